@@ -1,0 +1,52 @@
+# Kelvaran: one-command build, test, benchmark and run on Debian 12.
+# Every target first installs the Debian packages that are missing.
+
+PACKAGES := build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
+            libboost-context-dev qt6-base-dev xvfb libgsf-1-dev python3-olefile fonts-dejavu-core
+JOBS     ?= $(shell nproc)
+BUILD    := build
+ASAN     := build-asan
+SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+
+.PHONY: all deps build test test-asan bench run clean
+
+all: build
+
+deps:
+	@missing=$$(for p in $(PACKAGES); do \
+	    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed$$' || echo $$p; \
+	  done); \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:" $$missing; \
+	  $(SUDO) apt-get update -qq && \
+	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
+	fi
+
+$(BUILD)/CMakeCache.txt: | deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DKELVARAN_WERROR=ON
+
+build: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS)
+
+$(ASAN)/CMakeCache.txt: | deps
+	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DKELVARAN_SANITIZE=ON -DKELVARAN_WERROR=ON \
+	      -DKELVARAN_BENCH=OFF -DKELVARAN_GUI=OFF
+
+test: build test-asan
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+test-asan: deps $(ASAN)/CMakeCache.txt
+	cmake --build $(ASAN) -j $(JOBS)
+	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	$(BUILD)/bench/kelvaran_bench
+
+run: build
+	@if [ -x $(BUILD)/src/gui/kelvaran ]; then $(BUILD)/src/gui/kelvaran examples/example.ntw; \
+	elif [ -x $(BUILD)/src/cli/kelvaran-cli ]; then $(BUILD)/src/cli/kelvaran-cli examples/example.ntw; \
+	else $(BUILD)/src/kelvaran-demo; fi
+
+clean:
+	rm -rf $(BUILD) $(ASAN)
