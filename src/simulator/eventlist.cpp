@@ -1,6 +1,8 @@
 #include "simulator/eventlist.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <cstdio>
 #include <new>
 
@@ -10,6 +12,11 @@ EventNotice::~EventNotice()
 {
     if (list)
         list->remove(this);
+}
+
+EventNotice* EventNotice::next() const
+{
+    return list ? list->successor(this) : nullptr;
 }
 
 bool ProcessNotice::matches(const EventNotice& other) const
@@ -66,169 +73,266 @@ void ProcessNotice::operator delete(void* p, std::size_t)
     noticePool.free = s;
 }
 
+// --- EventList ----------------------------------------------------------------
+
 EventList::~EventList()
 {
-    // Notices are destroyed by Head::clear; drop the lanes first so that
-    // each removal is a plain unlink.
-    for (Link* l = first(); l; l = l->suc()) {
-        auto* n = static_cast<EventNotice*>(l);
-        n->lanes = 0;
-        n->list = nullptr;
+    for (Entry& e : heap) {
+        e.notice->list = nullptr;
+        delete e.notice;
     }
-    usedLanes = 0;
-    clear();
+    heap.clear();
+    for (Link* l = present.first(); l; l = l->suc())
+        static_cast<EventNotice*>(l)->list = nullptr;
+    present.clear();
 }
 
-int EventList::randomLanes()
+EventNotice* EventList::successor(const EventNotice* notice) const
 {
-    // xorshift64*; each further lane with probability 1/4.
-    rng ^= rng >> 12;
-    rng ^= rng << 25;
-    rng ^= rng >> 27;
-    std::uint64_t r = rng * 0x2545F4914F6CDD1Dull;
-    int k = 0;
-    while ((r & 3) == 0 && k < EventNotice::MAX_LANES) {
-        ++k;
-        r >>= 2;
+    assert(notice->list == this);
+    if (!notice->inHeap) {
+        if (Link* n = notice->suc())
+            return static_cast<EventNotice*>(n);
+        return heap.empty() ? nullptr : heap.front().notice;
     }
-    return k;
+    // Rare: the smallest key above the notice's.
+    const Entry self{notice->time, notice->seq, nullptr};
+    const Entry* best = nullptr;
+    for (const Entry& e : heap)
+        if (self < e && (!best || e < *best))
+            best = &e;
+    return best ? best->notice : nullptr;
 }
 
-void EventList::linkLanes(EventNotice* notice, EventNotice** update, int lanes)
+std::vector<EventNotice*> EventList::snapshot() const
 {
-    for (int l = usedLanes; l < lanes; ++l)
-        update[l] = nullptr;
-    if (lanes > usedLanes)
-        usedLanes = lanes;
-    for (int l = 0; l < lanes; ++l) {
-        EventNotice*& prev = laneNext(update[l], l);
-        notice->fwd[l] = prev;
-        prev = notice;
+    std::vector<EventNotice*> all;
+    all.reserve(std::size_t(cardinal()));
+    for (Link* l = present.first(); l; l = l->suc())
+        all.push_back(static_cast<EventNotice*>(l));
+    std::vector<Entry> later(heap);
+    std::sort(later.begin(), later.end());
+    for (const Entry& e : later)
+        all.push_back(e.notice);
+    return all;
+}
+
+// The walk of one sorted list from its end.
+void EventList::walkInsert(EventNotice* notice, bool prior)
+{
+    const double t = notice->time;
+    EventNotice* f = firstNotice();
+    if (!f || f->time > t || (f->time == t && (prior || f->kind > notice->kind))) {
+        notice->follow(&present);
+        return;
     }
-    notice->lanes = lanes;
+    Link* q = present.last();
+    while (static_cast<EventNotice*>(q)->time > t)
+        q = q->pred();
+    if (prior) {
+        while (q && static_cast<EventNotice*>(q)->time == t)
+            q = q->pred();
+    } else {
+        while (q && static_cast<EventNotice*>(q)->time == t && static_cast<EventNotice*>(q)->kind > notice->kind)
+            q = q->pred();
+    }
+    assert(q);
+    notice->follow(q);
 }
 
 void EventList::insert(EventNotice* notice, bool prior)
 {
     assert(!notice->list && !notice->inList());
     notice->list = this;
-    notice->lanes = 0;
-    const double t = notice->time;
     EventNotice* f = firstNotice();
-    if (!f) {
-        notice->into(this);
+    if (!plain && (notice->kind != ProcessNotice::PROCESS_KIND || (f && notice->time < f->time)))
+        makePlain();
+    if (plain || !f || notice->time == f->time) {
+        walkInsert(notice, prior);
         return;
     }
-    if (f->time > t || (f->time == t && (prior || f->kind > notice->kind))) {
-        notice->follow(this);
-        return;
-    }
-
-    // Lanes: the last notice of each lane whose time is below t.
-    EventNotice* update[EventNotice::MAX_LANES];
-    EventNotice* x = nullptr;
-    for (int l = usedLanes - 1; l >= 0; --l) {
-        while (EventNotice* n = laneNext(x, l)) {
-            if (n->time >= t)
-                break;
-            x = n;
-        }
-        update[l] = x;
-    }
-
-    // Base list: the last notice below t, then the equal-time block. The
-    // result q is the notice the walk from the end would stop at.
-    Linkage* below = x ? static_cast<Linkage*>(x) : static_cast<Linkage*>(this);
-    for (Linkage* n = below->succLink; n != this && static_cast<EventNotice*>(n)->time < t; n = n->succLink)
-        below = n;
-    Linkage* q = below;
-    if (!prior) {
-        for (Linkage* n = below->succLink; n != this; n = n->succLink) {
-            auto* e = static_cast<EventNotice*>(n);
-            if (e->time != t)
-                break;
-            if (e->kind <= notice->kind)
-                q = n;
-        }
-    }
-    assert(q != this);
-
-    const int lanes = randomLanes();
-    if (lanes > 0) {
-        // Lane predecessors must not stand after q: account for lane members
-        // between the block start and q.
-        for (Linkage* n = below; n != q;) {
-            n = n->succLink;
-            auto* e = static_cast<EventNotice*>(n);
-            for (int l = 0; l < e->lanes && l < lanes && l < usedLanes; ++l)
-                update[l] = e;
-        }
-        // Members below t that the lane search did not reach cannot exist:
-        // update[l] is the last lane-l notice below t by construction.
-    }
-    notice->follow(q);
-    if (lanes > 0)
-        linkLanes(notice, update, lanes);
+    heapPush(notice, prior ? --nextLow : ++nextHigh);
 }
 
 void EventList::putFirst(EventNotice* notice)
 {
     assert(!notice->list && !notice->inList());
     notice->list = this;
-    notice->lanes = 0;
-    notice->follow(this);
+    EventNotice* f = firstNotice();
+    if (!plain && (notice->kind != ProcessNotice::PROCESS_KIND || (f && notice->time != f->time)))
+        makePlain();
+    notice->follow(&present);
 }
 
 void EventList::putAfter(EventNotice* notice, EventNotice* other)
 {
     assert(!notice->list && !notice->inList() && other->list == this);
     notice->list = this;
-    notice->lanes = 0;
-    notice->follow(other);
+    notice->time = other->time;
+    if (!plain && notice->kind != ProcessNotice::PROCESS_KIND)
+        makePlain();
+    if (!other->inHeap)
+        notice->follow(other);
+    else
+        heapPush(notice, seqBetween(other, true));
 }
 
 void EventList::putBefore(EventNotice* notice, EventNotice* other)
 {
     assert(!notice->list && !notice->inList() && other->list == this);
     notice->list = this;
-    notice->lanes = 0;
-    notice->precede(other);
+    notice->time = other->time;
+    if (!plain && notice->kind != ProcessNotice::PROCESS_KIND)
+        makePlain();
+    if (!other->inHeap)
+        notice->precede(other);
+    else
+        heapPush(notice, seqBetween(other, false));
 }
 
 void EventList::remove(EventNotice* notice)
 {
     assert(notice->list == this);
-    if (notice->lanes > 0) {
-        if (notice == firstNotice()) {
-            for (int l = 0; l < notice->lanes; ++l)
-                headFwd[l] = notice->fwd[l];
-        } else {
-            EventNotice* x = nullptr;
-            for (int l = usedLanes - 1; l >= 0; --l) {
-                while (EventNotice* n = laneNext(x, l)) {
-                    if (n->time >= notice->time)
-                        break;
-                    x = n;
-                }
-                if (l < notice->lanes) {
-                    EventNotice* y = x;
-                    while (laneNext(y, l) != notice)
-                        y = laneNext(y, l);
-                    laneNext(y, l) = notice->fwd[l];
-                }
-            }
-        }
-        while (usedLanes > 0 && !headFwd[usedLanes - 1])
-            --usedLanes;
-        notice->lanes = 0;
-    }
     notice->list = nullptr;
+    if (notice->inHeap) {
+        heapErase(heapFind(notice));
+        return;
+    }
     notice->out();
+    if (present.empty())
+        refill();
 }
 
 void EventList::retimeFirst(double t)
 {
     EventNotice* f = firstNotice();
-    assert(f && (!f->next() || f->next()->time > t));
+    assert(f && (!successor(f) || successor(f)->time > t));
     f->time = t;
+}
+
+// Moves the notices of the earliest pending time into the present list.
+void EventList::refill()
+{
+    if (heap.empty())
+        return;
+    const double t = heap.front().time;
+    while (!heap.empty() && heap.front().time == t) {
+        EventNotice* n = heap.front().notice;
+        heapErase(0);
+        n->into(&present);
+    }
+}
+
+void EventList::makePlain()
+{
+    std::vector<Entry> later(heap);
+    std::sort(later.begin(), later.end());
+    heap.clear();
+    for (const Entry& e : later) {
+        e.notice->inHeap = false;
+        e.notice->into(&present);
+    }
+    plain = true;
+}
+
+void EventList::heapPush(EventNotice* notice, double seq)
+{
+    notice->inHeap = true;
+    notice->seq = seq;
+    heap.push_back({notice->time, seq, notice});
+    siftUp(heap.size() - 1);
+}
+
+void EventList::heapErase(std::size_t i)
+{
+    heap[i].notice->inHeap = false;
+    heap[i] = heap.back();
+    heap.pop_back();
+    if (i < heap.size()) {
+        siftUp(i);
+        siftDown(i);
+    }
+}
+
+std::size_t EventList::heapFind(const EventNotice* notice) const
+{
+    for (std::size_t i = 0; i < heap.size(); ++i)
+        if (heap[i].notice == notice)
+            return i;
+    assert(false && "notice not in the heap");
+    return 0;
+}
+
+void EventList::siftUp(std::size_t i)
+{
+    Entry e = heap[i];
+    while (i > 0) {
+        const std::size_t parent = (i - 1) / 2;
+        if (!(e < heap[parent]))
+            break;
+        heap[i] = heap[parent];
+        i = parent;
+    }
+    heap[i] = e;
+}
+
+void EventList::siftDown(std::size_t i)
+{
+    const std::size_t n = heap.size();
+    Entry e = heap[i];
+    for (;;) {
+        std::size_t child = 2 * i + 1;
+        if (child >= n)
+            break;
+        if (child + 1 < n && heap[child + 1] < heap[child])
+            ++child;
+        if (!(heap[child] < e))
+            break;
+        heap[i] = heap[child];
+        i = child;
+    }
+    heap[i] = e;
+}
+
+// A sequence number right after (or before) another pending notice of the
+// same time. Rare: scans the heap; renumbers that time when no double fits.
+double EventList::seqBetween(const EventNotice* other, bool after)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const double s = other->seq;
+        bool found = false;
+        double neighbour = 0.0;
+        for (const Entry& e : heap) {
+            if (e.time != other->time || e.notice == other)
+                continue;
+            if (after ? e.seq > s && (!found || e.seq < neighbour) : e.seq < s && (!found || e.seq > neighbour)) {
+                neighbour = e.seq;
+                found = true;
+            }
+        }
+        // Every sequence number stays within (nextLow, nextHigh).
+        if (!found)
+            return after ? ++nextHigh : --nextLow;
+        const double mid = s + (neighbour - s) / 2;
+        if (mid != s && mid != neighbour)
+            return mid;
+        renumber(other->time);
+    }
+    assert(false && "sequence numbers exhausted");
+    return other->seq;
+}
+
+void EventList::renumber(double time)
+{
+    std::vector<Entry*> same;
+    for (Entry& e : heap)
+        if (e.time == time)
+            same.push_back(&e);
+    std::sort(same.begin(), same.end(), [](const Entry* a, const Entry* b) { return a->seq < b->seq; });
+    for (Entry* e : same) {
+        nextHigh += 1024.0;
+        e->seq = nextHigh;
+        e->notice->seq = nextHigh;
+    }
+    std::make_heap(heap.begin(), heap.end(), [](const Entry& a, const Entry& b) { return b < a; });
 }

@@ -1,17 +1,25 @@
 #pragma once
 // Event notices and the event list.
 //
-// The list is ordered by ascending time; among equal times by ascending kind,
-// first come first served within one kind; a notice inserted with `prior`
-// goes ahead of every notice of its time. The base list is the Head's
-// circular list, so first(), suc() and printing walk it as usual. On top of
-// it the list keeps express lanes (a skip list over the same notices) so
-// that inserting by time costs O(log n) instead of a walk from the end. The
-// lanes never change the order: the position is found by the same rule as
-// the walk from the end, and notices placed by position (first, after,
-// before) join the base list only.
+// The order is by ascending time; among equal times by ascending kind, first
+// come first served within one kind; a notice inserted with `prior` goes
+// ahead of every notice of its time; notices can also be placed first, or
+// right after or before another.
+//
+// Layout: the notices due at the present time (the time of the first notice)
+// stand in a linked list in their exact order; later notices wait in a binary
+// heap keyed by (time, sequence), where the sequence number encodes their
+// order within one time (prior insertions count down, others count up, a
+// notice placed next to another takes a number between its neighbours). When
+// the present list runs empty the next time's notices move into it in key
+// order. This gives the same order as a walk of one sorted list from its end,
+// at O(log n) per hold. A list that ever sees a notice whose kind is not the
+// process kind, or a placement into the past, switches for good to that plain
+// sorted list (every notice in the linked list), which is exact for any mix
+// of kinds.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "simulator/linkage.h"
 
@@ -20,8 +28,6 @@ class EventList;
 
 class EventNotice : public Link {
 public:
-    static constexpr int MAX_LANES = 12;
-
     EventNotice(double time, int kind) : time(time), kind(kind) {}
     ~EventNotice() override;
 
@@ -30,7 +36,8 @@ public:
     virtual bool ranksAfter(const EventNotice& other) const { return kind > other.kind; }
     virtual std::string& describe(std::string& text) const = 0;
 
-    EventNotice* next() const { return static_cast<EventNotice*>(suc()); }
+    // The notice that follows this one in its list, or null.
+    EventNotice* next() const;
 
     double time;
     std::int32_t kind;
@@ -38,8 +45,8 @@ public:
 private:
     friend class EventList;
     EventList* list = nullptr;
-    int lanes = 0;  // express lanes this notice is in (0: base list only)
-    EventNotice* fwd[MAX_LANES];
+    bool inHeap = false;
+    double seq = 0.0;
 };
 
 class ProcessNotice : public EventNotice {
@@ -51,19 +58,27 @@ public:
     bool matches(const EventNotice& other) const override;
     std::string& describe(std::string& text) const override;
 
-    // Notices are made and freed on every hold: keep them in a free list.
+    // Notices are made and freed on every wake-up: keep them in a free list.
     static void* operator new(std::size_t size);
     static void operator delete(void* p, std::size_t size);
 
     _process* process;
 };
 
-class EventList : public Head {
+class EventList {
 public:
     EventList() = default;
-    ~EventList() override;
+    EventList(const EventList&) = delete;
+    EventList& operator=(const EventList&) = delete;
+    // Destroys the notices still in the list.
+    virtual ~EventList();
 
-    EventNotice* firstNotice() const { return static_cast<EventNotice*>(first()); }
+    bool empty() const { return present.empty(); }
+    int cardinal() const { return present.cardinal() + int(heap.size()); }
+    EventNotice* firstNotice() const { return static_cast<EventNotice*>(present.first()); }
+    EventNotice* successor(const EventNotice* notice) const;
+    // Every notice in list order.
+    std::vector<EventNotice*> snapshot() const;
 
     // Inserts by time, kind and prior (see the header comment).
     virtual void insert(EventNotice* notice, bool prior);
@@ -76,11 +91,27 @@ public:
     void retimeFirst(double t);
 
 private:
-    EventNotice*& laneNext(EventNotice* x, int lane) { return x ? x->fwd[lane] : headFwd[lane]; }
-    void linkLanes(EventNotice* notice, EventNotice** update, int lanes);
-    int randomLanes();
+    struct Entry {
+        double time;
+        double seq;
+        EventNotice* notice;
+        bool operator<(const Entry& o) const { return time < o.time || (time == o.time && seq < o.seq); }
+    };
 
-    EventNotice* headFwd[EventNotice::MAX_LANES] = {};
-    int usedLanes = 0;
-    std::uint64_t rng = 0x9E3779B97F4A7C15ull;
+    void walkInsert(EventNotice* notice, bool prior);
+    void heapPush(EventNotice* notice, double seq);
+    void heapErase(std::size_t index);
+    std::size_t heapFind(const EventNotice* notice) const;
+    double seqBetween(const EventNotice* other, bool after);
+    void renumber(double time);
+    void refill();
+    void makePlain();
+    void siftUp(std::size_t i);
+    void siftDown(std::size_t i);
+
+    Head present;
+    std::vector<Entry> heap;
+    bool plain = false;
+    double nextHigh = 0.0;
+    double nextLow = 0.0;
 };

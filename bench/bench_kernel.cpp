@@ -1,0 +1,128 @@
+// Kernel benchmarks: holds with many scheduled processes, and hand-overs.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdarg>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "simulator/simulation.h"
+
+namespace {
+
+class BenchSimulation : public CProcessSimulation {
+public:
+    BenchSimulation() : CProcessSimulation(1e300, "bench") {}
+    void initSimulation() override {}
+    void vprint(const char*, va_list) override {}
+};
+
+// Exponential delays with mean 1000, drawn once.
+const std::vector<double>& delays()
+{
+    static const std::vector<double> table = [] {
+        std::mt19937_64 rng(42);
+        std::exponential_distribution<double> d(1.0 / 1000.0);
+        std::vector<double> t(1 << 16);
+        for (double& v : t)
+            v = d(rng);
+        return t;
+    }();
+    return table;
+}
+
+struct HoldRun {
+    long target = 0;
+    long done = 0;
+    long warm = 0;
+    long processes = 0;
+    std::chrono::steady_clock::time_point start;
+};
+
+class Holder : public _process {
+public:
+    Holder(CSimulation* s, HoldRun& run, unsigned seed) : _process("Holder", s), run(run), index(seed * 7919u) {}
+    void body() override
+    {
+        const auto& d = delays();
+        // First pass: every process gets its stack before timing starts.
+        if (++run.warm == run.processes)
+            run.start = std::chrono::steady_clock::now();
+        hold(d[index++ & 0xFFFF]);
+        while (run.done < run.target) {
+            ++run.done;
+            hold(d[index++ & 0xFFFF]);
+        }
+        passivate();
+    }
+    HoldRun& run;
+    unsigned index;
+};
+
+void BM_Hold(benchmark::State& state)
+{
+    const long processes = state.range(0);
+    const long holds = std::max(1000000L, processes * 100);
+    long total = 0;
+    for (auto _ : state) {
+        HoldRun run;
+        run.target = holds;
+        run.processes = processes;
+        {
+            BenchSimulation sim;
+            std::vector<std::unique_ptr<Holder>> all;
+            for (long i = 0; i < processes; ++i)
+                all.push_back(std::make_unique<Holder>(&sim, run, unsigned(i)));
+            for (auto& p : all)
+                p->activate(0.0);
+            sim.simulate();
+            const auto end = std::chrono::steady_clock::now();
+            state.SetIterationTime(std::chrono::duration<double>(end - run.start).count());
+        }
+        total += run.done;
+    }
+    state.SetItemsProcessed(total);
+}
+BENCHMARK(BM_Hold)->Arg(10)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Two processes handing over: each wakes the other after itself and passivates.
+class Ping : public _process {
+public:
+    Ping(CSimulation* s, long& count, long target) : _process("Ping", s), count(count), target(target) {}
+    void body() override
+    {
+        while (count < target) {
+            ++count;
+            other->activateAfter(_process::current);
+            passivate();
+        }
+        passivate();
+    }
+    Ping* other = nullptr;
+    long& count;
+    long target;
+};
+
+void BM_Switch(benchmark::State& state)
+{
+    const long switches = 2000000;
+    long total = 0;
+    for (auto _ : state) {
+        long count = 0;
+        BenchSimulation sim;
+        Ping a(&sim, count, switches), b(&sim, count, switches);
+        a.other = &b;
+        b.other = &a;
+        a.activate(0.0);
+        sim.simulate();
+        total += count;
+    }
+    state.SetItemsProcessed(total);
+}
+BENCHMARK(BM_Switch)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
