@@ -1,0 +1,47 @@
+#include "global/formatsimtime.h"
+
+#include "globalfixture.h"
+
+namespace {
+
+struct TimeCase {
+    const char* name;
+    double t;
+    const char* withFraction;
+    const char* withoutFraction;
+};
+
+const TimeCase TIME_CASES[] = {
+    {"zero", 0.0, "00:00:00.0", "00:00:00"},
+    {"five_ns_has_no_leading_zeros", 1e9 + 5, "00:00:01.5", "00:00:01"},
+    {"half_second", 1.5e9, "00:00:01.500000000", "00:00:01"},
+    {"stamp_of_a_log_line", 2.35e9, "00:00:02.350000000", "00:00:02"},
+    {"one_ns_before_the_hour", 59 * 6e10 + 59e9 + 1, "00:59:59.1", "00:59:59"},
+    {"ten_hours", 10 * 3.6e12, "10:00:00.0", "10:00:00"},
+    {"two_digit_fields", 11 * 3.6e12 + 12 * 6e10 + 13e9, "11:12:13.0", "11:12:13"},
+    {"beyond_99_hours", 123 * 3.6e12 + 4 * 6e10 + 5e9, "123:04:05.0", "123:04:05"},
+    {"fraction_rounds", 7.4, "00:00:00.7", "00:00:00"},
+};
+
+class FormatSimTimeTest : public ::testing::TestWithParam<TimeCase> {};
+
+TEST_P(FormatSimTimeTest, Formats)
+{
+    const TimeCase& c = GetParam();
+    FixedClock sim(c.t);
+    EXPECT_EQ(formatSimTime(&sim, true), c.withFraction);
+    EXPECT_EQ(formatSimTime(&sim, false), c.withoutFraction);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FormatSimTimeTest, ::testing::ValuesIn(TIME_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FormatSimTime, EndTimeOfAStoppedSimulationIsFormattedWithoutOverflow)
+{
+    FixedClock sim(1.7976931348623157e308);
+    const std::string text = formatSimTime(&sim, false);
+    EXPECT_GT(text.size(), 290u);
+    EXPECT_EQ(text.find('-'), std::string::npos);
+}
+
+}  // namespace
