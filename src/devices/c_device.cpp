@@ -1,0 +1,44 @@
+#include "devices/c_device.h"
+
+#include <cstdio>
+
+#include "global/writelog.h"
+
+C_Device::C_Device(const std::string& name)
+    : name(name), cpu(std::make_unique<C_Cpu>()), routeTable(std::make_unique<C_RouteTable>())
+{
+}
+
+C_Device::~C_Device() = default;
+
+namespace {
+std::string dnsLine(const std::string& device, const char* which, IpAddress ip)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "> nastavil %s DNS IP na: [%d.%d.%d.%d]", which, ip.octet(0), ip.octet(1),
+                  ip.octet(2), ip.octet(3));
+    return "<" + device + buf;
+}
+}  // namespace
+
+void C_Device::setPreferredDns(IpAddress ip)
+{
+    preferredDns = ip;
+    writeLog(dnsLine(name, "preferred", ip));
+}
+
+void C_Device::setAlternateDns(IpAddress ip)
+{
+    alternateDns = ip;
+    writeLog(dnsLine(name, "alternate", ip));
+}
+
+int C_Device::findInterfaceForAddress(IpAddress ip) const
+{
+    for (const auto& i : interfaces) {
+        const IpAddress mask = i->getIpMask();
+        if ((i->getIp() & mask) == (ip & mask))
+            return i->getIndex();
+    }
+    return -1;
+}

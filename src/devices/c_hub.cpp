@@ -1,0 +1,108 @@
+#include "devices/c_hub.h"
+
+#include "devices/wakeup.h"
+#include "global/realtimewait.h"
+#include "global/simulationstate.h"
+#include "global/writelog.h"
+#include "protocols/c_packet.h"
+
+void C_InterfaceRepeater::processBody()
+{
+    for (;;) {
+        if (!simulationStopping && (!port.receiveBuffer.empty() || linkChanged == 1))
+            wake(forwarder);
+        passivate();
+    }
+}
+
+C_InterfaceHub::C_InterfaceHub(C_Device* device, int index, const std::string& mac)
+    : C_InterfaceRepeater(device, index, mac, static_cast<C_Hub*>(device)->hubProcess.get())
+{
+}
+
+int countLinkedInterfaces(C_Device& device)
+{
+    int linked = 0;
+    for (int i = 0; i < device.getInterfaceCount(); ++i) {
+        C_Interface* in = device.getInterface(i);
+        if (in->linkState == LINK_UP)
+            ++linked;
+        in->linkChanged = 0;
+    }
+    return linked;
+}
+
+C_Interface* chooseInput(C_Device& device, int& lastServed)
+{
+    const int n = device.getInterfaceCount();
+    for (int k = 1; k <= n; ++k) {
+        const int i = (lastServed + k) % n;
+        C_Interface* in = device.getInterface(i);
+        if (in->linkState == LINK_UP && !in->port.receiveBuffer.empty()) {
+            lastServed = i;
+            return in;
+        }
+    }
+    return nullptr;
+}
+
+C_HubProcess::C_HubProcess(C_Hub* hub)
+    : _process(hub->getName().c_str(), simulatorInstance.load()), hub(hub), facility(simulatorInstance.load(), "Hub")
+{
+}
+
+void C_HubProcess::body()
+{
+    writeLog(hub->getName() + "  (HUB) STARTED!");
+    for (;;) {
+        if (simulationStopping) {
+            passivate();
+            continue;
+        }
+        const int linked = countLinkedInterfaces(*hub);
+        C_Interface* input = chooseInput(*hub, hub->lastServed);
+        if (!input) {
+            passivate();
+            continue;
+        }
+        auto* frame = static_cast<C_Packet*>(input->port.receiveBuffer.remove());
+        if (linked < 2) {
+            writeLog(hub->getName() + " Zahadzuje paket");
+            delete frame;
+            continue;
+        }
+        facility.seize(this);
+        realTimeWait(owner, REPEAT_COST, this);
+        hold(REPEAT_COST);
+        facility.release(this);
+        writeLog(hub->getName() + " Send Broadcast");
+        for (int i = 0; i < hub->getInterfaceCount(); ++i) {
+            C_Interface* out = hub->getInterface(i);
+            if (out == input || out->linkState != LINK_UP)
+                continue;
+            auto* copy = new C_Packet();
+            copy->copyContents(*frame);
+            out->sendFrame(copy);
+        }
+        delete frame;
+    }
+}
+
+C_Hub::C_Hub(const std::string& name) : C_Device(name), hubProcess(std::make_unique<C_HubProcess>(this)) {}
+
+C_Hub::~C_Hub()
+{
+    // Interfaces refer to the hub process: they go first.
+    interfaces.clear();
+}
+
+int C_Hub::addInterface(const std::string& mac)
+{
+    return appendInterface<C_InterfaceHub>(mac);
+}
+
+void C_Hub::addInterfaces(const std::string& mac, int count)
+{
+    for (int i = 0; i < count; ++i)
+        addInterface(mac);
+}

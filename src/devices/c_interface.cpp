@@ -1,0 +1,119 @@
+#include "devices/c_interface.h"
+
+#include <cstdio>
+
+#include "devices/c_device.h"
+#include "devices/c_routetable.h"
+#include "devices/wakeup.h"
+#include "global/realtimewait.h"
+#include "global/simulationstate.h"
+#include "global/writelog.h"
+#include "other/c_connection.h"
+#include "protocols/c_packet.h"
+#include "simulator/simulation.h"
+
+C_InterfaceProcess::C_InterfaceProcess(C_Interface* interface)
+    : _process("Interface Process", simulatorInstance.load()), interface(interface)
+{
+}
+
+void C_InterfaceProcess::body()
+{
+    interface->processBody();
+}
+
+C_Interface::C_Interface(C_Device* device, int index, const std::string& mac)
+    : index(index),
+      device(device),
+      port(mac),
+      outgoingQueue(simulatorInstance.load(), "Interface incomming buffer", -1),
+      interfaceCpu(simulatorInstance.load(), "Interface CPU"),
+      process(std::make_unique<C_InterfaceProcess>(this))
+{
+}
+
+C_Interface::~C_Interface()
+{
+    if (port.connection)
+        port.connection->connection->interfaceGone(this);
+    for (PendingPacket& p : pendingPackets)
+        delete p.packet;
+}
+
+namespace {
+std::string ipText(IpAddress a)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%d.%d.%d.%d", a.octet(0), a.octet(1), a.octet(2), a.octet(3));
+    return buf;
+}
+}  // namespace
+
+void C_Interface::setIpMask(IpAddress ip, IpAddress mask)
+{
+    port.setIpMask(ip, mask);
+    lineProtocol = linkState == LINK_UP ? LINK_UP : LINK_DOWN;
+    writeLog("<" + device->getName() + "> nastavil IP na: [" + ipText(ip) + "] s maskou [" + ipText(mask) + "] ");
+}
+
+void C_Interface::clearIp()
+{
+    device->getRouteTable().removeRoute(port.getIp() & port.getIpMask(), port.getIpMask());
+    port.setIpMask(IpAddress(), IpAddress());
+    lineProtocol = LINK_DOWN;
+}
+
+void C_Interface::setMac(const std::string& text)
+{
+    port.setMac(text);
+    writeLog("<" + device->getName() + "> nastavil MAC na : [" + text + "] ");
+}
+
+bool C_Interface::hasAddress() const
+{
+    return !(port.getIp().isZero() && port.getIpMask().isZero());
+}
+
+void C_Interface::linkUp()
+{
+    linkState = LINK_UP;
+    if (!hasAddress())
+        return;
+    C_RouteTable& routes = device->getRouteTable();
+    if (routes.lookupInterface(port.getIp()) == -1)
+        routes.addRoute(port.getIp() & port.getIpMask(), port.getIpMask(), port.getIp(), index, 0, 0);
+    lineProtocol = LINK_UP;
+}
+
+void C_Interface::linkDown()
+{
+    linkState = LINK_DOWN;
+    lineProtocol = LINK_DOWN;
+}
+
+void C_Interface::disconnect()
+{
+    port.connection = nullptr;
+    linkDown();
+}
+
+void C_Interface::flushQueue(Queue& queue)
+{
+    while (!queue.empty())
+        delete queue.remove();
+}
+
+void C_Interface::sendFrame(C_Packet* frame)
+{
+    port.transmitBuffer.insert(frame);
+    if (port.connection)
+        wake(port.connection);
+}
+
+void C_Interface::useInterfaceCpu(double ns)
+{
+    interfaceCpu.seize(_process::current);
+    realTimeWait(simulatorInstance.load(), ns, _process::current);
+    hold(ns);
+    interfaceCpu.release(_process::current);
+}

@@ -1,0 +1,90 @@
+#pragma once
+// One interface of a device: its port, its queues, its processing unit and
+// its process. Interface kinds supply the process body.
+//
+// Costs: every received frame and every outgoing packet takes
+// INTERFACE_FRAME_COST ns of the interface's facility.
+#include <list>
+#include <memory>
+#include <string>
+
+#include "devices/c_port.h"
+#include "global/ipaddress.h"
+#include "simulator/entity.h"
+#include "simulator/process.h"
+
+class C_Device;
+class C_Interface;
+class C_Packet;
+class C_Service;
+
+inline constexpr double INTERFACE_FRAME_COST = 50.0;
+inline constexpr int LINK_DOWN = 1;
+inline constexpr int LINK_UP = 2;
+
+// The process of an interface; runs the interface's body.
+class C_InterfaceProcess : public _process {
+public:
+    explicit C_InterfaceProcess(C_Interface* interface);
+    void body() override;
+    C_Interface* interface;
+};
+
+class C_Interface {
+public:
+    C_Interface(C_Device* device, int index, const std::string& mac);
+    virtual ~C_Interface();
+    C_Interface(const C_Interface&) = delete;
+    C_Interface& operator=(const C_Interface&) = delete;
+
+    // The body of the interface process.
+    virtual void processBody() = 0;
+
+    void setIpMask(IpAddress ip, IpAddress mask);
+    void clearIp();
+    void setMac(const std::string& text);
+    const std::string& getMac() const { return port.getMac(); }
+    IpAddress getIp() const { return port.getIp(); }
+    IpAddress getIpMask() const { return port.getIpMask(); }
+    C_Port* getPort() { return &port; }
+    C_Device* getDevice() const { return device; }
+    int getIndex() const { return index; }
+    // False only when both address and mask are 0.0.0.0.
+    bool hasAddress() const;
+
+    void linkUp();
+    void linkDown();
+    void disconnect();
+    // Removes and deletes every packet in the queue.
+    static void flushQueue(Queue& queue);
+
+    // Appends the frame to the port's transmit buffer and wakes the
+    // connection, if there is one.
+    void sendFrame(C_Packet* frame);
+    // The current process holds the interface's facility for `ns`.
+    void useInterfaceCpu(double ns);
+
+    _process* getProcess() const { return process.get(); }
+
+    struct PendingPacket {
+        C_Packet* packet;
+        double enqueued;
+        IpAddress nextHop;
+    };
+
+    int index;
+    int lineProtocol = LINK_DOWN;
+    int linkState = LINK_DOWN;
+    int linkChanged = 0;
+    C_Device* device;
+    C_Port port;
+    FifoQueue outgoingQueue;
+    Facility interfaceCpu;
+    std::list<PendingPacket> pendingPackets;
+    C_Service* ipService = nullptr;
+
+protected:
+    // Declared last: destroyed first, while the queues still exist.
+    std::unique_ptr<_process> timeoutProcess;
+    std::unique_ptr<C_InterfaceProcess> process;
+};

@@ -1,0 +1,48 @@
+#pragma once
+// The routing table of an IP device: an ordered list in which the first
+// matching entry wins. Insertion keeps networks in descending order, longer
+// masks first within a network, so the default route comes last.
+// Addresses compare as unsigned numbers with the first octet most
+// significant.
+#include <list>
+#include <memory>
+
+#include "global/ipaddress.h"
+
+struct RouteEntry {
+    IpAddress network;
+    IpAddress mask;
+    IpAddress nextHop;  // a connected route's is the interface's own address
+    int interfaceIndex = 0;
+    int metric = 0;     // 0 connected, 1 static, hop count for RIP
+    int distance = 0;   // 0 connected, the given value for static, 120 RIP
+    double lastUpdate = 0.0;
+    int changed = 1;
+    int valid = 1;
+};
+
+class C_RouteTable {
+public:
+    using Entries = std::list<RouteEntry>;
+
+    // Creates an entry stamped with the present simulated time. Duplicates
+    // are allowed.
+    RouteEntry& addRoute(IpAddress network, IpAddress mask, IpAddress nextHop, int interfaceIndex, int distance,
+                         int metric);
+    // Deletes the first entry with exactly that network and mask.
+    void removeRoute(IpAddress network, IpAddress mask);
+    void removeRoutesOfInterface(int index);
+    // The first entry covering the address, valid or not; null if none.
+    RouteEntry* lookupRoute(IpAddress address);
+    // The interface of the first valid entry covering the address, or -1.
+    int lookupInterface(IpAddress address) const;
+
+    Entries& getEntries() { return entries; }
+    const Entries& getEntries() const { return entries; }
+
+    // Address order: first octet most significant.
+    static std::uint32_t rank(IpAddress a);
+
+private:
+    Entries entries;
+};

@@ -1,0 +1,113 @@
+#include "devices/c_switch.h"
+
+#include "devices/c_hub.h"
+#include "global/realtimewait.h"
+#include "global/simulationstate.h"
+#include "global/writelog.h"
+#include "protocols/c_packet.h"
+#include "protocols/c_protethernet.h"
+#include "protocols/c_protocol.h"
+
+C_InterfaceSwitch::C_InterfaceSwitch(C_Device* device, int index, const std::string& mac)
+    : C_InterfaceRepeater(device, index, mac, static_cast<C_Switch*>(device)->switchProcess.get())
+{
+}
+
+C_SwitchProcess::C_SwitchProcess(C_Switch* sw)
+    : _process(sw->getName().c_str(), simulatorInstance.load()), sw(sw), facility(simulatorInstance.load(), "Switch")
+{
+}
+
+void C_SwitchProcess::body()
+{
+    writeLog(sw->getName() + "  (SWITCH)STARTED!");
+    for (;;) {
+        if (simulationStopping) {
+            passivate();
+            continue;
+        }
+        const int linked = countLinkedInterfaces(*sw);
+        C_Interface* input = chooseInput(*sw, sw->lastServed);
+        if (!input) {
+            passivate();
+            continue;
+        }
+        auto* frame = static_cast<C_Packet*>(input->port.receiveBuffer.remove());
+        if (linked < 2) {
+            writeLog(sw->getName() + " Zahadzuje paket");
+            delete frame;
+            continue;
+        }
+        const std::string dst = C_ProtEthernet::getDstMac(*frame);
+        const std::string src = C_ProtEthernet::getSrcMac(*frame);
+        facility.seize(this);
+        realTimeWait(owner, SWITCH_COST, this);
+        hold(SWITCH_COST);
+        facility.release(this);
+
+        // An address already known keeps its first interface.
+        if (!sw->lookupMac(src))
+            sw->learnMac(input->getIndex(), src);
+        const MacTableEntry* known = sw->lookupMac(dst);
+        if (!known || dst == MAC_BROADCAST) {
+            for (int i = 0; i < sw->getInterfaceCount(); ++i) {
+                C_Interface* out = sw->getInterface(i);
+                if (out == input || out->linkState != LINK_UP)
+                    continue;
+                auto* copy = new C_Packet();
+                copy->copyContents(*frame);
+                out->sendFrame(copy);
+            }
+            delete frame;
+        } else if (known->interfaceIndex != input->getIndex()) {
+            sw->getInterface(known->interfaceIndex)->sendFrame(frame);
+        } else {
+            writeLog(sw->getName() + " Zahadzuje paket");
+            delete frame;
+        }
+    }
+}
+
+C_Switch::C_Switch(const std::string& name)
+    : C_Device(name), switchProcess(std::make_unique<C_SwitchProcess>(this))
+{
+}
+
+C_Switch::~C_Switch()
+{
+    interfaces.clear();
+}
+
+int C_Switch::addInterface(const std::string& mac)
+{
+    return appendInterface<C_InterfaceSwitch>(mac);
+}
+
+void C_Switch::addInterfaces(const std::string& mac, int count)
+{
+    for (int i = 0; i < count; ++i)
+        addInterface(mac);
+}
+
+const MacTableEntry* C_Switch::lookupMac(const std::string& mac) const
+{
+    auto it = macTable.find(mac);
+    return it == macTable.end() ? nullptr : &it->second;
+}
+
+void C_Switch::learnMac(int interfaceIndex, const std::string& mac)
+{
+    CSimulation* sim = simulatorInstance.load();
+    const double now = sim ? sim->time() : 0.0;
+    if (int(macTable.size()) >= MAC_TABLE_LIMIT) {
+        // Oldest first; among equal times the smallest MAC text, so the
+        // choice does not depend on the hash order.
+        auto oldest = macTable.begin();
+        for (auto it = macTable.begin(); it != macTable.end(); ++it)
+            if (it->second.learnedAt < oldest->second.learnedAt ||
+                (it->second.learnedAt == oldest->second.learnedAt && it->first < oldest->first))
+                oldest = it;
+        macTable.erase(oldest);
+    }
+    macTable[mac] = MacTableEntry{interfaceIndex, now};
+}

@@ -1,0 +1,55 @@
+#pragma once
+// A learning switch: remembers the interface on which each source MAC was
+// first seen, forwards known destinations there and floods the rest.
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "devices/c_device.h"
+#include "devices/c_interfacehub.h"
+
+class C_Switch;
+
+inline constexpr int MAC_TABLE_LIMIT = 100;
+inline constexpr double SWITCH_COST = 1.0;
+
+struct MacTableEntry {
+    int interfaceIndex;
+    double learnedAt;
+};
+
+class C_SwitchProcess : public _process {
+public:
+    explicit C_SwitchProcess(C_Switch* sw);
+    void body() override;
+
+    C_Switch* sw;
+    Facility facility;
+};
+
+class C_InterfaceSwitch : public C_InterfaceRepeater {
+public:
+    C_InterfaceSwitch(C_Device* device, int index, const std::string& mac);
+};
+
+class C_Switch : public C_Device {
+public:
+    explicit C_Switch(const std::string& name);
+    ~C_Switch() override;
+
+    int addInterface(const std::string& mac) override;
+    bool isOwnAddress(IpAddress) const override { return false; }
+    void getInterfaceAddress(IpAddress&, int) const override {}
+    void addInterfaces(const std::string& mac, int count);
+
+    const MacTableEntry* lookupMac(const std::string& mac) const;
+    // Adds an entry; a full table first loses its oldest entry.
+    void learnMac(int interfaceIndex, const std::string& mac);
+    const std::unordered_map<std::string, MacTableEntry>& getMacTable() const { return macTable; }
+
+    int lastServed = 0;
+    std::unique_ptr<C_SwitchProcess> switchProcess;
+
+private:
+    std::unordered_map<std::string, MacTableEntry> macTable;
+};

@@ -1,0 +1,18 @@
+#pragma once
+// The two scheduling phrases of the network model.
+#include "simulator/process.h"
+
+// Wake p: run it at the present time right after the waking process
+// suspends; a process that is already scheduled keeps its place.
+inline void wake(_process* p)
+{
+    if (p->idle())
+        p->activateAfter(_process::current);
+}
+
+// Schedule p in d ns, behind every process already due then.
+inline void schedule(_process* p, double d)
+{
+    if (p->idle())
+        p->activate(d);
+}

@@ -1,0 +1,108 @@
+#pragma once
+// Test bench for network scenarios: one simulation run unpaced from the
+// test's own stack, devices and cables built in code, and the event log
+// collected line by line.
+//
+//   NetworkBench bench;
+//   auto& sw = bench.add<C_Switch>("S");  sw.addInterfaces("...", 4);
+//   bench.connect(a.getInterface(0), sw.getInterface(0));
+//   bench.runUntil(1e9);
+//   EXPECT_TRUE(bench.logged("S  (SWITCH)STARTED!"));
+#include <algorithm>
+#include <cfloat>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "devices/c_device.h"
+#include "global/logsink.h"
+#include "global/pacer.h"
+#include "global/simulationstate.h"
+#include "global/writelog.h"
+#include "other/c_connection.h"
+#include "support/testsim.h"
+
+namespace testing_support {
+
+class NetworkBench {
+public:
+    NetworkBench() : sim(DBL_MAX, "network")
+    {
+        setSimulationStopping(0);
+        pacer().clearStop();
+        pacer().setSpeed(Pacer::MAX_SPEED);
+        setSimulatorInstance(&sim);
+        setLogDestination(LOG_TO_LIST);
+        logSink().clear();
+    }
+    ~NetworkBench()
+    {
+        connections.clear();
+        devices.clear();
+        setSimulatorInstance(nullptr);
+        logSink().clear();
+        pacer().setSpeed(Pacer::REAL_TIME);
+    }
+    NetworkBench(const NetworkBench&) = delete;
+    NetworkBench& operator=(const NetworkBench&) = delete;
+
+    template <class D, class... Args>
+    D& add(Args&&... args)
+    {
+        auto d = std::make_unique<D>(std::forward<Args>(args)...);
+        D& ref = *d;
+        devices.push_back(std::move(d));
+        return ref;
+    }
+
+    C_Connection& connect(C_Interface* a, C_Interface* b)
+    {
+        connections.push_back(std::make_unique<C_Connection>(a, b, CONNECTION_SPEED, 0));
+        return *connections.back();
+    }
+    void disconnect(C_Connection& c)
+    {
+        auto it = std::find_if(connections.begin(), connections.end(), [&](auto& p) { return p.get() == &c; });
+        connections.erase(it);
+    }
+    void remove(C_Device& d)
+    {
+        auto it = std::find_if(devices.begin(), devices.end(), [&](auto& p) { return p.get() == &d; });
+        devices.erase(it);
+    }
+
+    // Runs every process due up to simulated time t (ns) and returns at t.
+    void runUntil(double t)
+    {
+        if (t > sim.time())
+            hold(t - sim.time());
+    }
+    double now() const { return sim.time(); }
+
+    // Every log line so far, the time stamps included.
+    const std::vector<std::string>& log()
+    {
+        for (std::string& line : logSink().drain())
+            lines.push_back(std::move(line));
+        return lines;
+    }
+    // The log lines without their "[time] " stamps.
+    std::vector<std::string> messages()
+    {
+        std::vector<std::string> out;
+        for (const std::string& line : log())
+            out.push_back(line.substr(line.find("] ") + 2));
+        return out;
+    }
+    int count(const std::string& message) { return int(std::count(messages().begin(), messages().end(), message)); }
+    bool logged(const std::string& message) { return count(message) > 0; }
+
+    TestSimulation sim;
+
+private:
+    std::vector<std::unique_ptr<C_Connection>> connections;
+    std::vector<std::unique_ptr<C_Device>> devices;
+    std::vector<std::string> lines;
+};
+
+}  // namespace testing_support

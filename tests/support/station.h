@@ -1,0 +1,59 @@
+#pragma once
+// A minimal frame endpoint for layer-2 tests: one interface that records
+// every frame it receives and sends Ethernet frames on request.
+#include <string>
+#include <vector>
+
+#include "devices/c_device.h"
+#include "protocols/c_packet.h"
+#include "protocols/c_protethernet.h"
+#include "simulator/simulation.h"
+
+namespace testing_support {
+
+struct ReceivedFrame {
+    double time;
+    std::string src;
+    std::string dst;
+    int length;
+};
+
+class C_InterfaceStation : public C_Interface {
+public:
+    using C_Interface::C_Interface;
+    void processBody() override
+    {
+        for (;;) {
+            if (port.receiveBuffer.empty()) {
+                passivate();
+                continue;
+            }
+            auto* frame = static_cast<C_Packet*>(port.receiveBuffer.remove());
+            received.push_back({process->owner->time(), C_ProtEthernet::getSrcMac(*frame),
+                                C_ProtEthernet::getDstMac(*frame), frame->length()});
+            delete frame;
+        }
+    }
+    std::vector<ReceivedFrame> received;
+};
+
+class Station : public C_Device {
+public:
+    Station(const std::string& name, const std::string& mac) : C_Device(name) { addInterface(mac); }
+    int addInterface(const std::string& mac) override { return appendInterface<C_InterfaceStation>(mac); }
+    bool isOwnAddress(IpAddress) const override { return false; }
+    void getInterfaceAddress(IpAddress&, int) const override {}
+
+    // Sends a frame of `payload` bytes to dst.
+    void send(const std::string& dst, int payload = 20)
+    {
+        auto* frame = new C_Packet();
+        (void)frame->setLength(payload);
+        (void)C_ProtEthernet::encapsulate(*frame, dst, iface().getMac(), 0x0800);
+        iface().sendFrame(frame);
+    }
+    C_InterfaceStation& iface() { return *static_cast<C_InterfaceStation*>(getInterface(0)); }
+    const std::vector<ReceivedFrame>& received() { return iface().received; }
+};
+
+}  // namespace testing_support
