@@ -94,7 +94,11 @@ public:
             out.push_back(line.substr(line.find("] ") + 2));
         return out;
     }
-    int count(const std::string& message) { return int(std::count(messages().begin(), messages().end(), message)); }
+    int count(const std::string& message)
+    {
+        const std::vector<std::string> all = messages();
+        return int(std::count(all.begin(), all.end(), message));
+    }
     bool logged(const std::string& message) { return count(message) > 0; }
 
     TestSimulation sim;
