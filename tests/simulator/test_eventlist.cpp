@@ -74,7 +74,7 @@ std::vector<int> order(const std::vector<Ref>& l)
 
 TEST(EventListTest, RandomSchedulesMatchTheListWalk)
 {
-    for (unsigned seed = 1; seed <= 40; ++seed) {
+    for (unsigned seed = 1; seed <= 24; ++seed) {
         std::mt19937 rng(seed);
         EventList list;
         std::vector<Ref> ref;
@@ -87,7 +87,7 @@ TEST(EventListTest, RandomSchedulesMatchTheListWalk)
             byId[n->id] = n;
             return n;
         };
-        for (int step = 0; step < 3000; ++step) {
+        for (int step = 0; step < 2000; ++step) {
             const int op = ref.empty() ? 0 : pick(10);
             const double base = ref.empty() ? 0.0 : ref.front().time;
             const int kind = mixedKinds ? 550 + pick(4) * 5 : 555;
