@@ -6,7 +6,7 @@
 
 #include "global/simulationstate.h"
 
-bool Pacer::sleep(std::int64_t ms)
+bool Pacer::sleep(std::int64_t ms, double* leftMs)
 {
     using Clock = std::chrono::steady_clock;
     using Millis = std::chrono::duration<double, std::milli>;
@@ -15,6 +15,8 @@ bool Pacer::sleep(std::int64_t ms)
     // Real-time milliseconds still to sleep, before the speed factor.
     double remaining = ms > 0 ? static_cast<double>(ms) : 0.0;
     for (;;) {
+        if (leftMs)
+            *leftMs = remaining;
         if (simulationStopping.load())
             return false;
         if (interruptPending) {
@@ -71,6 +73,7 @@ bool Pacer::setSpeed(double factor)
         return false;
     std::lock_guard lock(mutex);
     speedFactor = factor;
+    updateUnpaced();
     ++changes;
     wakeup.notify_all();
     return true;
@@ -86,6 +89,7 @@ void Pacer::setPaused(bool on)
 {
     std::lock_guard lock(mutex);
     paused = on;
+    updateUnpaced();
     ++changes;
     wakeup.notify_all();
 }

@@ -12,6 +12,7 @@
 // interrupt() is sticky: when no sleep is in progress, the next sleep ends
 // at once instead, so a request posted just before the simulation thread
 // starts to sleep is not missed. clearStop() drops a pending interrupt.
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <limits>
@@ -24,7 +25,10 @@ public:
 
     // True when the whole time was slept; false when a stop or an interrupt
     // ended it. Called by the simulation thread only.
-    bool sleep(std::int64_t ms);
+    bool sleep(std::int64_t ms, double* leftMs = nullptr);
+    // True while nothing can make a sleep wait: maximum speed, not paused.
+    // Lock-free, for the hot path.
+    bool unpaced() const { return unpacedFlag.load(std::memory_order_relaxed); }
 
     // Any thread.
     void interrupt();
@@ -50,6 +54,8 @@ private:
     bool interruptPending = false;
     // Counts speed and pause changes, so that a waiting sleep re-plans.
     std::uint64_t changes = 0;
+    std::atomic<bool> unpacedFlag{false};
+    void updateUnpaced() { unpacedFlag.store(speedFactor == MAX_SPEED && !paused, std::memory_order_relaxed); }
 };
 
 // The process-wide pacer of the simulation thread.

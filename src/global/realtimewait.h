@@ -8,3 +8,9 @@ class CSimulation;
 class _process;
 
 void realTimeWait(CSimulation* simulation, double delta, _process* process);
+
+// The application core's entry for front-end requests: `signalFrontEndRequest`
+// (any thread) ends a pacing sleep, and the simulation thread then calls the
+// hook from inside its next pacing call, at the present simulated time.
+void setFrontEndHook(void (*hook)());
+void signalFrontEndRequest();

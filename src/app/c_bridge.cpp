@@ -1,0 +1,278 @@
+#include "app/c_bridge.h"
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "devices/wakeup.h"
+#include "global/realtimewait.h"
+#include "global/simulationstate.h"
+#include "simulator/simulation.h"
+
+namespace {
+struct Done {
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool finished = false;
+    bool ran = false;
+    void finish(bool didRun)
+    {
+        std::lock_guard lock(mutex);
+        finished = true;
+        ran = didRun;
+        cv.notify_all();
+    }
+    bool wait()
+    {
+        std::unique_lock lock(mutex);
+        cv.wait(lock, [&] { return finished; });
+        return ran;
+    }
+};
+}  // namespace
+
+// Shared between the simulation thread and front ends; outlives the bridge
+// for whoever still waits on it.
+struct C_Bridge::State {
+    struct Request {
+        std::function<void()> closure;
+        std::shared_ptr<Done> done;
+    };
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<Request> requests;
+    bool closed = false;
+    double gate = NO_GATE;
+    double reachedAt = -1.0;
+    std::uint64_t gateVersion = 0;
+    std::thread::id thread = std::this_thread::get_id();
+
+    bool enqueue(Request request)
+    {
+        {
+            std::lock_guard lock(mutex);
+            if (closed) {
+                if (request.done)
+                    request.done->finish(false);
+                return false;
+            }
+            requests.push_back(std::move(request));
+            changed.notify_all();
+        }
+        signalFrontEndRequest();
+        return true;
+    }
+    bool runPending()
+    {
+        std::deque<Request> batch;
+        {
+            std::lock_guard lock(mutex);
+            batch.swap(requests);
+        }
+        for (Request& r : batch) {
+            r.closure();
+            if (r.done)
+                r.done->finish(true);
+        }
+        return !batch.empty();
+    }
+    void close()
+    {
+        std::deque<Request> dropped;
+        {
+            std::lock_guard lock(mutex);
+            closed = true;
+            dropped.swap(requests);
+            changed.notify_all();
+        }
+        for (Request& r : dropped)
+            if (r.done)
+                r.done->finish(false);
+    }
+};
+
+namespace {
+std::mutex activeMutex;
+std::shared_ptr<C_Bridge::State> activeState;
+C_Bridge* activeBridge = nullptr;
+
+std::shared_ptr<C_Bridge::State> currentState()
+{
+    std::lock_guard lock(activeMutex);
+    return activeState;
+}
+
+// Simulation thread, inside a pacing call or at the gate.
+void serveRequests()
+{
+    if (activeBridge)
+        wake(activeBridge->getProcess());
+}
+}  // namespace
+
+class C_Bridge::BridgeProcess : public _process {
+public:
+    BridgeProcess(State& state, CSimulation* s) : _process("Bridge", s), state(state) {}
+    void body() override
+    {
+        for (;;) {
+            const bool served = state.runPending();
+            if (!served || simulationStopping) {
+                passivate();
+                continue;
+            }
+            // Pace the rest of the gap that the request cut short.
+            const EventNotice* next = notice->next();
+            realTimeWait(owner, next ? next->time - owner->time() : 0.0, this);
+        }
+    }
+    State& state;
+};
+
+class C_Bridge::GateProcess : public _process {
+public:
+    GateProcess(State& state, C_Bridge* bridge, CSimulation* s) : _process("Gate", s), state(state), bridge(bridge) {}
+    void body() override
+    {
+        for (;;) {
+            if (simulationStopping) {
+                passivate();
+                continue;
+            }
+            const double gate = bridge->getGate();
+            const double now = owner->time();
+            if (gate == NO_GATE) {
+                passivate();
+                continue;
+            }
+            if (gate > now) {
+                hold(gate - now);
+                continue;
+            }
+            // At the gate: hold the clock until the gate moves, a request
+            // comes or the simulation stops.
+            bool request;
+            {
+                std::unique_lock lock(state.mutex);
+                state.reachedAt = now;
+                state.changed.notify_all();
+                const std::uint64_t version = state.gateVersion;
+                state.changed.wait(lock, [&] {
+                    return state.gateVersion != version || !state.requests.empty() || state.closed ||
+                           simulationStopping.load();
+                });
+                request = !state.requests.empty();
+            }
+            if (request) {
+                wake(bridge->getProcess());
+                hold(0.0);
+            }
+        }
+    }
+    State& state;
+    C_Bridge* bridge;
+};
+
+C_Bridge::C_Bridge(CSimulation* simulation)
+    : state(std::make_shared<State>()),
+      bridgeProcess(std::make_unique<BridgeProcess>(*state, simulation)),
+      gateProcess(std::make_unique<GateProcess>(*state, this, simulation))
+{
+    std::lock_guard lock(activeMutex);
+    activeState = state;
+    activeBridge = this;
+    setFrontEndHook(&serveRequests);
+}
+
+C_Bridge::~C_Bridge()
+{
+    {
+        std::lock_guard lock(activeMutex);
+        if (activeBridge == this) {
+            activeBridge = nullptr;
+            activeState.reset();
+            setFrontEndHook(nullptr);
+        }
+    }
+    state->close();
+}
+
+void C_Bridge::setGate(double time)
+{
+    {
+        std::lock_guard lock(state->mutex);
+        state->gate = time;
+        ++state->gateVersion;
+        state->changed.notify_all();
+    }
+    if (time == NO_GATE || _process::current == gateProcess.get())
+        return;
+    gateProcess->activateProcess(gateProcess->idle() ? 0 : 1, 2, time, nullptr, 0);
+}
+
+double C_Bridge::getGate() const
+{
+    std::lock_guard lock(state->mutex);
+    return state->gate;
+}
+
+_process* C_Bridge::getProcess() const
+{
+    return bridgeProcess.get();
+}
+
+_process* C_Bridge::getGateProcess() const
+{
+    return gateProcess.get();
+}
+
+bool simulationCall(std::function<void()> closure)
+{
+    auto state = currentState();
+    if (!state)
+        return false;
+    if (std::this_thread::get_id() == state->thread) {
+        closure();
+        return true;
+    }
+    auto done = std::make_shared<Done>();
+    state->enqueue({std::move(closure), done});
+    return done->wait();
+}
+
+bool simulationPost(std::function<void()> closure)
+{
+    auto state = currentState();
+    return state && state->enqueue({std::move(closure), nullptr});
+}
+
+bool simulationRunUntil(double time)
+{
+    auto state = currentState();
+    if (!state)
+        return false;
+    if (!simulationCall([time] {
+            if (activeBridge)
+                activeBridge->setGate(time);
+        }))
+        return false;
+    std::unique_lock lock(state->mutex);
+    state->changed.wait(lock, [&] { return state->reachedAt >= time || state->closed; });
+    return !state->closed;
+}
+
+bool simulationReleaseGate()
+{
+    return simulationCall([] {
+        if (activeBridge)
+            activeBridge->setGate(NO_GATE);
+    });
+}
+
+void shutDownBridge()
+{
+    if (auto state = currentState())
+        state->close();
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The bridge between a front end and the simulation: closures handed over
+// from any thread run on the simulation thread, in a process of their own,
+// at the present simulated time, in the order they were handed over. They
+// are served promptly, also while the clock is paced or paused: a request
+// ends the pacing sleep, and the bridge process then paces the rest of the
+// gap itself.
+//
+// The clock gate belongs here too: the simulated clock never passes the
+// gate time; processes due at the gate still run.
+//
+// Front ends use the free functions below; they are safe at any moment,
+// also while a simulation stops or before the next one exists.
+#include <functional>
+#include <limits>
+#include <memory>
+
+#include "simulator/process.h"
+
+class CSimulation;
+
+inline constexpr double NO_GATE = std::numeric_limits<double>::infinity();
+
+class C_Bridge {
+public:
+    explicit C_Bridge(CSimulation* simulation);
+    ~C_Bridge();
+    C_Bridge(const C_Bridge&) = delete;
+    C_Bridge& operator=(const C_Bridge&) = delete;
+
+    // Simulation thread: moves the gate (NO_GATE: none).
+    void setGate(double time);
+    double getGate() const;
+
+    _process* getProcess() const;
+    _process* getGateProcess() const;
+
+    struct State;
+
+private:
+    class BridgeProcess;
+    class GateProcess;
+
+    std::shared_ptr<State> state;
+    std::unique_ptr<BridgeProcess> bridgeProcess;
+    std::unique_ptr<GateProcess> gateProcess;
+};
+
+// Runs the closure on the simulation thread and waits for it. False (not
+// run) when no simulation is running or it is stopping. Called on the
+// simulation thread itself, it just runs the closure.
+bool simulationCall(std::function<void()> closure);
+// Hands the closure over without waiting; false when it cannot run.
+bool simulationPost(std::function<void()> closure);
+// Moves the gate to `time` (simulated ns) and waits until the clock stands
+// there. False when the simulation stopped first.
+bool simulationRunUntil(double time);
+// Removes the gate: the clock runs on freely.
+bool simulationReleaseGate();
+// Ends every wait on the present bridge: the simulation is stopping.
+void shutDownBridge();

@@ -1,0 +1,38 @@
+#include "other/c_refresh.h"
+
+#include "global/formatsimtime.h"
+#include "global/realtimewait.h"
+#include "global/simulationstate.h"
+#include "global/writelog.h"
+
+C_Refresh::C_Refresh(CSimulation* simulation, double period) : _process("Delay Process", simulation), period(period)
+{
+}
+
+void C_Refresh::post(Request request)
+{
+    std::lock_guard lock(mutex);
+    requests.push_back(std::move(request));
+}
+
+void C_Refresh::body()
+{
+    writeLog("Refresh process ADDED and STARTED!");
+    for (;;) {
+        if (simulationStopping) {
+            passivate();
+            continue;
+        }
+        std::deque<Request> batch;
+        {
+            std::lock_guard lock(mutex);
+            batch.swap(requests);
+        }
+        for (Request& r : batch)
+            r();
+        if (clockChanged)
+            clockChanged(formatSimTime(owner, false));
+        realTimeWait(owner, period, this);
+        hold(period);
+    }
+}
