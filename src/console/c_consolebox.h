@@ -1,0 +1,237 @@
+#pragma once
+// The console box: the text field of a device console and its command-line
+// shell, without any window toolkit.
+//
+// The box holds the whole text (lines end in "\r\n"), a caret and a
+// selection. The last line is the command line: the prompt followed by what
+// the user types. A front end feeds key presses in (typeChar, pressKey,
+// paste), shows text(), and moves the caret with selectByKey. Enter parses
+// the typed words against the command tree of the current mode and hands the
+// command code with its parameter words to execute(), which the host and
+// router consoles implement.
+//
+// Threads: the model is single-threaded, except that `busy` may be set and
+// cleared from any thread. Output from the simulation thread (the
+// C_ConsoleOutput operations) must be marshalled to the box's own thread by
+// the front end.
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/c_consoleoutput.h"
+#include "console/c_treecommanddlg.h"
+#include "global/ipaddress.h"
+
+class C_Device;
+
+// Keys of the text field that are not characters.
+enum class ConsoleKey {
+    up,
+    down,
+    deleteKey,
+};
+
+class CConsoleBox : public C_ConsoleOutput {
+public:
+    // consoleKind of the box.
+    static constexpr int ROUTER_CONSOLE = 1;
+    static constexpr int HOST_CONSOLE = 3;
+
+    static constexpr std::size_t HISTORY_CAPACITY = 300;
+    // Parameter words passed to execute(); the trees never need more than four.
+    static constexpr int MAX_PARAMS = 5;
+    using Params = std::array<std::string, MAX_PARAMS>;
+
+    // Message number of a print request to the console window.
+    static constexpr std::uint32_t PRINT_MESSAGE = 1025;
+
+    // Characters with a meaning of their own.
+    static constexpr char KEY_CTRL_C = 3;
+    static constexpr char KEY_BACKSPACE = 8;
+    static constexpr char KEY_TAB = 9;
+    static constexpr char KEY_ENTER = 13;
+    static constexpr char KEY_CTRL_Z = 26;
+    static constexpr char KEY_HELP = '?';
+
+    // Prompts of a freshly opened console.
+    static constexpr const char* ROUTER_PROMPT = "Router>";
+    static constexpr const char* HOST_PROMPT = "C:\\>";
+
+    // `trees` must be built and outlive the box. A router console starts on
+    // the user-mode tree, a host console on the host tree; both in user mode.
+    CConsoleBox(const C_TreeCommandDlg& trees, int consoleKind);
+    ~CConsoleBox() override = default;
+    CConsoleBox(const CConsoleBox&) = delete;
+    CConsoleBox& operator=(const CConsoleBox&) = delete;
+
+    // The console window binds the box: from now on Enter is parsed. Shows
+    // the opening prompt of the console kind and selects its tree.
+    void attachWindow();
+    bool attached() const { return attached_; }
+
+    // Runs the command a finished line ended at: `code` of the final node,
+    // the parameter words in the order typed, and their number.
+    virtual void execute(std::int32_t code, const Params& params, int paramCount) = 0;
+
+    // Ctrl+C: stops the device's running ping or tracert. Does nothing here.
+    virtual void interruptCommand() {}
+
+    // --- keys -------------------------------------------------------------
+    // One typed character: Enter, Tab, Backspace, "?", Ctrl+C, Ctrl+Z, or a
+    // printable character inserted at the caret (replacing the selection).
+    // Returns false when the text field's own action applies (Ctrl+C copies
+    // the selection; Ctrl+Z outside a router's configuration modes; other
+    // control characters).
+    bool typeChar(char c);
+    bool pressKey(ConsoleKey key);
+    // Clipboard text typed in; every "\r\n" and lone "\n" becomes one Enter.
+    void paste(std::string_view clipboard);
+    // Removes and returns the selection; refused (empty result, nothing
+    // changes) unless the caret is on the last line past the prompt.
+    std::string cut();
+    // As cut, without returning the text.
+    void clear();
+    // The selected text (for copy).
+    std::string selectedText() const;
+
+    // --- text field -------------------------------------------------------
+    const std::string& text() const { return text_; }
+    std::size_t caret() const { return caret_; }
+    std::size_t selectionStart() const { return caret_ < anchor_ ? caret_ : anchor_; }
+    std::size_t selectionEnd() const { return caret_ < anchor_ ? anchor_ : caret_; }
+    // Sets the selection from anchor to caret (both clamped to the text),
+    // as the program does; no editing limit applies.
+    void setSelection(std::size_t anchor, std::size_t caret);
+    // Sets the selection as a navigation key of the text field did: on the
+    // last line, nothing of the prompt stays selected and the caret leaves
+    // the prompt.
+    void selectByKey(std::size_t anchor, std::size_t caret);
+    // The text of the last line (the full line).
+    std::string lastLine() const;
+    // The full line minus as many leading characters as the prompt has.
+    std::string typedLine() const;
+
+    // --- output -----------------------------------------------------------
+    // Moves the caret to the end of the text and inserts `text` there.
+    void appendText(const std::string& text) override;
+    // printf-like; every "\n" of the result becomes "\r\n".
+    void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // Moves to the end, starts a new line and prints the text.
+    void printRequest(const std::string& text) override;
+    void appendPrompt() override { appendText(prompt_); }
+    void setBusy(bool busy) override { busy_.store(busy); }
+    bool isBusy() const override { return busy_.load(); }
+    // Stores the prompt and appends it.
+    void setPrompt(const std::string& text);
+
+    // Caret to the end of the text; for a column of 0 or more, then to that
+    // column of the last line (at most its end).
+    void caretToEnd(int column);
+    bool caretOnLastLine() const;
+    // On the last line at a column not greater than the prompt length.
+    bool caretInPrompt() const;
+    // Replaces everything after the prompt on the last line with `text` and
+    // selects it.
+    void replaceLine(const std::string& text);
+
+    // --- state ------------------------------------------------------------
+    C_Device* device() const { return device_; }
+    void setDevice(C_Device* device) { device_ = device; }
+    int consoleKind() const { return consoleKind_; }
+    ConsoleMode mode() const { return mode_; }
+    // Number of the current tree and its root.
+    int tree() const { return tree_; }
+    const CommandNode* root() const { return root_; }
+    const std::string& prompt() const { return prompt_; }
+    const C_TreeCommandDlg& trees() const { return trees_; }
+
+    const std::vector<std::string>& history() const { return history_; }
+    int historyRing() const { return historyRing_; }
+    int historyBrowse() const { return historyBrowse_; }
+    int historyCount() const { return historyCount_; }
+
+    // --- address helpers --------------------------------------------------
+    // A dotted quad with no leading zeros, no signs and nothing else; the
+    // first octet 1 to 255, the others 0 to 255. On success writes `out`.
+    static bool parseIp(std::string_view word, IpAddress& out);
+    // Prefix length of a contiguous mask, or -1. The scan stops at the first
+    // zero octet (255.0.255.0 gives 8).
+    static int maskPrefixLength(IpAddress mask);
+    // "%d.%d.%d.%d", first octet first.
+    static std::string formatIp(IpAddress address);
+
+protected:
+    // Switches mode, tree and root together (router modes).
+    void setMode(ConsoleMode mode);
+    // Selects a tree by number without touching the mode.
+    void selectTree(int treeNumber);
+    // Changes the stored prompt without printing it.
+    void changePrompt(std::string text) { prompt_ = std::move(text); }
+    // True when completion and help leave this node out: a switch-only node
+    // on a router console.
+    bool hiddenHere(const CommandNode& node) const;
+
+private:
+    // The words of a line matched against the current tree.
+    struct Walk {
+        const CommandNode* node = nullptr;
+        bool unknown = false;
+        // Children the last word's prefix search matched (0 after a
+        // parameter match).
+        int lastPrefixCount = 0;
+        // Some word matched several children, the first of them not
+        // "interface" (Tab refuses such lines).
+        bool ambiguousWord = false;
+        bool anyParam = false;
+        Params params;
+        int paramCount = 0;
+        // Where the last word starts in the typed line, and its length.
+        std::size_t lastWordStart = 0;
+        std::size_t lastWordLength = 0;
+    };
+    struct Word {
+        std::string text;
+        std::size_t start;
+    };
+
+    static std::vector<Word> splitWords(const std::string& typed);
+    Walk walkWords(const std::vector<Word>& words) const;
+
+    void enterKey();
+    void tabKey();
+    void helpKey();
+    void historyUp();
+    void historyDown();
+    void ctrlZ();
+    void storeHistory(const std::string& line);
+    void insertAtCaret(std::string_view s);
+    void eraseRange(std::size_t from, std::size_t to);
+    std::size_t lastLineStart() const;
+    std::size_t promptEnd() const;
+    // Caret and selection out of the prompt, when the caret is on the last line.
+    void keepOutOfPrompt();
+    // Backspace and Delete act only here: last line, column past the prompt.
+    bool caretPastPrompt() const;
+
+    const C_TreeCommandDlg& trees_;
+    C_Device* device_ = nullptr;
+    int tree_;
+    const CommandNode* root_;
+    const int consoleKind_;
+    std::atomic<bool> busy_{false};
+    std::string prompt_;
+    bool attached_ = false;
+    std::vector<std::string> history_;
+    int historyRing_ = 0;
+    int historyBrowse_ = 0;
+    int historyCount_ = 0;
+    ConsoleMode mode_ = ConsoleMode::userMode;
+
+    std::string text_;
+    std::size_t caret_ = 0;
+    std::size_t anchor_ = 0;
+};
