@@ -151,6 +151,11 @@ public:
                 hold(gate - now);
                 continue;
             }
+            // Everything else due at the gate time runs first.
+            if (const EventNotice* next = notice->next(); next && next->time == now) {
+                hold(0.0);
+                continue;
+            }
             // At the gate: hold the clock until the gate moves, a request
             // comes or the simulation stops.
             bool request;

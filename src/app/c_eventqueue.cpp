@@ -1,0 +1,7 @@
+#include "app/c_eventqueue.h"
+
+C_EventQueue& frontEndEvents()
+{
+    static C_EventQueue queue;
+    return queue;
+}

@@ -1,0 +1,40 @@
+#include "app/c_simulationthread.h"
+
+#include "app/c_bridge.h"
+#include "app/c_completion.h"
+#include "global/pacer.h"
+#include "global/simulationstate.h"
+#include "global/writelog.h"
+#include "simulator/c_simulator.h"
+
+void C_SimulationThread::start(Setup setup)
+{
+    stop();
+    pacer().clearStop();
+    setSimulationStopping(0);
+    C_Completion ready;
+    thread = std::thread([&ready, setup = std::move(setup)] {
+        writeLog("Start Simulator!");
+        {
+            C_Simulator simulator;
+            if (setup)
+                setup(simulator);
+            ready.signal();
+            simulator.simulate();
+            // Devices go while the simulator still stands.
+            simulator.destroyTopology();
+            setSimulatorInstance(nullptr);
+        }
+    });
+    ready.wait();
+}
+
+void C_SimulationThread::stop()
+{
+    if (!thread.joinable())
+        return;
+    setSimulationStopping(1);
+    shutDownBridge();
+    thread.join();
+    setSimulatorInstance(nullptr);
+}

@@ -1,0 +1,63 @@
+#include "simulator/c_simulator.h"
+
+#include <algorithm>
+
+#include "devices/c_device.h"
+#include "global/simulationstate.h"
+#include "other/c_connection.h"
+
+C_Simulator::C_Simulator(double endTime, const char* name) : CProcessSimulation(endTime, name)
+{
+    setSimulatorInstance(this);
+    refresh = std::make_unique<C_Refresh>(this, REFRESH_PERIOD);
+    load = std::make_unique<C_LoadProcess>(this);
+    bridge = std::make_unique<C_Bridge>(this);
+}
+
+C_Simulator::~C_Simulator()
+{
+    destroyTopology();
+    bridge.reset();
+    load.reset();
+    refresh.reset();
+    if (simulatorInstance.load() == this)
+        setSimulatorInstance(nullptr);
+}
+
+void C_Simulator::initSimulation()
+{
+    refresh->activateAfter(_process::current);
+    load->activate(0.0, 0);
+}
+
+C_Device* C_Simulator::adopt(std::unique_ptr<C_Device> device)
+{
+    devices.push_back(std::move(device));
+    return devices.back().get();
+}
+
+C_Connection* C_Simulator::adopt(std::unique_ptr<C_Connection> connection)
+{
+    connections.push_back(std::move(connection));
+    return connections.back().get();
+}
+
+void C_Simulator::destroy(C_Device* device)
+{
+    auto it = std::find_if(devices.begin(), devices.end(), [&](auto& d) { return d.get() == device; });
+    if (it != devices.end())
+        devices.erase(it);
+}
+
+void C_Simulator::destroy(C_Connection* connection)
+{
+    auto it = std::find_if(connections.begin(), connections.end(), [&](auto& c) { return c.get() == connection; });
+    if (it != connections.end())
+        connections.erase(it);
+}
+
+void C_Simulator::destroyTopology()
+{
+    connections.clear();
+    devices.clear();
+}

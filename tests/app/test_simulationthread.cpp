@@ -1,0 +1,179 @@
+// The simulation thread, the bridge, the clock gate and the stop path.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "app/c_bridge.h"
+#include "app/c_simulationthread.h"
+#include "devices/c_switch.h"
+#include "global/logsink.h"
+#include "global/pacer.h"
+#include "global/simulationstate.h"
+#include "global/writelog.h"
+#include "other/c_connection.h"
+#include "simulator/c_simulator.h"
+#include "support/station.h"
+
+using namespace testing_support;
+using namespace std::chrono;
+
+namespace {
+
+class SimulationThreadTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setLogDestination(LOG_TO_LIST);
+        logSink().clear();
+        pacer().setPaused(false);
+        pacer().setSpeed(Pacer::MAX_SPEED);
+    }
+    void TearDown() override
+    {
+        thread.stop();
+        pacer().setPaused(false);
+        pacer().setSpeed(Pacer::REAL_TIME);
+        logSink().clear();
+    }
+    double simTime()
+    {
+        double t = -1;
+        simulationCall([&] { t = simulatorInstance.load()->time(); });
+        return t;
+    }
+    static std::vector<std::string> messages()
+    {
+        std::vector<std::string> out;
+        for (const std::string& l : logSink().drain())
+            out.push_back(l.substr(l.find("] ") + 2));
+        return out;
+    }
+    C_SimulationThread thread;
+};
+
+// Two stations across a switch answering each other's frames for ever.
+void buildEchoPair(C_Simulator& sim, Station** a, Station** b)
+{
+    auto* sa = static_cast<Station*>(sim.adopt(std::make_unique<Station>("A", "00000000000a")));
+    auto* sb = static_cast<Station*>(sim.adopt(std::make_unique<Station>("B", "00000000000b")));
+    auto* sw = static_cast<C_Switch*>(sim.adopt(std::make_unique<C_Switch>("S")));
+    sw->addInterfaces("0000000000ff", 2);
+    sim.adopt(std::make_unique<C_Connection>(sa->getInterface(0), sw->getInterface(0)));
+    sim.adopt(std::make_unique<C_Connection>(sb->getInterface(0), sw->getInterface(1)));
+    *a = sa;
+    *b = sb;
+}
+
+TEST_F(SimulationThreadTest, StartsWithTheRefreshThenTheLoadProcess)
+{
+    thread.start([](C_Simulator& s) { s.getBridge().setGate(0.0); });
+    ASSERT_TRUE(simulationRunUntil(0.0));
+    const auto lines = messages();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "Start Simulator!");
+    EXPECT_EQ(lines[1], "Refresh process ADDED and STARTED!");
+    EXPECT_EQ(lines[2], "Load process STARTED!");
+    thread.stop();
+    writeLog("silent while stopped");
+    EXPECT_TRUE(logSink().drain().empty());
+    setSimulationStopping(0);  // as a new start does, before its simulator exists
+    writeLog("after");
+    EXPECT_EQ(logSink().drain(), std::vector<std::string>{"[ none ] after"});
+}
+
+TEST_F(SimulationThreadTest, TheGateHoldsTheClockExactly)
+{
+    int passes = 0;
+    thread.start([&](C_Simulator& s) {
+        s.getBridge().setGate(0.0);
+        s.getRefresh().clockChanged = [&](const std::string&) { ++passes; };
+    });
+    ASSERT_TRUE(simulationRunUntil(5e9));
+    EXPECT_EQ(simTime(), 5e9);
+    EXPECT_EQ(passes, 6);  // at 0, 1, 2, 3, 4 and 5 s: processes due at the gate run
+    std::this_thread::sleep_for(milliseconds(20));
+    EXPECT_EQ(simTime(), 5e9);
+    ASSERT_TRUE(simulationRunUntil(7.5e9));
+    EXPECT_EQ(simTime(), 7.5e9);
+    EXPECT_EQ(passes, 8);
+}
+
+TEST_F(SimulationThreadTest, BridgeIsServedPromptlyWhilePacedAndPaused)
+{
+    pacer().setSpeed(Pacer::REAL_TIME);
+    thread.start();
+    std::this_thread::sleep_for(milliseconds(30));  // the refresh sleeps its second
+    for (int i = 0; i < 5; ++i) {
+        const auto start = steady_clock::now();
+        EXPECT_TRUE(simulationCall([] {}));
+        EXPECT_LT(duration_cast<milliseconds>(steady_clock::now() - start).count(), 50);
+    }
+    pacer().setPaused(true);
+    const double t = simTime();
+    std::this_thread::sleep_for(milliseconds(30));
+    const auto start = steady_clock::now();
+    EXPECT_EQ(simTime(), t);
+    EXPECT_LT(duration_cast<milliseconds>(steady_clock::now() - start).count(), 50);
+    pacer().setPaused(false);
+}
+
+TEST_F(SimulationThreadTest, RequestsDoNotStretchTheClock)
+{
+    pacer().setSpeed(10.0);  // one simulated second per 100 ms
+    thread.start();
+    const auto start = steady_clock::now();
+    for (int i = 0; i < 30; ++i) {
+        std::this_thread::sleep_for(milliseconds(10));
+        simulationCall([] {});
+    }
+    const double wall = duration<double>(steady_clock::now() - start).count();
+    const double simulated = simTime() * 1e-9;
+    // Paced at 10x: within a refresh period of ten times the wall time.
+    EXPECT_GT(simulated, 10 * wall - 1.5);
+    EXPECT_LT(simulated, 10 * wall + 1.5);
+}
+
+TEST_F(SimulationThreadTest, StopAndRestartUnderTrafficManyTimes)
+{
+    for (int round = 0; round < 25; ++round) {
+        Station* a = nullptr;
+        Station* b = nullptr;
+        thread.start([&](C_Simulator& s) { buildEchoPair(s, &a, &b); });
+        for (int i = 0; i < 20; ++i)
+            simulationPost([&] { a->send("00000000000b", 100); b->send("00000000000a", 100); });
+        std::this_thread::sleep_for(microseconds(200 * (round % 5)));
+        thread.stop();
+        EXPECT_EQ(simulatorInstance.load(), nullptr);
+        EXPECT_FALSE(simulationCall([] {}));
+    }
+}
+
+TEST_F(SimulationThreadTest, DeletingADeviceWhileFramesCrossIt)
+{
+    Station* a = nullptr;
+    Station* b = nullptr;
+    thread.start([&](C_Simulator& s) {
+        s.getBridge().setGate(0.0);
+        buildEchoPair(s, &a, &b);
+    });
+    simulationCall([&] {
+        for (int i = 0; i < 50; ++i)
+            a->send("00000000000b", 1400);
+    });
+    ASSERT_TRUE(simulationRunUntil(10.0));  // frames on the lines and in the switch
+    simulationCall([&] {
+        auto* sim = static_cast<C_Simulator*>(simulatorInstance.load());
+        for (auto& d : sim->getDevices())
+            if (d->getName() == "S") {
+                sim->destroy(d.get());
+                break;
+            }
+    });
+    ASSERT_TRUE(simulationRunUntil(1e9));
+    simulationCall([&] { a->send("00000000000b"); });
+    ASSERT_TRUE(simulationRunUntil(2e9));
+    EXPECT_EQ(a->getInterface(0)->linkState, LINK_UP);  // its cable stays, the far end is gone
+}
+
+}  // namespace
