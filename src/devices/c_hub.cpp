@@ -65,10 +65,10 @@ void C_HubProcess::body()
             passivate();
             continue;
         }
-        auto* frame = static_cast<C_Packet*>(input->port.receiveBuffer.remove());
+        // Owned here: a device destroyed mid-hold unwinds this stack.
+        std::unique_ptr<C_Packet> frame(static_cast<C_Packet*>(input->port.receiveBuffer.remove()));
         if (linked < 2) {
             writeLog(hub->getName() + " Zahadzuje paket");
-            delete frame;
             continue;
         }
         facility.seize(this);
@@ -84,7 +84,6 @@ void C_HubProcess::body()
             copy->copyContents(*frame);
             out->sendFrame(copy);
         }
-        delete frame;
     }
 }
 

@@ -32,10 +32,10 @@ void C_SwitchProcess::body()
             passivate();
             continue;
         }
-        auto* frame = static_cast<C_Packet*>(input->port.receiveBuffer.remove());
+        // Owned here: a device destroyed mid-hold unwinds this stack.
+        std::unique_ptr<C_Packet> frame(static_cast<C_Packet*>(input->port.receiveBuffer.remove()));
         if (linked < 2) {
             writeLog(sw->getName() + " Zahadzuje paket");
-            delete frame;
             continue;
         }
         const std::string dst = C_ProtEthernet::getDstMac(*frame);
@@ -58,12 +58,10 @@ void C_SwitchProcess::body()
                 copy->copyContents(*frame);
                 out->sendFrame(copy);
             }
-            delete frame;
         } else if (known->interfaceIndex != input->getIndex()) {
-            sw->getInterface(known->interfaceIndex)->sendFrame(frame);
+            sw->getInterface(known->interfaceIndex)->sendFrame(frame.release());
         } else {
             writeLog(sw->getName() + " Zahadzuje paket");
-            delete frame;
         }
     }
 }

@@ -11,6 +11,12 @@
 
 namespace ctx = boost::context;
 
+namespace {
+// Thrown inside a suspended process that is being destroyed, to unwind its
+// stack back to its entry.
+struct ProcessKilled {};
+}  // namespace
+
 _process* _process::current = nullptr;
 _process* _process::mainProcess = nullptr;
 _process* _process::previous = nullptr;
@@ -76,7 +82,31 @@ _process::~_process()
         mainProcess = nullptr;
     if (current == this)
         current = nullptr;
-    // Destroying a suspended fiber unwinds its stack.
+    unwind();
+}
+
+// A process destroyed while suspended in its body: switch into it once so
+// that it unwinds its own stack (destructors of its locals run), and come
+// straight back. Never touches the event list or the current process.
+void _process::unwind()
+{
+    if (!context || system)
+        return;
+    ctx::fiber back;
+    killReturn = &back;
+#ifdef KELVARAN_ASAN
+    void* fake = nullptr;
+    __sanitizer_start_switch_fiber(&fake, stackBottom, stackSize);
+#endif
+    std::move(context).resume_with([&back](ctx::fiber&& c) {
+        back = std::move(c);
+        return ctx::fiber();
+    });
+#ifdef KELVARAN_ASAN
+    const void* oldBottom;
+    std::size_t oldSize;
+    __sanitizer_finish_switch_fiber(fake, &oldBottom, &oldSize);
+#endif
 }
 
 void _process::body()
@@ -140,7 +170,15 @@ void _process::ensureContext()
             switchingFrom->stackSize = oldSize;
         }
 #endif
-        body();
+        try {
+            body();
+        } catch (const ProcessKilled&) {
+            // Unwound by the destructor: back to it; the library frees the stack.
+#ifdef KELVARAN_ASAN
+            __sanitizer_start_switch_fiber(nullptr, killerBottom, killerSize);
+#endif
+            return std::move(*killReturn);
+        }
         terminate();
         // Jump into the new current process; the library frees this stack.
         _process* next = current;
@@ -166,11 +204,16 @@ void _process::switchFrom(_process* from)
         from->context = std::move(c);
         return ctx::fiber();
     });
+    // Back in `from`.
 #ifdef KELVARAN_ASAN
     const void* oldBottom;
     std::size_t oldSize;
     __sanitizer_finish_switch_fiber(fake, &oldBottom, &oldSize);
+    from->killerBottom = oldBottom;
+    from->killerSize = oldSize;
 #endif
+    if (from->killReturn)
+        throw ProcessKilled{};
 }
 
 void _process::resume()

@@ -63,6 +63,7 @@ private:
     friend class CProcessSimulation;
 
     void switchFrom(_process* from);
+    void unwind();
     void ensureContext();
     void terminate();
     bool isTracing() const;
@@ -72,6 +73,10 @@ private:
     // Bounds of the stack this process runs on (for the sanitizer).
     const void* stackBottom = nullptr;
     std::size_t stackSize = 0;
+    // Set while the destructor unwinds this process: where to go back to.
+    boost::context::fiber* killReturn = nullptr;
+    const void* killerBottom = nullptr;
+    std::size_t killerSize = 0;
 };
 
 // The current process waits delta units of simulated time.

@@ -262,6 +262,33 @@ TEST_F(ProcessTest, ManyProcessesGetStacksOnlyWhenTheyRun)
     EXPECT_EQ(ran, 100);
 }
 
+TEST_F(ProcessTest, DestroyingASuspendedProcessUnwindsItsStack)
+{
+    struct Guard {
+        int* count;
+        ~Guard() { ++*count; }
+    };
+    int destroyed = 0;
+    auto holder = std::make_unique<FnProcess>("H", &sim, [&](FnProcess&) {
+        Guard g{&destroyed};
+        hold(100.0);
+        trace.mark("never", sim.time());
+    });
+    FnProcess killer("K", &sim, [&](FnProcess&) {
+        hold(10.0);  // H now holds with its guard on its stack
+        holder.reset();
+        trace.mark("K", sim.time());
+        passivate();
+    });
+    sim.init = [&] {
+        holder->activate(0.0);
+        killer.activate(0.0);
+    };
+    sim.simulate();
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(trace.rows, (Rows{{"K", 10}}));
+}
+
 // --- fatal kernel errors -------------------------------------------------
 
 using ProcessDeathTest = ::testing::Test;

@@ -1,0 +1,59 @@
+#include "document/c_macpool.h"
+
+#include <algorithm>
+#include <cctype>
+#include <mutex>
+#include <vector>
+
+#include "global/standardrandom.h"
+
+namespace {
+std::mutex mutex;
+std::vector<std::string> pool;
+
+bool inPool(std::string_view text)
+{
+    return std::find(pool.begin(), pool.end(), text) != pool.end();
+}
+}  // namespace
+
+std::string newMac()
+{
+    static constexpr char DIGITS[] = "0123456789abcdef";
+    std::lock_guard lock(mutex);
+    std::string mac;
+    do {
+        do {
+            mac.clear();
+            for (int i = 0; i < 12; ++i)
+                mac += DIGITS[standardRandom() % 16];
+        } while (mac == "ffffffffffff" || mac == "0180c2000000");
+    } while (inPool(mac));
+    pool.push_back(mac);
+    return mac;
+}
+
+bool macInUse(std::string_view text)
+{
+    std::lock_guard lock(mutex);
+    return inPool(text);
+}
+
+void releaseMac(std::string_view text)
+{
+    std::lock_guard lock(mutex);
+    pool.erase(std::remove(pool.begin(), pool.end(), text), pool.end());
+}
+
+bool isValidMacText(std::string_view text)
+{
+    if (text.size() < 12)
+        return false;
+    return std::all_of(text.begin(), text.begin() + 12, [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
+void clearMacPool()
+{
+    std::lock_guard lock(mutex);
+    pool.clear();
+}

@@ -1,0 +1,16 @@
+#pragma once
+// The program-wide pool of MAC addresses in use, so that no two devices get
+// the same one. Safe from any thread.
+#include <string>
+#include <string_view>
+
+// A fresh random address (never the broadcast or the STP group address),
+// added to the pool.
+std::string newMac();
+bool macInUse(std::string_view text);
+// Removes every equal entry.
+void releaseMac(std::string_view text);
+// The first 12 characters are hexadecimal digits; the rest is not looked at.
+bool isValidMacText(std::string_view text);
+// Empties the pool (tests, a new run).
+void clearMacPool();

@@ -1,0 +1,9 @@
+#pragma once
+// The program's one pseudo-random generator: values 0..32767 in the
+// classic linear-congruential sequence, never seeded, so every run draws
+// the same numbers. Safe from any thread.
+int standardRandom();
+// Back to the first value of the sequence (tests only).
+void resetStandardRandom();
+
+inline constexpr int STANDARD_RANDOM_MAX = 32767;
