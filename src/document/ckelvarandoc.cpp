@@ -1,0 +1,58 @@
+#include "document/ckelvarandoc.h"
+
+#include <algorithm>
+
+CKelvaranDoc::CKelvaranDoc()
+{
+    reset();
+}
+
+void CKelvaranDoc::reset()
+{
+    elements.clear();
+    connections.clear();
+    elements.push_back(std::make_unique<CWSElement>(0, KIND_PLACEHOLDER));
+    elementCounter = 0;
+    currentTool = KIND_NONE;
+    selected = nullptr;
+}
+
+CWSElement& CKelvaranDoc::addElement(std::int32_t kind, std::int32_t x, std::int32_t y)
+{
+    elements.push_back(std::make_unique<CWSElement>(std::uint32_t(++elementCounter), kind, x, y));
+    return *elements.back();
+}
+
+CWSConnection& CKelvaranDoc::addConnection(std::uint32_t first, std::uint32_t second)
+{
+    connections.push_back(std::make_unique<CWSConnection>(first, second));
+    return *connections.back();
+}
+
+void CKelvaranDoc::removeElement(const CWSElement* element)
+{
+    if (selected == element)
+        selected = nullptr;
+    std::erase_if(elements, [&](auto& e) { return e.get() == element && e->kind != KIND_PLACEHOLDER; });
+}
+
+void CKelvaranDoc::removeConnection(const CWSConnection* connection)
+{
+    std::erase_if(connections, [&](auto& c) { return c.get() == connection; });
+}
+
+CWSElement* CKelvaranDoc::findElement(std::uint32_t number) const
+{
+    for (auto& e : elements)
+        if (e->number == number && e->kind != KIND_PLACEHOLDER)
+            return e.get();
+    return nullptr;
+}
+
+CWSElement* CKelvaranDoc::findByName(const std::string& name) const
+{
+    for (auto& e : elements)
+        if (e->isDevice() && e->data.name == name)
+            return e.get();
+    return nullptr;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The topology document: the element list (its first member is always the
+// placeholder element), the connection list, the element counter, the
+// current tool and the selected element.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "document/cwselement.h"
+
+class CKelvaranDoc {
+public:
+    CKelvaranDoc();
+
+    // Empties the document back to the placeholder alone.
+    void reset();
+
+    // A new element numbered counter + 1.
+    CWSElement& addElement(std::int32_t kind, std::int32_t x, std::int32_t y);
+    CWSConnection& addConnection(std::uint32_t first, std::uint32_t second);
+    void removeElement(const CWSElement* element);
+    void removeConnection(const CWSConnection* connection);
+
+    CWSElement* findElement(std::uint32_t number) const;
+    CWSElement* findByName(const std::string& name) const;
+    CWSElement& placeholder() const { return *elements.front(); }
+
+    std::vector<std::unique_ptr<CWSElement>> elements;
+    std::vector<std::unique_ptr<CWSConnection>> connections;
+    std::int32_t elementCounter = 0;
+    std::int32_t currentTool = KIND_NONE;
+    CWSElement* selected = nullptr;
+};

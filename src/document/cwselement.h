@@ -1,0 +1,91 @@
+#pragma once
+// The workspace elements of a topology document, as plain data: one element
+// per device icon and one connection per drawn cable. The devices and
+// cables themselves live in the simulation (created there from this data);
+// an element only points to them.
+//
+// The device data are what a saved document stores for the element; they
+// are filled when the element is created, refreshed from the device before
+// saving, and read back when a document is opened.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "global/ipaddress.h"
+
+class C_Device;
+class C_Connection;
+
+enum ElementKind : std::int32_t {
+    KIND_PLACEHOLDER = -1,
+    KIND_HOST = 0,
+    KIND_HUB = 1,
+    KIND_SWITCH = 2,
+    KIND_MANAGED_SWITCH = 3,
+    KIND_ROUTER = 4,
+    KIND_CONNECTION = 5,
+    KIND_NONE = 6,  // the selection tool
+};
+
+struct InterfaceData {
+    IpAddress ip;
+    IpAddress mask;
+    std::string mac;
+    bool operator==(const InterfaceData&) const = default;
+};
+
+struct SavedRoute {
+    IpAddress network;
+    IpAddress mask;
+    IpAddress nextHop;
+    std::int32_t metric = 0;
+    std::int32_t interfaceIndex = 0;
+    bool operator==(const SavedRoute&) const = default;
+};
+
+struct DeviceData {
+    std::string name;
+    IpAddress ip;
+    IpAddress mask;
+    IpAddress gateway;
+    std::string mac;
+    std::vector<InterfaceData> interfaces;  // routers
+    std::vector<SavedRoute> routes;         // routers
+    bool operator==(const DeviceData&) const = default;
+};
+
+class CWSElement {
+public:
+    CWSElement(std::uint32_t number, std::int32_t kind, std::int32_t x = 0, std::int32_t y = 0)
+        : number(number), kind(kind), x(x), y(y)
+    {
+    }
+    virtual ~CWSElement() = default;
+
+    bool isDevice() const { return kind >= KIND_HOST && kind <= KIND_ROUTER; }
+
+    std::uint32_t number;
+    std::int32_t kind;
+    std::int32_t x;
+    std::int32_t y;
+    DeviceData data;
+    // Host service bits last chosen in the host dialog (not saved).
+    std::int32_t serviceFlags = 0;
+    // The simulated device, once the simulation has made it (not owned).
+    C_Device* device = nullptr;
+};
+
+class CWSConnection : public CWSElement {
+public:
+    CWSConnection(std::uint32_t firstNumber, std::uint32_t secondNumber)
+        : CWSElement(0, KIND_CONNECTION), firstNumber(firstNumber), secondNumber(secondNumber)
+    {
+    }
+
+    std::int32_t firstPort = -1;
+    std::int32_t secondPort = -1;
+    std::uint32_t firstNumber;
+    std::uint32_t secondNumber;
+    // The simulated cable, once made (not owned).
+    C_Connection* connection = nullptr;
+};
