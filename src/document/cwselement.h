@@ -8,6 +8,7 @@
 // are filled when the element is created, refreshed from the device before
 // saving, and read back when a document is opened.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,15 @@
 
 class C_Device;
 class C_Connection;
+
+// What the simulation made for an element. Shared by the element and the
+// simulation's pending request for it; read and written on the simulation
+// thread only. An element deleted before its request runs is cancelled.
+struct ElementSlot {
+    C_Device* device = nullptr;
+    C_Connection* connection = nullptr;
+    bool cancelled = false;
+};
 
 enum ElementKind : std::int32_t {
     KIND_PLACEHOLDER = -1,
@@ -71,8 +81,10 @@ public:
     DeviceData data;
     // Host service bits last chosen in the host dialog (not saved).
     std::int32_t serviceFlags = 0;
-    // The simulated device, once the simulation has made it (not owned).
-    C_Device* device = nullptr;
+    // The simulated device, once the simulation has made it (not owned;
+    // simulation thread only).
+    std::shared_ptr<ElementSlot> slot = std::make_shared<ElementSlot>();
+    C_Device* device() const { return slot->device; }
 };
 
 class CWSConnection : public CWSElement {
@@ -86,6 +98,6 @@ public:
     std::int32_t secondPort = -1;
     std::uint32_t firstNumber;
     std::uint32_t secondNumber;
-    // The simulated cable, once made (not owned).
-    C_Connection* connection = nullptr;
+    // The simulated cable, once made (not owned; simulation thread only).
+    C_Connection* connection() const { return slot->connection; }
 };
