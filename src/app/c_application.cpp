@@ -1,0 +1,303 @@
+#include "app/c_application.h"
+
+#include <cstdio>
+
+#include "app/c_bridge.h"
+#include "app/c_completion.h"
+#include "app/c_eventqueue.h"
+#include "devices/c_hub.h"
+#include "devices/c_switch.h"
+#include "document/c_macpool.h"
+#include "global/simulationstate.h"
+#include "global/writelog.h"
+#include "other/c_connection.h"
+#include "simulator/c_simulator.h"
+
+namespace {
+constexpr int LAYER2_PORTS = 8;
+
+C_Simulator* runningSimulator()
+{
+    return static_cast<C_Simulator*>(simulatorInstance.load());
+}
+}  // namespace
+
+std::string elementName(std::int32_t kind, std::uint32_t number)
+{
+    const char* format = nullptr;
+    switch (kind) {
+    case KIND_HOST: format = "Host_%d"; break;
+    case KIND_HUB: format = "Hub_%d"; break;
+    case KIND_SWITCH: format = "Switch_%d"; break;
+    case KIND_MANAGED_SWITCH: format = "Managed_switch_%d"; break;
+    case KIND_ROUTER: format = "Router_%d"; break;
+    default: return "";
+    }
+    char buf[64];
+    std::snprintf(buf, sizeof buf, format, int(number));
+    return buf;
+}
+
+std::unique_ptr<C_Device> makeDevice(std::int32_t kind, const DeviceData& data)
+{
+    switch (kind) {
+    case KIND_HUB: {
+        auto hub = std::make_unique<C_Hub>(data.name);
+        hub->addInterfaces(data.mac, LAYER2_PORTS);
+        return hub;
+    }
+    case KIND_SWITCH: {
+        auto sw = std::make_unique<C_Switch>(data.name);
+        sw->addInterfaces(data.mac, LAYER2_PORTS);
+        return sw;
+    }
+    default:
+        return nullptr;
+    }
+}
+
+C_Application::C_Application() = default;
+
+C_Application::~C_Application()
+{
+    stopSimulation();
+}
+
+bool C_Application::withSimulator(const std::function<void(C_Simulator&)>& f)
+{
+    return simulationCall([&] {
+        if (C_Simulator* sim = runningSimulator())
+            f(*sim);
+    });
+}
+
+void C_Application::postRefresh(std::function<void(C_Simulator&)> request)
+{
+    simulationPost([request = std::move(request)]() mutable {
+        if (C_Simulator* sim = runningSimulator())
+            sim->getRefresh().post([sim, request = std::move(request)] { request(*sim); });
+    });
+}
+
+void C_Application::repaint()
+{
+    frontEndEvents().post([this] {
+        if (onRepaint)
+            onRepaint();
+    });
+}
+
+void C_Application::startSimulation(bool gateAtZero)
+{
+    auto rebuilt = std::make_shared<C_Completion>();
+    thread.start([this, gateAtZero, rebuilt](C_Simulator& sim) {
+        if (gateAtZero)
+            sim.getBridge().setGate(0.0);
+        sim.getRefresh().clockChanged = [this](const std::string& text) {
+            frontEndEvents().post([this, text] {
+                if (onClock)
+                    onClock(text);
+            });
+        };
+        // The whole document is rebuilt at the first pass.
+        sim.getRefresh().post([this, &sim, rebuilt] {
+            for (auto& e : doc.elements)
+                if (e->isDevice())
+                    buildDevice(sim, *e);
+            for (auto& c : doc.connections)
+                buildConnection(sim, *c);
+            rebuilt->signal();
+        });
+    });
+    rebuilt->wait();
+}
+
+void C_Application::stopSimulation()
+{
+    thread.stop();
+    for (auto& e : doc.elements)
+        e->slot = std::make_shared<ElementSlot>();
+    for (auto& c : doc.connections)
+        c->slot = std::make_shared<ElementSlot>();
+}
+
+void C_Application::newDocument(bool gateAtZero)
+{
+    stopSimulation();
+    doc.reset();
+    startSimulation(gateAtZero);
+}
+
+// Simulation thread.
+void C_Application::buildDevice(C_Simulator& sim, CWSElement& element)
+{
+    std::unique_ptr<C_Device> device = makeDevice(element.kind, element.data);
+    if (device)
+        element.slot->device = sim.adopt(std::move(device));
+}
+
+// Simulation thread: a loaded cable on its stored ports.
+void C_Application::buildConnection(C_Simulator& sim, CWSConnection& connection)
+{
+    CWSElement* a = doc.findElement(connection.firstNumber);
+    CWSElement* b = doc.findElement(connection.secondNumber);
+    if (!a || !b || !a->device() || !b->device())
+        return;
+    C_Interface* ia = a->device()->getInterface(connection.firstPort);
+    C_Interface* ib = b->device()->getInterface(connection.secondPort);
+    if (!ia || !ib)
+        return;
+    connection.slot->connection = sim.adopt(std::make_unique<C_Connection>(ia, ib, CONNECTION_SPEED, 0));
+}
+
+CWSElement& C_Application::createElement(std::int32_t kind, std::int32_t x, std::int32_t y)
+{
+    CWSElement& element = doc.addElement(kind, x, y);
+    element.data.name = elementName(kind, element.number);
+    if (kind == KIND_HOST) {
+        element.data.mac = newMac();
+        element.data.ip = IpAddress(192, 168, 1, std::uint8_t(element.number & 0xFF));
+        element.data.mask = IpAddress(255, 255, 255, 0);
+        element.data.gateway = IpAddress(192, 168, 1, 100);
+    }
+    const char* ready = nullptr;
+    switch (kind) {
+    case KIND_HOST: ready = "Host ready!"; break;
+    case KIND_HUB: ready = "Hub ready!"; break;
+    case KIND_SWITCH: ready = "Switch ready!"; break;
+    case KIND_MANAGED_SWITCH: ready = "Managed switch ready!"; break;
+    case KIND_ROUTER: ready = "Router ready!"; break;
+    default: return element;
+    }
+    std::shared_ptr<ElementSlot> slot = element.slot;
+    DeviceData data = element.data;
+    postRefresh([this, slot, data, kind, ready](C_Simulator& sim) mutable {
+        if (slot->cancelled)
+            return;
+        if (kind == KIND_HUB || kind == KIND_SWITCH || kind == KIND_MANAGED_SWITCH)
+            data.mac = newMac();
+        std::unique_ptr<C_Device> device = makeDevice(kind, data);
+        if (!device)
+            return;
+        slot->device = sim.adopt(std::move(device));
+        writeLog(ready);
+        repaint();
+    });
+    return element;
+}
+
+bool C_Application::hasDevice(const CWSElement& element)
+{
+    bool exists = false;
+    std::shared_ptr<ElementSlot> slot = element.slot;
+    simulationCall([&] { exists = slot->device != nullptr; });
+    return exists;
+}
+
+CWSConnection* C_Application::connectElements(std::uint32_t first, std::uint32_t second, int firstRouterPort,
+                                              int secondRouterPort, std::string* error)
+{
+    CWSElement* ends[2] = {doc.findElement(first), doc.findElement(second)};
+    const int routerPorts[2] = {firstRouterPort, secondRouterPort};
+    auto fail = [&](const std::string& why) -> CWSConnection* {
+        if (error)
+            *error = why;
+        return nullptr;
+    };
+    if (!ends[0] || !ends[1])
+        return fail("no such element");
+    if (ends[0] == ends[1])
+        return fail("an element cannot be connected to itself");
+    int ports[2] = {-1, -1};
+    std::string why;
+    simulationCall([&] {
+        C_Interface* chosen[2] = {nullptr, nullptr};
+        for (int i = 0; i < 2; ++i) {
+            C_Device* d = ends[i]->device();
+            if (!d) {
+                why = ends[i]->data.name + " has no device yet";
+                return;
+            }
+            switch (ends[i]->kind) {
+            case KIND_HOST:
+                chosen[i] = d->getInterface(0);
+                break;
+            case KIND_ROUTER:
+                chosen[i] = d->getInterface(routerPorts[i]);
+                if (!chosen[i]) {
+                    why = ends[i]->data.name + " has no interface " + std::to_string(routerPorts[i]);
+                    return;
+                }
+                break;
+            default:
+                for (int k = 0; k < d->getInterfaceCount() && !chosen[i]; ++k)
+                    if (d->getInterface(k)->linkState != LINK_UP)
+                        chosen[i] = d->getInterface(k);
+                break;
+            }
+            if (!chosen[i] || chosen[i]->linkState == LINK_UP) {
+                why = ends[i]->data.name + " has no free interface";
+                return;
+            }
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (ends[i]->kind != KIND_HOST && ends[i]->kind != KIND_ROUTER)
+                chosen[i]->linkUp();
+            ports[i] = chosen[i]->getIndex();
+        }
+    });
+    if (ports[0] < 0)
+        return fail(why.empty() ? "the simulation is not running" : why);
+    CWSConnection& c = doc.addConnection(first, second);
+    c.firstPort = ports[0];
+    c.secondPort = ports[1];
+    std::shared_ptr<ElementSlot> slot = c.slot, a = ends[0]->slot, b = ends[1]->slot;
+    postRefresh([this, slot, a, b, ports](C_Simulator& sim) {
+        if (slot->cancelled || a->cancelled || b->cancelled || !a->device || !b->device)
+            return;
+        slot->connection = sim.adopt(std::make_unique<C_Connection>(
+            a->device->getInterface(ports[0]), b->device->getInterface(ports[1]), CONNECTION_SPEED, 0));
+        writeLog("Connection ready!");
+        repaint();
+    });
+    return &c;
+}
+
+void C_Application::deleteConnection(CWSConnection* connection)
+{
+    std::shared_ptr<ElementSlot> slot = connection->slot;
+    simulationCall([slot] {
+        slot->cancelled = true;
+        if (slot->connection)
+            if (C_Simulator* sim = runningSimulator())
+                sim->destroy(slot->connection);
+        slot->connection = nullptr;
+    });
+    doc.removeConnection(connection);
+}
+
+void C_Application::deleteElement(CWSElement* element)
+{
+    if (!element || element->kind == KIND_PLACEHOLDER)
+        return;
+    std::vector<CWSConnection*> cables;
+    for (auto& c : doc.connections)
+        if (c->firstNumber == element->number || c->secondNumber == element->number)
+            cables.push_back(c.get());
+    for (CWSConnection* c : cables)
+        deleteConnection(c);
+    std::shared_ptr<ElementSlot> slot = element->slot;
+    simulationCall([slot] {
+        slot->cancelled = true;
+        if (C_Device* d = slot->device) {
+            for (int i = 0; i < d->getInterfaceCount(); ++i)
+                releaseMac(d->getInterface(i)->getMac());
+            if (C_Simulator* sim = runningSimulator())
+                sim->destroy(d);
+        }
+        slot->device = nullptr;
+    });
+    if (element->kind == KIND_HOST)
+        releaseMac(element->data.mac);
+    doc.removeElement(element);
+}

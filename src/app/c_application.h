@@ -1,0 +1,74 @@
+#pragma once
+// The application core shared by the desktop and the command-line front
+// ends: the document, the simulation thread, and every editing gesture as
+// an operation. Runs on the front end's thread; everything that touches
+// the model goes through the bridge to the simulation thread.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/c_simulationthread.h"
+#include "document/ckelvarandoc.h"
+
+class C_Simulator;
+class C_Device;
+
+class C_Application {
+public:
+    C_Application();
+    ~C_Application();
+    C_Application(const C_Application&) = delete;
+    C_Application& operator=(const C_Application&) = delete;
+
+    CKelvaranDoc& document() { return doc; }
+
+    // A new simulation for the document: every element's device and cable
+    // is made at the first refresh pass (time 0). Waits until it is done
+    // when `waitForRebuild` is set (the simulation then runs freely unless
+    // `gateAtZero` holds the clock at 0).
+    void startSimulation(bool gateAtZero = false);
+    void stopSimulation();
+    // Empties the document and restarts the simulation.
+    void newDocument(bool gateAtZero = false);
+
+    // Creates the element as the editor does and posts the request for its
+    // device (made at the next refresh pass).
+    CWSElement& createElement(std::int32_t kind, std::int32_t x, std::int32_t y);
+    // True once the element's device exists (asks the simulation).
+    bool hasDevice(const CWSElement& element);
+
+    // Chooses the two interfaces and posts the request for the cable.
+    // Router ends take the given interface index (the desktop asks the user);
+    // the result is null when an end has no usable interface.
+    CWSConnection* connectElements(std::uint32_t first, std::uint32_t second, int firstRouterPort = -1,
+                                   int secondRouterPort = -1, std::string* error = nullptr);
+
+    // Deletes an element with its cables, or one cable.
+    void deleteElement(CWSElement* element);
+    void deleteConnection(CWSConnection* connection);
+
+    // Front-end notifications, called on the front end's thread when it
+    // delivers frontEndEvents().
+    std::function<void(const std::string&)> onClock;
+    std::function<void()> onRepaint;
+
+    // Runs `f` on the simulation thread with the simulator; false when no
+    // simulation runs.
+    bool withSimulator(const std::function<void(C_Simulator&)>& f);
+
+private:
+    void postRefresh(std::function<void(C_Simulator&)> request);
+    void buildDevice(C_Simulator& sim, CWSElement& element);
+    void buildConnection(C_Simulator& sim, CWSConnection& connection);
+    void repaint();
+
+    CKelvaranDoc doc;
+    C_SimulationThread thread;
+};
+
+// Creates the device of an element from its data (simulation thread).
+// Kinds the build does not know yet give null.
+std::unique_ptr<C_Device> makeDevice(std::int32_t kind, const DeviceData& data);
+// The element name for a kind: "Host_%d" and the others.
+std::string elementName(std::int32_t kind, std::uint32_t number);

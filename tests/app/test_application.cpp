@@ -1,0 +1,120 @@
+// Editing gestures of the application core against a running simulation.
+#include <gtest/gtest.h>
+
+#include "app/c_application.h"
+#include "app/c_bridge.h"
+#include "devices/c_device.h"
+#include "document/c_macpool.h"
+#include "global/logsink.h"
+#include "global/pacer.h"
+#include "global/simulationstate.h"
+#include "global/writelog.h"
+#include "simulator/c_simulator.h"
+
+namespace {
+
+class ApplicationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setLogDestination(LOG_TO_LIST);
+        logSink().clear();
+        pacer().setSpeed(Pacer::MAX_SPEED);
+        app.startSimulation(true);
+    }
+    void TearDown() override
+    {
+        app.stopSimulation();
+        pacer().setSpeed(Pacer::REAL_TIME);
+    }
+    void runSeconds(double s)
+    {
+        double now = 0;
+        simulationCall([&] { now = simulatorInstance.load()->time(); });
+        ASSERT_TRUE(simulationRunUntil(now + s * 1e9));
+    }
+    std::vector<std::string> messages()
+    {
+        std::vector<std::string> out;
+        for (const std::string& l : logSink().drain())
+            out.push_back(l.substr(l.find("] ") + 2));
+        return out;
+    }
+    C_Application app;
+};
+
+TEST_F(ApplicationTest, ElementsGetNamesNumbersAndDevicesAtTheNextPass)
+{
+    CWSElement& hub = app.createElement(KIND_HUB, 10, 20);
+    CWSElement& sw = app.createElement(KIND_SWITCH, 30, 40);
+    CWSElement& host = app.createElement(KIND_HOST, 50, 60);
+    EXPECT_EQ(hub.data.name, "Hub_1");
+    EXPECT_EQ(sw.data.name, "Switch_2");
+    EXPECT_EQ(host.data.name, "Host_3");
+    EXPECT_EQ(host.data.ip, IpAddress(192, 168, 1, 3));
+    EXPECT_EQ(host.data.gateway, IpAddress(192, 168, 1, 100));
+    EXPECT_TRUE(macInUse(host.data.mac));
+    EXPECT_FALSE(app.hasDevice(sw));
+    runSeconds(1);
+    EXPECT_TRUE(app.hasDevice(hub));
+    EXPECT_TRUE(app.hasDevice(sw));
+    const auto lines = messages();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Hub ready!"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Switch ready!"), lines.end());
+}
+
+TEST_F(ApplicationTest, ConnectingTakesTheFirstFreePortsAndDeletingFreesThem)
+{
+    CWSElement& a = app.createElement(KIND_SWITCH, 0, 0);
+    CWSElement& b = app.createElement(KIND_HUB, 0, 0);
+    runSeconds(1);
+    CWSConnection* c1 = app.connectElements(a.number, b.number);
+    CWSConnection* c2 = app.connectElements(a.number, b.number);
+    ASSERT_TRUE(c1 && c2);
+    EXPECT_EQ(c1->firstPort, 0);
+    EXPECT_EQ(c2->firstPort, 1);
+    EXPECT_EQ(c2->secondPort, 1);
+    std::string error;
+    EXPECT_EQ(app.connectElements(a.number, a.number, -1, -1, &error), nullptr);
+    EXPECT_FALSE(error.empty());
+    runSeconds(1);
+    app.deleteConnection(c1);
+    CWSConnection* c3 = app.connectElements(a.number, b.number);
+    ASSERT_TRUE(c3);
+    EXPECT_EQ(c3->firstPort, 0);
+    runSeconds(1);
+    app.deleteElement(&b);
+    EXPECT_TRUE(app.document().connections.empty());
+    runSeconds(2);
+}
+
+TEST_F(ApplicationTest, DeletingBeforeTheDeviceExistsCancelsIt)
+{
+    CWSElement& a = app.createElement(KIND_SWITCH, 0, 0);
+    app.deleteElement(&a);
+    runSeconds(1);
+    int devices = -1;
+    app.withSimulator([&](C_Simulator& s) { devices = int(s.getDevices().size()); });
+    EXPECT_EQ(devices, 0);
+}
+
+TEST_F(ApplicationTest, ARestartRebuildsTheDocument)
+{
+    CWSElement& a = app.createElement(KIND_SWITCH, 0, 0);
+    CWSElement& b = app.createElement(KIND_SWITCH, 0, 0);
+    runSeconds(1);
+    ASSERT_TRUE(app.connectElements(a.number, b.number));
+    runSeconds(1);
+    app.stopSimulation();
+    app.startSimulation(true);
+    int devices = 0;
+    bool linked = false;
+    app.withSimulator([&](C_Simulator& s) {
+        devices = int(s.getDevices().size());
+        linked = a.device() && a.device()->getInterface(0)->linkState == LINK_UP;
+    });
+    EXPECT_EQ(devices, 2);
+    EXPECT_TRUE(linked);
+}
+
+}  // namespace
