@@ -44,9 +44,7 @@ bench: build
 	$(BUILD)/bench/kelvaran_bench
 
 run: build
-	@if [ -x $(BUILD)/src/gui/kelvaran ]; then $(BUILD)/src/gui/kelvaran examples/example.ntw; \
-	elif [ -x $(BUILD)/src/cli/kelvaran-cli ]; then $(BUILD)/src/cli/kelvaran-cli examples/example.ntw; \
-	else $(BUILD)/src/kelvaran-demo; fi
+	$(BUILD)/src/kelvaran-cli
 
 clean:
 	rm -rf $(BUILD) $(ASAN)

@@ -1,0 +1,71 @@
+#include "app/c_sniffertext.h"
+
+#include <cstdio>
+
+#include "global/texthelpers.h"
+
+const char* ethernetTypeName(int type)
+{
+    switch (type) {
+    case 0x0800: return "IP protokol";
+    case 0x0806: return "ARP protokol";
+    case 0x8035: return "RARP protokol";
+    case 0x8888: return "DHCP ziadost";
+    case 0x8889: return "DHCP odpoved";
+    case 0x1111: return "SpanningTree protokol";
+    default: return nullptr;
+    }
+}
+
+const char* ipProtocolName(int protocol)
+{
+    switch (protocol) {
+    case 1: return "ICMP protokol";
+    case 2: return "IGMP protokol";
+    case 6: return "TCP protokol";
+    case 17: return "UDP protokol";
+    default: return "- - - -";
+    }
+}
+
+const char* arpOperationName(int operation)
+{
+    switch (operation) {
+    case 1: return "ARP request";
+    case 2: return "ARP response";
+    case 3: return "RARP request";
+    case 4: return "ARP response";
+    default: return "- - - -";
+    }
+}
+
+const char* icmpTypeName(int type)
+{
+    switch (type) {
+    case 1: return "Echo Response";
+    case 3: return "Undelievered";
+    case 8: return "Echo Request";
+    case 11: return "Time Exceeded";
+    default: return "- - - -";
+    }
+}
+
+const char* directionArrow(int direction)
+{
+    return direction == 0 ? "-->" : "<--";
+}
+
+std::string recordLine(int index, const CaptureRecord& r)
+{
+    const char* type = ethernetTypeName(r.ethernetType);
+    char buf[512];
+    std::snprintf(buf, sizeof buf,
+                  "%d %s %s src %s dst %s %s | ip %d.%d.%d.%d > %d.%d.%d.%d ttl %d %s | ports %d > %d seq %u ack %u"
+                  " | arp %s | icmp %s",
+                  index + 1, directionArrow(r.direction), r.time.c_str(), macColonText(r.srcMac).c_str(),
+                  macColonText(r.dstMac).c_str(), type ? type : "- - - -", r.srcIp.octet(0), r.srcIp.octet(1),
+                  r.srcIp.octet(2), r.srcIp.octet(3), r.dstIp.octet(0), r.dstIp.octet(1), r.dstIp.octet(2),
+                  r.dstIp.octet(3), r.ttl, ipProtocolName(r.ipProtocol), r.srcPort, r.dstPort, r.tcpSeq, r.tcpAck,
+                  arpOperationName(r.arpOperation), icmpTypeName(r.icmpType));
+    return buf;
+}

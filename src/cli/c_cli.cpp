@@ -1,0 +1,357 @@
+#include "cli/c_cli.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <ostream>
+#include <sstream>
+
+#include "app/c_bridge.h"
+#include "app/c_sniffertext.h"
+#include "devices/c_device.h"
+#include "global/logsink.h"
+#include "global/pacer.h"
+#include "global/simulationstate.h"
+#include "global/writelog.h"
+#include "other/c_connection.h"
+#include "simulator/c_simulator.h"
+
+namespace {
+constexpr double NS = 1e9;
+// How many refresh passes an `add` waits for its device.
+constexpr int DEVICE_WAIT_PASSES = 3;
+
+std::vector<std::string> split(const std::string& line)
+{
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;)
+        words.push_back(w);
+    return words;
+}
+
+bool parseNumber(const std::string& text, double& value)
+{
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return end && *end == '\0' && !text.empty() && std::isfinite(value);
+}
+
+const char* kindText(int kind)
+{
+    switch (kind) {
+    case KIND_HOST: return "host";
+    case KIND_HUB: return "hub";
+    case KIND_SWITCH: return "switch";
+    case KIND_MANAGED_SWITCH: return "mswitch";
+    case KIND_ROUTER: return "router";
+    default: return "?";
+    }
+}
+
+std::string ipText(IpAddress a)
+{
+    return std::to_string(a.octet(0)) + "." + std::to_string(a.octet(1)) + "." + std::to_string(a.octet(2)) + "." +
+           std::to_string(a.octet(3));
+}
+}  // namespace
+
+C_Cli::C_Cli(std::ostream& out, bool scripted) : out(out), scripted(scripted)
+{
+    logSink().setNotify([this] {
+        std::lock_guard lock(logMutex);
+        for (std::string& line : logSink().drain()) {
+            if (logStream)
+                *logStream << line << '\n' << std::flush;
+            logLines.push_back(std::move(line));
+        }
+    });
+    setLogDestination(LOG_TO_LIST);
+    app.startSimulation(scripted);
+}
+
+C_Cli::~C_Cli()
+{
+    app.stopSimulation();
+    logSink().setNotify(nullptr);
+}
+
+void C_Cli::streamLog(std::ostream* stream)
+{
+    std::lock_guard lock(logMutex);
+    logStream = stream;
+}
+
+bool C_Cli::fail(const std::string& message)
+{
+    out << "error: " << message << '\n';
+    ++failed;
+    return false;
+}
+
+double C_Cli::simulatedNow()
+{
+    double now = 0;
+    simulationCall([&] {
+        if (CSimulation* s = simulatorInstance.load())
+            now = s->time();
+    });
+    return now;
+}
+
+void C_Cli::letTimePass(double seconds)
+{
+    const double until = simulatedNow() + seconds * NS;
+    simulationRunUntil(until);
+    if (!scripted)
+        simulationReleaseGate();
+}
+
+CWSElement* C_Cli::element(const std::string& name)
+{
+    return app.document().findByName(name);
+}
+
+CWSConnection* C_Cli::cableBetween(CWSElement* a, CWSElement* b)
+{
+    for (auto& c : app.document().connections)
+        if ((c->firstNumber == a->number && c->secondNumber == b->number) ||
+            (c->firstNumber == b->number && c->secondNumber == a->number))
+            return c.get();
+    return nullptr;
+}
+
+bool C_Cli::execute(const std::string& line)
+{
+    const std::vector<std::string> words = split(line);
+    if (words.empty() || words[0][0] == '#')
+        return true;
+    return run(words);
+}
+
+bool C_Cli::run(const std::vector<std::string>& w)
+{
+    const std::string& c = w[0];
+    if (c == "add")
+        return cmdAdd(w);
+    if (c == "connect")
+        return cmdConnect(w);
+    if (c == "delete")
+        return cmdDelete(w);
+    if (c == "devices")
+        return cmdDevices();
+    if (c == "sniffer")
+        return cmdSniffer(w);
+    if (c == "speed")
+        return cmdSpeed(w);
+    if (c == "pause" || c == "resume") {
+        pacer().setPaused(c == "pause");
+        return true;
+    }
+    if (c == "wait") {
+        double s = 0;
+        if (w.size() != 2 || !parseNumber(w[1], s) || s < 0)
+            return fail("usage: wait SECONDS");
+        letTimePass(s);
+        return true;
+    }
+    if (c == "log") {
+        std::lock_guard lock(logMutex);
+        for (; logShown < logLines.size(); ++logShown)
+            out << logLines[logShown] << '\n';
+        return true;
+    }
+    if (c == "expect-log") {
+        std::string wanted;
+        for (std::size_t i = 1; i < w.size(); ++i)
+            wanted += (i > 1 ? " " : "") + w[i];
+        std::lock_guard lock(logMutex);
+        for (const std::string& l : logLines)
+            if (l.find(wanted) != std::string::npos)
+                return true;
+        out << "error: expected \"" << wanted << "\" in the log\n";
+        ++failed;
+        return false;
+    }
+    if (c == "open" || c == "save")
+        return fail("documents cannot be opened or saved yet");
+    if (c == "new") {
+        app.newDocument(scripted);
+        return true;
+    }
+    if (c == "quit") {
+        quit = true;
+        return true;
+    }
+    return fail("unknown command: " + c);
+}
+
+bool C_Cli::cmdAdd(const std::vector<std::string>& w)
+{
+    static const std::pair<const char*, int> kinds[] = {
+        {"host", KIND_HOST}, {"hub", KIND_HUB}, {"switch", KIND_SWITCH}, {"mswitch", KIND_MANAGED_SWITCH},
+        {"router", KIND_ROUTER}};
+    if (w.size() != 2 && w.size() != 4)
+        return fail("usage: add host|hub|switch|mswitch|router [X Y]");
+    int kind = -1;
+    for (auto& [name, k] : kinds)
+        if (w[1] == name)
+            kind = k;
+    double x = 0, y = 0;
+    if (kind < 0)
+        return fail("unknown element kind: " + w[1]);
+    if (w.size() == 4 && (!parseNumber(w[2], x) || !parseNumber(w[3], y)))
+        return fail("bad position");
+    CWSElement& e = app.createElement(kind, int(x), int(y));
+    for (int pass = 0; pass < DEVICE_WAIT_PASSES && !app.hasDevice(e); ++pass)
+        letTimePass(1.0);
+    if (!app.hasDevice(e)) {
+        const std::string name = e.data.name;
+        app.deleteElement(&e);
+        return fail("the device of " + name + " was not made");
+    }
+    out << e.data.name << '\n';
+    return true;
+}
+
+bool C_Cli::cmdConnect(const std::vector<std::string>& w)
+{
+    if (w.size() != 3)
+        return fail("usage: connect A[:IF] B[:IF]");
+    CWSElement* ends[2];
+    int ports[2] = {-1, -1};
+    for (int i = 0; i < 2; ++i) {
+        std::string name = w[1 + i];
+        const auto colon = name.find(':');
+        if (colon != std::string::npos) {
+            double p = 0;
+            if (!parseNumber(name.substr(colon + 1), p) || p < 0)
+                return fail("bad interface index in " + name);
+            ports[i] = int(p);
+            name = name.substr(0, colon);
+        }
+        ends[i] = element(name);
+        if (!ends[i])
+            return fail("no element named " + name);
+        if (ends[i]->kind == KIND_ROUTER && ports[i] < 0)
+            return fail("a router end must name its interface: " + name + ":IF");
+    }
+    std::string error;
+    CWSConnection* c = app.connectElements(ends[0]->number, ends[1]->number, ports[0], ports[1], &error);
+    if (!c)
+        return fail(error);
+    letTimePass(1.0);
+    out << ends[0]->data.name << ':' << c->firstPort << ' ' << ends[1]->data.name << ':' << c->secondPort << '\n';
+    return true;
+}
+
+bool C_Cli::cmdDelete(const std::vector<std::string>& w)
+{
+    if (w.size() != 2 && w.size() != 3)
+        return fail("usage: delete A | delete A B");
+    CWSElement* a = element(w[1]);
+    if (!a)
+        return fail("no element named " + w[1]);
+    if (w.size() == 2) {
+        app.deleteElement(a);
+        return true;
+    }
+    CWSElement* b = element(w[2]);
+    if (!b)
+        return fail("no element named " + w[2]);
+    CWSConnection* c = cableBetween(a, b);
+    if (!c)
+        return fail("no cable between " + w[1] + " and " + w[2]);
+    app.deleteConnection(c);
+    return true;
+}
+
+bool C_Cli::cmdDevices()
+{
+    for (auto& e : app.document().elements) {
+        if (!e->isDevice())
+            continue;
+        std::string addresses;
+        std::shared_ptr<ElementSlot> slot = e->slot;
+        simulationCall([&] {
+            if (C_Device* d = slot->device)
+                for (int i = 0; i < d->getInterfaceCount(); ++i) {
+                    C_Interface* in = d->getInterface(i);
+                    if (e->kind != KIND_HOST && e->kind != KIND_ROUTER) {
+                        addresses = in->getMac() + " x" + std::to_string(d->getInterfaceCount());
+                        break;
+                    }
+                    addresses += (i ? " " : "") + std::to_string(i) + ":" + ipText(in->getIp()) + "/" +
+                                 ipText(in->getIpMask()) + "/" + in->getMac();
+                }
+        });
+        out << e->number << ' ' << kindText(e->kind) << ' ' << e->data.name << ' ' << addresses << '\n';
+    }
+    return true;
+}
+
+bool C_Cli::cmdSniffer(const std::vector<std::string>& w)
+{
+    if (w.size() < 4)
+        return fail("usage: sniffer A B start|stop|count|show [I]");
+    CWSElement* a = element(w[1]);
+    CWSElement* b = element(w[2]);
+    if (!a || !b)
+        return fail("no such elements");
+    CWSConnection* c = cableBetween(a, b);
+    if (!c)
+        return fail("no cable between " + w[1] + " and " + w[2]);
+    const std::string& what = w[3];
+    double index = -1;
+    if (w.size() == 5 && !parseNumber(w[4], index))
+        return fail("bad record number");
+    std::string error;
+    std::vector<std::string> lines;
+    std::shared_ptr<ElementSlot> slot = c->slot;
+    simulationCall([&] {
+        C_Connection* cable = slot->connection;
+        if (!cable) {
+            error = "the cable is not made yet";
+            return;
+        }
+        C_Sniffer& s = cable->getSniffer();
+        if (what == "start") {
+            if (s.isCapturing())
+                error = "already capturing";
+            else
+                s.startCapture();
+        } else if (what == "stop") {
+            if (!s.isCapturing())
+                error = "not capturing";
+            else
+                s.stopCapture();
+        } else if (what == "count") {
+            lines.push_back(std::to_string(s.getCount()));
+        } else if (what == "show") {
+            for (int i = 0; i < s.getCount(); ++i) {
+                if (index >= 1 && i != int(index) - 1)
+                    continue;
+                CaptureRecord r;
+                if (s.getRecord(i, r) == 0)
+                    lines.push_back(recordLine(i, r));
+            }
+        } else {
+            error = "usage: sniffer A B start|stop|count|show [I]";
+        }
+    });
+    if (!error.empty())
+        return fail(error);
+    for (const std::string& l : lines)
+        out << l << '\n';
+    return true;
+}
+
+bool C_Cli::cmdSpeed(const std::vector<std::string>& w)
+{
+    double factor = 0;
+    if (w.size() == 2 && w[1] == "max")
+        factor = Pacer::MAX_SPEED;
+    else if (w.size() != 2 || !parseNumber(w[1], factor) || !(factor > 0))
+        return fail("usage: speed N|max");
+    pacer().setSpeed(factor);
+    return true;
+}

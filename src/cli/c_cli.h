@@ -1,0 +1,55 @@
+#pragma once
+// The command interpreter of kelvaran-cli: each command is what a gesture
+// in the desktop application does. Scripted runs hold the clock between
+// commands (only the commands that wait let it run), so a script gives the
+// same output at every speed.
+#include <iosfwd>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/c_application.h"
+
+class C_Cli {
+public:
+    // `scripted`: the clock stands still between commands.
+    C_Cli(std::ostream& out, bool scripted);
+    ~C_Cli();
+
+    // Runs one command line. False when it failed: an "error: ..." line was
+    // printed. Empty lines and lines starting with '#' do nothing.
+    bool execute(const std::string& line);
+    bool quitRequested() const { return quit; }
+    int failures() const { return failed; }
+
+    // Streams every log line to `stream` as it is written (null: off).
+    void streamLog(std::ostream* stream);
+
+    C_Application& application() { return app; }
+
+private:
+    bool fail(const std::string& message);
+    bool run(const std::vector<std::string>& words);
+    void letTimePass(double seconds);
+    double simulatedNow();
+    CWSElement* element(const std::string& name);
+    CWSConnection* cableBetween(CWSElement* a, CWSElement* b);
+
+    bool cmdAdd(const std::vector<std::string>& w);
+    bool cmdConnect(const std::vector<std::string>& w);
+    bool cmdDelete(const std::vector<std::string>& w);
+    bool cmdDevices();
+    bool cmdSniffer(const std::vector<std::string>& w);
+    bool cmdSpeed(const std::vector<std::string>& w);
+
+    std::ostream& out;
+    bool scripted;
+    bool quit = false;
+    int failed = 0;
+    C_Application app;
+
+    std::mutex logMutex;
+    std::vector<std::string> logLines;  // every line so far
+    std::size_t logShown = 0;           // lines already printed by `log`
+    std::ostream* logStream = nullptr;
+};
