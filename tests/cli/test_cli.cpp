@@ -1,0 +1,76 @@
+// Scripts through the command interpreter.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "cli/c_cli.h"
+#include "global/pacer.h"
+
+namespace {
+
+class CliTest : public ::testing::Test {
+protected:
+    CliTest() { pacer().setSpeed(Pacer::MAX_SPEED); }
+    ~CliTest() override { pacer().setSpeed(Pacer::REAL_TIME); }
+    // Runs the lines; returns the output.
+    std::string run(std::initializer_list<const char*> lines)
+    {
+        for (const char* l : lines)
+            cli.execute(l);
+        std::string s = out.str();
+        out.str("");
+        return s;
+    }
+    std::ostringstream out;
+    C_Cli cli{out, true};
+};
+
+TEST_F(CliTest, BuildsAndListsATopology)
+{
+    EXPECT_EQ(run({"add switch", "add hub 10 20", "# a comment", "", "connect Switch_1 Hub_2", "connect Hub_2 Switch_1"}),
+              "Switch_1\nHub_2\nSwitch_1:0 Hub_2:0\nHub_2:1 Switch_1:1\n");
+    const std::string devices = run({"devices"});
+    EXPECT_NE(devices.find("1 switch Switch_1 "), std::string::npos);
+    EXPECT_NE(devices.find("2 hub Hub_2 "), std::string::npos);
+    EXPECT_EQ(cli.failures(), 0);
+}
+
+TEST_F(CliTest, TheClockStandsStillBetweenCommands)
+{
+    run({"add switch"});
+    const std::string first = run({"log"});
+    EXPECT_NE(first.find("[00:00:01.0] Switch ready!"), std::string::npos);
+    EXPECT_EQ(run({"log"}), "");
+    run({"wait 2.5", "log"});
+    EXPECT_EQ(run({"expect-log Switch ready!"}), "");
+}
+
+TEST_F(CliTest, ErrorsArePrintedAndCounted)
+{
+    const struct {
+        const char* line;
+        const char* error;
+    } rows[] = {
+        {"frobnicate", "error: unknown command: frobnicate\n"},
+        {"add toaster", "error: unknown element kind: toaster\n"},
+        {"connect Nobody Nowhere", "error: no element named Nobody\n"},
+        {"wait -1", "error: usage: wait SECONDS\n"},
+        {"speed 0", "error: usage: speed N|max\n"},
+        {"expect-log no such line", "error: expected \"no such line\" in the log\n"},
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        EXPECT_EQ(run({row.line}), row.error) << row.line;
+        EXPECT_EQ(cli.failures(), ++n);
+    }
+}
+
+TEST_F(CliTest, DeletingElementsAndCables)
+{
+    run({"add switch", "add switch", "connect Switch_1 Switch_2"});
+    EXPECT_EQ(run({"delete Switch_1 Switch_2", "connect Switch_1 Switch_2"}), "Switch_1:0 Switch_2:0\n");
+    EXPECT_EQ(run({"delete Switch_2", "devices"}).find("Switch_2"), std::string::npos);
+    EXPECT_EQ(run({"delete Switch_2"}), "error: no element named Switch_2\n");
+}
+
+}  // namespace
