@@ -1,0 +1,55 @@
+#include "app/c_consolelink.h"
+
+#include "app/c_eventqueue.h"
+#include "console/c_consolebox.h"
+
+C_ConsoleLink::C_ConsoleLink(CConsoleBox* box) : target(std::make_shared<Target>(Target{box})) {}
+
+C_ConsoleLink::~C_ConsoleLink()
+{
+    detach();
+}
+
+void C_ConsoleLink::detach()
+{
+    target->box = nullptr;
+}
+
+void C_ConsoleLink::printRequest(const std::string& text)
+{
+    frontEndEvents().post([t = target, text] {
+        if (t->box)
+            t->box->printRequest(text);
+    });
+}
+
+void C_ConsoleLink::appendText(const std::string& text)
+{
+    frontEndEvents().post([t = target, text] {
+        if (t->box)
+            t->box->appendText(text);
+    });
+}
+
+void C_ConsoleLink::appendPrompt()
+{
+    frontEndEvents().post([t = target] {
+        if (t->box)
+            t->box->appendPrompt();
+    });
+}
+
+void C_ConsoleLink::setBusy(bool value)
+{
+    busy = value;
+    // The box follows in order with the output around it.
+    frontEndEvents().post([t = target, value] {
+        if (t->box)
+            t->box->setBusy(value);
+    });
+}
+
+bool C_ConsoleLink::isBusy() const
+{
+    return busy;
+}

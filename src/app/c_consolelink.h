@@ -1,0 +1,34 @@
+#pragma once
+// A device's console as the simulation sees it: output from ping and
+// tracert (simulation thread) is queued to the front end and applied to the
+// console box there, in the order it was produced. The box may go away
+// first; queued output for it is then dropped.
+#include <atomic>
+#include <memory>
+
+#include "console/c_consoleoutput.h"
+
+class CConsoleBox;
+
+class C_ConsoleLink : public C_ConsoleOutput {
+public:
+    // The box must be destroyed on the front end's thread, after detach().
+    explicit C_ConsoleLink(CConsoleBox* box);
+    ~C_ConsoleLink() override;
+
+    void printRequest(const std::string& text) override;
+    void appendText(const std::string& text) override;
+    void appendPrompt() override;
+    void setBusy(bool busy) override;
+    bool isBusy() const override;
+
+    // Front end's thread: queued output no longer reaches the box.
+    void detach();
+
+private:
+    struct Target {
+        CConsoleBox* box;
+    };
+    std::shared_ptr<Target> target;
+    std::atomic<bool> busy{false};
+};
