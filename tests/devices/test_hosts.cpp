@@ -260,6 +260,43 @@ TEST(HostPing, LinkDownDropsOutgoingPackets)
     EXPECT_EQ(lan.console.results.front(), "Cas na odpoved od 10.0.0.2 vyprsal ! ");
 }
 
+// A tracert stand-in: records what ping tells it and when it is handed back.
+class FakeTracert : public C_TracertLink {
+public:
+    explicit FakeTracert(CSimulation* sim)
+        : process("tracert", sim, [this](FnProcess&) {
+              for (;;) {
+                  ++rounds;
+                  passivate();
+              }
+          })
+    {
+    }
+    void setHop(IpAddress h) override { hops.push_back(h); }
+    void setReached() override { ++reached; }
+    _process* getTracertProcess() override { return &process; }
+    FnProcess process;
+    std::vector<IpAddress> hops;
+    int reached = 0;
+    int rounds = 0;
+};
+
+TEST(HostPing, UnderTracertPrintsColumnsAndHandsBack)
+{
+    Lan<C_Switch> lan;
+    FakeTracert tracert(&lan.bench.sim);
+    C_Ping& ping = lan.a.getPing();
+    ping.setTracert(&tracert);
+    ping.setCount(2);
+    lan.ping(IP_B);
+    lan.bench.runUntil(1e6);
+    EXPECT_EQ(lan.console.transcript, "\t1.1 ms\t0.9 ms");
+    EXPECT_EQ(tracert.hops, (std::vector<IpAddress>{IP_B, IP_B}));
+    EXPECT_EQ(tracert.reached, 2);
+    EXPECT_EQ(tracert.rounds, 1);
+    ping.clearTracert();
+}
+
 // --- ARP through hosts --------------------------------------------------------
 
 TEST(HostArp, ThirdHostOnAHubLearnsButNeitherAnswersNorAccepts)
