@@ -2,10 +2,15 @@
 
 #include <cstdio>
 
+#include "devices/c_arpcache.h"
 #include "global/writelog.h"
+#include "services/c_appservice.h"
+#include "services/c_service.h"
+#include "services/c_serviceicmp.h"
+#include "services/c_serviceudp.h"
 
 C_Device::C_Device(const std::string& name)
-    : name(name), cpu(std::make_unique<C_Cpu>()), routeTable(std::make_unique<C_RouteTable>())
+    : name(name), arpCache(std::make_unique<C_ArpCache>(ARP_CACHE_CAPACITY)), cpu(std::make_unique<C_Cpu>()), routeTable(std::make_unique<C_RouteTable>())
 {
 }
 

@@ -10,7 +10,12 @@
 #include "devices/c_routetable.h"
 #include "global/ipaddress.h"
 
+class C_AppService;
+class C_ArpCache;
 class C_ConsoleOutput;
+class C_Service;
+class C_ServiceIcmp;
+class C_ServiceUdp;
 
 class C_Device {
 public:
@@ -30,6 +35,7 @@ public:
     const std::string& getName() const { return name; }
     void setName(const std::string& text) { name = text; }
     C_RouteTable& getRouteTable() { return *routeTable; }
+    C_ArpCache& getArpCache() { return *arpCache; }
     int getInterfaceCount() const { return int(interfaces.size()); }
     // Null unless 0 <= i < count.
     C_Interface* getInterface(int i) const
@@ -46,6 +52,14 @@ public:
     // Index of the first interface whose network holds the address, or -1.
     int findInterfaceForAddress(IpAddress ip) const;
 
+    // The service slots; null until the device kind creates them. The TCP
+    // slot is typed by its base until the TCP service exists.
+    C_Service* getIpService() const { return ipService.get(); }
+    C_ServiceIcmp* getIcmpService() const { return icmpService.get(); }
+    C_ServiceUdp* getUdpService() const { return udpService.get(); }
+    C_Service* getTcpService() const { return tcpService.get(); }
+    C_AppService* getDnsClient() const { return dnsClient.get(); }
+
     // The console that ping and tracert print into; not owned.
     C_ConsoleOutput* getConsole() const { return console; }
     void setConsole(C_ConsoleOutput* c) { console = c; }
@@ -59,8 +73,14 @@ protected:
     }
 
     std::string name;
+    std::unique_ptr<C_ArpCache> arpCache;
     std::vector<std::unique_ptr<C_Interface>> interfaces;
     std::unique_ptr<C_Cpu> cpu;
+    std::unique_ptr<C_Service> ipService;
+    std::unique_ptr<C_ServiceIcmp> icmpService;
+    std::unique_ptr<C_ServiceUdp> udpService;
+    std::unique_ptr<C_Service> tcpService;
+    std::unique_ptr<C_AppService> dnsClient;
     IpAddress preferredDns;
     IpAddress alternateDns;
     C_ConsoleOutput* console = nullptr;

@@ -16,3 +16,12 @@ inline void schedule(_process* p, double d)
     if (p->idle())
         p->activate(d);
 }
+
+// True when the simulated time `now` has reached `deadline`. A hold of
+// (deadline - now) can land a rounding step short of the deadline; this
+// treats that as reached, so timers never spin on vanishing holds.
+inline bool timeReached(double deadline, double now)
+{
+    constexpr double TIME_TOLERANCE = 1e-6;  // ns
+    return now >= deadline - TIME_TOLERANCE;
+}

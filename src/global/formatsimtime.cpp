@@ -1,6 +1,7 @@
 #include "global/formatsimtime.h"
 
 #include <cassert>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -13,11 +14,26 @@ constexpr double NS_PER_SECOND = 1e9;
 
 // The whole parts stay doubles: "%.0f" of a whole number is the same text
 // as "%d" and cannot overflow at the end time of a stopped simulation.
-void appendField(std::string& text, double value, const char* separator)
+// "%.0f" of the value; to_chars in fixed format with precision 0 gives the
+// same digits, without the cost of printf.
+void appendWhole(std::string& text, double value)
 {
     char buf[400];
-    std::snprintf(buf, sizeof buf, value < 10 ? "0%.0f%s" : "%.0f%s", value, separator);
+    const auto result = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 0);
+    if (result.ec == std::errc()) {
+        text.append(buf, result.ptr);
+        return;
+    }
+    std::snprintf(buf, sizeof buf, "%.0f", value);
     text += buf;
+}
+
+void appendField(std::string& text, double value, const char* separator)
+{
+    if (value < 10)
+        text += '0';
+    appendWhole(text, value);
+    text += separator;
 }
 }  // namespace
 
@@ -37,9 +53,8 @@ std::string formatSimTime(const CSimulation* simulation, bool withFraction)
     appendField(text, minutes, ":");
     appendField(text, seconds, "");
     if (withFraction) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, ".%.0f", r);
-        text += buf;
+        text += '.';
+        appendWhole(text, r);
     }
     return text;
 }

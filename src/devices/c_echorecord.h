@@ -1,0 +1,17 @@
+#pragma once
+// The queue item that ping and the ICMP service exchange: a request (what to
+// ping) on the way down, a result (who answered, and how) on the way up.
+#include "global/ipaddress.h"
+#include "simulator/transaction.h"
+
+class C_EchoRecord : public Transaction {
+public:
+    // Request: the destination; result: the source of the answer.
+    IpAddress address;
+    // The echo number; the ICMP sequence field carries its low 16 bits.
+    int sequence = 0;
+    int replyFlag = 0;
+    int timeExceededFlag = 0;
+    // Time to live of the request (low 8 bits used).
+    int ttl = 0;
+};

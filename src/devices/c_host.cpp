@@ -1,0 +1,88 @@
+#include "devices/c_host.h"
+
+#include "devices/c_arpcache.h"
+#include "devices/c_interfacehost.h"
+#include "devices/c_ping.h"
+#include "services/c_appservice.h"
+#include "services/c_serviceicmp.h"
+#include "services/c_serviceiphost.h"
+#include "services/c_serviceudp.h"
+
+namespace {
+const IpAddress BROADCAST(255, 255, 255, 255);
+const IpAddress ANY;
+}  // namespace
+
+C_Host::C_Host(const std::string& name, const std::string& mac) : C_Device(name)
+{
+    auto ip = std::make_unique<C_ServiceIpHost>(this);
+    icmpService = std::make_unique<C_ServiceIcmp>(this, ip.get());
+    udpService = std::make_unique<C_ServiceUdp>(this, ip.get());
+    ip->setIcmpService(icmpService.get());
+    ip->setUdpService(udpService.get());
+    ipService = std::move(ip);
+    addInterface(mac);
+    ping = std::make_unique<C_Ping>(this, icmpService.get(), HOST_PING_TIMEOUT, PING_DEFAULT_COUNT);
+}
+
+C_Host::~C_Host()
+{
+    httpClient.reset();
+    httpServer.reset();
+    dnsServer.reset();
+    dhcpClient.reset();
+    dhcpServer.reset();
+    tcpService.reset();
+    udpService.reset();
+    ipService.reset();
+    icmpService.reset();
+}
+
+int C_Host::addInterface(const std::string& mac)
+{
+    const int n = appendInterface<C_InterfaceHost>(mac);
+    interfaces.back()->ipService = ipService.get();
+    return n;
+}
+
+bool C_Host::isOwnAddress(IpAddress ip) const
+{
+    if (ip == BROADCAST)
+        return true;
+    for (const auto& i : interfaces)
+        if (i->getIp() == ip)
+            return true;
+    return false;
+}
+
+void C_Host::getInterfaceAddress(IpAddress& out, int) const
+{
+    if (C_Interface* first = getInterface(0))
+        out = first->getIp();
+}
+
+void C_Host::setDefaultGateway(IpAddress gateway)
+{
+    C_Interface* first = getInterface(0);
+    if (!first || first->getIp().isZero())
+        return;
+    if (routeTable->lookupRoute(ANY))
+        routeTable->removeRoute(ANY, ANY);
+    routeTable->addRoute(ANY, ANY, gateway, 0, 0, 0);
+}
+
+void C_Host::getDefaultGateway(IpAddress& out) const
+{
+    out = ANY;
+    for (const RouteEntry& r : routeTable->getEntries()) {
+        if (r.network.isZero() && r.mask.isZero()) {
+            out = r.nextHop;
+            return;
+        }
+    }
+}
+
+C_ServiceIpHost* C_Host::getIpServiceHost() const
+{
+    return static_cast<C_ServiceIpHost*>(ipService.get());
+}

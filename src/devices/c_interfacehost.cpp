@@ -1,0 +1,259 @@
+#include "devices/c_interfacehost.h"
+
+#include "devices/c_arpcache.h"
+#include "devices/c_device.h"
+#include "devices/c_host.h"
+#include "devices/wakeup.h"
+#include "global/realtimewait.h"
+#include "global/simrandom.h"
+#include "global/simulationstate.h"
+#include "global/writelog.h"
+#include "protocols/c_packet.h"
+#include "protocols/c_protarp.h"
+#include "protocols/c_protethernet.h"
+#include "protocols/c_protip.h"
+#include "services/c_service.h"
+#include "simulator/simulation.h"
+
+namespace {
+// 1..254 from the program's random sequence.
+std::uint8_t randomOctet()
+{
+    constexpr int SPAN = 253;
+    return std::uint8_t(simRandom() * SPAN / SIM_RAND_MAX + 1);
+}
+}  // namespace
+
+C_InterfaceTimeoutProcess::C_InterfaceTimeoutProcess(C_InterfaceHost* interface)
+    : _process("Interface timeout process", simulatorInstance.load()), interface(interface)
+{
+}
+
+void C_InterfaceTimeoutProcess::body()
+{
+    interface->expirePending();
+}
+
+C_InterfaceHost::C_InterfaceHost(C_Device* device, int index, const std::string& mac)
+    : C_Interface(device, index, mac)
+{
+    const std::uint8_t a = randomOctet();
+    const std::uint8_t b = randomOctet();
+    const std::uint8_t c = randomOctet();
+    port.setIpMask(IpAddress(169, a, b, c), IpAddress(255, 255, 0, 0));
+    timeoutProcess = std::make_unique<C_InterfaceTimeoutProcess>(this);
+}
+
+void C_InterfaceHost::logLine(const char* text)
+{
+    writeLog(device->getName() + text);
+}
+
+void C_InterfaceHost::logLine(const char* text, const std::string& more)
+{
+    writeLog(device->getName() + text, more);
+}
+
+void C_InterfaceHost::logLine(const char* text, IpAddress address)
+{
+    writeLog(device->getName() + text, address);
+}
+
+void C_InterfaceHost::processBody()
+{
+    for (;;) {
+        if (simulationStopping) {
+            passivate();
+            continue;
+        }
+        if (port.receiveBuffer.empty() && outgoingQueue.empty()) {
+            passivate();
+            continue;
+        }
+        if (!port.receiveBuffer.empty()) {
+            auto* frame = static_cast<C_Packet*>(port.receiveBuffer.remove());
+            useInterfaceCpu(INTERFACE_FRAME_COST);
+            receiveFrame(frame);
+        }
+        if (!outgoingQueue.empty()) {
+            auto* packet = static_cast<C_Packet*>(outgoingQueue.remove());
+            useInterfaceCpu(INTERFACE_FRAME_COST);
+            sendPacket(packet);
+        }
+    }
+}
+
+void C_InterfaceHost::receiveFrame(C_Packet* frame)
+{
+    const int type = C_ProtEthernet::getType(*frame);
+    const std::string dstMac = C_ProtEthernet::getDstMac(*frame);
+    const std::string srcMac = C_ProtEthernet::getSrcMac(*frame);
+    if (dstMac != MAC_BROADCAST && dstMac != port.getMac()) {
+        logLine(" prisiel paket ktory nie je pre mna a ma dst MAC: ", dstMac);
+        delete frame;
+        return;
+    }
+    const bool known = type == ETHERTYPE_IP || type == ETHERTYPE_ARP || type == ETHERTYPE_DHCP_REQUEST ||
+                       type == ETHERTYPE_DHCP_RESPONSE;
+    if (!known || !C_ProtEthernet::decapsulate(*frame)) {
+        delete frame;
+        return;
+    }
+    auto* host = static_cast<C_Host*>(device);
+    switch (type) {
+    case ETHERTYPE_DHCP_REQUEST:
+        if (C_Service* server = host->getDhcpServer())
+            server->deliverIncoming(frame);
+        else
+            delete frame;
+        return;
+    case ETHERTYPE_IP:
+        frame->setInterfaceIndex(index);
+        if (ipService)
+            ipService->deliverIncoming(frame);
+        else
+            delete frame;
+        return;
+    case ETHERTYPE_ARP:
+        receiveArp(frame, srcMac);
+        return;
+    case ETHERTYPE_DHCP_RESPONSE: {
+        C_Service* client = host->getDhcpClient();
+        if (!client) {
+            logLine(" dostal DHCP response, ale nedisponuje klientom");
+            delete frame;
+        } else if (!client->getProcess() || client->getProcess()->idle()) {
+            // The client waits for no answer.
+            delete frame;
+        } else {
+            deliverAndInterrupt(client->getIncomingQueue(), frame, client->getProcess());
+        }
+        return;
+    }
+    }
+}
+
+void C_InterfaceHost::receiveArp(C_Packet* packet, const std::string& srcMac)
+{
+    C_ArpCache& cache = device->getArpCache();
+    const IpAddress senderIp = C_ProtArp::getSenderIp(*packet);
+    switch (C_ProtArp::getOperation(*packet)) {
+    case ARP_REQUEST:
+        cache.update(srcMac, senderIp);
+        if (C_ProtArp::getTargetIp(*packet) == port.getIp()) {
+            auto* reply = new C_Packet();
+            C_ProtArp::buildRequestOrReply(*reply, port.getMac(), srcMac, port.getIp(), senderIp, ARP_REPLY);
+            if (!C_ProtEthernet::encapsulate(*reply, srcMac, port.getMac(), ETHERTYPE_ARP)) {
+                delete reply;
+                break;
+            }
+            useInterfaceCpu(INTERFACE_FRAME_COST);
+            sendFrame(reply);
+            logLine(" ARP response poslany");
+        } else {
+            logLine(" neodpovedam na ARP request");
+        }
+        break;
+    case ARP_REPLY: {
+        const std::string senderMac = C_ProtArp::getSenderMac(*packet);
+        cache.update(senderMac, senderIp);
+        logLine(" pre danu IP", senderIp);
+        logLine(" ziskana MAC", senderMac);
+        useInterfaceCpu(INTERFACE_FRAME_COST);
+        // Send every waiting packet whose next hop now resolves.
+        for (auto it = pendingPackets.begin(); it != pendingPackets.end();) {
+            std::string mac;
+            if (cache.lookup(mac, it->nextHop) != 0) {
+                ++it;
+                continue;
+            }
+            C_Packet* waiting = it->packet;
+            logLine(" nasiel sa paket, ktory moze byt poslany na IP: ", it->nextHop);
+            it = pendingPackets.erase(it);
+            sendIp(waiting, mac);
+        }
+        break;
+    }
+    default:
+        writeLog("-------> ARP unknown !!!");
+        break;
+    }
+    delete packet;
+}
+
+void C_InterfaceHost::sendIp(C_Packet* packet, const std::string& dstMac)
+{
+    if (!C_ProtEthernet::encapsulate(*packet, dstMac, port.getMac(), ETHERTYPE_IP)) {
+        delete packet;
+        return;
+    }
+    sendFrame(packet);
+}
+
+void C_InterfaceHost::sendPacket(C_Packet* packet)
+{
+    if (linkState != LINK_UP) {
+        writeLog("<" + device->getName() + "> ma interface DOWN -> zahadzuje pakety co maju ist von");
+        delete packet;
+        return;
+    }
+    const IpAddress dst = C_ProtIp::getDstIp(*packet);
+    const IpAddress mask = port.getIpMask();
+    IpAddress nextHop = dst;
+    if ((dst & mask) != (port.getIp() & mask)) {
+        const RouteEntry* route = device->getRouteTable().lookupRoute(dst);
+        if (!route) {
+            delete packet;
+            return;
+        }
+        nextHop = route->nextHop;
+    }
+    std::string mac;
+    if (device->getArpCache().lookup(mac, nextHop) == 0) {
+        sendIp(packet, mac);
+        return;
+    }
+    // Ask for the next hop's MAC and keep the packet waiting.
+    auto* request = new C_Packet();
+    C_ProtArp::buildRequestOrReply(*request, port.getMac(), MAC_BROADCAST, port.getIp(), nextHop, ARP_REQUEST);
+    if (C_ProtEthernet::encapsulate(*request, MAC_BROADCAST, port.getMac(), ETHERTYPE_ARP))
+        sendFrame(request);
+    else
+        delete request;
+    logLine(" poslal ziadost o MAC pre IP: ", nextHop);
+    pendingPackets.push_back(PendingPacket{packet, process->owner->time(), nextHop});
+    schedule(timeoutProcess.get(), ARP_WAIT_LIMIT);
+}
+
+void C_InterfaceHost::expirePending()
+{
+    CSimulation* sim = timeoutProcess->owner;
+    for (;;) {
+        if (simulationStopping) {
+            passivate();
+            continue;
+        }
+        const double now = sim->time();
+        bool waiting = false;
+        double next = 0.0;
+        for (auto it = pendingPackets.begin(); it != pendingPackets.end();) {
+            const double deadline = it->enqueued + ARP_WAIT_LIMIT;
+            if (timeReached(deadline, now)) {
+                logLine(" vyhadzuje z cakajucich paketov paket s dst IP: ", C_ProtIp::getDstIp(*it->packet));
+                delete it->packet;
+                it = pendingPackets.erase(it);
+                continue;
+            }
+            if (!waiting || deadline < next)
+                next = deadline;
+            waiting = true;
+            ++it;
+        }
+        if (!waiting) {
+            passivate();
+            continue;
+        }
+        realTimeWait(sim, next - now, timeoutProcess.get());
+        hold(next - now);
+    }
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The interface of a host. Its process takes one received frame and one
+// outgoing IP packet per pass: it accepts frames for its MAC or the
+// broadcast, answers and learns from ARP, hands IP packets to the host's IP
+// service, resolves next hops and keeps packets waiting (at most
+// ARP_WAIT_LIMIT ns) for the ARP reply about theirs.
+#include <string>
+
+#include "devices/c_interface.h"
+
+class C_InterfaceHost;
+
+inline constexpr double ARP_WAIT_LIMIT = 25000.0;
+
+// Drops pending packets that waited ARP_WAIT_LIMIT for their next hop.
+class C_InterfaceTimeoutProcess : public _process {
+public:
+    explicit C_InterfaceTimeoutProcess(C_InterfaceHost* interface);
+    void body() override;
+    C_InterfaceHost* interface;
+};
+
+class C_InterfaceHost : public C_Interface {
+public:
+    // The port starts with a pseudo-random 169.a.b.c/16 address (no log
+    // line; the line protocol stays down).
+    C_InterfaceHost(C_Device* device, int index, const std::string& mac);
+
+    void processBody() override;
+    void expirePending();
+
+private:
+    void receiveFrame(C_Packet* frame);
+    void receiveArp(C_Packet* packet, const std::string& srcMac);
+    void sendPacket(C_Packet* packet);
+    // Ethernet-encapsulates the IP packet to dstMac and sends it; a refused
+    // header drops the packet.
+    void sendIp(C_Packet* packet, const std::string& dstMac);
+    void logLine(const char* text);
+    void logLine(const char* text, const std::string& more);
+    void logLine(const char* text, IpAddress address);
+};

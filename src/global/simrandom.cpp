@@ -1,0 +1,7 @@
+#include "global/simrandom.h"
+
+int simRandom()
+{
+    static RandomSequence sequence;
+    return sequence.next();
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Data received on a TCP session, queued for a TCP application. The message
+// owns its packet until someone takes it out (takePacket).
+#include <cassert>
+#include <memory>
+
+#include "protocols/c_packet.h"
+#include "simulator/transaction.h"
+
+class C_TcpSession;
+
+class C_AppMessage : public Transaction {
+public:
+    C_AppMessage(C_TcpSession* session, C_Packet* packet) : session(session), packet(packet)
+    {
+        assert(session && packet);
+    }
+
+    C_TcpSession* getSession() const { return session; }
+    const C_Packet& getPacket() const { return *packet; }
+    C_Packet* takePacket() { return packet.release(); }
+
+private:
+    C_TcpSession* session;
+    std::unique_ptr<C_Packet> packet;
+};

@@ -1,0 +1,31 @@
+#include "services/c_appservice.h"
+
+#include <cassert>
+
+#include "devices/c_device.h"
+#include "global/simulationstate.h"
+
+C_AppServiceProcess::C_AppServiceProcess(C_AppService* service)
+    : _process(service->getName().c_str(), simulatorInstance.load()), service(service)
+{
+}
+
+C_AppService::C_AppService(const std::string& name, C_Device* device)
+    : name(name), device(device), incomingQueue(simulatorInstance.load(), "Service incomming buffer", -1)
+{
+    assert(device);
+}
+
+C_AppService::~C_AppService() = default;
+
+C_UdpAppService::C_UdpAppService(const std::string& name, C_Device* device)
+    : C_AppService(name, device), udpService(device->getUdpService())
+{
+    assert(udpService);
+}
+
+C_TcpAppService::C_TcpAppService(const std::string& name, C_Device* device)
+    : C_AppService(name, device), tcpService(device->getTcpService())
+{
+    assert(tcpService);
+}

@@ -1,0 +1,78 @@
+#include "services/c_service.h"
+
+#include <cassert>
+
+#include "devices/wakeup.h"
+#include "global/realtimewait.h"
+#include "global/simulationstate.h"
+
+void deliver(Queue& queue, Transaction* item, _process* process)
+{
+    queue.insert(item);
+    wake(process);
+}
+
+void deliverAndInterrupt(Queue& queue, Transaction* item, _process* process)
+{
+    queue.insert(item);
+    process->cancel();
+    process->activateAfter(_process::current);
+}
+
+C_ServiceProcess::C_ServiceProcess(const char* name, C_Service* service)
+    : _process(name, simulatorInstance.load()), service(service)
+{
+    assert(service);
+}
+
+void C_ServiceProcess::body()
+{
+    service->runServiceLoop();
+}
+
+C_Service::C_Service(C_Device* device)
+    : device(device),
+      facility(simulatorInstance.load(), "Service facility"),
+      outgoingQueue(simulatorInstance.load(), "Service outgoing buffer", -1),
+      incomingQueue(simulatorInstance.load(), "Service incomming buffer", -1)
+{
+    assert(device);
+}
+
+C_Service::~C_Service() = default;
+
+void C_Service::runServiceLoop()
+{
+    for (;;) {
+        if (simulationStopping) {
+            passivate();
+            continue;
+        }
+        if (incomingQueue.empty() && outgoingQueue.empty()) {
+            passivate();
+            continue;
+        }
+        if (!outgoingQueue.empty()) {
+            Transaction* item = outgoingQueue.remove();
+            realTimeWait(process->owner, SERVICE_COST, process.get());
+            hold(SERVICE_COST);
+            handleOutgoing(item);
+        }
+        if (!incomingQueue.empty()) {
+            Transaction* item = incomingQueue.remove();
+            realTimeWait(process->owner, SERVICE_COST, process.get());
+            hold(SERVICE_COST);
+            handleIncoming(item);
+        }
+    }
+}
+
+void C_Service::handleOutgoing(Transaction* item)
+{
+    delete item;
+}
+
+void C_Service::handleIncoming(Transaction* item)
+{
+    delete item;
+}

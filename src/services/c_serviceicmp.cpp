@@ -1,0 +1,122 @@
+#include "services/c_serviceicmp.h"
+
+#include <cassert>
+
+#include "devices/c_device.h"
+#include "devices/c_echorecord.h"
+#include "devices/c_ping.h"
+#include "global/writelog.h"
+#include "protocols/c_packet.h"
+#include "protocols/c_proticmp.h"
+#include "protocols/c_protip.h"
+
+namespace {
+constexpr int TTL_MASK = 0xFF;
+
+// A new packet holding an ICMP message (code and identifier 0) inside an IP
+// header; null when a header is refused.
+C_Packet* buildIcmp(int type, int sequence, IpAddress src, IpAddress dst, int ttl)
+{
+    auto* packet = new C_Packet();
+    if (!C_ProtIcmp::encapsulate(*packet, type, 0, 0, sequence) ||
+        !C_ProtIp::encapsulate(*packet, src, dst, IP_PROTOCOL_ICMP, ttl)) {
+        delete packet;
+        return nullptr;
+    }
+    return packet;
+}
+}  // namespace
+
+C_ServiceIcmp::C_ServiceIcmp(C_Device* device, C_Service* ipService) : C_Service(device), ipService(ipService)
+{
+    assert(ipService);
+    process = std::make_unique<C_ServiceProcess>("ICMP proces", this);
+}
+
+C_ServiceIcmp::~C_ServiceIcmp() = default;
+
+void C_ServiceIcmp::setPing(C_Ping* p)
+{
+    assert(p);
+    ping = p;
+}
+
+void C_ServiceIcmp::toPing(C_EchoRecord* result)
+{
+    if (!ping || ping->getProcess()->idle()) {
+        delete result;
+        return;
+    }
+    deliverAndInterrupt(ping->getReplyQueue(), result, ping->getProcess());
+}
+
+void C_ServiceIcmp::handleOutgoing(Transaction* item)
+{
+    auto* record = static_cast<C_EchoRecord*>(item);
+    const int index = device->getRouteTable().lookupInterface(record->address);
+    if (index == -1) {
+        record->replyFlag = 0;
+        toPing(record);
+        return;
+    }
+    writeLog(device->getName() + " Posiela ICMP paket");
+    IpAddress src;
+    device->getInterfaceAddress(src, index);
+    C_Packet* packet = buildIcmp(ICMP_ECHO_REQUEST, record->sequence, src, record->address, record->ttl & TTL_MASK);
+    delete record;
+    if (!packet)
+        return;
+    packet->setInterfaceIndex(index);
+    ipService->deliverOutgoing(packet);
+}
+
+void C_ServiceIcmp::handleIncoming(Transaction* item)
+{
+    auto* packet = static_cast<C_Packet*>(item);
+    const IpAddress src = C_ProtIp::getSrcIp(*packet);
+    const IpAddress dst = C_ProtIp::getDstIp(*packet);
+    if (!C_ProtIp::decapsulate(*packet)) {
+        delete packet;
+        return;
+    }
+    auto* result = new C_EchoRecord();
+    result->address = src;
+    switch (C_ProtIcmp::getType(*packet)) {
+    case ICMP_ECHO_REPLY:
+        result->replyFlag = 1;
+        break;
+    case ICMP_DESTINATION_UNREACHABLE:
+        writeLog(device->getName() + " ------> Echo Undelivered");
+        break;
+    case ICMP_ECHO_REQUEST:
+        delete result;
+        answerEchoRequest(*packet, src, dst);
+        delete packet;
+        return;
+    case ICMP_TIME_EXCEEDED:
+        writeLog(device->getName() + " ------> Time Exceeded");
+        result->timeExceededFlag = 1;
+        break;
+    default:
+        break;
+    }
+    result->sequence = C_ProtIcmp::getSequence(*packet);
+    delete packet;
+    toPing(result);
+}
+
+void C_ServiceIcmp::answerEchoRequest(const C_Packet& request, IpAddress requestSrc, IpAddress requestDst)
+{
+    C_Packet* answer =
+        buildIcmp(ICMP_ECHO_REPLY, C_ProtIcmp::getSequence(request), requestDst, requestSrc, ICMP_ANSWER_TTL);
+    if (!answer)
+        return;
+    const int index = device->getRouteTable().lookupInterface(requestSrc);
+    answer->setInterfaceIndex(index);
+    if (index == -1) {
+        delete answer;
+        return;
+    }
+    ipService->deliverOutgoing(answer);
+    writeLog(device->getName() + " odpoveda na 'echo request' paket");
+}

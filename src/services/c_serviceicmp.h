@@ -1,0 +1,36 @@
+#pragma once
+// The ICMP layer of hosts and routers: turns ping's echo records into echo
+// requests, answers echo requests, and reports echo replies, unreachable and
+// time-exceeded messages back to ping.
+//
+// The outgoing queue holds C_EchoRecord requests from ping; the incoming
+// queue holds ICMP packets with their IP header still on.
+#include "global/ipaddress.h"
+#include "services/c_service.h"
+
+class C_EchoRecord;
+class C_Packet;
+class C_Ping;
+
+inline constexpr int ICMP_ANSWER_TTL = 127;
+
+class C_ServiceIcmp : public C_Service {
+public:
+    C_ServiceIcmp(C_Device* device, C_Service* ipService);
+    ~C_ServiceIcmp() override;
+
+    void setPing(C_Ping* ping);
+    C_Ping* getPing() const { return ping; }
+
+protected:
+    void handleOutgoing(Transaction* item) override;
+    void handleIncoming(Transaction* item) override;
+
+private:
+    // Hands a result to ping; dropped when no ping command waits.
+    void toPing(C_EchoRecord* result);
+    void answerEchoRequest(const C_Packet& request, IpAddress requestSrc, IpAddress requestDst);
+
+    C_Service* ipService;
+    C_Ping* ping = nullptr;
+};

@@ -1,0 +1,97 @@
+#include "services/c_serviceiphost.h"
+
+#include <cassert>
+
+#include "devices/c_device.h"
+#include "devices/wakeup.h"
+#include "global/writelog.h"
+#include "protocols/c_packet.h"
+#include "protocols/c_protip.h"
+
+namespace {
+const IpAddress BROADCAST(255, 255, 255, 255);
+}
+
+C_ServiceIpHost::C_ServiceIpHost(C_Device* device) : C_Service(device)
+{
+    process = std::make_unique<C_ServiceProcess>("IP proces", this);
+}
+
+C_ServiceIpHost::~C_ServiceIpHost() = default;
+
+void C_ServiceIpHost::setIcmpService(C_Service* service)
+{
+    assert(service);
+    icmpService = service;
+}
+
+void C_ServiceIpHost::setUdpService(C_Service* service)
+{
+    assert(service);
+    udpService = service;
+}
+
+void C_ServiceIpHost::setTcpService(C_Service* service)
+{
+    assert(service);
+    tcpService = service;
+}
+
+void C_ServiceIpHost::handleOutgoing(Transaction* item)
+{
+    auto* packet = static_cast<C_Packet*>(item);
+    const IpAddress dst = C_ProtIp::getDstIp(*packet);
+    // The host hears its own broadcast.
+    if (dst == BROADCAST) {
+        auto* copy = new C_Packet();
+        copy->copyContents(*packet);
+        copy->setInterfaceIndex(packet->interfaceIndex());
+        incomingQueue.insert(copy);
+    }
+    if (dst != BROADCAST && device->isOwnAddress(dst)) {
+        incomingQueue.insert(packet);
+        return;
+    }
+    C_Interface* out = device->getInterface(0);
+    if (!out) {
+        delete packet;
+        return;
+    }
+    deliver(out->outgoingQueue, packet, out->getProcess());
+}
+
+void C_ServiceIpHost::handleIncoming(Transaction* item)
+{
+    auto* packet = static_cast<C_Packet*>(item);
+    if (!device->isOwnAddress(C_ProtIp::getDstIp(*packet))) {
+        writeLog(device->getName() + " Prisiel mi IP paket so zlou IP");
+        delete packet;
+        return;
+    }
+    C_Service* target = nullptr;
+    switch (C_ProtIp::getProtocol(*packet)) {
+    case IP_PROTOCOL_ICMP:
+        target = icmpService;
+        break;
+    case IP_PROTOCOL_TCP:
+        target = tcpService;
+        break;
+    case IP_PROTOCOL_UDP:
+        target = udpService;
+        break;
+    case IP_PROTOCOL_IGMP:
+        writeLog(device->getName() + " prisiel IGMP paket(not implemented) ");
+        delete packet;
+        return;
+    default:
+        writeLog(device->getName() + " prisiel paket s nedefinovanym protokolom na sietovej vrstve ! ");
+        delete packet;
+        return;
+    }
+    // A transport the host lacks (no TCP service yet) drops the packet.
+    if (!target) {
+        delete packet;
+        return;
+    }
+    target->deliverIncoming(packet);
+}

@@ -1,0 +1,77 @@
+#include "services/c_serviceudp.h"
+
+#include <cassert>
+#include <cstdio>
+
+#include "devices/c_device.h"
+#include "global/writelog.h"
+#include "protocols/c_packet.h"
+#include "protocols/c_protip.h"
+#include "protocols/c_protudp.h"
+#include "services/c_appservice.h"
+
+namespace {
+constexpr int PORT_MASK = 0xFFFF;
+}
+
+C_ServiceUdp::C_ServiceUdp(C_Device* device, C_Service* ipService) : C_Service(device), ipService(ipService)
+{
+    assert(ipService);
+    process = std::make_unique<C_ServiceProcess>("UDP proces", this);
+}
+
+C_ServiceUdp::~C_ServiceUdp() = default;
+
+void C_ServiceUdp::registerApplication(C_AppService* application, int port)
+{
+    assert(application);
+    assert(count < UDP_PORT_TABLE_SIZE);
+    assert(!findApplication(port));
+    if (!application || count >= UDP_PORT_TABLE_SIZE || findApplication(port))
+        return;
+    table[std::size_t(count++)] = PortEntry{application, port & PORT_MASK};
+}
+
+C_AppService* C_ServiceUdp::findApplication(int port) const
+{
+    for (int i = 0; i < count; ++i)
+        if (table[std::size_t(i)].port == (port & PORT_MASK))
+            return table[std::size_t(i)].application;
+    return nullptr;
+}
+
+void C_ServiceUdp::handleOutgoing(Transaction* item)
+{
+    ipService->deliverOutgoing(item);
+}
+
+void C_ServiceUdp::handleIncoming(Transaction* item)
+{
+    auto* packet = static_cast<C_Packet*>(item);
+    // Read the port behind the IP header, then put the header back as it was.
+    const IpAddress src = C_ProtIp::getSrcIp(*packet);
+    const IpAddress dst = C_ProtIp::getDstIp(*packet);
+    const int ttl = C_ProtIp::getTtl(*packet);
+    if (!C_ProtIp::decapsulate(*packet)) {
+        delete packet;
+        return;
+    }
+    const int port = C_ProtUdp::getDstPort(*packet);
+    if (!C_ProtIp::encapsulate(*packet, src, dst, IP_PROTOCOL_UDP, ttl)) {
+        delete packet;
+        return;
+    }
+    C_AppService* application = findApplication(port);
+    if (!application) {
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      " prisiel UDP paket na port: '%d', pre ktory nie je registrovana aplikacna sluzba! ", port);
+        writeLog(device->getName() + text);
+        delete packet;
+        return;
+    }
+    if (application->getProcess())
+        deliverAndInterrupt(application->getIncomingQueue(), packet, application->getProcess());
+    else
+        application->getIncomingQueue().insert(packet);
+}

@@ -1,0 +1,78 @@
+// The ARP cache ring, its lifetimes and its timer.
+#include <gtest/gtest.h>
+
+#include "devices/c_arpcache.h"
+#include "support/networkbench.h"
+
+using namespace testing_support;
+
+namespace {
+
+IpAddress host(int n)
+{
+    return IpAddress(10, 0, std::uint8_t(n / 256), std::uint8_t(n % 256));
+}
+
+std::string mac(int n)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%012x", n);
+    return text;
+}
+
+class ArpCacheTest : public ::testing::Test {
+protected:
+    NetworkBench bench;
+    C_ArpCache cache{ARP_CACHE_CAPACITY};
+};
+
+TEST_F(ArpCacheTest, RingStartsAtSlotOneAndWrapsOverValidEntries)
+{
+    for (int n = 1; n <= 129; ++n) {
+        cache.add(mac(n), host(n));
+        const int expectedSlot = n % ARP_CACHE_CAPACITY;
+        EXPECT_EQ(cache.getLastWritten(), expectedSlot) << n;
+    }
+    EXPECT_EQ(cache.getEntries()[0].mac, mac(128));
+    EXPECT_EQ(cache.getEntries()[1].mac, mac(129));
+    std::string out;
+    EXPECT_EQ(cache.lookup(out, host(1)), -1);
+}
+
+TEST_F(ArpCacheTest, BroadcastResolvesOnAnEmptyCacheAndUnknownAddressesDoNot)
+{
+    std::string out;
+    EXPECT_EQ(cache.lookup(out, IpAddress(255, 255, 255, 255)), 0);
+    EXPECT_EQ(out, "ffffffffffff");
+    EXPECT_EQ(cache.lookup(out, IpAddress()), -1);  // free slots hold 0.0.0.0
+    EXPECT_TRUE(cache.getTimer()->idle());
+}
+
+TEST_F(ArpCacheTest, UpdateOfAKnownMacMovesItsAddressInPlace)
+{
+    cache.update(mac(1), host(1));
+    cache.update(mac(2), host(2));
+    cache.update(mac(1), host(7));
+    EXPECT_EQ(cache.getLastWritten(), 2);
+    EXPECT_EQ(cache.getEntries()[1].ip, host(7));
+    EXPECT_EQ(bench.count(" upravena IP adresa 000000000001"), 1);
+}
+
+TEST_F(ArpCacheTest, LookupsKeepAMappingAliveAndTheTimerSleepsWhenAllExpired)
+{
+    cache.update(mac(1), host(1));
+    cache.update(mac(2), host(2));
+    std::string out;
+    for (double t = 10e9; t <= 40e9; t += 10e9) {
+        bench.runUntil(t);
+        EXPECT_EQ(cache.lookup(out, host(1)), 0) << t;
+    }
+    EXPECT_EQ(bench.log().back(), "[00:00:20.0]  ARP zaznam s mac: [000000000002] zmazany ");
+    bench.runUntil(61e9);
+    EXPECT_EQ(bench.log().back(), "[00:01:00.0]  ARP zaznam s mac: [000000000001] zmazany ");
+    EXPECT_TRUE(cache.getTimer()->idle());
+    cache.update(mac(3), host(3));
+    EXPECT_DOUBLE_EQ(cache.getTimer()->evtime(), 81e9);
+}
+
+}  // namespace

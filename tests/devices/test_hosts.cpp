@@ -1,0 +1,374 @@
+// Hosts across hubs and switches: ARP, pending packets and ping.
+#include <gtest/gtest.h>
+
+#include "devices/c_arpcache.h"
+#include "devices/c_host.h"
+#include "devices/c_hub.h"
+#include "devices/c_interfacehost.h"
+#include "devices/c_ping.h"
+#include "devices/c_switch.h"
+#include "support/captureconsole.h"
+#include "support/networkbench.h"
+
+using namespace testing_support;
+
+namespace {
+
+IpAddress ip(int a, int b, int c, int d)
+{
+    return IpAddress(std::uint8_t(a), std::uint8_t(b), std::uint8_t(c), std::uint8_t(d));
+}
+
+const IpAddress MASK_24 = ip(255, 255, 255, 0);
+const IpAddress IP_A = ip(10, 0, 0, 1), IP_B = ip(10, 0, 0, 2), IP_NOBODY = ip(10, 0, 0, 9);
+const std::string MAC_A = "00000000000a", MAC_B = "00000000000b";
+
+// Host A and host B on 10.0.0.0/24 behind one hub or switch; A has a console.
+template <class Middle>
+struct Lan {
+    NetworkBench bench;
+    CaptureConsole console;
+    C_Host& a = bench.add<C_Host>("A", MAC_A);
+    C_Host& b = bench.add<C_Host>("B", MAC_B);
+    Middle& middle = bench.add<Middle>("M");
+
+    Lan()
+    {
+        a.getInterface(0)->setIpMask(IP_A, MASK_24);
+        b.getInterface(0)->setIpMask(IP_B, MASK_24);
+        a.setConsole(&console);
+        middle.addInterfaces("0000000000ff", 3);
+        bench.connect(a.getInterface(0), middle.getInterface(0));
+        bench.connect(b.getInterface(0), middle.getInterface(1));
+    }
+    void ping(IpAddress target)
+    {
+        console.setBusy(true);
+        ASSERT_TRUE(a.getPing().setTargetIp(target));
+        ASSERT_TRUE(a.getPing().start());
+    }
+};
+
+// The log lines from the first line with `from` on, stamps included.
+std::vector<std::string> logFrom(NetworkBench& bench, const std::string& from)
+{
+    const auto& all = bench.log();
+    auto it = std::find_if(all.begin(), all.end(), [&](const std::string& l) { return l.find(from) != l.npos; });
+    return std::vector<std::string>(it, all.end());
+}
+
+// --- ping across a hub and a switch ---------------------------------------
+
+template <class Middle>
+class PingAcross : public ::testing::Test {};
+using Middles = ::testing::Types<C_Hub, C_Switch>;
+TYPED_TEST_SUITE(PingAcross, Middles);
+
+TYPED_TEST(PingAcross, ThreeAnsweredEchoesOneSecondApart)
+{
+    Lan<TypeParam> lan;
+    lan.ping(IP_B);
+    lan.bench.runUntil(10e9);
+    EXPECT_EQ(lan.console.transcript,
+              "\r\nOdpoved od 10.0.0.2: cas 1.1 ms \r\nOdpoved od 10.0.0.2: cas 0.9 ms "
+              "\r\nOdpoved od 10.0.0.2: cas 0.9 ms \r\nPC>");
+    EXPECT_FALSE(lan.console.busy);
+    const std::vector<std::string> expected = {
+        "[00:00:00.0] A PROCESS PING COMMAND STARTED",
+        "[00:00:00.100] A Posiela ICMP paket",
+        "[00:00:00.250] A poslal ziadost o MAC pre IP:  10.0.0.2",
+        "[00:00:00.351] B ARP response poslany",
+        "[00:00:00.402] A pre danu IP 10.0.0.2",
+        "[00:00:00.402] A ziskana MAC 00000000000b",
+        "[00:00:00.452] A nasiel sa paket, ktory moze byt poslany na IP:  10.0.0.2",
+        "[00:00:00.703] B odpoveda na 'echo request' paket",
+        "[00:00:00.1105] A prisiel 'echo reponse' paket v timeoute",
+        "[00:00:01.1205] A Posiela ICMP paket",
+        "[00:00:01.1606] B odpoveda na 'echo request' paket",
+        "[00:00:01.2007] A prisiel 'echo reponse' paket v timeoute",
+        "[00:00:02.2107] A Posiela ICMP paket",
+        "[00:00:02.2508] B odpoveda na 'echo request' paket",
+        "[00:00:02.2909] A prisiel 'echo reponse' paket v timeoute",
+    };
+    // The hosts' lines up to the end of the command (the hub logs its own).
+    std::vector<std::string> got;
+    for (const std::string& l : logFrom(lan.bench, "PROCESS PING"))
+        if ((l.find("] A ") != l.npos || l.find("] B ") != l.npos) && got.size() < expected.size())
+            got.push_back(l);
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(lan.a.getPing().getState(), C_Ping::IDLE);
+    EXPECT_EQ(lan.a.getPing().getCount(), 3);
+}
+
+// --- ping outcomes ----------------------------------------------------------
+
+struct PingCase {
+    const char* name;
+    IpAddress target;
+    std::string transcript;
+    std::vector<std::string> logLines;  // each logged exactly `times` times
+    int times;
+    double endsBy;                      // the prompt is printed before this time
+};
+
+class PingOutcome : public ::testing::TestWithParam<PingCase> {};
+
+TEST_P(PingOutcome, GivesItsLines)
+{
+    const PingCase& c = GetParam();
+    Lan<C_Switch> lan;
+    lan.ping(c.target);
+    lan.bench.runUntil(c.endsBy);
+    EXPECT_EQ(lan.console.transcript, c.transcript);
+    for (const std::string& line : c.logLines)
+        EXPECT_EQ(lan.bench.count(line), c.times) << line;
+    EXPECT_FALSE(lan.console.busy);
+    EXPECT_EQ(lan.a.getPing().getState(), C_Ping::IDLE);
+}
+
+const std::string TIMEOUT_9 = "\r\nCas na odpoved od 10.0.0.9 vyprsal ! ";
+const std::string UNREACHABLE = "\r\nHostitel 192.168.5.5 nedosiahnutelny!";
+const std::string OWN = "\r\nOdpoved od 10.0.0.1: cas 0.1 ms ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Host, PingOutcome,
+    ::testing::Values(
+        // No ARP reply: the packet leaves the pending list after 25 us, the
+        // echo times out after 3 s and the next leaves at once.
+        PingCase{"SilentTarget", IP_NOBODY, TIMEOUT_9 + TIMEOUT_9 + TIMEOUT_9 + "\r\nPC>",
+                 {"A poslal ziadost o MAC pre IP:  10.0.0.9", "A Posiela ICMP paket",
+                  "A vyhadzuje z cakajucich paketov paket s dst IP:  10.0.0.9"},
+                 3, 9.001e9},
+        // No route: the ICMP service answers at once, nothing is sent.
+        PingCase{"NoRoute", ip(192, 168, 5, 5), UNREACHABLE + UNREACHABLE + UNREACHABLE + "\r\nPC>",
+                 {"A prisiel 'echo reponse' paket v timeoute"}, 3, 1e6},
+        // Own address: answered by the host's own ICMP service.
+        PingCase{"OwnAddress", IP_A, OWN + OWN + OWN + "\r\nPC>", {"A Posiela ICMP paket", "B odpoveda na 'echo request' paket"},
+                 0, 4e9},
+        PingCase{"Broadcast", ip(255, 255, 255, 255),
+                 " \r\n Ping request could not find host 255.255.255.255.\r\n Please check the name and try again.! "
+                 "\r\nPC>",
+                 {"A Posiela ICMP paket"}, 0, 1.0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HostPing, SilentTargetTimesOutAfterExactlyTheTimeout)
+{
+    Lan<C_Switch> lan;
+    lan.ping(IP_NOBODY);
+    lan.bench.runUntil(10e9);
+    std::vector<std::string> sends;
+    for (const std::string& l : lan.bench.log())
+        if (l.find("Posiela") != l.npos || l.find("vyhadzuje") != l.npos)
+            sends.push_back(l);
+    EXPECT_EQ(sends, (std::vector<std::string>{
+                         "[00:00:00.100] A Posiela ICMP paket",
+                         "[00:00:00.25250] A vyhadzuje z cakajucich paketov paket s dst IP:  10.0.0.9",
+                         "[00:00:03.100] A Posiela ICMP paket",
+                         "[00:00:03.25250] A vyhadzuje z cakajucich paketov paket s dst IP:  10.0.0.9",
+                         "[00:00:06.100] A Posiela ICMP paket",
+                         "[00:00:06.25250] A vyhadzuje z cakajucich paketov paket s dst IP:  10.0.0.9",
+                     }));
+}
+
+TEST(HostPing, NextCommandRunsAfterABroadcastRefusal)
+{
+    Lan<C_Switch> lan;
+    lan.ping(ip(255, 255, 255, 255));
+    lan.bench.runUntil(1e6);
+    lan.console.transcript.clear();
+    lan.ping(IP_A);
+    lan.bench.runUntil(4e9);
+    EXPECT_EQ(lan.console.transcript, OWN + OWN + OWN + "\r\nPC>");
+}
+
+TEST(HostPing, UnlimitedPingEndsAfterTheEchoInProgressAndRestoresTheCount)
+{
+    Lan<C_Switch> lan;
+    lan.a.getPing().setCount(0);
+    lan.ping(IP_B);
+    lan.bench.runUntil(5.5e9);
+    EXPECT_EQ(lan.console.results.size(), 6u);
+    EXPECT_TRUE(lan.a.getPing().isRunning());
+    lan.a.getPing().setCount(1);  // Control-C
+    lan.bench.runUntil(20e9);
+    EXPECT_EQ(lan.console.results.size(), 6u);
+    EXPECT_EQ(lan.console.transcript.substr(lan.console.transcript.size() - 5), "\r\nPC>");
+    EXPECT_FALSE(lan.a.getPing().isRunning());
+    EXPECT_EQ(lan.a.getPing().getCount(), 3);
+}
+
+TEST(HostPing, ReplyToAnEarlierEchoIsSkippedAndTheWaitGoesOn)
+{
+    Lan<C_Switch> lan;
+    // Shorter than the first round trip (ARP included), longer than the rest.
+    lan.a.getPing().setTimeout(1000.0);
+    lan.ping(IP_B);
+    lan.bench.runUntil(5e9);
+    EXPECT_EQ(lan.console.transcript, "\r\nCas na odpoved od 10.0.0.2 vyprsal ! \r\nOdpoved od 10.0.0.2: cas 0.9 ms "
+                                      "\r\nOdpoved od 10.0.0.2: cas 0.9 ms \r\nPC>");
+    EXPECT_EQ(lan.bench.count("A prisiel 'echo reponse' paket, ktory uz necakame"), 1);
+}
+
+TEST(HostPing, ReplyAfterTheCommandEndedIsDropped)
+{
+    Lan<C_Switch> lan;
+    lan.a.getPing().setTimeout(1000.0);
+    lan.a.getPing().setCount(1);
+    lan.ping(IP_B);
+    lan.bench.runUntil(1e9);
+    EXPECT_EQ(lan.console.transcript, "\r\nCas na odpoved od 10.0.0.2 vyprsal ! \r\nPC>");
+    EXPECT_EQ(lan.bench.count("B odpoveda na 'echo request' paket"), 1);
+    EXPECT_FALSE(lan.bench.logged("A prisiel 'echo reponse' paket, ktory uz necakame"));
+    EXPECT_TRUE(lan.a.getPing().getReplyQueue().empty());
+}
+
+TEST(HostPing, StartWhileRunningIsRefused)
+{
+    Lan<C_Switch> lan;
+    lan.ping(IP_B);
+    lan.bench.runUntil(1e3);
+    EXPECT_FALSE(lan.a.getPing().setTargetIp(IP_A));
+    EXPECT_FALSE(lan.a.getPing().start());
+    lan.bench.runUntil(10e9);
+    EXPECT_EQ(lan.console.results.size(), 3u);
+}
+
+TEST(HostPing, NameWithoutDnsClientIsRefused)
+{
+    Lan<C_Switch> lan;
+    ASSERT_TRUE(lan.a.getPing().setTargetName("server"));
+    lan.console.setBusy(true);
+    ASSERT_TRUE(lan.a.getPing().start());
+    EXPECT_EQ(lan.console.transcript, "\r\nError resolving name, DNS client does not exist on this device.\r\n\r\nPC>");
+    EXPECT_FALSE(lan.console.busy);
+    EXPECT_TRUE(lan.bench.logged("Error - DNS client not exist on device: A"));
+    EXPECT_EQ(lan.a.getPing().getState(), C_Ping::IDLE);
+    EXPECT_FALSE(lan.a.getPing().isRunning());
+}
+
+TEST(HostPing, LinkDownDropsOutgoingPackets)
+{
+    Lan<C_Switch> lan;
+    C_Host& c = lan.bench.add<C_Host>("C", "00000000000c");
+    c.getInterface(0)->setIpMask(ip(10, 0, 0, 3), MASK_24);
+    lan.bench.disconnect(lan.bench.connect(c.getInterface(0), lan.middle.getInterface(2)));
+    c.setConsole(&lan.console);
+    ASSERT_TRUE(c.getPing().setTargetIp(IP_B));
+    ASSERT_TRUE(c.getPing().start());
+    lan.bench.runUntil(4e9);
+    EXPECT_TRUE(lan.bench.logged("<C> ma interface DOWN -> zahadzuje pakety co maju ist von"));
+    EXPECT_EQ(lan.console.results.front(), "Cas na odpoved od 10.0.0.2 vyprsal ! ");
+}
+
+// A tracert stand-in: records what ping tells it and when it is handed back.
+class FakeTracert : public C_TracertLink {
+public:
+    explicit FakeTracert(CSimulation* sim)
+        : process("tracert", sim, [this](FnProcess&) {
+              for (;;) {
+                  ++rounds;
+                  passivate();
+              }
+          })
+    {
+    }
+    void setHop(IpAddress h) override { hops.push_back(h); }
+    void setReached() override { ++reached; }
+    _process* getTracertProcess() override { return &process; }
+    FnProcess process;
+    std::vector<IpAddress> hops;
+    int reached = 0;
+    int rounds = 0;
+};
+
+TEST(HostPing, UnderTracertPrintsColumnsAndHandsBack)
+{
+    Lan<C_Switch> lan;
+    FakeTracert tracert(&lan.bench.sim);
+    C_Ping& ping = lan.a.getPing();
+    ping.setTracert(&tracert);
+    ping.setCount(2);
+    lan.ping(IP_B);
+    lan.bench.runUntil(1e6);
+    EXPECT_EQ(lan.console.transcript, "\t1.1 ms\t0.9 ms");
+    EXPECT_EQ(tracert.hops, (std::vector<IpAddress>{IP_B, IP_B}));
+    EXPECT_EQ(tracert.reached, 2);
+    EXPECT_EQ(tracert.rounds, 1);
+    ping.clearTracert();
+}
+
+// --- ARP through hosts --------------------------------------------------------
+
+TEST(HostArp, ThirdHostOnAHubLearnsButNeitherAnswersNorAccepts)
+{
+    Lan<C_Hub> lan;
+    C_Host& c = lan.bench.add<C_Host>("C", "00000000000c");
+    c.getInterface(0)->setIpMask(ip(10, 0, 0, 3), MASK_24);
+    lan.bench.connect(c.getInterface(0), lan.middle.getInterface(2));
+    lan.ping(IP_B);
+    lan.bench.runUntil(4e9);
+    EXPECT_EQ(lan.bench.count("C neodpovedam na ARP request"), 1);
+    // Every unicast frame between A and B: ARP reply, three echoes, three answers.
+    EXPECT_EQ(lan.bench.count("C prisiel paket ktory nie je pre mna a ma dst MAC:  00000000000b"), 3);
+    EXPECT_EQ(lan.bench.count("C prisiel paket ktory nie je pre mna a ma dst MAC:  00000000000a"), 4);
+    std::string mac;
+    EXPECT_EQ(c.getArpCache().lookup(mac, IP_A), 0);
+    EXPECT_EQ(mac, MAC_A);
+}
+
+TEST(HostArp, MappingsLearnedByPingExpireTwentySecondsAfterLastUse)
+{
+    Lan<C_Switch> lan;
+    lan.ping(IP_B);
+    lan.bench.runUntil(10e9);
+    const auto& slots = lan.a.getArpCache().getEntries();
+    EXPECT_EQ(slots[1].mac, MAC_B);
+    EXPECT_EQ(slots[1].ip, IP_B);
+    EXPECT_EQ(lan.b.getArpCache().getEntries()[1].mac, MAC_A);
+    lan.bench.runUntil(30e9);
+    EXPECT_TRUE(slots[1].mac.empty());
+    // A's interface last looked B up for the third echo at 2.2257 s, B's
+    // looked A up for the third answer at 2.2658 s.
+    EXPECT_EQ(logFrom(lan.bench, "zmazany"),
+              (std::vector<std::string>{
+                  "[00:00:22.2257]  ARP zaznam s mac: [00000000000b] zmazany ",
+                  "[00:00:22.2658]  ARP zaznam s mac: [00000000000a] zmazany ",
+              }));
+}
+
+TEST(HostInterface, StartsWithARandomLinkLocalAddressAndNoLog)
+{
+    NetworkBench bench;
+    C_Host& a = bench.add<C_Host>("A", MAC_A);
+    C_Host& b = bench.add<C_Host>("B", MAC_B);
+    for (C_Host* h : {&a, &b}) {
+        const IpAddress addr = h->getInterface(0)->getIp();
+        EXPECT_EQ(addr.octet(0), 169);
+        for (int i = 1; i < 4; ++i) {
+            EXPECT_GE(addr.octet(i), 1);
+            EXPECT_LE(addr.octet(i), 254);
+        }
+        EXPECT_EQ(h->getInterface(0)->getIpMask(), ip(255, 255, 0, 0));
+        EXPECT_EQ(h->getInterface(0)->lineProtocol, LINK_DOWN);
+    }
+    EXPECT_NE(a.getInterface(0)->getIp(), b.getInterface(0)->getIp());
+    EXPECT_TRUE(bench.log().empty());
+}
+
+TEST(HostInterface, DefaultGatewayReplacesTheFirstDefaultRoute)
+{
+    NetworkBench bench;
+    C_Host& a = bench.add<C_Host>("A", MAC_A);
+    a.getInterface(0)->setIpMask(IpAddress(), IpAddress());
+    a.setDefaultGateway(ip(10, 0, 0, 254));
+    EXPECT_TRUE(a.getRouteTable().getEntries().empty());
+    a.getInterface(0)->setIpMask(IP_A, MASK_24);
+    a.setDefaultGateway(ip(10, 0, 0, 254));
+    a.setDefaultGateway(ip(10, 0, 0, 253));
+    IpAddress gw;
+    a.getDefaultGateway(gw);
+    EXPECT_EQ(gw, ip(10, 0, 0, 253));
+    EXPECT_EQ(a.getRouteTable().getEntries().size(), 1u);
+}
+
+}  // namespace
