@@ -5,7 +5,7 @@
 #include "devices/c_host.h"
 #include "devices/wakeup.h"
 #include "global/realtimewait.h"
-#include "global/simrandom.h"
+#include "global/standardrandom.h"
 #include "global/simulationstate.h"
 #include "global/writelog.h"
 #include "protocols/c_packet.h"
@@ -20,7 +20,7 @@ namespace {
 std::uint8_t randomOctet()
 {
     constexpr int SPAN = 253;
-    return std::uint8_t(simRandom() * SPAN / SIM_RAND_MAX + 1);
+    return std::uint8_t(standardRandom() * SPAN / STANDARD_RANDOM_MAX + 1);
 }
 }  // namespace
 

@@ -25,11 +25,12 @@ TEST_F(MacPoolTest, FirstAddressOfARunIsAlwaysTheSame)
     clearMacPool();
     resetStandardRandom();
     EXPECT_EQ(newMac(), first);
-    // The classic generator: its first values are 41, 18467, 6334, ...
+    // The classic unseeded generator.
     resetStandardRandom();
-    EXPECT_EQ(standardRandom(), 41);
-    EXPECT_EQ(standardRandom(), 18467);
-    EXPECT_EQ(standardRandom(), 6334);
+    std::vector<int> values;
+    for (int i = 0; i < 5; ++i)
+        values.push_back(standardRandom());
+    EXPECT_EQ(values, (std::vector<int>{41, 18467, 6334, 26500, 19169}));
 }
 
 TEST_F(MacPoolTest, AddressesAreUniqueAndNeverReserved)

@@ -4,7 +4,6 @@
 
 #include "devices/c_host.h"
 #include "devices/c_switch.h"
-#include "global/simrandom.h"
 #include "protocols/c_packet.h"
 #include "protocols/c_proticmp.h"
 #include "protocols/c_protip.h"
@@ -199,16 +198,6 @@ TEST_F(ServicesTest, BroadcastEchoRequestIsAnsweredByEveryHostThatHearsIt)
     bench.runUntil(1e6);
     EXPECT_EQ(bench.count("A odpoveda na 'echo request' paket"), 1);
     EXPECT_EQ(bench.count("B odpoveda na 'echo request' paket"), 1);
-}
-
-TEST(RandomSequence, IsTheClassicUnseededSequence)
-{
-    RandomSequence r;
-    const std::vector<int> expected = {41, 18467, 6334, 26500, 19169};
-    std::vector<int> got;
-    for (std::size_t i = 0; i < expected.size(); ++i)
-        got.push_back(r.next());
-    EXPECT_EQ(got, expected);
 }
 
 }  // namespace

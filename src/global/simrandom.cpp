@@ -1,7 +1,0 @@
-#include "global/simrandom.h"
-
-int simRandom()
-{
-    static RandomSequence sequence;
-    return sequence.next();
-}
