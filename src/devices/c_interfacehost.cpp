@@ -1,5 +1,7 @@
 #include "devices/c_interfacehost.h"
 
+#include <memory>
+
 #include "devices/c_arpcache.h"
 #include "devices/c_device.h"
 #include "devices/c_host.h"
@@ -70,15 +72,17 @@ void C_InterfaceHost::processBody()
             passivate();
             continue;
         }
+        // Packets in hand are owned here while the process holds: a device
+        // destroyed meanwhile unwinds this stack.
         if (!port.receiveBuffer.empty()) {
-            auto* frame = static_cast<C_Packet*>(port.receiveBuffer.remove());
+            std::unique_ptr<C_Packet> frame(static_cast<C_Packet*>(port.receiveBuffer.remove()));
             useInterfaceCpu(INTERFACE_FRAME_COST);
-            receiveFrame(frame);
+            receiveFrame(frame.release());
         }
         if (!outgoingQueue.empty()) {
-            auto* packet = static_cast<C_Packet*>(outgoingQueue.remove());
+            std::unique_ptr<C_Packet> packet(static_cast<C_Packet*>(outgoingQueue.remove()));
             useInterfaceCpu(INTERFACE_FRAME_COST);
-            sendPacket(packet);
+            sendPacket(packet.release());
         }
     }
 }
@@ -133,22 +137,22 @@ void C_InterfaceHost::receiveFrame(C_Packet* frame)
     }
 }
 
-void C_InterfaceHost::receiveArp(C_Packet* packet, const std::string& srcMac)
+void C_InterfaceHost::receiveArp(C_Packet* message, const std::string& srcMac)
 {
+    const std::unique_ptr<C_Packet> own(message);
+    C_Packet* packet = message;
     C_ArpCache& cache = device->getArpCache();
     const IpAddress senderIp = C_ProtArp::getSenderIp(*packet);
     switch (C_ProtArp::getOperation(*packet)) {
     case ARP_REQUEST:
         cache.update(srcMac, senderIp);
         if (C_ProtArp::getTargetIp(*packet) == port.getIp()) {
-            auto* reply = new C_Packet();
+            auto reply = std::make_unique<C_Packet>();
             C_ProtArp::buildRequestOrReply(*reply, port.getMac(), srcMac, port.getIp(), senderIp, ARP_REPLY);
-            if (!C_ProtEthernet::encapsulate(*reply, srcMac, port.getMac(), ETHERTYPE_ARP)) {
-                delete reply;
+            if (!C_ProtEthernet::encapsulate(*reply, srcMac, port.getMac(), ETHERTYPE_ARP))
                 break;
-            }
             useInterfaceCpu(INTERFACE_FRAME_COST);
-            sendFrame(reply);
+            sendFrame(reply.release());
             logLine(" ARP response poslany");
         } else {
             logLine(" neodpovedam na ARP request");
@@ -178,7 +182,6 @@ void C_InterfaceHost::receiveArp(C_Packet* packet, const std::string& srcMac)
         writeLog("-------> ARP unknown !!!");
         break;
     }
-    delete packet;
 }
 
 void C_InterfaceHost::sendIp(C_Packet* packet, const std::string& dstMac)

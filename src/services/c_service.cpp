@@ -1,5 +1,7 @@
 #include "services/c_service.h"
 
+#include <memory>
+
 #include <cassert>
 
 #include "devices/wakeup.h"
@@ -52,17 +54,19 @@ void C_Service::runServiceLoop()
             passivate();
             continue;
         }
+        // Owned while the process holds: a service destroyed meanwhile
+        // unwinds this stack.
         if (!outgoingQueue.empty()) {
-            Transaction* item = outgoingQueue.remove();
+            std::unique_ptr<Transaction> item(outgoingQueue.remove());
             realTimeWait(process->owner, SERVICE_COST, process.get());
             hold(SERVICE_COST);
-            handleOutgoing(item);
+            handleOutgoing(item.release());
         }
         if (!incomingQueue.empty()) {
-            Transaction* item = incomingQueue.remove();
+            std::unique_ptr<Transaction> item(incomingQueue.remove());
             realTimeWait(process->owner, SERVICE_COST, process.get());
             hold(SERVICE_COST);
-            handleIncoming(item);
+            handleIncoming(item.release());
         }
     }
 }
