@@ -5,6 +5,8 @@
 #include "app/c_bridge.h"
 #include "app/c_completion.h"
 #include "app/c_eventqueue.h"
+#include "console/c_modelrunner.h"
+#include "devices/c_host.h"
 #include "devices/c_hub.h"
 #include "devices/c_switch.h"
 #include "document/c_macpool.h"
@@ -41,6 +43,12 @@ std::string elementName(std::int32_t kind, std::uint32_t number)
 std::unique_ptr<C_Device> makeDevice(std::int32_t kind, const DeviceData& data)
 {
     switch (kind) {
+    case KIND_HOST: {
+        auto host = std::make_unique<C_Host>(data.name, data.mac);
+        host->getInterface(0)->setIpMask(data.ip, data.mask);
+        host->setDefaultGateway(data.gateway);
+        return host;
+    }
     case KIND_HUB: {
         auto hub = std::make_unique<C_Hub>(data.name);
         hub->addInterfaces(data.mac, LAYER2_PORTS);
@@ -56,11 +64,15 @@ std::unique_ptr<C_Device> makeDevice(std::int32_t kind, const DeviceData& data)
     }
 }
 
-C_Application::C_Application() = default;
+C_Application::C_Application()
+{
+    setModelRunner([](const std::function<void()>& work) { simulationCall(work); });
+}
 
 C_Application::~C_Application()
 {
     stopSimulation();
+    setModelRunner(nullptr);
 }
 
 bool C_Application::withSimulator(const std::function<void(C_Simulator&)>& f)
