@@ -221,6 +221,10 @@ void C_ManagedSwitch::advanceState(bool reset)
 
     for (int i = 0; i < getInterfaceCount(); ++i) {
         C_InterfaceMSwitch* p = getPort(i);
+        // What a port heard belongs to the old topology: kept, it can leave
+        // a port blocked towards a bridge that now depends on it.
+        if (reset)
+            p->resetStoredBpdu();
         if (p->linkState != LINK_UP) {
             if (reset) {
                 p->portState = STP_BLOCKING;

@@ -73,7 +73,7 @@ public:
     // A copy to every other linked interface, in index order; deletes packet.
     void flood(C_Packet* packet, int excluded);
     // Reset: the bridge and its participating ports back to blocking, MAC
-    // table emptied. Otherwise the bridge and its linked ports advance one
+    // table emptied, every port's stored BPDU forgotten. Otherwise the bridge and its linked ports advance one
     // step. Either way the front end is asked to repaint.
     void advanceState(bool reset);
 
