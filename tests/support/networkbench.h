@@ -26,6 +26,9 @@ namespace testing_support {
 
 class NetworkBench {
 public:
+    // Longer than any hold inside a handler (the spanning tree's 1 s relay).
+    static constexpr double STOP_DRAIN = 2e9;
+
     NetworkBench() : sim(DBL_MAX, "network")
     {
         setSimulationStopping(0);
@@ -37,6 +40,11 @@ public:
     }
     ~NetworkBench()
     {
+        // End the way a stopping simulation does: every process returns to
+        // the top of its loop and passivates there, so that no process is
+        // destroyed deep inside a handler.
+        setSimulationStopping(1);
+        runUntil(sim.time() + STOP_DRAIN);
         connections.clear();
         devices.clear();
         setSimulatorInstance(nullptr);
