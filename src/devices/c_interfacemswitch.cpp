@@ -16,7 +16,7 @@ void C_InterfaceMSwitch::resetStoredBpdu()
     C_ProtStp::setRootPriority(storedBpdu, STP_DEFAULT_PRIORITY);
     C_ProtStp::setRootMac(storedBpdu, MAC_BROADCAST);
     C_ProtStp::setRootPathCost(storedBpdu, STORED_BPDU_INITIAL_COST);
-    // Unspecified fields: a sending bridge as unattractive as the root.
+    // The sending bridge as unattractive as the root.
     C_ProtStp::setBridgePriority(storedBpdu, STP_DEFAULT_PRIORITY);
     C_ProtStp::setBridgeMac(storedBpdu, MAC_BROADCAST);
 }
