@@ -9,8 +9,12 @@
 void C_InterfaceRepeater::processBody()
 {
     for (;;) {
-        if (!simulationStopping && (!port.receiveBuffer.empty() || linkChanged == 1))
-            wake(forwarder);
+        if (!simulationStopping && (!port.receiveBuffer.empty() || linkChanged == 1)) {
+            if (call == Call::Wake)
+                wake(forwarder);
+            else
+                schedule(forwarder, 0.0);
+        }
         passivate();
     }
 }

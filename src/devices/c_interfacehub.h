@@ -5,12 +5,19 @@
 
 class C_InterfaceRepeater : public C_Interface {
 public:
-    C_InterfaceRepeater(C_Device* device, int index, const std::string& mac, _process* forwarder)
-        : C_Interface(device, index, mac), forwarder(forwarder)
+    // How the forwarding process is called: woken right after the interface
+    // process (hubs, switches) or scheduled in 0 ns behind every process
+    // already due (managed switches).
+    enum class Call { Wake, ScheduleNow };
+
+    C_InterfaceRepeater(C_Device* device, int index, const std::string& mac, _process* forwarder,
+                        Call call = Call::Wake)
+        : C_Interface(device, index, mac), forwarder(forwarder), call(call)
     {
     }
     void processBody() override;
 
 private:
     _process* forwarder;
+    Call call;
 };

@@ -86,26 +86,3 @@ void C_Switch::addInterfaces(const std::string& mac, int count)
     for (int i = 0; i < count; ++i)
         addInterface(mac);
 }
-
-const MacTableEntry* C_Switch::lookupMac(const std::string& mac) const
-{
-    auto it = macTable.find(mac);
-    return it == macTable.end() ? nullptr : &it->second;
-}
-
-void C_Switch::learnMac(int interfaceIndex, const std::string& mac)
-{
-    CSimulation* sim = simulatorInstance.load();
-    const double now = sim ? sim->time() : 0.0;
-    if (int(macTable.size()) >= MAC_TABLE_LIMIT) {
-        // Oldest first; among equal times the smallest MAC text, so the
-        // choice does not depend on the hash order.
-        auto oldest = macTable.begin();
-        for (auto it = macTable.begin(); it != macTable.end(); ++it)
-            if (it->second.learnedAt < oldest->second.learnedAt ||
-                (it->second.learnedAt == oldest->second.learnedAt && it->first < oldest->first))
-                oldest = it;
-        macTable.erase(oldest);
-    }
-    macTable[mac] = MacTableEntry{interfaceIndex, now};
-}

@@ -3,20 +3,14 @@
 // first seen, forwards known destinations there and floods the rest.
 #include <memory>
 #include <string>
-#include <unordered_map>
 
 #include "devices/c_device.h"
 #include "devices/c_interfacehub.h"
+#include "devices/c_mactable.h"
 
 class C_Switch;
 
-inline constexpr int MAC_TABLE_LIMIT = 100;
 inline constexpr double SWITCH_COST = 1.0;
-
-struct MacTableEntry {
-    int interfaceIndex;
-    double learnedAt;
-};
 
 class C_SwitchProcess : public _process {
 public:
@@ -42,14 +36,14 @@ public:
     void getInterfaceAddress(IpAddress&, int) const override {}
     void addInterfaces(const std::string& mac, int count);
 
-    const MacTableEntry* lookupMac(const std::string& mac) const;
+    const MacTableEntry* lookupMac(const std::string& mac) const { return macTable.lookup(mac); }
     // Adds an entry; a full table first loses its oldest entry.
-    void learnMac(int interfaceIndex, const std::string& mac);
-    const std::unordered_map<std::string, MacTableEntry>& getMacTable() const { return macTable; }
+    void learnMac(int interfaceIndex, const std::string& mac) { macTable.learn(interfaceIndex, mac); }
+    const C_MacTable::Map& getMacTable() const { return macTable.getEntries(); }
 
     int lastServed = 0;
     std::unique_ptr<C_SwitchProcess> switchProcess;
 
 private:
-    std::unordered_map<std::string, MacTableEntry> macTable;
+    C_MacTable macTable;
 };

@@ -1,0 +1,279 @@
+#include "devices/c_managedswitch.h"
+
+#include "devices/c_hub.h"
+#include "devices/repaintnotifier.h"
+#include "devices/wakeup.h"
+#include "global/realtimewait.h"
+#include "global/simulationstate.h"
+#include "global/writelog.h"
+#include "other/c_connection.h"
+#include "protocols/c_packet.h"
+#include "protocols/c_protethernet.h"
+#include "services/c_servicestp.h"
+
+// --- timers -------------------------------------------------------------------
+
+C_MSwitchTimer::C_MSwitchTimer(C_MSwitchProcess* switchProcess, Kind kind)
+    : _process(kind == Kind::Hello ? "Hello timer" : "Init timer", simulatorInstance.load()),
+      switchProcess(switchProcess),
+      kind(kind)
+{
+}
+
+void C_MSwitchTimer::body()
+{
+    C_ManagedSwitch& sw = *switchProcess->sw;
+    const bool hello = kind == Kind::Hello;
+    bool& cancelled = hello ? sw.helloCancelled : sw.initCancelled;
+    writeLog(sw.getName() + (hello ? "  (M SWITCH Hello Timer)STARTED!" : "  (M SWITCH Init Timer)STARTED!"));
+    for (;;) {
+        if (simulationStopping) {
+            passivate();
+            continue;
+        }
+        cancelled = false;
+        const double period = (hello ? sw.helloTime : sw.forwardDelay) * NS_PER_SECOND;
+        realTimeWait(owner, period, this);
+        hold(period);
+        if (cancelled)
+            continue;
+        if (hello) {
+            sw.helloExpired = true;
+        } else {
+            sw.firstInit = false;
+            sw.initExpired = true;
+        }
+        _process* stp = sw.getStpService().getProcess();
+        if (stp->idle()) {
+            stp->activate(0.0);
+            passivate();
+        }
+    }
+}
+
+// --- switch process -----------------------------------------------------------
+
+C_MSwitchProcess::C_MSwitchProcess(C_ManagedSwitch* sw)
+    : _process(sw->getName().c_str(), simulatorInstance.load()),
+      sw(sw),
+      facility(simulatorInstance.load(), "Switch"),
+      helloTimer(std::make_unique<C_MSwitchTimer>(this, C_MSwitchTimer::Kind::Hello)),
+      initTimer(std::make_unique<C_MSwitchTimer>(this, C_MSwitchTimer::Kind::Init))
+{
+}
+
+C_MSwitchProcess::~C_MSwitchProcess() = default;
+
+void C_MSwitchProcess::body()
+{
+    writeLog(sw->getName() + "  (M SWITCH)STARTED!");
+    for (;;) {
+        if (simulationStopping) {
+            passivate();
+            continue;
+        }
+        // Link changes become a topology change for the STP service, which
+        // also clears the linkChanged flags.
+        int linked = 0;
+        for (int i = 0; i < sw->getInterfaceCount(); ++i) {
+            C_Interface* in = sw->getInterface(i);
+            if (in->linkState == LINK_UP)
+                ++linked;
+            if (in->linkChanged == 1)
+                sw->topologyChange = true;
+        }
+        if (sw->topologyChange)
+            schedule(sw->getStpService().getProcess(), 0.0);
+
+        C_Interface* input = chooseInput(*sw, sw->lastServed);
+        if (!input) {
+            passivate();
+            continue;
+        }
+        auto* frame = static_cast<C_Packet*>(input->port.receiveBuffer.remove());
+        const std::string dst = C_ProtEthernet::getDstMac(*frame);
+
+        // BPDUs go to the STP service whatever the port state.
+        if (dst == MAC_STP_GROUP) {
+            frame->setInterfaceIndex(input->getIndex());
+            sw->getStpService().getIncomingQueue().insert(frame);
+            wake(sw->getStpService().getProcess());
+            continue;
+        }
+
+        // Data: blocking and listening ports neither learn nor forward.
+        auto* port = static_cast<C_InterfaceMSwitch*>(input);
+        if (linked < 2 || port->portState == STP_BLOCKING || port->portState == STP_LISTENING) {
+            delete frame;
+            continue;
+        }
+        const std::string src = C_ProtEthernet::getSrcMac(*frame);
+        facility.seize(this);
+        realTimeWait(owner, MSWITCH_COST, this);
+        hold(MSWITCH_COST);
+        facility.release(this);
+        if (!sw->lookupMac(src))
+            sw->learnMac(input->getIndex(), src);
+
+        // A learning port learns but does not forward.
+        if (port->portState != STP_FORWARDING) {
+            delete frame;
+            continue;
+        }
+        const MacTableEntry* known = sw->lookupMac(dst);
+        if (known && dst != MAC_BROADCAST) {
+            if (known->interfaceIndex == input->getIndex() || input->linkState != LINK_UP) {
+                delete frame;
+                continue;
+            }
+            writeLog(sw->getName() + "  Posiela paket");
+            sw->sendThroughPort(frame, known->interfaceIndex, false);
+        } else {
+            writeLog(sw->getName() + "  Send Broadcast");
+            sw->flood(frame, input->getIndex());
+        }
+    }
+}
+
+// --- the switch -----------------------------------------------------------------
+
+C_ManagedSwitch::C_ManagedSwitch(const std::string& name)
+    : C_Device(name),
+      switchProcess(std::make_unique<C_MSwitchProcess>(this)),
+      stpService(std::make_unique<C_ServiceStp>(this))
+{
+}
+
+C_ManagedSwitch::~C_ManagedSwitch()
+{
+    // Interfaces refer to the switch process, the timers to the STP service.
+    interfaces.clear();
+    switchProcess.reset();
+    stpService.reset();
+}
+
+int C_ManagedSwitch::addInterface(const std::string& mac)
+{
+    return appendInterface<C_InterfaceMSwitch>(mac);
+}
+
+void C_ManagedSwitch::addInterfaces(const std::string& mac, int count)
+{
+    for (int i = 0; i < count; ++i)
+        addInterface(mac);
+    rootMac = bridgeMac = mac;
+    rootPriority = bridgePriority = STP_DEFAULT_PRIORITY;
+}
+
+void C_ManagedSwitch::sendThroughPort(C_Packet* packet, int index, bool isBpdu)
+{
+    C_InterfaceMSwitch* out = getPort(index);
+    // Deliberately stricter than queueing: a data frame left waiting on a
+    // non-forwarding port would leave with the next BPDU and could circle a
+    // blocked ring for ever.
+    if (!isBpdu && out->portState != STP_FORWARDING) {
+        delete packet;
+        return;
+    }
+    out->port.transmitBuffer.insert(packet);
+    if (out->port.connection)
+        schedule(out->port.connection, 0.0);
+}
+
+void C_ManagedSwitch::flood(C_Packet* packet, int excluded)
+{
+    for (int i = 0; i < getInterfaceCount(); ++i) {
+        if (i == excluded || getInterface(i)->linkState != LINK_UP)
+            continue;
+        auto* copy = new C_Packet();
+        copy->copyContents(*packet);
+        sendThroughPort(copy, i, false);
+    }
+    delete packet;
+}
+
+void C_ManagedSwitch::advanceState(bool reset)
+{
+    if (reset) {
+        bridgeState = STP_BLOCKING;
+        firstInit = true;
+        clearMacTable();
+    } else {
+        switch (bridgeState) {
+        case STP_BLOCKING:
+            bridgeState = STP_LISTENING;
+            writeLog(name + " change state to Listening");
+            break;
+        case STP_LISTENING:
+            bridgeState = STP_LEARNING;
+            writeLog(name + " change state to Learning");
+            break;
+        case STP_LEARNING:
+            bridgeState = STP_FORWARDING;
+            writeLog(name + " change state to Forwarding");
+            if (!isRoot)
+                stpService->selectRootPort();
+            stpService->selectDesignatedPorts();
+            break;
+        default: break;
+        }
+    }
+
+    for (int i = 0; i < getInterfaceCount(); ++i) {
+        C_InterfaceMSwitch* p = getPort(i);
+        // What a port heard belongs to the old topology: kept, it can leave
+        // a port blocked towards a bridge that now depends on it.
+        if (reset)
+            p->resetStoredBpdu();
+        if (p->linkState != LINK_UP) {
+            if (reset) {
+                p->portState = STP_BLOCKING;
+                p->participating = p->isRootPort = p->isDesignated = false;
+            }
+            continue;
+        }
+        if (reset) {
+            if (p->participating) {
+                p->portState = STP_BLOCKING;
+                p->isDesignated = p->isRootPort = false;
+            }
+            continue;
+        }
+        switch (p->portState) {
+        case STP_BLOCKING:
+            // Ports without a spanning-tree neighbour forward at once.
+            p->portState = p->participating ? STP_LISTENING : STP_FORWARDING;
+            break;
+        case STP_LISTENING: p->portState = STP_LEARNING; break;
+        case STP_LEARNING:
+            if (p->isRootPort || p->isDesignated) {
+                p->portState = STP_FORWARDING;
+            } else {
+                writeLog(name + " port change state to blocking");
+                p->portState = STP_BLOCKING;
+            }
+            break;
+        default: break;
+        }
+    }
+    requestRepaint();
+}
+
+namespace {
+void startTimer(_process& timer)
+{
+    schedule(&timer, 0.0);
+}
+void stopTimer(_process& timer, bool& cancelled)
+{
+    if (timer.idle())
+        return;
+    cancelled = true;
+    timer.cancel();
+}
+}  // namespace
+
+void C_ManagedSwitch::startHelloTimer() { startTimer(*switchProcess->helloTimer); }
+void C_ManagedSwitch::startInitTimer() { startTimer(*switchProcess->initTimer); }
+void C_ManagedSwitch::stopHelloTimer() { stopTimer(*switchProcess->helloTimer, helloCancelled); }
+void C_ManagedSwitch::stopInitTimer() { stopTimer(*switchProcess->initTimer, initCancelled); }

@@ -1,0 +1,116 @@
+#pragma once
+// A learning switch that runs the spanning tree. The switch process hands
+// BPDUs to the switch's STP service and forwards data frames according to
+// the port states; the Hello and Init timers drive the STP service, which
+// moves the bridge and its ports through blocking, listening, learning and
+// forwarding with advanceState().
+//
+// Contract between the switch and its STP service: the bridge fields below
+// are shared; the switch process sets topologyChange whenever a port's
+// linkChanged is set and leaves the linkChanged flags for the service to
+// clear.
+#include <memory>
+#include <string>
+
+#include "devices/c_device.h"
+#include "devices/c_interfacemswitch.h"
+#include "devices/c_mactable.h"
+
+class C_ManagedSwitch;
+class C_MSwitchProcess;
+class C_Packet;
+class C_ServiceStp;
+
+inline constexpr double MSWITCH_COST = 1.0;
+inline constexpr double NS_PER_SECOND = 1e9;
+
+// The Hello timer or the Init timer of a managed switch. Once started it
+// holds for its period, then sets its expired flag and calls the STP
+// process; a stopped timer starts a fresh period when started again.
+class C_MSwitchTimer : public _process {
+public:
+    enum class Kind { Hello, Init };
+    C_MSwitchTimer(C_MSwitchProcess* switchProcess, Kind kind);
+    void body() override;
+
+    C_MSwitchProcess* switchProcess;
+    Kind kind;
+};
+
+class C_MSwitchProcess : public _process {
+public:
+    explicit C_MSwitchProcess(C_ManagedSwitch* sw);
+    ~C_MSwitchProcess() override;
+    void body() override;
+
+    C_ManagedSwitch* sw;
+    Facility facility;
+    std::unique_ptr<C_MSwitchTimer> helloTimer;
+    std::unique_ptr<C_MSwitchTimer> initTimer;
+};
+
+class C_ManagedSwitch : public C_Device {
+public:
+    explicit C_ManagedSwitch(const std::string& name);
+    ~C_ManagedSwitch() override;
+
+    int addInterface(const std::string& mac) override;
+    bool isOwnAddress(IpAddress) const override { return false; }
+    void getInterfaceAddress(IpAddress&, int) const override {}
+    // `count` interfaces with that MAC, which also becomes the bridge and
+    // root identifier (priority 32768).
+    void addInterfaces(const std::string& mac, int count);
+
+    C_InterfaceMSwitch* getPort(int i) const { return static_cast<C_InterfaceMSwitch*>(getInterface(i)); }
+    C_ServiceStp& getStpService() { return *stpService; }
+
+    // Queues the packet on interface `index`. A BPDU always schedules the
+    // connection in 0 ns; a data frame only on a forwarding port, so on any
+    // other port it waits. A non-forwarding port never transmits data: the
+    // data frames waiting there are dropped before a BPDU wakes its
+    // connection.
+    void sendThroughPort(C_Packet* packet, int index, bool isBpdu);
+    // A copy to every other linked interface, in index order; deletes packet.
+    void flood(C_Packet* packet, int excluded);
+    // Reset: the bridge and its participating ports back to blocking, MAC
+    // table emptied, every port's stored BPDU forgotten. Otherwise the bridge and its linked ports advance one
+    // step. Either way the front end is asked to repaint.
+    void advanceState(bool reset);
+
+    const MacTableEntry* lookupMac(const std::string& mac) const { return macTable.lookup(mac); }
+    void learnMac(int interfaceIndex, const std::string& mac) { macTable.learn(interfaceIndex, mac); }
+    void clearMacTable() { macTable.clear(); }
+    const C_MacTable::Map& getMacTable() const { return macTable.getEntries(); }
+
+    // Timer control: start = schedule in 0 ns unless already scheduled;
+    // stop = mark cancelled and cancel, if scheduled.
+    void startHelloTimer();
+    void startInitTimer();
+    void stopHelloTimer();
+    void stopInitTimer();
+
+    int lastServed = 0;
+    std::unique_ptr<C_MSwitchProcess> switchProcess;
+    std::unique_ptr<C_ServiceStp> stpService;
+
+    int bridgePriority = STP_DEFAULT_PRIORITY;
+    std::string bridgeMac = MAC_BROADCAST;
+    int rootPriority = STP_DEFAULT_PRIORITY;
+    std::string rootMac = MAC_BROADCAST;
+    bool topologyChange = false;
+    bool helloExpired = true;
+    bool helloCancelled = false;
+    bool initExpired = true;
+    bool initCancelled = false;
+    int rootPathCost = 0;
+    bool isRoot = true;
+    bool firstInit = true;
+    int bridgeState = STP_BLOCKING;
+    // Whole seconds.
+    int maxAge = 20;
+    int helloTime = 2;
+    int forwardDelay = 15;
+
+private:
+    C_MacTable macTable;
+};

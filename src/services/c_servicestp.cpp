@@ -1,0 +1,393 @@
+#include "services/c_servicestp.h"
+
+#include <cstdio>
+
+#include "devices/c_managedswitch.h"
+#include "global/realtimewait.h"
+#include "global/simulationstate.h"
+#include "global/writelog.h"
+#include "protocols/c_packet.h"
+#include "protocols/c_protethernet.h"
+#include "protocols/c_protstp.h"
+
+namespace {
+
+constexpr double STP_ROUND_COST = 1.0;
+constexpr double CONFIG_RELAY_DELAY = 1e9;
+
+class C_ServiceStpProcess : public C_ServiceProcess {
+public:
+    using C_ServiceProcess::C_ServiceProcess;
+    void body() override { static_cast<C_ServiceStp*>(service)->run(); }
+};
+
+bool isConfigKind(int kind)
+{
+    return kind == BPDU_KIND_HELLO || kind == BPDU_KIND_CONFIG || kind == BPDU_KIND_TCN_ACK;
+}
+
+void pacedHold(double ns)
+{
+    realTimeWait(simulatorInstance.load(), ns, _process::current);
+    hold(ns);
+}
+
+}  // namespace
+
+C_ServiceStp::C_ServiceStp(C_ManagedSwitch* sw) : C_Service(sw), sw(*sw)
+{
+    process = std::make_unique<C_ServiceStpProcess>("STP proces", this);
+}
+
+C_ServiceStp::~C_ServiceStp()
+{
+    process.reset();
+}
+
+void C_ServiceStp::log(const char* message) const
+{
+    writeLog(sw.getName() + " " + message);
+}
+
+// --- timers ---------------------------------------------------------------------
+
+void C_ServiceStp::startHelloTimer() { sw.startHelloTimer(); }
+void C_ServiceStp::startInitTimer() { sw.startInitTimer(); }
+
+void C_ServiceStp::restartTimers()
+{
+    sw.stopHelloTimer();
+    sw.stopInitTimer();
+    sw.startHelloTimer();
+    sw.startInitTimer();
+}
+
+// --- sending ----------------------------------------------------------------------
+
+std::unique_ptr<C_Packet> C_ServiceStp::build(int kind, int cost) const
+{
+    auto frame = std::make_unique<C_Packet>();
+    if (kind == BPDU_KIND_TCN)
+        C_ProtStp::buildTcn(*frame);
+    else
+        C_ProtStp::buildConfig(*frame, kind, sw.rootPriority, sw.rootMac, cost, sw.bridgePriority, sw.bridgeMac, 0,
+                               0, sw.maxAge, sw.helloTime, sw.forwardDelay);
+    (void)C_ProtEthernet::encapsulate(*frame, MAC_STP_GROUP, sw.bridgeMac, ETHERTYPE_STP);
+    return frame;
+}
+
+void C_ServiceStp::send(std::unique_ptr<C_Packet> frame, Mode mode, int excluded)
+{
+    for (int i = 0; i < sw.getInterfaceCount(); ++i) {
+        C_InterfaceMSwitch* port = sw.getPort(i);
+        if (i == excluded || port->linkState != LINK_UP)
+            continue;
+        if (mode == Mode::Participating && !port->participating)
+            continue;
+        auto* copy = new C_Packet();
+        copy->copyContents(*frame);
+        sw.sendThroughPort(copy, i, true);
+    }
+}
+
+// --- port roles ---------------------------------------------------------------------
+
+void C_ServiceStp::selectRootPort()
+{
+    C_InterfaceMSwitch* best = nullptr;
+    int bestCost = 0;
+    for (int i = 0; i < sw.getInterfaceCount(); ++i) {
+        C_InterfaceMSwitch* port = sw.getPort(i);
+        if (port->linkState != LINK_UP || !port->participating)
+            continue;
+        const int cost = port->linkCost() + C_ProtStp::getRootPathCost(port->storedBpdu);
+        if (!best || cost < bestCost) {
+            best = port;
+            bestCost = cost;
+        }
+    }
+    if (!best)
+        return;
+    best->isRootPort = true;
+    sw.rootPathCost = bestCost;
+    char text[32];
+    std::snprintf(text, sizeof text, "root port: %d", best->getIndex());
+    log(text);
+}
+
+void C_ServiceStp::selectDesignatedPorts()
+{
+    for (int i = 0; i < sw.getInterfaceCount(); ++i) {
+        C_InterfaceMSwitch* port = sw.getPort(i);
+        if (port->linkState != LINK_UP || !port->participating)
+            continue;
+        if (!sw.isRoot) {
+            if (port->isRootPort)
+                continue;
+            const BpduRecord& p = port->storedBpdu;
+            const int cost = C_ProtStp::getRootPathCost(p);
+            const int priority = C_ProtStp::getBridgePriority(p);
+            const bool designated =
+                sw.rootPathCost < cost || (sw.rootPathCost == cost && sw.bridgePriority < priority) ||
+                (sw.rootPathCost == cost && sw.bridgePriority == priority &&
+                 sw.bridgeMac.compare(C_ProtStp::getBridgeMac(p)) < 0);
+            if (!designated)
+                continue;
+        }
+        port->isDesignated = true;
+        char text[40];
+        std::snprintf(text, sizeof text, "designated port: %d", i);
+        log(text);
+    }
+}
+
+bool C_ServiceStp::isSuperior(const BpduRecord& w, const BpduRecord& p)
+{
+    using S = C_ProtStp;
+    if (S::getRootPriority(w) != S::getRootPriority(p))
+        return S::getRootPriority(w) < S::getRootPriority(p);
+    if (const int c = S::getRootMac(w).compare(S::getRootMac(p)); c != 0)
+        return c < 0;
+    if (S::getRootPathCost(w) != S::getRootPathCost(p))
+        return S::getRootPathCost(w) < S::getRootPathCost(p);
+    if (S::getBridgePriority(w) != S::getBridgePriority(p))
+        return S::getBridgePriority(w) < S::getBridgePriority(p);
+    if (const int c = S::getBridgeMac(w).compare(S::getBridgeMac(p)); c != 0)
+        return c < 0;
+    return S::getPortId(w) < S::getPortId(p);
+}
+
+// --- the process --------------------------------------------------------------------
+
+bool C_ServiceStp::participatingLinkChanged()
+{
+    for (int i = 0; i < sw.getInterfaceCount(); ++i) {
+        C_InterfaceMSwitch* port = sw.getPort(i);
+        const bool changed = port->participating && port->linkChanged == 1;
+        port->linkChanged = 0;
+        if (changed)
+            return true;
+    }
+    return false;
+}
+
+void C_ServiceStp::clearLinkChanged()
+{
+    for (int i = 0; i < sw.getInterfaceCount(); ++i)
+        sw.getPort(i)->linkChanged = 0;
+}
+
+void C_ServiceStp::acceptConfig(const C_Packet& bpdu, C_InterfaceMSwitch* arrival)
+{
+    BpduRecord& p = arrival->storedBpdu;
+    if (sw.bridgeState == STP_BLOCKING) {
+        const int priority = C_ProtStp::getRootPriority(bpdu);
+        const std::string mac = C_ProtStp::getRootMac(bpdu);
+        if (priority < sw.rootPriority || (priority == sw.rootPriority && sw.rootMac.compare(mac) > 0)) {
+            sw.rootPriority = priority;
+            sw.rootMac = mac;
+            sw.isRoot = false;
+            sw.maxAge = C_ProtStp::getMaxAge(bpdu);
+            sw.helloTime = C_ProtStp::getHelloTime(bpdu);
+            sw.forwardDelay = C_ProtStp::getForwardDelay(bpdu);
+            C_ProtStp::copyBpdu(p, bpdu);
+            log(" !!!!!!!! uz nie je root");
+        }
+    } else if ((sw.bridgeState == STP_LISTENING || sw.bridgeState == STP_LEARNING) && !sw.isRoot) {
+        BpduRecord w;
+        C_ProtStp::copyBpdu(w, bpdu);
+        if (isSuperior(w, p))
+            C_ProtStp::copyBpdu(p, w);
+    }
+    arrival->participating = true;
+}
+
+void C_ServiceStp::run()
+{
+    for (;;) {
+        if (simulationStopping) {
+            passivate();
+            continue;
+        }
+        pacedHold(STP_ROUND_COST);
+
+        std::unique_ptr<C_Packet> bpdu;
+        int arrival = -1;
+        int kind = BPDU_UNKNOWN;
+        std::string srcMac;
+        if (!incomingQueue.empty()) {
+            bpdu.reset(static_cast<C_Packet*>(incomingQueue.remove()));
+            arrival = bpdu->interfaceIndex();
+            srcMac = C_ProtEthernet::getSrcMac(*bpdu);
+            // A frame too short for its kind is treated as unknown.
+            if (C_ProtEthernet::decapsulate(*bpdu) && bpdu->length() >= TCN_SIZE) {
+                kind = C_ProtStp::classify(*bpdu);
+                if (isConfigKind(kind) && bpdu->length() < BPDU_SIZE)
+                    kind = BPDU_UNKNOWN;
+            }
+            if (!sw.getPort(arrival))
+                kind = BPDU_UNKNOWN;
+            if (isConfigKind(kind))
+                acceptConfig(*bpdu, sw.getPort(arrival));
+        }
+        if (sw.isRoot)
+            rootRound(std::move(bpdu), kind);
+        else
+            bridgeRound(std::move(bpdu), arrival, kind, srcMac);
+
+        if (incomingQueue.empty())
+            passivate();
+    }
+}
+
+void C_ServiceStp::initExpiry()
+{
+    if (sw.firstInit) {
+        startInitTimer();
+    } else if (sw.bridgeState != STP_FORWARDING) {
+        sw.advanceState(false);
+        if (sw.bridgeState != STP_FORWARDING)
+            startInitTimer();
+    }
+    sw.initExpired = false;
+}
+
+void C_ServiceStp::rootRound(std::unique_ptr<C_Packet> bpdu, int kind)
+{
+    // Topology change: reset and acknowledge. In state 0 no port has been
+    // scanned yet, so every change flag is consumed here.
+    if (sw.topologyChange) {
+        const bool blocking = sw.bridgeState == STP_BLOCKING;
+        bool reset = blocking;
+        if (blocking)
+            clearLinkChanged();
+        else
+            reset = participatingLinkChanged();
+        if (reset) {
+            log("Root zmena topologie");
+            restartTimers();
+            sw.advanceState(true);
+            log(" Root posiela TcnAck");
+            send(build(BPDU_KIND_TCN_ACK, 0), blocking ? Mode::AllPorts : Mode::Participating);
+        }
+        sw.topologyChange = false;
+    }
+
+    // Hello timer.
+    if (sw.helloExpired) {
+        if (sw.bridgeState == STP_BLOCKING) {
+            log(" Root posiela Hello");
+            send(build(BPDU_KIND_HELLO, 0), Mode::AllPorts);
+        } else if (sw.bridgeState == STP_FORWARDING) {
+            log(" Root posiela Hello");
+            send(build(BPDU_KIND_HELLO, 0), Mode::Participating);
+        } else {
+            log(" Root posiela Config");
+            send(build(BPDU_KIND_CONFIG, 0), Mode::Participating);
+        }
+        sw.helloExpired = false;
+        startHelloTimer();
+    }
+
+    // Init timer.
+    if (sw.initExpired) {
+        log("Root vyprsal Init timer");
+        initExpiry();
+    }
+
+    if (!bpdu)
+        return;
+    switch (kind) {
+    case BPDU_KIND_HELLO: log(" Root prisiel Hello"); break;
+    case BPDU_KIND_TCN_ACK:
+        log(" Root prisiel TcnAck");
+        restartTimers();
+        sw.advanceState(true);
+        break;
+    case BPDU_KIND_TCN: {
+        const bool wasBlocking = sw.bridgeState == STP_BLOCKING;
+        log(" Root prisiel Tcn");
+        restartTimers();
+        sw.advanceState(true);
+        log(" Root posiela TcnAck");
+        send(build(BPDU_KIND_TCN_ACK, 0), wasBlocking ? Mode::AllPorts : Mode::Participating);
+        break;
+    }
+    default: log(" Root prisiel neznamy"); break;
+    }
+}
+
+void C_ServiceStp::bridgeRound(std::unique_ptr<C_Packet> bpdu, int arrival, int kind, const std::string& srcMac)
+{
+    // Topology change: tell the root.
+    if (sw.topologyChange) {
+        log(" zmena topologie");
+        if (sw.bridgeState == STP_BLOCKING) {
+            clearLinkChanged();
+            log(" posiela Tcn");
+            send(build(BPDU_KIND_TCN, 0), Mode::AllPorts);
+        } else if (participatingLinkChanged()) {
+            log(" posiela Tcn");
+            send(build(BPDU_KIND_TCN, 0), Mode::Participating);
+        }
+        sw.topologyChange = false;
+    }
+
+    // Hello timer: only a blocking bridge sends Hellos of its own.
+    if (sw.helloExpired) {
+        if (sw.bridgeState == STP_BLOCKING) {
+            log(" posiela Hello");
+            send(build(BPDU_KIND_HELLO, 0), Mode::AllPorts);
+            startHelloTimer();
+        }
+        sw.helloExpired = false;
+    }
+
+    // Init timer.
+    if (sw.initExpired) {
+        log(" vyprsal Init timer");
+        initExpiry();
+    }
+
+    if (!bpdu)
+        return;
+    C_InterfaceMSwitch* port = sw.getPort(arrival);
+    switch (kind) {
+    case BPDU_KIND_HELLO:
+        log(" prisiel Hello");
+        bpdu.reset();
+        if (sw.bridgeState == STP_FORWARDING && port->portState != STP_BLOCKING) {
+            log(" posiela Hello");
+            send(build(BPDU_KIND_HELLO, 0), Mode::Participating, arrival);
+        }
+        break;
+    case BPDU_KIND_CONFIG: {
+        log(" prisiel Config");
+        const int cost = port->linkCost() + C_ProtStp::getRootPathCost(*bpdu);
+        bpdu.reset();
+        if (sw.bridgeState == STP_LISTENING || sw.bridgeState == STP_LEARNING) {
+            pacedHold(CONFIG_RELAY_DELAY);
+            log(" posiela Config");
+            send(build(BPDU_KIND_HELLO, cost), Mode::Participating, arrival);
+        }
+        break;
+    }
+    case BPDU_KIND_TCN_ACK:
+    case BPDU_KIND_TCN:
+        if (kind == BPDU_KIND_TCN_ACK) {
+            log(" prisiel TcnAck");
+            restartTimers();
+            sw.advanceState(true);
+            log(" posiela TcnAck");
+        } else {
+            log(" prisiel Tcn");
+            log(" posiela Tcn");
+        }
+        // Forwarded unchanged, in its original frame.
+        (void)C_ProtEthernet::encapsulate(*bpdu, MAC_STP_GROUP, srcMac, ETHERTYPE_STP);
+        send(std::move(bpdu),
+             sw.bridgeState == STP_BLOCKING ? Mode::AllPorts : Mode::Participating, arrival);
+        break;
+    default: log(" prisiel neznamy"); break;
+    }
+}

@@ -1,0 +1,354 @@
+// Managed switches: the switch's own rules with spanning-tree neighbours
+// made by hand, and the spanning tree on small topologies, run unpaced.
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "devices/c_managedswitch.h"
+#include "devices/repaintnotifier.h"
+#include "devices/wakeup.h"
+#include "services/c_servicestp.h"
+#include "support/bpduprobe.h"
+#include "support/networkbench.h"
+#include "support/station.h"
+
+using namespace testing_support;
+
+namespace {
+
+constexpr double SECOND = 1e9;
+// Three forward delays after the start, plus the relay holds of the
+// non-root bridges.
+constexpr double CONVERGED = 48 * SECOND;
+
+int dataFrames(Station& s)
+{
+    int n = 0;
+    for (const ReceivedFrame& f : s.received())
+        n += f.dst != MAC_STP_GROUP;
+    return n;
+}
+
+// --- one switch, its ports and its data path --------------------------------
+
+class MSwitchTest : public ::testing::Test {
+protected:
+    void SetUp() override { sw.addInterfaces("0000000000ee", 3); }
+
+    NetworkBench bench;
+    C_ManagedSwitch& sw = bench.add<C_ManagedSwitch>("M");
+    Station& a = bench.add<Station>("A", "00000000000a");
+    Station& b = bench.add<Station>("B", "00000000000b");
+};
+
+TEST_F(MSwitchTest, AddInterfacesMakesTheSwitchItsOwnRoot)
+{
+    EXPECT_EQ(sw.getInterfaceCount(), 3);
+    EXPECT_EQ(sw.bridgeMac, "0000000000ee");
+    EXPECT_EQ(sw.rootMac, "0000000000ee");
+    EXPECT_EQ(sw.bridgePriority, 32768);
+    EXPECT_TRUE(sw.isRoot);
+    EXPECT_EQ(sw.bridgeState, STP_BLOCKING);
+    const BpduRecord& stored = sw.getPort(0)->storedBpdu;
+    EXPECT_EQ(C_ProtStp::getRootPriority(stored), 32768);
+    EXPECT_EQ(C_ProtStp::getRootMac(stored), MAC_BROADCAST);
+    EXPECT_EQ(C_ProtStp::getRootPathCost(stored), 64535);
+}
+
+TEST_F(MSwitchTest, PortsWithoutNeighbourForwardAtTheFirstAdvanceBridgeAfterThree)
+{
+    bench.connect(a.getInterface(0), sw.getInterface(0));
+    bench.connect(b.getInterface(0), sw.getInterface(1));
+    bench.runUntil(15 * SECOND + 1e6);
+    EXPECT_EQ(sw.bridgeState, STP_LISTENING);
+    EXPECT_EQ(sw.getPort(0)->portState, STP_FORWARDING);
+    EXPECT_EQ(sw.getPort(1)->portState, STP_FORWARDING);
+    EXPECT_EQ(sw.getPort(2)->portState, STP_BLOCKING);  // not linked
+    bench.runUntil(CONVERGED);
+    EXPECT_EQ(sw.bridgeState, STP_FORWARDING);
+    EXPECT_TRUE(bench.logged("M  (M SWITCH)STARTED!"));
+    EXPECT_TRUE(bench.logged("M  (M SWITCH Hello Timer)STARTED!"));
+    EXPECT_TRUE(bench.logged("M  (M SWITCH Init Timer)STARTED!"));
+    for (const char* line : {"M change state to Listening", "M change state to Learning",
+                             "M change state to Forwarding"})
+        EXPECT_EQ(bench.count(line), 1) << line;
+
+    // Forwarding: the first frame floods, the answer goes straight back.
+    a.send("00000000000b");
+    bench.runUntil(bench.now() + 1e6);
+    b.send("00000000000a");
+    bench.runUntil(bench.now() + 1e6);
+    EXPECT_EQ(dataFrames(b), 1);
+    EXPECT_EQ(dataFrames(a), 1);
+    EXPECT_EQ(bench.count("M  Send Broadcast"), 1);
+    EXPECT_EQ(bench.count("M  Posiela paket"), 1);
+}
+
+TEST_F(MSwitchTest, PortStatesGateLearningAndForwarding)
+{
+    bench.connect(a.getInterface(0), sw.getInterface(0));
+    bench.connect(b.getInterface(0), sw.getInterface(1));
+    bench.runUntil(1e6);
+    struct Row {
+        int inputState;
+        bool learns;
+        bool forwards;
+    };
+    const Row rows[] = {{STP_BLOCKING, false, false},
+                        {STP_LISTENING, false, false},
+                        {STP_LEARNING, true, false},
+                        {STP_FORWARDING, true, true}};
+    for (const Row& row : rows) {
+        sw.clearMacTable();
+        sw.getPort(0)->portState = row.inputState;
+        sw.getPort(1)->portState = STP_FORWARDING;
+        const int before = dataFrames(b);
+        a.send(MAC_BROADCAST);
+        bench.runUntil(bench.now() + 1e6);
+        EXPECT_EQ(sw.lookupMac("00000000000a") != nullptr, row.learns) << row.inputState;
+        EXPECT_EQ(dataFrames(b) - before, row.forwards ? 1 : 0) << row.inputState;
+    }
+}
+
+TEST_F(MSwitchTest, DataForANonForwardingPortNeverLeavesIt)
+{
+    bench.connect(a.getInterface(0), sw.getInterface(0));
+    bench.connect(b.getInterface(0), sw.getInterface(1));
+    bench.runUntil(1e6);
+    sw.getPort(0)->portState = STP_FORWARDING;
+    sw.getPort(1)->portState = STP_LEARNING;
+    sw.getPort(1)->participating = true;
+    const std::size_t before = b.received().size();
+    a.send(MAC_BROADCAST);
+    bench.runUntil(bench.now() + 1e6);
+    // A BPDU through that port wakes its connection: only the BPDU leaves.
+    sw.helloExpired = true;
+    schedule(sw.getStpService().getProcess(), 0.0);
+    bench.runUntil(bench.now() + 1e6);
+    EXPECT_EQ(dataFrames(b), 0);
+    ASSERT_EQ(b.received().size(), before + 1);
+    EXPECT_EQ(b.received().back().dst, MAC_STP_GROUP);
+}
+
+TEST_F(MSwitchTest, ABpduReachesTheServiceWithOneLinkedInterface)
+{
+    BpduProbe& probe = bench.add<BpduProbe>("P", "000000000001");
+    bench.connect(probe.getInterface(0), sw.getInterface(0));
+    probe.sendConfig({});
+    bench.runUntil(1e6);
+    EXPECT_TRUE(bench.logged("M  !!!!!!!! uz nie je root"));
+    EXPECT_TRUE(sw.getPort(0)->participating);
+    EXPECT_FALSE(bench.logged("M Zahadzuje paket"));
+}
+
+TEST_F(MSwitchTest, ResetBlocksParticipatingPortsAndEmptiesTheTable)
+{
+    bench.connect(a.getInterface(0), sw.getInterface(0));
+    bench.connect(b.getInterface(0), sw.getInterface(1));
+    bench.runUntil(1e6);
+    for (int i = 0; i < 3; ++i) {
+        sw.getPort(i)->portState = STP_FORWARDING;
+        sw.getPort(i)->isDesignated = true;
+    }
+    sw.getPort(1)->participating = true;
+    sw.getPort(2)->participating = true;  // not linked
+    sw.learnMac(0, "00000000000a");
+    sw.bridgeState = STP_FORWARDING;
+    sw.firstInit = false;
+
+    sw.advanceState(true);
+    EXPECT_EQ(sw.bridgeState, STP_BLOCKING);
+    EXPECT_TRUE(sw.firstInit);
+    EXPECT_TRUE(sw.getMacTable().empty());
+    EXPECT_EQ(sw.getPort(0)->portState, STP_FORWARDING);  // linked, no neighbour: kept
+    EXPECT_TRUE(sw.getPort(0)->isDesignated);
+    EXPECT_EQ(sw.getPort(1)->portState, STP_BLOCKING);
+    EXPECT_FALSE(sw.getPort(1)->isDesignated);
+    EXPECT_TRUE(sw.getPort(1)->participating);
+    EXPECT_EQ(sw.getPort(2)->portState, STP_BLOCKING);
+    EXPECT_FALSE(sw.getPort(2)->participating);
+}
+
+TEST_F(MSwitchTest, AdvanceMovesParticipatingPortsStepByStep)
+{
+    bench.connect(a.getInterface(0), sw.getInterface(0));
+    bench.connect(b.getInterface(0), sw.getInterface(1));
+    bench.runUntil(1e6);
+    sw.isRoot = false;
+    sw.getPort(0)->participating = true;
+    sw.getPort(1)->participating = true;
+    // Port 0 hears the root; port 1 a bridge as near to it with a smaller MAC.
+    const int link = sw.getPort(0)->linkCost();
+    C_ProtStp::setRootPathCost(sw.getPort(0)->storedBpdu, 0);
+    C_ProtStp::setRootPathCost(sw.getPort(1)->storedBpdu, link);
+    C_ProtStp::setBridgeMac(sw.getPort(1)->storedBpdu, "000000000001");
+
+    sw.advanceState(false);
+    EXPECT_EQ(sw.getPort(0)->portState, STP_LISTENING);
+    sw.advanceState(false);
+    EXPECT_EQ(sw.getPort(1)->portState, STP_LEARNING);
+    sw.advanceState(false);
+    EXPECT_EQ(sw.bridgeState, STP_FORWARDING);
+    EXPECT_TRUE(sw.getPort(0)->isRootPort);
+    EXPECT_EQ(sw.rootPathCost, link);
+    EXPECT_EQ(sw.getPort(0)->portState, STP_FORWARDING);
+    EXPECT_EQ(sw.getPort(1)->portState, STP_BLOCKING);
+    EXPECT_EQ(bench.count("M root port: 0"), 1);
+    EXPECT_EQ(bench.count("M port change state to blocking"), 1);
+    sw.advanceState(false);  // a forwarding bridge stays as it is
+    EXPECT_EQ(sw.getPort(0)->portState, STP_FORWARDING);
+    EXPECT_EQ(bench.count("M change state to Forwarding"), 1);
+}
+
+TEST(MSwitchRepaintTest, EveryAdvanceRequestsOneRepaint)
+{
+    NetworkBench bench;
+    C_ManagedSwitch& sw = bench.add<C_ManagedSwitch>("M");
+    sw.addInterfaces("0000000000ee", 1);
+    std::vector<std::array<long, 3>> posted;
+    setRepaintNotifier([&](int message, long w, long l) { posted.push_back({message, w, l}); });
+    repaintRequested = 0;
+    sw.advanceState(false);
+    sw.advanceState(true);
+    sw.bridgeState = STP_FORWARDING;
+    sw.advanceState(false);  // nothing changes, still a request
+    setRepaintNotifier({});
+    EXPECT_EQ(repaintRequested.load(), 1);
+    ASSERT_EQ(posted.size(), 3u);
+    for (const auto& m : posted)
+        EXPECT_EQ(m, (std::array<long, 3>{1026, 0, 0}));
+}
+
+// --- spanning-tree scenarios ---------------------------------------------------
+
+TEST(SpanningTreeTest, TwoSwitchesElectTheSmallerMacAsRoot)
+{
+    NetworkBench bench;
+    // Created first, but with the greater MAC.
+    C_ManagedSwitch& s1 = bench.add<C_ManagedSwitch>("S1");
+    s1.addInterfaces("000000000002", 2);
+    C_ManagedSwitch& s2 = bench.add<C_ManagedSwitch>("S2");
+    s2.addInterfaces("000000000001", 2);
+    s2.helloTime = 3;
+    s2.maxAge = 21;
+    bench.connect(s1.getInterface(0), s2.getInterface(0));
+    bench.runUntil(CONVERGED);
+
+    EXPECT_EQ(bench.count("S1  !!!!!!!! uz nie je root"), 1);
+    EXPECT_FALSE(bench.logged("S2  !!!!!!!! uz nie je root"));
+    EXPECT_TRUE(s2.isRoot);
+    EXPECT_FALSE(s1.isRoot);
+    EXPECT_EQ(s1.rootMac, "000000000001");
+    EXPECT_EQ(s1.helloTime, 3);
+    EXPECT_EQ(s1.maxAge, 21);
+    EXPECT_TRUE(bench.logged("S1 root port: 0"));
+    EXPECT_TRUE(bench.logged("S2 designated port: 0"));
+    for (C_ManagedSwitch* s : {&s1, &s2}) {
+        EXPECT_EQ(s->bridgeState, STP_FORWARDING) << s->getName();
+        EXPECT_EQ(s->getPort(0)->portState, STP_FORWARDING) << s->getName();
+    }
+}
+
+// A ring A - B - C - A of managed switches (ports 0 and 1), a station on
+// port 2 of each. MAC texts order the bridges A < B < C.
+class RingTest : public ::testing::Test {
+protected:
+    RingTest()
+    {
+        const char* names[] = {"A", "B", "C"};
+        for (int i = 0; i < 3; ++i) {
+            sw[i] = &bench.add<C_ManagedSwitch>(names[i]);
+            sw[i]->addInterfaces("00000000000" + std::to_string(i + 1), 3);
+            st[i] = &bench.add<Station>(std::string("H") + names[i], "0000000000a" + std::to_string(i + 1));
+            bench.connect(st[i]->getInterface(0), sw[i]->getInterface(2));
+        }
+        for (int i = 0; i < 3; ++i)
+            link[i] = &bench.connect(sw[i]->getInterface(0), sw[(i + 1) % 3]->getInterface(1));
+    }
+
+    // Linked ring ports that block.
+    int blockedRingPorts()
+    {
+        int n = 0;
+        for (C_ManagedSwitch* s : sw)
+            for (int p = 0; p < 2; ++p)
+                n += s->getPort(p)->linkState == LINK_UP && s->getPort(p)->portState == STP_BLOCKING;
+        return n;
+    }
+
+    // Every station broadcasts once, then sends one frame to each other
+    // station; returns the data frames each station received.
+    std::array<int, 3> exchange()
+    {
+        std::array<int, 3> before{};
+        for (int i = 0; i < 3; ++i)
+            before[i] = dataFrames(*st[i]);
+        for (Station* s : st) {
+            s->send(MAC_BROADCAST);
+            bench.runUntil(bench.now() + 1e6);
+        }
+        for (Station* from : st)
+            for (Station* to : st)
+                if (from != to) {
+                    from->send(to->getInterface(0)->getMac());
+                    bench.runUntil(bench.now() + 1e6);
+                }
+        // Five more Hello periods: nothing may keep circling.
+        bench.runUntil(bench.now() + 10 * SECOND);
+        std::array<int, 3> got{};
+        for (int i = 0; i < 3; ++i)
+            got[i] = dataFrames(*st[i]) - before[i];
+        return got;
+    }
+
+    NetworkBench bench;
+    std::array<C_ManagedSwitch*, 3> sw{};
+    std::array<Station*, 3> st{};
+    std::array<C_Connection*, 3> link{};
+};
+
+TEST_F(RingTest, ExactlyOneRingPortBlocksAndEveryStationHearsEachFrameOnce)
+{
+    bench.runUntil(CONVERGED);
+    EXPECT_EQ(blockedRingPorts(), 1);
+    // C is farthest from the root on the B - C link: its port there blocks.
+    EXPECT_EQ(sw[2]->getPort(1)->portState, STP_BLOCKING);
+    EXPECT_EQ(bench.count("C port change state to blocking"), 1);
+    EXPECT_TRUE(sw[0]->isRoot);
+    EXPECT_TRUE(bench.logged("B root port: 1"));
+    EXPECT_TRUE(bench.logged("C root port: 0"));
+    EXPECT_TRUE(bench.logged("B designated port: 0"));
+    for (C_ManagedSwitch* s : sw)
+        EXPECT_EQ(s->getPort(2)->portState, STP_FORWARDING) << s->getName();
+
+    // Two broadcasts and two frames addressed to it, no copy more.
+    EXPECT_EQ(exchange(), (std::array<int, 3>{4, 4, 4}));
+}
+
+TEST_F(RingTest, BeforeConvergenceNoDataCrossesTheRing)
+{
+    bench.runUntil(20 * SECOND);  // listening: station ports forward already
+    EXPECT_EQ(exchange(), (std::array<int, 3>{0, 0, 0}));
+}
+
+class RingCutTest : public RingTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RingCutTest, AfterTheResetTheRemainingLinksAllForward)
+{
+    bench.runUntil(CONVERGED);
+    ASSERT_EQ(blockedRingPorts(), 1);
+    const double cut = bench.now();
+    bench.disconnect(*link[GetParam()]);
+    bench.runUntil(cut + 1e6);
+    EXPECT_TRUE(bench.logged("A Root zmena topologie") || bench.logged("A  Root prisiel Tcn"));
+    EXPECT_EQ(sw[0]->bridgeState, STP_BLOCKING);
+
+    bench.runUntil(cut + CONVERGED);
+    EXPECT_EQ(blockedRingPorts(), 0);
+    EXPECT_EQ(exchange(), (std::array<int, 3>{4, 4, 4}));
+}
+
+// Link 0 is A - B, link 1 is B - C (the blocked one), link 2 is C - A.
+INSTANTIATE_TEST_SUITE_P(EachLink, RingCutTest, ::testing::Values(0, 1, 2));
+
+}  // namespace

@@ -1,0 +1,359 @@
+// The spanning-tree service's rules, one managed switch "S" with hand-made
+// neighbours on ports 0 to 2.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <string>
+
+#include "devices/c_managedswitch.h"
+#include "devices/wakeup.h"
+#include "services/c_servicestp.h"
+#include "support/bpduprobe.h"
+#include "support/networkbench.h"
+
+using namespace testing_support;
+
+namespace {
+
+constexpr double MS = 1e6;
+const std::string OWN_MAC = "000000000005";
+
+// --- which BPDU is better ---------------------------------------------------------
+
+struct SuperiorRow {
+    const char* name;
+    std::function<void(BpduFields&)> change;  // applied to W, P keeps the template
+    bool superior;
+};
+
+TEST(StpSuperiorTest, FieldsCountInOrder)
+{
+    BpduFields base;
+    base.rootMac = "000000000003";
+    base.rootPathCost = 100;
+    base.bridgeMac = "000000000007";
+    base.portId = 5;
+    const SuperiorRow rows[] = {
+        {"identical", [](BpduFields&) {}, false},
+        {"lower root priority beats a higher cost", [](BpduFields& w) { w.rootPriority = 4096; w.rootPathCost = 900; }, true},
+        {"higher root priority loses", [](BpduFields& w) { w.rootPriority = 40000; w.rootMac = "000000000001"; }, false},
+        {"smaller root MAC", [](BpduFields& w) { w.rootMac = "000000000002"; w.rootPathCost = 900; }, true},
+        {"greater root MAC", [](BpduFields& w) { w.rootMac = "000000000004"; w.rootPathCost = 0; }, false},
+        {"lower cost", [](BpduFields& w) { w.rootPathCost = 99; w.bridgePriority = 65535; }, true},
+        {"higher cost", [](BpduFields& w) { w.rootPathCost = 101; w.bridgePriority = 0; }, false},
+        {"lower bridge priority", [](BpduFields& w) { w.bridgePriority = 4096; w.bridgeMac = "00000000000f"; }, true},
+        {"smaller bridge MAC", [](BpduFields& w) { w.bridgeMac = "000000000006"; w.portId = 9; }, true},
+        {"greater bridge MAC", [](BpduFields& w) { w.bridgeMac = "000000000008"; w.portId = 0; }, false},
+        {"lower port identifier", [](BpduFields& w) { w.portId = 4; }, true},
+        {"higher port identifier", [](BpduFields& w) { w.portId = 6; }, false},
+    };
+    const BpduRecord p = makeRecord(base);
+    for (const SuperiorRow& row : rows) {
+        BpduFields w = base;
+        row.change(w);
+        EXPECT_EQ(C_ServiceStp::isSuperior(makeRecord(w), p), row.superior) << row.name;
+    }
+}
+
+// --- one switch among probes ----------------------------------------------------------
+
+class StpTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sw.addInterfaces(OWN_MAC, 3);
+        for (int i = 0; i < 3; ++i) {
+            probe[i] = &bench.add<BpduProbe>("P" + std::to_string(i), "0000000000a" + std::to_string(i));
+            bench.connect(probe[i]->getInterface(0), sw.getInterface(i));
+        }
+        bench.runUntil(MS);  // the start-up rounds are over
+        for (BpduProbe* p : probe)
+            p->received().clear();
+        bench.log();
+        mark = bench.log().size();
+    }
+
+    // Puts the bridge into a state by hand; `participating` ports forward.
+    void setState(int state, bool root, std::array<bool, 3> participating)
+    {
+        sw.bridgeState = state;
+        sw.isRoot = root;
+        if (!root)
+            sw.rootMac = "000000000001";
+        for (int i = 0; i < 3; ++i) {
+            sw.getPort(i)->participating = participating[size_t(i)];
+            sw.getPort(i)->portState = state;
+        }
+    }
+    void run(double ns = MS) { bench.runUntil(bench.now() + ns); }
+    // The log messages since SetUp.
+    std::vector<std::string> newMessages()
+    {
+        std::vector<std::string> all = bench.messages();
+        return {all.begin() + long(mark), all.end()};
+    }
+    bool loggedNow(const std::string& m)
+    {
+        for (const std::string& line : newMessages())
+            if (line == m)
+                return true;
+        return false;
+    }
+
+    NetworkBench bench;
+    C_ManagedSwitch& sw = bench.add<C_ManagedSwitch>("S");
+    std::array<BpduProbe*, 3> probe{};
+    std::size_t mark = 0;
+};
+
+TEST_F(StpTest, ElectionInStateZeroComparesPriorityThenMac)
+{
+    struct Row {
+        int priority;
+        const char* mac;
+        bool adopts;
+    };
+    const Row rows[] = {{0x8000, "000000000001", true},
+                        {0x8000, "000000000009", false},
+                        {0x7000, "000000000009", true},
+                        {0x9000, "000000000001", false}};
+    for (const Row& row : rows) {
+        sw.isRoot = true;
+        sw.rootPriority = 0x8000;
+        sw.rootMac = OWN_MAC;
+        sw.getPort(0)->resetStoredBpdu();
+        BpduFields f;
+        f.rootPriority = row.priority;
+        f.rootMac = row.mac;
+        f.maxAge = 30;
+        f.helloTime = 4;
+        f.forwardDelay = 10;
+        const int before = bench.count("S  !!!!!!!! uz nie je root");
+        probe[0]->sendConfig(f);
+        run();
+        SCOPED_TRACE(row.mac + std::string(" ") + std::to_string(row.priority));
+        EXPECT_EQ(bench.count("S  !!!!!!!! uz nie je root") - before, row.adopts ? 1 : 0);
+        EXPECT_EQ(sw.isRoot, !row.adopts);
+        EXPECT_EQ(sw.rootMac, row.adopts ? row.mac : OWN_MAC);
+        EXPECT_EQ(C_ProtStp::getRootMac(sw.getPort(0)->storedBpdu), row.adopts ? row.mac : MAC_BROADCAST);
+        EXPECT_TRUE(sw.getPort(0)->participating);
+        if (row.adopts) {
+            EXPECT_EQ(sw.maxAge, 30);
+            EXPECT_EQ(sw.helloTime, 4);
+            EXPECT_EQ(sw.forwardDelay, 10);
+            sw.maxAge = 20;
+            sw.helloTime = 2;
+            sw.forwardDelay = 15;
+        }
+    }
+}
+
+TEST_F(StpTest, ListeningBridgeKeepsTheBestBpduAndRelaysConfigAsHelloWithItsCost)
+{
+    setState(STP_LISTENING, false, {true, true, false});
+    BpduFields better;
+    better.kind = BPDU_KIND_CONFIG;
+    better.rootMac = "000000000000";  // a better root: stored, not elected
+    better.rootPathCost = 40;
+    probe[0]->sendConfig(better);
+    run();
+    EXPECT_EQ(sw.rootMac, "000000000001");
+    EXPECT_EQ(C_ProtStp::getRootMac(sw.getPort(0)->storedBpdu), "000000000000");
+    EXPECT_TRUE(loggedNow("S  prisiel Config"));
+
+    BpduFields worse = better;
+    worse.rootPathCost = 41;
+    probe[0]->sendConfig(worse);
+    run(2e9);
+    EXPECT_EQ(C_ProtStp::getRootPathCost(sw.getPort(0)->storedBpdu), 40);
+    EXPECT_FALSE(loggedNow("S  !!!!!!!! uz nie je root"));
+
+    // Each Config went on after a second, as a Hello with the path cost
+    // through the arrival link, to the other participating ports only.
+    EXPECT_EQ(bench.count("S  posiela Config"), 2);
+    ASSERT_EQ(probe[1]->countKind(BPDU_KIND_HELLO), 2);
+    C_Packet hello(probe[1]->received()[0].bytes.data(), int(probe[1]->received()[0].bytes.size()));
+    ASSERT_TRUE(C_ProtEthernet::decapsulate(hello));
+    EXPECT_EQ(C_ProtStp::getRootPathCost(hello), sw.getPort(0)->linkCost() + 40);
+    EXPECT_EQ(C_ProtStp::getBridgeMac(hello), OWN_MAC);
+    EXPECT_TRUE(probe[0]->received().empty());
+    EXPECT_TRUE(probe[2]->received().empty());
+}
+
+TEST_F(StpTest, NonRootForwardsTcnUnchangedWithoutReset)
+{
+    setState(STP_FORWARDING, false, {true, true, false});
+    probe[0]->sendTcn();
+    run();
+    EXPECT_TRUE(loggedNow("S  prisiel Tcn"));
+    EXPECT_TRUE(loggedNow("S  posiela Tcn"));
+    EXPECT_EQ(sw.bridgeState, STP_FORWARDING);
+    ASSERT_EQ(probe[1]->received().size(), 1u);
+    EXPECT_EQ(probe[1]->received()[0].kind, BPDU_KIND_TCN);
+    EXPECT_EQ(probe[1]->received()[0].src, "0000000000a0");  // the sender's frame, unchanged
+    EXPECT_TRUE(probe[0]->received().empty());
+    EXPECT_TRUE(probe[2]->received().empty());  // not participating
+}
+
+TEST_F(StpTest, NonRootResetsOnTcnAckAndForwardsItToAllOtherPorts)
+{
+    setState(STP_FORWARDING, false, {true, true, false});
+    BpduFields ack;
+    ack.kind = BPDU_KIND_TCN_ACK;
+    probe[0]->sendConfig(ack);
+    run();
+    EXPECT_TRUE(loggedNow("S  prisiel TcnAck"));
+    EXPECT_TRUE(loggedNow("S  posiela TcnAck"));
+    EXPECT_EQ(sw.bridgeState, STP_BLOCKING);
+    EXPECT_EQ(sw.getPort(1)->portState, STP_BLOCKING);
+    EXPECT_EQ(probe[1]->countKind(BPDU_KIND_TCN_ACK), 1);
+    EXPECT_EQ(probe[2]->countKind(BPDU_KIND_TCN_ACK), 1);  // state 0: every connected port
+    EXPECT_EQ(probe[0]->countKind(BPDU_KIND_TCN_ACK), 0);
+}
+
+TEST_F(StpTest, RootAnswersTcnWithTcnAckAfterResetting)
+{
+    struct Row {
+        int state;
+        int ackOnNonParticipatingPort;
+    };
+    for (const Row row : {Row{STP_FORWARDING, 0}, Row{STP_BLOCKING, 1}}) {
+        SCOPED_TRACE(row.state);
+        setState(row.state, true, {true, true, false});
+        for (BpduProbe* p : probe)
+            p->received().clear();
+        probe[0]->sendTcn();
+        run();
+        EXPECT_TRUE(loggedNow("S  Root prisiel Tcn"));
+        EXPECT_TRUE(loggedNow("S  Root posiela TcnAck"));
+        EXPECT_EQ(sw.bridgeState, STP_BLOCKING);
+        EXPECT_EQ(probe[0]->countKind(BPDU_KIND_TCN_ACK), 1);
+        EXPECT_EQ(probe[1]->countKind(BPDU_KIND_TCN_ACK), 1);
+        EXPECT_EQ(probe[2]->countKind(BPDU_KIND_TCN_ACK), row.ackOnNonParticipatingPort);
+    }
+}
+
+TEST_F(StpTest, KindsThatDoNotFitTheRoleAreUnknown)
+{
+    BpduFields config;
+    config.kind = BPDU_KIND_CONFIG;
+    config.rootMac = "00000000000f";  // no better root: S stays root
+    probe[0]->sendConfig(config);     // a Config at the root
+    run();
+    EXPECT_TRUE(loggedNow("S  Root prisiel neznamy"));
+
+    setState(STP_FORWARDING, false, {true, true, false});
+    auto* odd = new C_Packet();
+    C_ProtStp::buildConfig(*odd, BPDU_KIND_HELLO, 0x8000, "000000000001", 0, 0x8000, "000000000001", 0, 0, 20, 2, 15);
+    odd->data()[4] = 0x40;  // no such flags
+    (void)C_ProtEthernet::encapsulate(*odd, MAC_STP_GROUP, "0000000000a0", ETHERTYPE_STP);
+    probe[0]->iface().sendFrame(odd);
+    run();
+    EXPECT_TRUE(loggedNow("S  prisiel neznamy"));
+}
+
+TEST_F(StpTest, LinkRemovalOnAParticipatingPortResetsTheRoot)
+{
+    setState(STP_FORWARDING, true, {true, true, false});
+    sw.getPort(2)->linkChanged = 1;  // non-participating: no reset
+    sw.topologyChange = true;
+    schedule(sw.getStpService().getProcess(), 0.0);
+    run();
+    EXPECT_EQ(sw.bridgeState, STP_FORWARDING);
+    EXPECT_EQ(sw.getPort(2)->linkChanged, 0);
+
+    sw.getPort(1)->linkChanged = 1;
+    sw.topologyChange = true;
+    schedule(sw.getStpService().getProcess(), 0.0);
+    run();
+    EXPECT_TRUE(loggedNow("S Root zmena topologie"));
+    EXPECT_EQ(sw.bridgeState, STP_BLOCKING);
+    EXPECT_EQ(probe[0]->countKind(BPDU_KIND_TCN_ACK), 1);
+    EXPECT_EQ(probe[2]->countKind(BPDU_KIND_TCN_ACK), 0);
+    // The flag is consumed: the next frame through the switch changes nothing.
+    EXPECT_EQ(sw.getPort(1)->linkChanged, 0);
+    EXPECT_FALSE(sw.topologyChange);
+}
+
+// --- root and designated ports ------------------------------------------------------
+
+TEST_F(StpTest, RootPortIsTheCheapestParticipatingPortFirstOnTies)
+{
+    struct Row {
+        std::array<int, 3> storedCost;
+        std::array<bool, 3> participating;
+        int rootPort;  // -1: none
+    };
+    const Row rows[] = {{{100, 50, 50}, {true, true, true}, 1},
+                        {{50, 50, 50}, {true, true, true}, 0},
+                        {{10, 50, 40}, {false, true, true}, 2},
+                        {{10, 10, 10}, {false, false, false}, -1}};
+    for (const Row& row : rows) {
+        const std::size_t lines = bench.log().size();
+        for (int i = 0; i < 3; ++i) {
+            C_InterfaceMSwitch* p = sw.getPort(i);
+            p->isRootPort = false;
+            p->participating = row.participating[size_t(i)];
+            C_ProtStp::setRootPathCost(p->storedBpdu, row.storedCost[size_t(i)]);
+        }
+        sw.rootPathCost = -1;
+        sw.getStpService().selectRootPort();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(sw.getPort(i)->isRootPort, i == row.rootPort) << "row with root port " << row.rootPort;
+        if (row.rootPort >= 0) {
+            EXPECT_EQ(sw.rootPathCost, sw.getPort(0)->linkCost() + row.storedCost[size_t(row.rootPort)]);
+            EXPECT_EQ(bench.log().back().substr(bench.log().back().find("] ") + 2),
+                      "S root port: " + std::to_string(row.rootPort));
+        } else {
+            EXPECT_EQ(bench.log().size(), lines);
+        }
+    }
+}
+
+TEST_F(StpTest, DesignatedPortsCompareCostThenPriorityThenMac)
+{
+    struct Row {
+        const char* name;
+        int cost;
+        int priority;
+        const char* mac;
+        bool designated;
+    };
+    // Own values: root path cost 500, priority 32768, MAC OWN_MAC.
+    const Row rows[] = {{"neighbour farther from the root", 600, 0, "000000000000", true},
+                        {"neighbour nearer the root", 400, 65535, "ffffffffffff", false},
+                        {"same cost, neighbour of lower priority", 500, 4096, "ffffffffffff", false},
+                        {"same cost, neighbour of higher priority", 500, 40000, "000000000000", true},
+                        {"same cost and priority, greater MAC", 500, 32768, "000000000009", true},
+                        {"same cost and priority, smaller MAC", 500, 32768, "000000000001", false},
+                        {"same bridge values", 500, 32768, OWN_MAC.c_str(), false}};
+    sw.isRoot = false;
+    sw.rootPathCost = 500;
+    for (int i = 0; i < 3; ++i)
+        sw.getPort(i)->participating = true;
+    sw.getPort(0)->isRootPort = true;
+    for (const Row& row : rows) {
+        for (int i = 0; i < 3; ++i)
+            sw.getPort(i)->isDesignated = false;
+        BpduRecord& stored = sw.getPort(1)->storedBpdu;
+        C_ProtStp::setRootPathCost(stored, row.cost);
+        C_ProtStp::setBridgePriority(stored, row.priority);
+        C_ProtStp::setBridgeMac(stored, row.mac);
+        sw.getPort(2)->participating = false;
+        sw.getStpService().selectDesignatedPorts();
+        EXPECT_EQ(sw.getPort(1)->isDesignated, row.designated) << row.name;
+        EXPECT_FALSE(sw.getPort(0)->isDesignated) << "the root port";
+        EXPECT_FALSE(sw.getPort(2)->isDesignated) << "not participating";
+    }
+    EXPECT_EQ(bench.count("S designated port: 1"), 3);
+
+    // The root designates every participating port, whatever it heard.
+    sw.isRoot = true;
+    sw.getPort(2)->participating = true;
+    sw.getStpService().selectDesignatedPorts();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(sw.getPort(i)->isDesignated) << i;
+}
+
+}  // namespace
