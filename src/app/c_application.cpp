@@ -8,6 +8,8 @@
 #include "console/c_modelrunner.h"
 #include "devices/c_host.h"
 #include "devices/c_hub.h"
+#include "devices/c_managedswitch.h"
+#include "devices/repaintnotifier.h"
 #include "devices/c_switch.h"
 #include "document/c_macpool.h"
 #include "global/simulationstate.h"
@@ -59,6 +61,11 @@ std::unique_ptr<C_Device> makeDevice(std::int32_t kind, const DeviceData& data)
         sw->addInterfaces(data.mac, LAYER2_PORTS);
         return sw;
     }
+    case KIND_MANAGED_SWITCH: {
+        auto sw = std::make_unique<C_ManagedSwitch>(data.name);
+        sw->addInterfaces(data.mac, LAYER2_PORTS);
+        return sw;
+    }
     default:
         return nullptr;
     }
@@ -67,11 +74,13 @@ std::unique_ptr<C_Device> makeDevice(std::int32_t kind, const DeviceData& data)
 C_Application::C_Application()
 {
     setModelRunner([](const std::function<void()>& work) { simulationCall(work); });
+    setRepaintNotifier([this](int, long, long) { repaint(); });
 }
 
 C_Application::~C_Application()
 {
     stopSimulation();
+    setRepaintNotifier(nullptr);
     setModelRunner(nullptr);
 }
 
@@ -93,7 +102,9 @@ void C_Application::postRefresh(std::function<void(C_Simulator&)> request)
 
 void C_Application::repaint()
 {
+    repaintRequested = 1;
     frontEndEvents().post([this] {
+        repaintRequested = 0;
         if (onRepaint)
             onRepaint();
     });
