@@ -4,7 +4,10 @@
 
 #include "app/c_bridge.h"
 #include "app/c_completion.h"
+#include "app/c_consolelink.h"
 #include "app/c_eventqueue.h"
+#include "console/c_consoledlg.h"
+#include "console/c_hostconsole.h"
 #include "console/c_modelrunner.h"
 #include "devices/c_host.h"
 #include "devices/c_hub.h"
@@ -23,6 +26,14 @@ constexpr int LAYER2_PORTS = 8;
 C_Simulator* runningSimulator()
 {
     return static_cast<C_Simulator*>(simulatorInstance.load());
+}
+}  // namespace
+
+namespace {
+// Routers have no console handler yet.
+std::unique_ptr<CConsoleBox> makeRouterConsole(const C_TreeCommandDlg&)
+{
+    return nullptr;
 }
 }  // namespace
 
@@ -71,8 +82,16 @@ std::unique_ptr<C_Device> makeDevice(std::int32_t kind, const DeviceData& data)
     }
 }
 
+// A host's or router's console: the window holder (front end) and the
+// link through which the device prints into it (simulation).
+struct C_Application::ElementConsole {
+    std::unique_ptr<C_ConsoleDlg> dlg;
+    C_ConsoleLink link;
+};
+
 C_Application::C_Application()
 {
+    trees.buildCommandTrees();
     setModelRunner([](const std::function<void()>& work) { simulationCall(work); });
     setRepaintNotifier([this](int, long, long) { repaint(); });
 }
@@ -80,6 +99,7 @@ C_Application::C_Application()
 C_Application::~C_Application()
 {
     stopSimulation();
+    consoles.clear();
     setRepaintNotifier(nullptr);
     setModelRunner(nullptr);
 }
@@ -138,6 +158,8 @@ void C_Application::startSimulation(bool gateAtZero)
 void C_Application::stopSimulation()
 {
     thread.stop();
+    // New devices get new consoles.
+    consoles.clear();
     for (auto& e : doc.elements)
         e->slot = std::make_shared<ElementSlot>();
     for (auto& c : doc.connections)
@@ -155,8 +177,50 @@ void C_Application::newDocument(bool gateAtZero)
 void C_Application::buildDevice(C_Simulator& sim, CWSElement& element)
 {
     std::unique_ptr<C_Device> device = makeDevice(element.kind, element.data);
-    if (device)
-        element.slot->device = sim.adopt(std::move(device));
+    if (!device)
+        return;
+    if (element.kind == KIND_HOST || element.kind == KIND_ROUTER)
+        device->setConsole(&consoleRecord(element).link);
+    element.slot->device = sim.adopt(std::move(device));
+}
+
+C_Application::ElementConsole& C_Application::consoleRecord(const CWSElement& element)
+{
+    std::unique_ptr<ElementConsole>& record = consoles[element.number];
+    if (!record) {
+        record = std::make_unique<ElementConsole>();
+        const C_TreeCommandDlg* t = &trees;
+        const int kind = element.kind == KIND_ROUTER ? C_ConsoleDlg::ROUTER_KIND : C_ConsoleDlg::HOST_KIND;
+        record->dlg = std::make_unique<C_ConsoleDlg>(kind, [t](int k) -> std::unique_ptr<CConsoleBox> {
+            if (k == C_ConsoleDlg::ROUTER_KIND)
+                return makeRouterConsole(*t);
+            return std::make_unique<C_HostConsole>(*t);
+        });
+    }
+    return *record;
+}
+
+C_ConsoleDlg* C_Application::openConsole(CWSElement& element)
+{
+    if (element.kind != KIND_HOST)
+        return nullptr;
+    C_Device* device = nullptr;
+    std::shared_ptr<ElementSlot> slot = element.slot;
+    simulationCall([&] { device = slot->device; });
+    if (!device)
+        return nullptr;
+    ElementConsole& record = consoleRecord(element);
+    record.dlg->open(device, element.data.name);
+    if (!record.dlg->box())
+        return nullptr;
+    record.link.attach(record.dlg->box());
+    return record.dlg.get();
+}
+
+C_ConsoleDlg* C_Application::consoleOf(const CWSElement& element)
+{
+    auto it = consoles.find(element.number);
+    return it == consoles.end() ? nullptr : it->second->dlg.get();
 }
 
 // Simulation thread: a loaded cable on its stored ports.
@@ -194,7 +258,8 @@ CWSElement& C_Application::createElement(std::int32_t kind, std::int32_t x, std:
     }
     std::shared_ptr<ElementSlot> slot = element.slot;
     DeviceData data = element.data;
-    postRefresh([this, slot, data, kind, ready](C_Simulator& sim) mutable {
+    C_ConsoleLink* link = (kind == KIND_HOST || kind == KIND_ROUTER) ? &consoleRecord(element).link : nullptr;
+    postRefresh([this, slot, data, kind, ready, link](C_Simulator& sim) mutable {
         if (slot->cancelled)
             return;
         if (kind == KIND_HUB || kind == KIND_SWITCH || kind == KIND_MANAGED_SWITCH)
@@ -202,6 +267,7 @@ CWSElement& C_Application::createElement(std::int32_t kind, std::int32_t x, std:
         std::unique_ptr<C_Device> device = makeDevice(kind, data);
         if (!device)
             return;
+        device->setConsole(link);
         slot->device = sim.adopt(std::move(device));
         writeLog(ready);
         repaint();
@@ -322,5 +388,6 @@ void C_Application::deleteElement(CWSElement* element)
     });
     if (element->kind == KIND_HOST)
         releaseMac(element->data.mac);
+    consoles.erase(element->number);
     doc.removeElement(element);
 }

@@ -9,10 +9,16 @@
 #include <string>
 
 #include "app/c_simulationthread.h"
+#include "console/c_treecommanddlg.h"
 #include "document/ckelvarandoc.h"
+
+#include <map>
 
 class C_Simulator;
 class C_Device;
+class C_ConsoleDlg;
+class C_ConsoleLink;
+class CConsoleBox;
 
 class C_Application {
 public:
@@ -48,6 +54,13 @@ public:
     void deleteElement(CWSElement* element);
     void deleteConnection(CWSConnection* connection);
 
+    // The console window of a host or router element, opened (made on the
+    // first call); null for other kinds or while the device does not exist.
+    C_ConsoleDlg* openConsole(CWSElement& element);
+    // The element's console if it was ever opened, else null.
+    C_ConsoleDlg* consoleOf(const CWSElement& element);
+    const C_TreeCommandDlg& commandTrees() const { return trees; }
+
     // Front-end notifications, called on the front end's thread when it
     // delivers frontEndEvents().
     std::function<void(const std::string&)> onClock;
@@ -63,7 +76,12 @@ private:
     void buildConnection(C_Simulator& sim, CWSConnection& connection);
     void repaint();
 
+    struct ElementConsole;
+    ElementConsole& consoleRecord(const CWSElement& element);
+
+    C_TreeCommandDlg trees;
     CKelvaranDoc doc;
+    std::map<std::uint32_t, std::unique_ptr<ElementConsole>> consoles;
     C_SimulationThread thread;
 };
 

@@ -10,9 +10,9 @@ C_ConsoleLink::~C_ConsoleLink()
     detach();
 }
 
-void C_ConsoleLink::detach()
+void C_ConsoleLink::attach(CConsoleBox* box)
 {
-    target->box = nullptr;
+    target->box = box;
 }
 
 void C_ConsoleLink::printRequest(const std::string& text)

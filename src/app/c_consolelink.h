@@ -13,7 +13,7 @@ class CConsoleBox;
 class C_ConsoleLink : public C_ConsoleOutput {
 public:
     // The box must be destroyed on the front end's thread, after detach().
-    explicit C_ConsoleLink(CConsoleBox* box);
+    explicit C_ConsoleLink(CConsoleBox* box = nullptr);
     ~C_ConsoleLink() override;
 
     void printRequest(const std::string& text) override;
@@ -22,8 +22,9 @@ public:
     void setBusy(bool busy) override;
     bool isBusy() const override;
 
-    // Front end's thread: queued output no longer reaches the box.
-    void detach();
+    // Front end's thread: output goes to this box from now on (null: dropped).
+    void attach(CConsoleBox* box);
+    void detach() { attach(nullptr); }
 
 private:
     struct Target {

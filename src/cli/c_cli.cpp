@@ -6,6 +6,9 @@
 #include <sstream>
 
 #include "app/c_bridge.h"
+#include "app/c_eventqueue.h"
+#include "console/c_consolebox.h"
+#include "console/c_consoledlg.h"
 #include "app/c_sniffertext.h"
 #include "devices/c_device.h"
 #include "global/logsink.h"
@@ -125,7 +128,118 @@ bool C_Cli::execute(const std::string& line)
     const std::vector<std::string> words = split(line);
     if (words.empty() || words[0][0] == '#')
         return true;
-    return run(words);
+    frontEndEvents().deliver();
+    bool ok;
+    if (words[0] == "type" || words[0] == "enter" || words[0] == "key")
+        ok = cmdKeys(words, line);
+    else
+        ok = run(words);
+    frontEndEvents().deliver();
+    return ok;
+}
+
+CConsoleBox* C_Cli::box()
+{
+    CWSElement* e = app.document().findElement(consoleElement);
+    C_ConsoleDlg* dlg = e ? app.consoleOf(*e) : nullptr;
+    return dlg ? dlg->box() : nullptr;
+}
+
+bool C_Cli::cmdConsole(const std::vector<std::string>& w)
+{
+    if (w.size() != 2)
+        return fail("usage: console D");
+    CWSElement* e = element(w[1]);
+    if (!e)
+        return fail("no element named " + w[1]);
+    if (e->kind != KIND_HOST && e->kind != KIND_ROUTER)
+        return fail(w[1] + " has no console");
+    if (!app.openConsole(*e))
+        return fail("the console of " + w[1] + " cannot be opened");
+    consoleElement = e->number;
+    return true;
+}
+
+void C_Cli::typeText(const std::string& text)
+{
+    CConsoleBox* b = box();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 't') {
+            b->typeChar(CConsoleBox::KEY_TAB);
+            ++i;
+        } else {
+            b->typeChar(text[i]);
+        }
+    }
+}
+
+bool C_Cli::cmdKeys(const std::vector<std::string>& w, const std::string& line)
+{
+    CConsoleBox* b = box();
+    if (!b)
+        return fail("no console selected: use console D");
+    // The text is everything after the command word and one blank, as typed.
+    const std::size_t start = line.find(w[0]) + w[0].size();
+    const std::string text = start < line.size() ? line.substr(start + 1) : std::string();
+    if (w[0] == "type") {
+        typeText(text);
+    } else if (w[0] == "enter") {
+        typeText(text);
+        b->typeChar(CConsoleBox::KEY_ENTER);
+    } else {
+        static const std::pair<const char*, int> keys[] = {
+            {"enter", CConsoleBox::KEY_ENTER}, {"tab", CConsoleBox::KEY_TAB}, {"backspace", CConsoleBox::KEY_BACKSPACE}, {"ctrl-c", CConsoleBox::KEY_CTRL_C},
+            {"ctrl-z", CConsoleBox::KEY_CTRL_Z}};
+        if (w.size() != 2)
+            return fail("usage: key enter|tab|up|down|delete|backspace|ctrl-c|ctrl-z");
+        if (w[1] == "up")
+            b->pressKey(ConsoleKey::up);
+        else if (w[1] == "down")
+            b->pressKey(ConsoleKey::down);
+        else if (w[1] == "delete")
+            b->pressKey(ConsoleKey::deleteKey);
+        else {
+            int code = -1;
+            for (auto& [name, c] : keys)
+                if (w[1] == name)
+                    code = c;
+            if (code < 0)
+                return fail("unknown key: " + w[1]);
+            b->typeChar(char(code));
+        }
+    }
+    return true;
+}
+
+std::string C_Cli::screenText()
+{
+    std::string text = box() ? box()->text() : std::string();
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
+            out += text[i];
+    return out;
+}
+
+bool C_Cli::cmdIdle(const std::vector<std::string>& w)
+{
+    double limit = 60;
+    if (w.size() > 2 || (w.size() == 2 && (!parseNumber(w[1], limit) || limit < 0)))
+        return fail("usage: idle [SECONDS]");
+    CConsoleBox* b = box();
+    if (!b)
+        return fail("no console selected: use console D");
+    constexpr double STEP = 0.1;
+    for (double waited = 0; waited < limit; waited += STEP) {
+        frontEndEvents().deliver();
+        if (!b->isBusy())
+            return true;
+        letTimePass(STEP);
+    }
+    frontEndEvents().deliver();
+    if (b->isBusy())
+        return fail("the console is still busy");
+    return true;
 }
 
 bool C_Cli::run(const std::vector<std::string>& w)
@@ -141,6 +255,26 @@ bool C_Cli::run(const std::vector<std::string>& w)
         return cmdDevices();
     if (c == "sniffer")
         return cmdSniffer(w);
+    if (c == "console")
+        return cmdConsole(w);
+    if (c == "idle")
+        return cmdIdle(w);
+    if (c == "screen") {
+        if (!box())
+            return fail("no console selected: use console D");
+        out << screenText() << '\n';
+        return true;
+    }
+    if (c == "expect") {
+        std::string wanted;
+        for (std::size_t i = 1; i < w.size(); ++i)
+            wanted += (i > 1 ? " " : "") + w[i];
+        if (screenText().find(wanted) != std::string::npos)
+            return true;
+        out << "error: expected \"" << wanted << "\" on the console\n";
+        ++failed;
+        return false;
+    }
     if (c == "speed")
         return cmdSpeed(w);
     if (c == "pause" || c == "resume") {

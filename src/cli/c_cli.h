@@ -10,6 +10,8 @@
 
 #include "app/c_application.h"
 
+class CConsoleBox;
+
 class C_Cli {
 public:
     // `scripted`: the clock stands still between commands.
@@ -41,9 +43,17 @@ private:
     bool cmdDevices();
     bool cmdSniffer(const std::vector<std::string>& w);
     bool cmdSpeed(const std::vector<std::string>& w);
+    bool cmdConsole(const std::vector<std::string>& w);
+    bool cmdKeys(const std::vector<std::string>& w, const std::string& line);
+    bool cmdIdle(const std::vector<std::string>& w);
+    // Types text into the selected console; "\t" stands for Tab.
+    void typeText(const std::string& text);
+    std::string screenText();
+    CConsoleBox* box();
 
     std::ostream& out;
     bool scripted;
+    std::uint32_t consoleElement = 0;  // the selected console's element number
     bool quit = false;
     int failed = 0;
     C_Application app;

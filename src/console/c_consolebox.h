@@ -15,6 +15,7 @@
 // C_ConsoleOutput operations) must be marshalled to the box's own thread by
 // the front end.
 #include <array>
+#include <functional>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -79,6 +80,9 @@ public:
 
     // Ctrl+C: stops the device's running ping or tracert. Does nothing here.
     virtual void interruptCommand() {}
+
+    // Hides the console window (the host's exit); set by the window holder.
+    std::function<void()> onHide;
 
     // --- keys -------------------------------------------------------------
     // One typed character: Enter, Tab, Backspace, "?", Ctrl+C, Ctrl+Z, or a

@@ -15,6 +15,7 @@ void C_ConsoleDlg::open(C_Device* device, const std::string& deviceName)
         assert(box_ && "box factory made no box");
         box_->attachWindow();
         box_->setDevice(device);
+        box_->onHide = [this] { close(); };
     }
     visible_ = true;
 }

@@ -1,0 +1,139 @@
+#include "console/c_hostconsole.h"
+
+#include <cstdio>
+
+#include "console/c_modelrunner.h"
+#include "devices/c_arpcache.h"
+#include "devices/c_host.h"
+#include "devices/c_ping.h"
+
+namespace {
+constexpr const char* UNKNOWN_COMMAND = "!! Neznamy prikaz resp.nie je implementovany v aplikacii!!!";
+
+std::string adapterLine(int index)
+{
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "Ethernet adapter local( %d ):", index);
+    return buf;
+}
+}  // namespace
+
+void C_HostConsole::execute(std::int32_t code, const Params& params, int)
+{
+    switch (code) {
+    case PING:
+    case PING_NO_LIMIT:
+        ping(params[0], code == PING_NO_LIMIT);
+        return;
+    case IPCONFIG:
+    case IPCONFIG_ALL:
+        appendText(ipconfigText(code == IPCONFIG_ALL));
+        break;
+    case ARP_A:
+        appendText(arpText());
+        break;
+    case EXIT:
+        appendPrompt();
+        if (onHide)
+            onHide();
+        return;
+    default:
+        appendText(std::string("\r\n") + UNKNOWN_COMMAND + "\r\n\r\n");
+        break;
+    }
+    appendPrompt();
+}
+
+std::string C_HostConsole::ipconfigText(bool all)
+{
+    std::string out = "\r\nIP configuration\r\n\r\n";
+    runOnModel([&] {
+        C_Device* d = device();
+        if (!d)
+            return;
+        if (all)
+            out += "\tHost Name..........: " + d->getName() + "\r\n\r\n";
+        for (int i = 0; i < d->getInterfaceCount(); ++i) {
+            C_Interface* in = d->getInterface(i);
+            if (in->linkState != LINK_UP) {
+                out += "\r\n" + adapterLine(i) + "\r\nMedia state . . . . . . :Media disconnected\r\n";
+                continue;
+            }
+            out += adapterLine(i) + "\r\n\r\n";
+            if (all)
+                out += "\tPhysical Address..: " + in->getMac() + "\r\n";
+            out += "\tIP address......: " + formatIp(in->getIp()) + "\r\n";
+            out += "\tSubnet Mask.....: " + formatIp(in->getIpMask()) + "\r\n";
+            const RouteEntry* gateway = nullptr;
+            for (const RouteEntry& r : d->getRouteTable().getEntries())
+                if (r.network.isZero() && r.mask.isZero()) {
+                    gateway = &r;
+                    break;
+                }
+            if (gateway) {
+                out += "\tDefault Gateway.: " + formatIp(gateway->nextHop) + "\r\n";
+                break;  // the listing ends with the first gateway
+            }
+            if (all)
+                out += "\tDefault Gateway.: \r\n";
+        }
+    });
+    return out;
+}
+
+std::string C_HostConsole::arpText()
+{
+    std::string out;
+    runOnModel([&] {
+        C_Device* d = device();
+        if (!d)
+            return;
+        for (int i = 0; i < d->getInterfaceCount(); ++i) {
+            out += "Interface  ....: " + formatIp(d->getInterface(i)->getIp()) + "\r\n\r\n";
+            out += "Net Address\tPhysical Address\r\n";
+            bool any = false;
+            for (const ArpEntry& e : d->getArpCache().getEntries()) {
+                if (e.mac.empty())
+                    continue;
+                out += formatIp(e.ip) + "\t" + e.mac + "\r\n";
+                any = true;
+            }
+            if (!any)
+                out += "No item in Arp Cache";
+            out += "\r\n";
+        }
+    });
+    return out;
+}
+
+void C_HostConsole::ping(const std::string& target, bool noLimit)
+{
+    IpAddress ip;
+    const bool isAddress = parseIp(target, ip);
+    if (!isAddress)
+        setBusy(true);
+    bool started = false;
+    runOnModel([&] {
+        auto* host = dynamic_cast<C_Host*>(device());
+        if (!host)
+            return;
+        C_Ping& p = host->getPing();
+        if (noLimit)
+            p.setCount(0);
+        started = isAddress ? p.setTargetIp(ip) && p.start() : p.setTargetName(target) && p.start();
+    });
+    if (isAddress && started)
+        setBusy(true);
+}
+
+void C_HostConsole::interruptCommand()
+{
+    runOnModel([&] {
+        auto* host = dynamic_cast<C_Host*>(device());
+        if (!host)
+            return;
+        C_Ping& p = host->getPing();
+        if (p.getCount() == 0)
+            p.setCount(1);
+    });
+}
