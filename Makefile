@@ -44,7 +44,8 @@ bench: build
 	$(BUILD)/bench/kelvaran_bench
 
 run: build
-	$(BUILD)/src/kelvaran-cli
+	@echo "Two hosts on a switch: type console Host_1, then ping 192.168.1.2 (Ctrl+] returns)."
+	$(BUILD)/src/kelvaran-cli --init examples/two-hosts.cli
 
 clean:
 	rm -rf $(BUILD) $(ASAN)

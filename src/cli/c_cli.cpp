@@ -1,6 +1,11 @@
 #include "cli/c_cli.h"
 
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <iostream>
 #include <cstdlib>
 #include <ostream>
 #include <sstream>
@@ -488,4 +493,101 @@ bool C_Cli::cmdSpeed(const std::vector<std::string>& w)
         return fail("usage: speed N|max");
     pacer().setSpeed(factor);
     return true;
+}
+
+namespace {
+// Raw terminal input for the time of a console session.
+class RawTerminal {
+public:
+    RawTerminal()
+    {
+        ok = ::tcgetattr(STDIN_FILENO, &saved) == 0;
+        if (!ok)
+            return;
+        termios raw = saved;
+        raw.c_lflag &= ~tcflag_t(ICANON | ECHO | ISIG | IEXTEN);
+        raw.c_iflag &= ~tcflag_t(IXON | ICRNL);
+        raw.c_cc[VMIN] = 0;
+        raw.c_cc[VTIME] = 0;
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    }
+    ~RawTerminal()
+    {
+        if (ok)
+            ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    }
+
+private:
+    termios saved{};
+    bool ok = false;
+};
+
+constexpr char CTRL_RIGHT_BRACKET = 29;
+}  // namespace
+
+void C_Cli::attachTerminal()
+{
+    CConsoleBox* b = box();
+    if (!b)
+        return;
+    RawTerminal raw;
+    std::string shown = b->text();
+    std::cout << "\r\n(console; Ctrl+] returns)\r\n" << shown << std::flush;
+    auto render = [&] {
+        frontEndEvents().deliver();
+        const std::string& now = b->text();
+        if (now == shown)
+            return;
+        std::size_t p = 0;
+        while (p < now.size() && p < shown.size() && now[p] == shown[p])
+            ++p;
+        if (p == shown.size()) {
+            std::cout << now.substr(p);
+        } else if (shown.find('\n', p) == std::string::npos) {
+            // Only the last line changed: draw it again.
+            const std::size_t lineStart = shown.rfind('\n', p == 0 ? 0 : p - 1);
+            const std::size_t from = lineStart == std::string::npos ? 0 : lineStart + 1;
+            std::cout << "\r\033[K" << now.substr(from);
+        } else {
+            std::cout << "\r\n" << now.substr(p);
+        }
+        std::cout << std::flush;
+        shown = now;
+    };
+    for (;;) {
+        pollfd in{STDIN_FILENO, POLLIN, 0};
+        if (::poll(&in, 1, 30) > 0) {
+            char buf[64];
+            const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+            if (n <= 0)
+                break;
+            for (ssize_t i = 0; i < n; ++i) {
+                const char c = buf[i];
+                if (c == CTRL_RIGHT_BRACKET) {
+                    std::cout << "\r\n" << std::flush;
+                    return;
+                }
+                if (c == '\033' && i + 2 < n && buf[i + 1] == '[') {
+                    const char k = buf[i + 2];
+                    if (k == 'A')
+                        b->pressKey(ConsoleKey::up);
+                    else if (k == 'B')
+                        b->pressKey(ConsoleKey::down);
+                    else if (k == '3' && i + 3 < n && buf[i + 3] == '~') {
+                        b->pressKey(ConsoleKey::deleteKey);
+                        ++i;
+                    }
+                    i += 2;
+                    continue;
+                }
+                if (c == '\n' || c == '\r')
+                    b->typeChar(CConsoleBox::KEY_ENTER);
+                else if (c == 127)
+                    b->typeChar(CConsoleBox::KEY_BACKSPACE);
+                else
+                    b->typeChar(c);
+            }
+        }
+        render();
+    }
 }

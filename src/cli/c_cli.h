@@ -29,6 +29,11 @@ public:
 
     C_Application& application() { return app; }
 
+    // Interactive: the terminal drives the selected console until Ctrl+]
+    // (raw mode on standard input, screen on standard output).
+    void attachTerminal();
+    bool consoleSelected() { return box() != nullptr; }
+
 private:
     bool fail(const std::string& message);
     bool run(const std::vector<std::string>& words);

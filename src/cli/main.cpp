@@ -1,7 +1,7 @@
 // kelvaran-cli: the whole simulator without windows, in a terminal or
 // driven by a script.
 //
-//   kelvaran-cli [--speed N|max] [--script FILE|-] [--log FILE|-] [FILE.ntw]
+//   kelvaran-cli [--speed N|max] [--script FILE|-] [--log FILE|-] [--init FILE] [FILE.ntw]
 #include <unistd.h>
 
 #include <cmath>
@@ -18,18 +18,18 @@
 namespace {
 int usage()
 {
-    std::cerr << "usage: kelvaran-cli [--speed N|max] [--script FILE|-] [--log FILE|-] [FILE.ntw]\n";
+    std::cerr << "usage: kelvaran-cli [--speed N|max] [--script FILE|-] [--log FILE|-] [--init FILE] [FILE.ntw]\n";
     return 2;
 }
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    std::string script, logTarget, document, speed = "1";
+    std::string script, logTarget, document, init, speed = "1";
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if ((a == "--speed" || a == "--script" || a == "--log") && i + 1 < argc) {
-            (a == "--speed" ? speed : a == "--script" ? script : logTarget) = argv[++i];
+        if ((a == "--speed" || a == "--script" || a == "--log" || a == "--init") && i + 1 < argc) {
+            (a == "--speed" ? speed : a == "--script" ? script : a == "--log" ? logTarget : init) = argv[++i];
         } else if (!a.empty() && a[0] != '-' && document.empty()) {
             document = a;
         } else {
@@ -75,6 +75,16 @@ int main(int argc, char** argv)
     cli.streamLog(logStream);
     if (!document.empty())
         cli.execute("open " + document);
+    if (!init.empty()) {
+        // Commands to set a scene before the prompt (make run's topology).
+        std::ifstream initFile(init);
+        if (!initFile) {
+            std::cerr << "error: cannot read " << init << '\n';
+            return 2;
+        }
+        for (std::string line; std::getline(initFile, line);)
+            cli.execute(line);
+    }
     const bool interactive = !scripted && ::isatty(STDIN_FILENO);
     std::string line;
     for (;;) {
@@ -82,9 +92,11 @@ int main(int argc, char** argv)
             std::cout << "kelvaran> " << std::flush;
         if (!std::getline(*in, line))
             break;
-        cli.execute(line);
+        const bool ok = cli.execute(line);
         if (cli.quitRequested())
             break;
+        if (interactive && ok && line.rfind("console", 0) == 0 && cli.consoleSelected())
+            cli.attachTerminal();
     }
     cli.streamLog(nullptr);
     return scripted && cli.failures() ? 1 : 0;
