@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <mutex>
+#include <string_view>
 
 namespace {
 
@@ -47,11 +48,16 @@ public:
     Capture& operator=(const Capture&) = delete;
 
     // The reason, with whatever GLib said about it.
-    std::string error(const std::string& reason, GError* err = nullptr)
+    // A message of the stdio layer that starts with `path` loses that prefix.
+    std::string error(const std::string& reason, GError* err = nullptr, const std::string& path = {})
     {
         std::string text = reason;
-        if (err && err->message)
-            text += ": " + std::string(err->message);
+        if (err && err->message) {
+            std::string_view message = err->message;
+            if (!path.empty() && message.starts_with(path + ": "))
+                message.remove_prefix(path.size() + 2);
+            text += ": " + std::string(message);
+        }
         if (err)
             g_error_free(err);
         if (!messages_.empty())
@@ -97,7 +103,7 @@ std::string CompoundFile::writeContents(const std::string& path, std::span<const
     // The stdio sink writes a temporary file and renames it over `path` on close.
     Ref<GsfOutput> sink(gsf_output_stdio_new(path.c_str(), &err));
     if (!sink)
-        return capture.error("cannot write " + quoted(path), err);
+        return capture.error("cannot write " + quoted(path), err, path);
     Ref<GsfOutfile> ole(gsf_outfile_msole_new(sink.get()));
     if (!ole)
         return capture.error("cannot write " + quoted(path));
@@ -128,7 +134,7 @@ std::string CompoundFile::readContents(const std::string& path, std::vector<std:
     GError* err = nullptr;
     Ref<GsfInput> input(gsf_input_stdio_new(path.c_str(), &err));
     if (!input)
-        return capture.error("cannot open " + quoted(path), err);
+        return capture.error("cannot open " + quoted(path), err, path);
     Ref<GsfInfile> ole(gsf_infile_msole_new(input.get(), &err));
     if (!ole)
         return capture.error(quoted(path) + " is not a compound file", err);
