@@ -21,7 +21,8 @@ inline constexpr std::uint16_t ELEMENT_SCHEMA = 100;
 inline constexpr const char* ELEMENT_CLASS = "CWSElement";
 inline constexpr const char* CONNECTION_CLASS = "CWSConnection";
 
-// The bytes of the "Contents" stream for the document.
+// The bytes of the "Contents" stream for the document (ArchiveError only
+// for a text or list beyond 32-bit lengths).
 std::vector<std::uint8_t> storeContents(const CKelvaranDoc& doc);
 // Reads "Contents" bytes into `out`: empty on success, else the reason
 // (and `out` untouched). The current tool of `out` is kept.
