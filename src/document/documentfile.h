@@ -1,0 +1,33 @@
+#pragma once
+// Saving and opening topology documents (.ntw): the "Contents" archive of
+// the document (element counter, element list, connection list) inside a
+// compound file.
+//
+// Every device element is written with its device data (the data are kept
+// in the element, so an element whose device the simulation has not made
+// yet still saves readably). Loading reads into a fresh document and
+// replaces the caller's document only when the whole file is sound; on any
+// error the caller's document is left as it was and the error names the
+// reason. Loading fills each element's device data, router interfaces and
+// saved routes included.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "document/ckelvarandoc.h"
+
+inline constexpr std::uint16_t ELEMENT_SCHEMA = 100;
+inline constexpr const char* ELEMENT_CLASS = "CWSElement";
+inline constexpr const char* CONNECTION_CLASS = "CWSConnection";
+
+// The bytes of the "Contents" stream for the document (ArchiveError only
+// for a text or list beyond 32-bit lengths).
+std::vector<std::uint8_t> storeContents(const CKelvaranDoc& doc);
+// Reads "Contents" bytes into `out`: empty on success, else the reason
+// (and `out` untouched). The current tool of `out` is kept.
+std::string loadContents(std::span<const std::uint8_t> bytes, CKelvaranDoc& out);
+
+// The whole file. Empty on success, else the reason.
+std::string saveDocument(const CKelvaranDoc& doc, const std::string& path);
+std::string loadDocument(const std::string& path, CKelvaranDoc& out);

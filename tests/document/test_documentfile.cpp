@@ -1,0 +1,544 @@
+// Saving and opening documents: the "Contents" bytes of small documents,
+// round trips through files, an independent reader of the compound file,
+// and refused files that leave the open document alone.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "bytes.h"
+#include "document/compoundfile.h"
+#include "document/documentfile.h"
+
+namespace {
+
+// An element as the creation code fills it: "Host_%d" and 192.168.1.n.
+CWSElement& addHost(CKelvaranDoc& doc, std::int32_t x, std::int32_t y, const char* mac)
+{
+    CWSElement& e = doc.addElement(KIND_HOST, x, y);
+    e.data.name = "Host_" + std::to_string(e.number);
+    e.data.ip = IpAddress(192, 168, 1, std::uint8_t(e.number));
+    e.data.mask = IpAddress(255, 255, 255, 0);
+    e.data.gateway = IpAddress(192, 168, 1, 100);
+    e.data.mac = mac;
+    return e;
+}
+
+CWSElement& addBox(CKelvaranDoc& doc, std::int32_t kind, const char* prefix, std::int32_t x, std::int32_t y,
+                   const char* mac)
+{
+    CWSElement& e = doc.addElement(kind, x, y);
+    e.data.name = prefix + std::to_string(e.number);
+    e.data.mac = mac;
+    return e;
+}
+
+CWSElement& addRouter(CKelvaranDoc& doc, std::int32_t x, std::int32_t y)
+{
+    CWSElement& e = doc.addElement(KIND_ROUTER, x, y);
+    e.data.name = "Router_" + std::to_string(e.number);
+    e.data.interfaces = {{{10, 0, 0, 1}, {255, 0, 0, 0}, "0000000000A1"},
+                         {{192, 168, 1, 100}, {255, 255, 255, 0}, "0000000000A2"}};
+    e.data.routes = {{{172, 16, 0, 0}, {255, 255, 0, 0}, {10, 0, 0, 2}, 1, 0}};
+    return e;
+}
+
+CWSConnection& connect(CKelvaranDoc& doc, std::uint32_t a, std::uint32_t b, std::int32_t pa, std::int32_t pb)
+{
+    CWSConnection& c = doc.addConnection(a, b);
+    c.firstPort = pa;
+    c.secondPort = pb;
+    return c;
+}
+
+// The placeholder and its class header, common to every document below.
+#define PLACEHOLDER "FFFF 6400 0A00 'CWSElement' 00000000 FFFFFFFF 00000000 00000000 "
+
+struct GoldenCase {
+    const char* name;
+    std::function<void(CKelvaranDoc&)> build;
+    const char* contents;
+};
+
+const GoldenCase GOLDEN[] = {
+    {"EmptyDocument", [](CKelvaranDoc&) {}, "00000000 0100 " PLACEHOLDER "0000"},
+    {"OneHost", [](CKelvaranDoc& d) { addHost(d, 100, 50, "00123456789A"); },
+     "01000000 0200 " PLACEHOLDER
+     "0180 01000000 00000000 64000000 32000000 06 'Host_1' C0A80101 FFFFFF00 C0A80164 0C '00123456789A' "
+     "0000"},
+    {"ThirdElementHost",
+     [](CKelvaranDoc& d) {
+         addBox(d, KIND_HUB, "Hub_", 10, 10, "0000000000B1");
+         addBox(d, KIND_SWITCH, "Switch_", 20, 20, "0000000000B2");
+         addHost(d, 30, 30, "0000000000B3");
+     },
+     "03000000 0400 " PLACEHOLDER
+     "0180 01000000 01000000 0A000000 0A000000 05 'Hub_1' 0C '0000000000B1' "
+     "0180 02000000 02000000 14000000 14000000 08 'Switch_2' 0C '0000000000B2' "
+     "0180 03000000 00000000 1E000000 1E000000 06 'Host_3' C0A80103 FFFFFF00 C0A80164 0C '0000000000B3' "
+     "0000"},
+    {"RouterTwoInterfacesOneRoute", [](CKelvaranDoc& d) { addRouter(d, 200, 100); },
+     "01000000 0200 " PLACEHOLDER
+     "0180 01000000 04000000 C8000000 64000000 08 'Router_1' "
+     "02000000 0A000001 FF000000 0C '0000000000A1' C0A80164 FFFFFF00 0C '0000000000A2' "
+     "01000000 AC100000 FFFF0000 0A000002 01000000 00000000 "
+     "0000"},
+    {"Hub", [](CKelvaranDoc& d) { addBox(d, KIND_HUB, "Hub_", -5, 7, "0000000000C1"); },
+     "01000000 0200 " PLACEHOLDER "0180 01000000 01000000 FBFFFFFF 07000000 05 'Hub_1' 0C '0000000000C1' 0000"},
+    {"ManagedSwitch", [](CKelvaranDoc& d) { addBox(d, KIND_MANAGED_SWITCH, "Managed_switch_", 1, 2, ""); },
+     "01000000 0200 " PLACEHOLDER "0180 01000000 03000000 01000000 02000000 10 'Managed_switch_1' 00 0000"},
+    // CWSElement is 1 and its objects 2 to 5, so CWSConnection is 6.
+    {"Connections",
+     [](CKelvaranDoc& d) {
+         addHost(d, 0, 0, "0000000000D1");
+         addBox(d, KIND_HUB, "Hub_", 0, 0, "0000000000D2");
+         addHost(d, 0, 0, "0000000000D3");
+         connect(d, 1, 2, 0, 0);
+         connect(d, 3, 2, 0, 1);
+     },
+     "03000000 0400 " PLACEHOLDER
+     "0180 01000000 00000000 00000000 00000000 06 'Host_1' C0A80101 FFFFFF00 C0A80164 0C '0000000000D1' "
+     "0180 02000000 01000000 00000000 00000000 05 'Hub_2' 0C '0000000000D2' "
+     "0180 03000000 00000000 00000000 00000000 06 'Host_3' C0A80103 FFFFFF00 C0A80164 0C '0000000000D3' "
+     "0200 FFFF 6400 0D00 'CWSConnection' 01000000 02000000 00000000 00000000 "
+     "0680 03000000 02000000 00000000 01000000"},
+};
+
+void expectSameDocument(const CKelvaranDoc& a, const CKelvaranDoc& b)
+{
+    EXPECT_EQ(a.elementCounter, b.elementCounter);
+    ASSERT_EQ(a.elements.size(), b.elements.size());
+    for (std::size_t i = 0; i < a.elements.size(); ++i) {
+        const CWSElement& x = *a.elements[i];
+        const CWSElement& y = *b.elements[i];
+        EXPECT_EQ(x.number, y.number);
+        EXPECT_EQ(x.kind, y.kind);
+        EXPECT_EQ(x.x, y.x);
+        EXPECT_EQ(x.y, y.y);
+        EXPECT_EQ(x.data, y.data) << "element " << x.number;
+    }
+    ASSERT_EQ(a.connections.size(), b.connections.size());
+    for (std::size_t i = 0; i < a.connections.size(); ++i) {
+        EXPECT_EQ(a.connections[i]->firstNumber, b.connections[i]->firstNumber);
+        EXPECT_EQ(a.connections[i]->secondNumber, b.connections[i]->secondNumber);
+        EXPECT_EQ(a.connections[i]->firstPort, b.connections[i]->firstPort);
+        EXPECT_EQ(a.connections[i]->secondPort, b.connections[i]->secondPort);
+    }
+}
+
+class Golden : public ::testing::TestWithParam<GoldenCase> {};
+
+TEST_P(Golden, StoresTheLayoutAndLoadsItBack)
+{
+    CKelvaranDoc doc;
+    GetParam().build(doc);
+    const auto golden = bytesOf(GetParam().contents);
+    EXPECT_EQ(storeContents(doc), golden);
+
+    CKelvaranDoc loaded;
+    ASSERT_EQ(loadContents(golden, loaded), "");
+    expectSameDocument(loaded, doc);
+    EXPECT_EQ(storeContents(loaded), golden);
+}
+
+INSTANTIATE_TEST_SUITE_P(Document, Golden, ::testing::ValuesIn(GOLDEN),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Document, ClassHeaderAppearsOncePerClass)
+{
+    const auto b = bytesOf(GOLDEN[2].contents);  // placeholder and three elements
+    const std::string text(b.begin(), b.end());
+    EXPECT_EQ(text.find("CWSElement"), text.rfind("CWSElement"));
+    // counter, count, new-class header, placeholder: the second element starts at 38.
+    const std::size_t second = 4 + 2 + 16 + 16;
+    EXPECT_EQ(b[second], 0x01);
+    EXPECT_EQ(b[second + 1], 0x80);
+}
+
+TEST(Document, ElementWithoutDeviceStillSavesItsData)
+{
+    CKelvaranDoc doc;
+    CWSElement& host = addHost(doc, 0, 0, "0000000000E1");
+    ASSERT_EQ(host.device, nullptr);
+    CKelvaranDoc loaded;
+    ASSERT_EQ(loadContents(storeContents(doc), loaded), "");
+    EXPECT_EQ(loaded.elements[1]->data, host.data);
+}
+
+TEST(Document, LoadKeepsTheCurrentToolAndClearsTheSelection)
+{
+    CKelvaranDoc source;
+    addRouter(source, 0, 0);
+    CKelvaranDoc doc;
+    doc.currentTool = KIND_ROUTER;
+    doc.selected = &addHost(doc, 0, 0, "");
+    ASSERT_EQ(loadContents(storeContents(source), doc), "");
+    EXPECT_EQ(doc.currentTool, KIND_ROUTER);
+    EXPECT_EQ(doc.selected, nullptr);
+    expectSameDocument(doc, source);
+}
+
+// A document with something in it, to show that a refused load changes nothing.
+struct OpenDocument {
+    OpenDocument()
+    {
+        addHost(doc, 1, 2, "0000000000F1");
+        addRouter(doc, 3, 4);
+        connect(doc, 1, 2, 0, 1);
+        doc.currentTool = KIND_HUB;
+        doc.selected = doc.elements[1].get();
+        before = storeContents(doc);
+        firstElement = doc.elements[1].get();
+    }
+    void expectUntouched() const
+    {
+        EXPECT_EQ(storeContents(doc), before);
+        EXPECT_EQ(doc.currentTool, KIND_HUB);
+        EXPECT_EQ(doc.selected, firstElement);
+        EXPECT_EQ(doc.elements[1].get(), firstElement);
+    }
+    CKelvaranDoc doc;
+    std::vector<std::uint8_t> before;
+    const CWSElement* firstElement;
+};
+
+TEST(Document, EveryTruncationIsRefused)
+{
+    for (const GoldenCase& c : GOLDEN) {
+        const auto golden = bytesOf(c.contents);
+        for (std::size_t n = 0; n < golden.size(); ++n) {
+            OpenDocument open;
+            const std::string error = loadContents(std::span(golden).first(n), open.doc);
+            EXPECT_TRUE(error.find("truncated data") != std::string::npos || error.find("exceeds") != std::string::npos)
+                << c.name << " cut at " << n << ": " << error;
+            open.expectUntouched();
+        }
+    }
+}
+
+// The golden bytes of a case with one hex run replaced (the run must occur once).
+std::vector<std::uint8_t> patched(const char* contents, const char* from, const char* to)
+{
+    auto b = bytesOf(contents);
+    const auto f = bytesOf(from);
+    const auto t = bytesOf(to);
+    auto it = std::search(b.begin(), b.end(), f.begin(), f.end());
+    if (it == b.end() || std::search(it + 1, b.end(), f.begin(), f.end()) != b.end())
+        throw std::invalid_argument(std::string("patch not unique: ") + from);
+    it = b.erase(it, it + std::ptrdiff_t(f.size()));
+    b.insert(it, t.begin(), t.end());
+    return b;
+}
+
+std::vector<std::uint8_t> stored(const std::function<void(CKelvaranDoc&)>& build)
+{
+    CKelvaranDoc doc;
+    build(doc);
+    return storeContents(doc);
+}
+
+struct BadContents {
+    const char* name;
+    std::function<std::vector<std::uint8_t>()> bytes;
+    const char* error;  // part of the message
+};
+
+const char* const EMPTY = GOLDEN[0].contents;
+const char* const ROUTER = GOLDEN[3].contents;
+const char* const HUB = GOLDEN[4].contents;
+const char* const CONNECTIONS = GOLDEN[6].contents;
+
+const BadContents BAD_CONTENTS[] = {
+    {"TrailingByte", [] { return patched(CONNECTIONS, "00000000 01000000", "00000000 01000000 00"); },
+     "1 bytes of trailing data after the connection list"},
+    {"ElementCountExceedsData", [] { return patched(EMPTY, "0100 FFFF", "FFFF FFFFFF7F FFFF"); },
+     "element list count 2147483647 exceeds"},
+    {"ConnectionCountExceedsData", [] { return patched(HUB, "'0000000000C1' 0000", "'0000000000C1' 0500"); },
+     "connection list count 5 exceeds the 0 bytes left"},
+    {"InterfaceCountExceedsData", [] { return patched(ROUTER, "'Router_1' 02000000", "'Router_1' FFFFFF7F"); },
+     "interface count 2147483647 exceeds"},
+    {"NegativeInterfaceCount", [] { return patched(ROUTER, "'Router_1' 02000000", "'Router_1' FEFFFFFF"); },
+     "interface count -2 is negative"},
+    {"NegativeRouteCount", [] { return patched(ROUTER, "01000000 AC10", "FFFFFFFF AC10"); },
+     "route count -1 is negative"},
+    {"RouteCountExceedsData", [] { return patched(ROUTER, "01000000 AC10", "02000000 AC10"); },
+     "route count 2 exceeds the 22 bytes left"},
+    {"TextLengthExceedsData", [] { return patched(HUB, "05 'Hub_1'", "FF 0001 'Hub_1'"); },
+     "text length 256 exceeds"},
+    {"UnknownClassName", [] { return patched(EMPTY, "'CWSElement'", "'CWSElemenX'"); },
+     "unknown class name \"CWSElemenX\""},
+    {"WrongSchema", [] { return patched(EMPTY, "6400", "6300"); }, "schema 99, expected 100"},
+    {"ConnectionInElementList",
+     [] { return bytesOf("00000000 0100 FFFF 6400 0D00 'CWSConnection' 00000000 00000000 00000000 00000000 0000"); },
+     "the element list holds a connection"},
+    {"ElementInConnectionList",
+     [] { return patched(CONNECTIONS, "FFFF 6400 0D00 'CWSConnection'", "0180"); },
+     "the connection list holds an element"},
+    {"UnknownKind", [] { return patched(HUB, "01000000 FBFF", "07000000 FBFF"); }, "has unknown kind 7"},
+    {"EmptyElementList", [] { return bytesOf("00000000 0000 0000"); }, "does not start with the placeholder"},
+    {"PlaceholderNotFirst",
+     [] {
+         return stored([](CKelvaranDoc& d) {
+             addHost(d, 0, 0, "");
+             std::swap(d.elements[0], d.elements[1]);
+         });
+     },
+     "does not start with the placeholder"},
+    {"SecondPlaceholder",
+     [] { return stored([](CKelvaranDoc& d) { d.elements.push_back(std::make_unique<CWSElement>(0, KIND_PLACEHOLDER)); }); },
+     "a second placeholder"},
+    {"DuplicateNumber",
+     [] {
+         return stored([](CKelvaranDoc& d) {
+             addHost(d, 0, 0, "");
+             addHost(d, 0, 0, "").number = 1;
+         });
+     },
+     "element number 1 appears twice"},
+    {"NumberAboveCounter",
+     [] {
+         return stored([](CKelvaranDoc& d) {
+             addHost(d, 0, 0, "");
+             d.elementCounter = 0;
+         });
+     },
+     "element number 1 outside 1 to the element counter 0"},
+    {"NegativeCounter", [] { return patched(EMPTY, "00000000 0100", "FFFFFFFF 0100"); }, "negative element counter"},
+    {"MissingElement",
+     [] {
+         return stored([](CKelvaranDoc& d) {
+             addHost(d, 0, 0, "");
+             connect(d, 1, 9, 0, 0);
+         });
+     },
+     "connection 1-9 names missing element 9"},
+    {"ConnectionToPlaceholder",
+     [] {
+         return stored([](CKelvaranDoc& d) {
+             addHost(d, 0, 0, "");
+             connect(d, 0, 1, 0, 0);
+         });
+     },
+     "names missing element 0"},
+    {"SelfConnection",
+     [] {
+         return stored([](CKelvaranDoc& d) {
+             addBox(d, KIND_HUB, "Hub_", 0, 0, "");
+             connect(d, 1, 1, 0, 1);
+         });
+     },
+     "joins an element to itself"},
+    {"RouterPortTooHigh",
+     [] {
+         return stored([](CKelvaranDoc& d) {
+             addHost(d, 0, 0, "");
+             addRouter(d, 0, 0);
+             connect(d, 1, 2, 0, 2);
+         });
+     },
+     "port 2 out of range for router Router_2 with 2 interfaces"},
+    {"RouterPortBelowMinusOne",
+     [] {
+         return stored([](CKelvaranDoc& d) {
+             addRouter(d, 0, 0);
+             addHost(d, 0, 0, "");
+             connect(d, 1, 2, -2, 0);
+         });
+     },
+     "port -2 out of range"},
+};
+
+class BadContentsTest : public ::testing::TestWithParam<BadContents> {};
+
+TEST_P(BadContentsTest, IsRefusedAndLeavesTheDocument)
+{
+    OpenDocument open;
+    const std::string error = loadContents(GetParam().bytes(), open.doc);
+    EXPECT_NE(error.find(GetParam().error), std::string::npos) << error;
+    open.expectUntouched();
+}
+
+INSTANTIATE_TEST_SUITE_P(Document, BadContentsTest, ::testing::ValuesIn(BAD_CONTENTS),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Document, UnsetRouterPortIsAccepted)
+{
+    const auto b = stored([](CKelvaranDoc& d) {
+        addRouter(d, 0, 0);
+        addHost(d, 0, 0, "");
+        connect(d, 1, 2, -1, 0);
+    });
+    CKelvaranDoc doc;
+    EXPECT_EQ(loadContents(b, doc), "");
+}
+
+// Files in a directory of their own, removed afterwards.
+class DocumentFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir_ = std::filesystem::path(::testing::TempDir()) /
+               ("kelvaran_doc_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    std::string path(const char* name) const { return (dir_ / name).string(); }
+
+    static std::vector<std::uint8_t> readFile(const std::string& p)
+    {
+        std::ifstream in(p, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    static void writeFile(const std::string& p, const std::vector<std::uint8_t>& b)
+    {
+        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+    }
+
+    static void build(CKelvaranDoc& doc) { GOLDEN[6].build(doc); addRouter(doc, 5, 5); }
+
+    std::filesystem::path dir_;
+};
+
+TEST_F(DocumentFile, SaveOpenSaveGivesIdenticalFiles)
+{
+    CKelvaranDoc doc;
+    build(doc);
+    ASSERT_EQ(saveDocument(doc, path("a.ntw")), "");
+    CKelvaranDoc opened;
+    ASSERT_EQ(loadDocument(path("a.ntw"), opened), "");
+    expectSameDocument(opened, doc);
+    ASSERT_EQ(saveDocument(opened, path("b.ntw")), "");
+    EXPECT_EQ(readFile(path("a.ntw")), readFile(path("b.ntw")));
+
+    std::vector<std::uint8_t> contents;
+    ASSERT_EQ(CompoundFile::readContents(path("b.ntw"), contents), "");
+    EXPECT_EQ(contents, storeContents(doc));
+}
+
+TEST_F(DocumentFile, SaveReplacesAnExistingFile)
+{
+    CKelvaranDoc doc;
+    writeFile(path("a.ntw"), bytesOf("'old contents'"));
+    ASSERT_EQ(saveDocument(doc, path("a.ntw")), "");
+    CKelvaranDoc opened;
+    EXPECT_EQ(loadDocument(path("a.ntw"), opened), "");
+}
+
+TEST_F(DocumentFile, SaveIntoMissingDirectoryFails)
+{
+    CKelvaranDoc doc;
+    EXPECT_NE(saveDocument(doc, path("no/such/dir.ntw")).find("cannot write"), std::string::npos);
+}
+
+// Debian's python3-olefile, which knows nothing of our code, reads the file.
+TEST_F(DocumentFile, IndependentReaderSeesOnlyContents)
+{
+    const char* python = "/usr/bin/python3";
+    if (::access(python, X_OK) != 0 || std::system("/usr/bin/python3 -c 'import olefile' 2>/dev/null") != 0)
+        GTEST_SKIP() << "python3-olefile is not installed";
+    CKelvaranDoc doc;
+    build(doc);
+    ASSERT_EQ(saveDocument(doc, path("a.ntw")), "");
+
+    const std::string command =
+        std::string(python) +
+        " -c 'import olefile, sys\n"
+        "o = olefile.OleFileIO(sys.argv[1])\n"
+        "print(o.listdir(streams=True, storages=True))\n"
+        "print(o.openstream(\"Contents\").read().hex())' " +
+        path("a.ntw");
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+        out.append(buffer, n);
+    ASSERT_EQ(::pclose(pipe), 0) << out;
+
+    std::string hex;
+    for (std::uint8_t b : storeContents(doc)) {
+        char two[3];
+        std::snprintf(two, sizeof two, "%02x", b);
+        hex += two;
+    }
+    EXPECT_EQ(out, "[['Contents']]\n" + hex + "\n");
+}
+
+struct BadFile {
+    const char* name;
+    std::function<void(DocumentFile&, const std::string&)> make;  // nothing made: no file
+    const char* error;
+};
+
+class BadFileTest : public DocumentFile, public ::testing::WithParamInterface<BadFile> {
+public:
+    using DocumentFile::path;
+    using DocumentFile::writeFile;
+    using DocumentFile::readFile;
+};
+
+TEST_P(BadFileTest, IsRefusedQuietlyAndLeavesTheDocument)
+{
+    const std::string p = path("bad.ntw");
+    if (GetParam().make)
+        GetParam().make(*this, p);
+    OpenDocument open;
+    ::testing::internal::CaptureStderr();
+    const std::string error = loadDocument(p, open.doc);
+    const std::string stderrText = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(error.find(GetParam().error), std::string::npos) << error;
+    EXPECT_EQ(stderrText, "");
+    open.expectUntouched();
+}
+
+void saveThenEdit(const std::string& p, const std::function<void(std::vector<std::uint8_t>&)>& edit)
+{
+    CKelvaranDoc doc;
+    ASSERT_EQ(saveDocument(doc, p), "");
+    std::ifstream in(p, std::ios::binary);
+    std::vector<std::uint8_t> b{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    in.close();
+    edit(b);
+    std::ofstream(p, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Document, BadFileTest,
+    ::testing::Values(
+        BadFile{"NoFile", nullptr, "cannot open"},
+        BadFile{"EmptyFile", [](DocumentFile&, const std::string& p) { std::ofstream{p}; }, "is not a compound file"},
+        BadFile{"TextFile",
+                [](DocumentFile&, const std::string& p) { std::ofstream(p) << "counter 0, one placeholder\n"; },
+                "is not a compound file"},
+        BadFile{"Directory", [](DocumentFile&, const std::string& p) { std::filesystem::create_directory(p); },
+                "cannot open"},
+        BadFile{"NoContentsStream",
+                [](DocumentFile&, const std::string& p) {
+                    saveThenEdit(p, [](std::vector<std::uint8_t>& b) {
+                        // The directory entry's UTF-16 name: "Contents" becomes "Contentz".
+                        const auto name = bytesOf("43006F006E00740065006E0074007300");
+                        auto it = std::search(b.begin(), b.end(), name.begin(), name.end());
+                        ASSERT_NE(it, b.end());
+                        it[14] = 'z';
+                    });
+                },
+                "has no \"Contents\" stream"},
+        BadFile{"CutCompoundFile",
+                [](DocumentFile&, const std::string& p) { saveThenEdit(p, [](auto& b) { b.resize(b.size() / 2); }); },
+                "bad.ntw"},
+        BadFile{"TruncatedContents",
+                [](DocumentFile&, const std::string& p) {
+                    ASSERT_EQ(CompoundFile::writeContents(
+                                  p, bytesOf("00000000 0100 FFFF 6400 0A00 'CWSElement' 00000000 FFFFFFFF 00000000")), "");
+                },
+                "truncated data"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
