@@ -164,7 +164,7 @@ TEST(Document, ElementWithoutDeviceStillSavesItsData)
 {
     CKelvaranDoc doc;
     CWSElement& host = addHost(doc, 0, 0, "0000000000E1");
-    ASSERT_EQ(host.device, nullptr);
+    ASSERT_EQ(host.device(), nullptr);
     CKelvaranDoc loaded;
     ASSERT_EQ(loadContents(storeContents(doc), loaded), "");
     EXPECT_EQ(loaded.elements[1]->data, host.data);
