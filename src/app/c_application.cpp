@@ -15,6 +15,7 @@
 #include "devices/repaintnotifier.h"
 #include "devices/c_switch.h"
 #include "document/c_macpool.h"
+#include "document/documentfile.h"
 #include "global/simulationstate.h"
 #include "global/writelog.h"
 #include "other/c_connection.h"
@@ -390,4 +391,49 @@ void C_Application::deleteElement(CWSElement* element)
         releaseMac(element->data.mac);
     consoles.erase(element->number);
     doc.removeElement(element);
+}
+
+void C_Application::snapshot(CWSElement& element)
+{
+    C_Device* d = element.device();
+    if (!d || d->getInterfaceCount() == 0)
+        return;
+    element.data.name = d->getName();
+    C_Interface* first = d->getInterface(0);
+    element.data.mac = first->getMac();
+    if (element.kind == KIND_HOST) {
+        element.data.ip = first->getIp();
+        element.data.mask = first->getIpMask();
+        static_cast<C_Host*>(d)->getDefaultGateway(element.data.gateway);
+    }
+}
+
+std::string C_Application::save(const std::string& path)
+{
+    simulationCall([this] {
+        for (auto& e : doc.elements)
+            if (e->isDevice())
+                snapshot(*e);
+    });
+    return saveDocument(doc, path);
+}
+
+std::string C_Application::open(const std::string& path, bool gateAtZero)
+{
+    CKelvaranDoc loaded;
+    if (std::string error = loadDocument(path, loaded); !error.empty())
+        return error;
+    stopSimulation();
+    for (auto& e : doc.elements)
+        if (e->kind == KIND_HOST)
+            releaseMac(e->data.mac);
+    doc.elements = std::move(loaded.elements);
+    doc.connections = std::move(loaded.connections);
+    for (auto& e : doc.elements)
+        if (e->isDevice())
+            reserveMac(e->data.mac);
+    doc.elementCounter = loaded.elementCounter;
+    doc.selected = nullptr;
+    startSimulation(gateAtZero);
+    return "";
 }

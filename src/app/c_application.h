@@ -50,6 +50,13 @@ public:
     CWSConnection* connectElements(std::uint32_t first, std::uint32_t second, int firstRouterPort = -1,
                                    int secondRouterPort = -1, std::string* error = nullptr);
 
+    // Saves the document with every device's present configuration; the
+    // result is empty on success, else the reason.
+    std::string save(const std::string& path);
+    // Opens a document: on success the simulation restarts with it; on
+    // failure the open topology and the simulation are left as they were.
+    std::string open(const std::string& path, bool gateAtZero = false);
+
     // Deletes an element with its cables, or one cable.
     void deleteElement(CWSElement* element);
     void deleteConnection(CWSConnection* connection);
@@ -73,6 +80,8 @@ public:
 private:
     void postRefresh(std::function<void(C_Simulator&)> request);
     void buildDevice(C_Simulator& sim, CWSElement& element);
+    // Simulation thread: the element's data from its device.
+    static void snapshot(CWSElement& element);
     void buildConnection(C_Simulator& sim, CWSConnection& connection);
     void repaint();
 

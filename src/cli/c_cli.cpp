@@ -311,8 +311,16 @@ bool C_Cli::run(const std::vector<std::string>& w)
         ++failed;
         return false;
     }
-    if (c == "open" || c == "save")
-        return fail("documents cannot be opened or saved yet");
+    if (c == "open" || c == "save") {
+        if (w.size() != 2)
+            return fail("usage: " + c + " FILE");
+        const std::string error = c == "open" ? app.open(w[1], scripted) : app.save(w[1]);
+        if (!error.empty())
+            return fail(error);
+        if (c == "open")
+            consoleElement = 0;
+        return true;
+    }
     if (c == "new") {
         app.newDocument(scripted);
         return true;

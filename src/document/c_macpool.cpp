@@ -52,6 +52,13 @@ bool isValidMacText(std::string_view text)
     return std::all_of(text.begin(), text.begin() + 12, [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
 }
 
+void reserveMac(std::string_view text)
+{
+    std::lock_guard lock(mutex);
+    if (!text.empty() && !inPool(text))
+        pool.emplace_back(text);
+}
+
 void clearMacPool()
 {
     std::lock_guard lock(mutex);

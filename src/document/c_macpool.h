@@ -12,5 +12,7 @@ bool macInUse(std::string_view text);
 void releaseMac(std::string_view text);
 // The first 12 characters are hexadecimal digits; the rest is not looked at.
 bool isValidMacText(std::string_view text);
+// Marks an address as in use (one read from a document).
+void reserveMac(std::string_view text);
 // Empties the pool (tests, a new run).
 void clearMacPool();

@@ -73,4 +73,18 @@ TEST_F(CliTest, DeletingElementsAndCables)
     EXPECT_EQ(run({"delete Switch_2"}), "error: no element named Switch_2\n");
 }
 
+TEST_F(CliTest, SaveAndOpenRebuildTheTopology)
+{
+    const std::string path = ::testing::TempDir() + "cli_round_trip.ntw";
+    const std::string save = "save " + path, open = "open " + path;
+    run({"add host", "add host", "add switch", "connect Host_1 Switch_3", "connect Host_2 Switch_3"});
+    const std::string before = run({"devices"});
+    EXPECT_EQ(run({save.c_str(), open.c_str()}), "");
+    EXPECT_EQ(run({"devices"}), before);
+    EXPECT_NE(run({"console Host_2", "enter ping 192.168.1.1", "idle", "screen"}).find("Odpoved od 192.168.1.1"),
+              std::string::npos);
+    EXPECT_EQ(run({"open /nonexistent/file.ntw"}).rfind("error: ", 0), 0u);
+    EXPECT_EQ(run({"devices"}), before);  // a refused file changes nothing
+}
+
 }  // namespace
