@@ -437,3 +437,67 @@ std::string C_Application::open(const std::string& path, bool gateAtZero)
     startSimulation(gateAtZero);
     return "";
 }
+
+std::string C_Application::checkNewMac(const std::string& previous, const std::string& mac)
+{
+    releaseMac(previous);
+    std::string error;
+    if (!isValidMacText(mac))
+        error = "Bad format of MAC address";
+    else if (macInUse(mac))
+        error = "Existing MAC address";
+    if (!error.empty())
+        reserveMac(previous);
+    return error;
+}
+
+std::string C_Application::applyLayer2Properties(CWSElement& element, const std::string& name,
+                                                 const std::string& mac)
+{
+    std::string previous;
+    std::shared_ptr<ElementSlot> slot = element.slot;
+    simulationCall([&] {
+        if (slot->device && slot->device->getInterfaceCount() > 0)
+            previous = slot->device->getInterface(0)->getMac();
+    });
+    if (std::string error = checkNewMac(previous, mac); !error.empty())
+        return error;
+    // Unlike the dialog, the new address joins the pool, so that no other
+    // device can take it later.
+    reserveMac(mac);
+    simulationCall([&] {
+        if (C_Device* d = slot->device) {
+            if (d->getInterfaceCount() > 0)
+                d->getInterface(0)->setMac(mac);
+            d->setName(name);
+        }
+    });
+    element.data.name = name;
+    element.data.mac = mac;
+    return "";
+}
+
+std::string C_Application::applyHostProperties(CWSElement& element, const std::string& name, const std::string& mac,
+                                               IpAddress ip, IpAddress mask, IpAddress gateway, int serviceFlags)
+{
+    if (std::string error = checkNewMac(element.data.mac, mac); !error.empty())
+        return error;
+    reserveMac(mac);
+    std::shared_ptr<ElementSlot> slot = element.slot;
+    simulationCall([&] {
+        auto* host = dynamic_cast<C_Host*>(slot->device);
+        if (!host)
+            return;
+        host->getInterface(0)->setMac(mac);
+        host->setName(name);
+        host->getInterface(0)->setIpMask(ip, mask);
+        host->setDefaultGateway(gateway);
+    });
+    element.data.name = name;
+    element.data.mac = mac;
+    element.data.ip = ip;
+    element.data.mask = mask;
+    element.data.gateway = gateway;
+    element.serviceFlags = serviceFlags;
+    return "";
+}

@@ -50,6 +50,15 @@ public:
     CWSConnection* connectElements(std::uint32_t first, std::uint32_t second, int firstRouterPort = -1,
                                    int secondRouterPort = -1, std::string* error = nullptr);
 
+    // OK of the hub, switch and managed-switch properties dialog: interface 0
+    // gets the MAC, the device the name. Empty on success, else the
+    // dialog's message ("Bad format of MAC address", "Existing MAC address").
+    std::string applyLayer2Properties(CWSElement& element, const std::string& name, const std::string& mac);
+    // OK of the host properties dialog: MAC, name, address and mask of
+    // interface 0, default gateway; then the service bits (command 2).
+    std::string applyHostProperties(CWSElement& element, const std::string& name, const std::string& mac,
+                                    IpAddress ip, IpAddress mask, IpAddress gateway, int serviceFlags);
+
     // Saves the document with every device's present configuration; the
     // result is empty on success, else the reason.
     std::string save(const std::string& path);
@@ -80,6 +89,8 @@ public:
 private:
     void postRefresh(std::function<void(C_Simulator&)> request);
     void buildDevice(C_Simulator& sim, CWSElement& element);
+    // The dialogs' MAC check; the previous MAC stays in use on failure.
+    std::string checkNewMac(const std::string& previous, const std::string& mac);
     // Simulation thread: the element's data from its device.
     static void snapshot(CWSElement& element);
     void buildConnection(C_Simulator& sim, CWSConnection& connection);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <iostream>
 #include <cstdlib>
 #include <ostream>
@@ -54,6 +55,20 @@ const char* kindText(int kind)
     case KIND_ROUTER: return "router";
     default: return "?";
     }
+}
+
+// Any dotted quad, 0.0.0.0 included.
+bool parseAddress(const std::string& text, IpAddress& out)
+{
+    int parts[4];
+    char tail;
+    if (std::sscanf(text.c_str(), "%d.%d.%d.%d%c", &parts[0], &parts[1], &parts[2], &parts[3], &tail) != 4)
+        return false;
+    for (int p : parts)
+        if (p < 0 || p > 255)
+            return false;
+    out = IpAddress(std::uint8_t(parts[0]), std::uint8_t(parts[1]), std::uint8_t(parts[2]), std::uint8_t(parts[3]));
+    return true;
 }
 
 std::string ipText(IpAddress a)
@@ -262,6 +277,38 @@ bool C_Cli::run(const std::vector<std::string>& w)
         return cmdSniffer(w);
     if (c == "console")
         return cmdConsole(w);
+    if (c == "rename" || c == "mac") {
+        if (w.size() != 3)
+            return fail("usage: " + c + " D " + (c == "rename" ? "NAME" : "MAC"));
+        CWSElement* e = element(w[1]);
+        if (!e || (e->kind != KIND_HUB && e->kind != KIND_SWITCH && e->kind != KIND_MANAGED_SWITCH))
+            return fail("no hub or switch named " + w[1]);
+        std::string mac;
+        simulationCall([&] {
+            if (C_Device* d = e->device())
+                mac = d->getInterface(0)->getMac();
+        });
+        const std::string error = app.applyLayer2Properties(*e, c == "rename" ? w[2] : e->data.name,
+                                                            c == "mac" ? w[2] : mac);
+        return error.empty() ? true : fail(error);
+    }
+    if (c == "host") {
+        if (w.size() != 8)
+            return fail("usage: host H NAME MAC IP MASK GATEWAY FLAGS");
+        CWSElement* e = element(w[1]);
+        if (!e || e->kind != KIND_HOST)
+            return fail("no host named " + w[1]);
+        IpAddress ip, mask, gateway;
+        double flags = 0;
+        if (!parseAddress(w[4], ip) || !parseAddress(w[5], mask) || !parseAddress(w[6], gateway))
+            return fail("bad address");
+        if (!parseNumber(w[7], flags) || flags < 0 || flags > 63)
+            return fail("bad service flags");
+        const std::string error = app.applyHostProperties(*e, w[2] == "-" ? e->data.name : w[2],
+                                                          w[3] == "-" ? e->data.mac : w[3], ip, mask, gateway,
+                                                          int(flags));
+        return error.empty() ? true : fail(error);
+    }
     if (c == "idle")
         return cmdIdle(w);
     if (c == "screen") {

@@ -73,6 +73,29 @@ TEST_F(CliTest, DeletingElementsAndCables)
     EXPECT_EQ(run({"delete Switch_2"}), "error: no element named Switch_2\n");
 }
 
+TEST_F(CliTest, PropertiesDialogsCheckTheMac)
+{
+    run({"add host", "add switch", "add hub"});
+    const struct {
+        const char* line;
+        const char* output;
+    } rows[] = {
+        {"mac Switch_2 00a0c91234g0", "error: Bad format of MAC address\n"},
+        {"mac Switch_2 00a0c91234f0", ""},
+        {"mac Hub_3 00a0c91234f0", "error: Existing MAC address\n"},
+        {"mac Switch_2 00a0c91234f0", ""},  // keeping its own address is allowed
+        {"rename Hub_3 Repeater", ""},
+        {"host Host_1 PC1 00a0c91234f0 10.0.0.5 255.0.0.0 10.0.0.1 0", "error: Existing MAC address\n"},
+        {"host Host_1 PC1 - 10.0.0.5 255.0.0.0 10.0.0.1 0", ""},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(run({row.line}), row.output) << row.line;
+    const std::string devices = run({"devices"});
+    EXPECT_NE(devices.find("1 host PC1 0:10.0.0.5/255.0.0.0/"), std::string::npos);
+    EXPECT_NE(devices.find("2 switch Switch_2 00a0c91234f0"), std::string::npos);
+    EXPECT_NE(devices.find("3 hub Repeater "), std::string::npos);
+}
+
 TEST_F(CliTest, SaveAndOpenRebuildTheTopology)
 {
     const std::string path = ::testing::TempDir() + "cli_round_trip.ntw";
