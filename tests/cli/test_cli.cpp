@@ -4,7 +4,9 @@
 #include <sstream>
 
 #include "cli/c_cli.h"
+#include "document/c_macpool.h"
 #include "global/pacer.h"
+#include "global/standardrandom.h"
 
 namespace {
 
@@ -71,6 +73,29 @@ TEST_F(CliTest, DeletingElementsAndCables)
     EXPECT_EQ(run({"delete Switch_1 Switch_2", "connect Switch_1 Switch_2"}), "Switch_1:0 Switch_2:0\n");
     EXPECT_EQ(run({"delete Switch_2", "devices"}).find("Switch_2"), std::string::npos);
     EXPECT_EQ(run({"delete Switch_2"}), "error: no element named Switch_2\n");
+}
+
+TEST(CliSpeedTest, AScriptGivesTheSameLogAtEverySpeed)
+{
+    const char* script[] = {"add host",  "add host", "add switch", "connect Host_1 Switch_3", "connect Host_2 Switch_3",
+                            "console Host_1", "enter ping 192.168.1.2", "idle", "log"};
+    std::string logs[2];
+    const double speeds[2] = {Pacer::MAX_SPEED, 40.0};
+    for (int i = 0; i < 2; ++i) {
+        pacer().setSpeed(speeds[i]);
+        resetStandardRandom();  // as a fresh program run
+        clearMacPool();
+        std::ostringstream out;
+        {
+            C_Cli cli(out, true);
+            for (const char* line : script)
+                cli.execute(line);
+        }
+        logs[i] = out.str();
+    }
+    pacer().setSpeed(Pacer::REAL_TIME);
+    EXPECT_NE(logs[0].find("prisiel 'echo reponse' paket"), std::string::npos);
+    EXPECT_EQ(logs[0], logs[1]);
 }
 
 TEST_F(CliTest, PropertiesDialogsCheckTheMac)
