@@ -45,7 +45,7 @@ bench: build
 
 run: build
 	@echo "Two hosts on a switch: type console Host_1, then ping 192.168.1.2 (Ctrl+] returns)."
-	$(BUILD)/src/kelvaran-cli --init examples/two-hosts.cli
+	$(BUILD)/src/kelvaran-cli examples/lan.ntw
 
 clean:
 	rm -rf $(BUILD) $(ASAN)

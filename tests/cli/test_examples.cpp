@@ -15,7 +15,7 @@ TEST(ExamplesTest, EveryLabScriptSucceeds)
     int scripts = 0;
     for (const auto& entry : fs::directory_iterator(fs::path(KELVARAN_SOURCE_DIR) / "examples")) {
         const std::string name = entry.path().filename().string();
-        if (entry.path().extension() != ".cli" || name.rfind("make-", 0) == 0 || name == "two-hosts.cli")
+        if (entry.path().extension() != ".cli" || name.rfind("make-", 0) == 0)
             continue;
         ++scripts;
         const std::string command = "cd '" KELVARAN_SOURCE_DIR "' && '" KELVARAN_CLI_PATH
