@@ -41,6 +41,10 @@ void C_Device::setAlternateDns(IpAddress ip)
 int C_Device::findInterfaceForAddress(IpAddress ip) const
 {
     for (const auto& i : interfaces) {
+        // An interface without an address has no network (its 0.0.0.0 mask
+        // would cover every address).
+        if (!i->hasAddress())
+            continue;
         const IpAddress mask = i->getIpMask();
         if ((i->getIp() & mask) == (ip & mask))
             return i->getIndex();

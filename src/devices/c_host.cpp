@@ -3,6 +3,7 @@
 #include "devices/c_arpcache.h"
 #include "devices/c_interfacehost.h"
 #include "devices/c_ping.h"
+#include "devices/c_tracert.h"
 #include "services/c_appservice.h"
 #include "services/c_serviceicmp.h"
 #include "services/c_serviceiphost.h"
@@ -23,10 +24,12 @@ C_Host::C_Host(const std::string& name, const std::string& mac) : C_Device(name)
     ipService = std::move(ip);
     addInterface(mac);
     ping = std::make_unique<C_Ping>(this, icmpService.get(), HOST_PING_TIMEOUT, PING_DEFAULT_COUNT);
+    tracert = std::make_unique<C_Tracert>(*ping);
 }
 
 C_Host::~C_Host()
 {
+    tracert.reset();
     httpClient.reset();
     httpServer.reset();
     dnsServer.reset();

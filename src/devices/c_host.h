@@ -9,6 +9,7 @@
 
 class C_Ping;
 class C_ServiceIpHost;
+class C_Tracert;
 
 class C_Host : public C_Device {
 public:
@@ -26,6 +27,7 @@ public:
     void getDefaultGateway(IpAddress& out) const;
 
     C_Ping& getPing() { return *ping; }
+    C_Tracert& getTracert() { return *tracert; }
     C_ServiceIpHost* getIpServiceHost() const;
 
     // Application services; null while absent.
@@ -42,6 +44,7 @@ public:
 
 protected:
     std::unique_ptr<C_Ping> ping;
+    std::unique_ptr<C_Tracert> tracert;
     std::unique_ptr<C_Service> dhcpClient;
     std::unique_ptr<C_Service> dhcpServer;
     std::unique_ptr<C_AppService> dnsServer;

@@ -10,6 +10,7 @@
 #include "global/writelog.h"
 #include "other/c_connection.h"
 #include "protocols/c_packet.h"
+#include "protocols/c_protip.h"
 #include "simulator/simulation.h"
 
 C_InterfaceProcess::C_InterfaceProcess(C_Interface* interface)
@@ -20,6 +21,16 @@ C_InterfaceProcess::C_InterfaceProcess(C_Interface* interface)
 void C_InterfaceProcess::body()
 {
     interface->processBody();
+}
+
+C_InterfaceTimeoutProcess::C_InterfaceTimeoutProcess(C_Interface* interface)
+    : _process("Interface timeout process", simulatorInstance.load()), interface(interface)
+{
+}
+
+void C_InterfaceTimeoutProcess::body()
+{
+    interface->expirePending();
 }
 
 C_Interface::C_Interface(C_Device* device, int index, const std::string& mac)
@@ -116,4 +127,38 @@ void C_Interface::useInterfaceCpu(double ns)
     realTimeWait(simulatorInstance.load(), ns, _process::current);
     hold(ns);
     interfaceCpu.release(_process::current);
+}
+
+void C_Interface::expirePending()
+{
+    CSimulation* sim = timeoutProcess->owner;
+    for (;;) {
+        if (simulationStopping) {
+            passivate();
+            continue;
+        }
+        const double now = sim->time();
+        bool waiting = false;
+        double next = 0.0;
+        for (auto it = pendingPackets.begin(); it != pendingPackets.end();) {
+            const double deadline = it->enqueued + ARP_WAIT_LIMIT;
+            if (timeReached(deadline, now)) {
+                writeLog(device->getName() + " vyhadzuje z cakajucich paketov paket s dst IP: ",
+                         C_ProtIp::getDstIp(*it->packet));
+                delete it->packet;
+                it = pendingPackets.erase(it);
+                continue;
+            }
+            if (!waiting || deadline < next)
+                next = deadline;
+            waiting = true;
+            ++it;
+        }
+        if (!waiting) {
+            passivate();
+            continue;
+        }
+        realTimeWait(sim, next - now, timeoutProcess.get());
+        hold(next - now);
+    }
 }

@@ -19,6 +19,8 @@ class C_Packet;
 class C_Service;
 
 inline constexpr double INTERFACE_FRAME_COST = 50.0;
+// How long an outgoing packet may wait for the ARP reply about its next hop.
+inline constexpr double ARP_WAIT_LIMIT = 25000.0;
 inline constexpr int LINK_DOWN = 1;
 inline constexpr int LINK_UP = 2;
 
@@ -26,6 +28,15 @@ inline constexpr int LINK_UP = 2;
 class C_InterfaceProcess : public _process {
 public:
     explicit C_InterfaceProcess(C_Interface* interface);
+    void body() override;
+    C_Interface* interface;
+};
+
+// Drops pending packets that waited ARP_WAIT_LIMIT for their next hop
+// (host and router interfaces).
+class C_InterfaceTimeoutProcess : public _process {
+public:
+    explicit C_InterfaceTimeoutProcess(C_Interface* interface);
     void body() override;
     C_Interface* interface;
 };
@@ -65,6 +76,12 @@ public:
     void useInterfaceCpu(double ns);
 
     _process* getProcess() const { return process.get(); }
+    // Null for layer-2 interfaces.
+    _process* getTimeoutProcess() const { return timeoutProcess.get(); }
+
+    // The body of the timeout process: every pending packet that has waited
+    // ARP_WAIT_LIMIT is dropped with its log line.
+    void expirePending();
 
     struct PendingPacket {
         C_Packet* packet;

@@ -26,16 +26,6 @@ std::uint8_t randomOctet()
 }
 }  // namespace
 
-C_InterfaceTimeoutProcess::C_InterfaceTimeoutProcess(C_InterfaceHost* interface)
-    : _process("Interface timeout process", simulatorInstance.load()), interface(interface)
-{
-}
-
-void C_InterfaceTimeoutProcess::body()
-{
-    interface->expirePending();
-}
-
 C_InterfaceHost::C_InterfaceHost(C_Device* device, int index, const std::string& mac)
     : C_Interface(device, index, mac)
 {
@@ -226,37 +216,4 @@ void C_InterfaceHost::sendPacket(C_Packet* packet)
     logLine(" poslal ziadost o MAC pre IP: ", nextHop);
     pendingPackets.push_back(PendingPacket{packet, process->owner->time(), nextHop});
     schedule(timeoutProcess.get(), ARP_WAIT_LIMIT);
-}
-
-void C_InterfaceHost::expirePending()
-{
-    CSimulation* sim = timeoutProcess->owner;
-    for (;;) {
-        if (simulationStopping) {
-            passivate();
-            continue;
-        }
-        const double now = sim->time();
-        bool waiting = false;
-        double next = 0.0;
-        for (auto it = pendingPackets.begin(); it != pendingPackets.end();) {
-            const double deadline = it->enqueued + ARP_WAIT_LIMIT;
-            if (timeReached(deadline, now)) {
-                logLine(" vyhadzuje z cakajucich paketov paket s dst IP: ", C_ProtIp::getDstIp(*it->packet));
-                delete it->packet;
-                it = pendingPackets.erase(it);
-                continue;
-            }
-            if (!waiting || deadline < next)
-                next = deadline;
-            waiting = true;
-            ++it;
-        }
-        if (!waiting) {
-            passivate();
-            continue;
-        }
-        realTimeWait(sim, next - now, timeoutProcess.get());
-        hold(next - now);
-    }
 }

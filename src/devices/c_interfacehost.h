@@ -8,18 +8,6 @@
 
 #include "devices/c_interface.h"
 
-class C_InterfaceHost;
-
-inline constexpr double ARP_WAIT_LIMIT = 25000.0;
-
-// Drops pending packets that waited ARP_WAIT_LIMIT for their next hop.
-class C_InterfaceTimeoutProcess : public _process {
-public:
-    explicit C_InterfaceTimeoutProcess(C_InterfaceHost* interface);
-    void body() override;
-    C_InterfaceHost* interface;
-};
-
 class C_InterfaceHost : public C_Interface {
 public:
     // The port starts with a pseudo-random 169.a.b.c/16 address (no log
@@ -27,7 +15,6 @@ public:
     C_InterfaceHost(C_Device* device, int index, const std::string& mac);
 
     void processBody() override;
-    void expirePending();
 
 private:
     void receiveFrame(C_Packet* frame);

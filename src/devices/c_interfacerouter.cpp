@@ -1,0 +1,224 @@
+#include "devices/c_interfacerouter.h"
+
+#include <memory>
+
+#include "devices/c_arpcache.h"
+#include "devices/c_device.h"
+#include "devices/wakeup.h"
+#include "global/simulationstate.h"
+#include "global/writelog.h"
+#include "protocols/c_packet.h"
+#include "protocols/c_protarp.h"
+#include "protocols/c_protethernet.h"
+#include "protocols/c_protip.h"
+#include "services/c_service.h"
+#include "simulator/simulation.h"
+
+namespace {
+const IpAddress BROADCAST(255, 255, 255, 255);
+}
+
+C_InterfaceRouter::C_InterfaceRouter(C_Device* device, int index, const std::string& mac)
+    : C_Interface(device, index, mac)
+{
+    timeoutProcess = std::make_unique<C_InterfaceTimeoutProcess>(this);
+}
+
+bool C_InterfaceRouter::isUsable() const
+{
+    return adminShutdown != 1 && linkState != LINK_DOWN && lineProtocol != LINK_DOWN;
+}
+
+void C_InterfaceRouter::addConnectedRoute()
+{
+    device->getRouteTable().addRoute(port.getIp() & port.getIpMask(), port.getIpMask(), port.getIp(), index, 0, 0);
+}
+
+void C_InterfaceRouter::setAdminShutdown(int flag)
+{
+    adminShutdown = flag;
+    if (flag == 1) {
+        lineProtocol = LINK_DOWN;
+        return;
+    }
+    if (hasAddress() && linkState == LINK_UP) {
+        addConnectedRoute();
+        lineProtocol = LINK_UP;
+    }
+}
+
+void C_InterfaceRouter::followLinkChange()
+{
+    C_RouteTable& routes = device->getRouteTable();
+    if (!isUsable()) {
+        routes.removeRoutesOfInterface(index);
+    } else if (hasAddress()) {
+        routes.removeRoute(port.getIp() & port.getIpMask(), port.getIpMask());
+        addConnectedRoute();
+    }
+    linkChanged = 0;
+}
+
+void C_InterfaceRouter::flushBoth()
+{
+    flushQueue(port.receiveBuffer);
+    flushQueue(outgoingQueue);
+}
+
+bool C_InterfaceRouter::stillUsable()
+{
+    if (isUsable())
+        return true;
+    flushBoth();
+    return false;
+}
+
+void C_InterfaceRouter::processBody()
+{
+    for (;;) {
+        if (simulationStopping) {
+            passivate();
+            continue;
+        }
+        if (linkChanged == 1)
+            followLinkChange();
+        if (port.receiveBuffer.empty() && outgoingQueue.empty()) {
+            passivate();
+            continue;
+        }
+        if (!isUsable()) {
+            flushBoth();
+            continue;
+        }
+        // Packets in hand are owned here while the process holds: a device
+        // destroyed meanwhile unwinds this stack.
+        if (!port.receiveBuffer.empty()) {
+            std::unique_ptr<C_Packet> frame(static_cast<C_Packet*>(port.receiveBuffer.remove()));
+            useInterfaceCpu(INTERFACE_FRAME_COST);
+            if (!stillUsable())
+                continue;
+            receiveFrame(frame.release());
+        }
+        if (!outgoingQueue.empty()) {
+            std::unique_ptr<C_Packet> packet(static_cast<C_Packet*>(outgoingQueue.remove()));
+            useInterfaceCpu(INTERFACE_FRAME_COST);
+            if (!stillUsable())
+                continue;
+            sendPacket(packet.release());
+        }
+    }
+}
+
+void C_InterfaceRouter::receiveFrame(C_Packet* received)
+{
+    std::unique_ptr<C_Packet> frame(received);
+    const int type = C_ProtEthernet::getType(*frame);
+    const std::string dstMac = C_ProtEthernet::getDstMac(*frame);
+    const std::string srcMac = C_ProtEthernet::getSrcMac(*frame);
+    // Frames for other stations are dropped without a log line.
+    if (dstMac != MAC_BROADCAST && dstMac != port.getMac())
+        return;
+    if ((type != ETHERTYPE_IP && type != ETHERTYPE_ARP) || !C_ProtEthernet::decapsulate(*frame))
+        return;
+    if (type == ETHERTYPE_ARP) {
+        receiveArp(frame.release(), srcMac);
+        return;
+    }
+    frame->setInterfaceIndex(index);
+    if (ipService)
+        ipService->deliverIncoming(frame.release());
+}
+
+void C_InterfaceRouter::receiveArp(C_Packet* message, const std::string& srcMac)
+{
+    const std::unique_ptr<C_Packet> packet(message);
+    C_ArpCache& cache = device->getArpCache();
+    const IpAddress senderIp = C_ProtArp::getSenderIp(*packet);
+    const std::string& ownName = device->getName();
+    switch (C_ProtArp::getOperation(*packet)) {
+    case ARP_REQUEST: {
+        cache.add(srcMac, senderIp);
+        const IpAddress target = C_ProtArp::getTargetIp(*packet);
+        const bool own = target == port.getIp();
+        // Proxy ARP: the target lies behind another interface.
+        const int behind = own ? -1 : device->getRouteTable().lookupInterface(target);
+        if (!own && (behind == -1 || behind == index))
+            return;
+        auto reply = std::make_unique<C_Packet>();
+        C_ProtArp::buildRequestOrReply(*reply, port.getMac(), srcMac, own ? port.getIp() : target, senderIp,
+                                       ARP_REPLY);
+        if (!C_ProtEthernet::encapsulate(*reply, srcMac, port.getMac(), ETHERTYPE_ARP))
+            return;
+        useInterfaceCpu(INTERFACE_FRAME_COST);
+        if (!stillUsable())
+            return;
+        sendFrame(reply.release());
+        if (own)
+            writeLog(ownName + " ARP response poslany");
+        return;
+    }
+    case ARP_REPLY: {
+        const std::string senderMac = C_ProtArp::getSenderMac(*packet);
+        cache.add(senderMac, senderIp);
+        writeLog(ownName + " pre danu IP", senderIp);
+        writeLog(ownName + " ziskana MAC", senderMac);
+        useInterfaceCpu(INTERFACE_FRAME_COST);
+        // Send every waiting packet whose next hop now resolves.
+        for (auto it = pendingPackets.begin(); it != pendingPackets.end();) {
+            std::string mac;
+            if (cache.lookup(mac, it->nextHop) != 0) {
+                ++it;
+                continue;
+            }
+            C_Packet* waiting = it->packet;
+            it = pendingPackets.erase(it);
+            sendIp(waiting, mac);
+        }
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void C_InterfaceRouter::sendIp(C_Packet* packet, const std::string& dstMac)
+{
+    if (!C_ProtEthernet::encapsulate(*packet, dstMac, port.getMac(), ETHERTYPE_IP)) {
+        delete packet;
+        return;
+    }
+    sendFrame(packet);
+}
+
+void C_InterfaceRouter::sendPacket(C_Packet* packet)
+{
+    const IpAddress dst = C_ProtIp::getDstIp(*packet);
+    IpAddress nextHop = dst;
+    // The limited broadcast goes out as it is, without a lookup.
+    if (dst != BROADCAST) {
+        const IpAddress mask = port.getIpMask();
+        if ((dst & mask) != (port.getIp() & mask)) {
+            const RouteEntry* route = device->getRouteTable().lookupRoute(dst);
+            if (!route) {
+                delete packet;
+                return;
+            }
+            nextHop = route->nextHop;
+        }
+    }
+    std::string mac;
+    if (device->getArpCache().lookup(mac, nextHop) == 0) {
+        sendIp(packet, mac);
+        return;
+    }
+    // Ask for the next hop's MAC and keep the packet waiting.
+    auto* request = new C_Packet();
+    C_ProtArp::buildRequestOrReply(*request, port.getMac(), MAC_BROADCAST, port.getIp(), nextHop, ARP_REQUEST);
+    if (C_ProtEthernet::encapsulate(*request, MAC_BROADCAST, port.getMac(), ETHERTYPE_ARP))
+        sendFrame(request);
+    else
+        delete request;
+    writeLog(device->getName() + " poslal ziadost o MAC pre IP: ", nextHop);
+    pendingPackets.push_back(PendingPacket{packet, process->owner->time(), nextHop});
+    schedule(timeoutProcess.get(), ARP_WAIT_LIMIT);
+}

@@ -1,0 +1,80 @@
+#include "devices/c_router.h"
+
+#include "devices/c_interfacerouter.h"
+#include "devices/c_ping.h"
+#include "devices/c_tracert.h"
+#include "services/c_serviceicmp.h"
+#include "services/c_serviceiprouter.h"
+#include "services/c_servicerip.h"
+#include "services/c_serviceudp.h"
+
+namespace {
+const IpAddress BROADCAST(255, 255, 255, 255);
+}
+
+C_Router::C_Router(const std::string& name) : C_Device(name)
+{
+    ipRouterService = std::make_unique<C_ServiceIpRouter>(this);
+    icmpService = std::make_unique<C_ServiceIcmp>(this, ipRouterService.get());
+    udpService = std::make_unique<C_ServiceUdp>(this, ipRouterService.get());
+    ipRouterService->setIcmpService(icmpService.get());
+    ipRouterService->setUdpService(udpService.get());
+    ripService = std::make_unique<C_ServiceRip>(this);
+    udpService->registerApplication(ripService.get(), RIP_PORT);
+    ping = std::make_unique<C_Ping>(this, icmpService.get(), ROUTER_PING_TIMEOUT, PING_DEFAULT_COUNT);
+    tracert = std::make_unique<C_Tracert>(*ping);
+}
+
+C_Router::~C_Router()
+{
+    tracert.reset();
+    ping.reset();
+    ripService.reset();
+    udpService.reset();
+    icmpService.reset();
+    ipRouterService.reset();
+}
+
+int C_Router::addInterface(const std::string& mac)
+{
+    const int n = appendInterface<C_InterfaceRouter>(mac);
+    interfaces.back()->ipService = ipRouterService.get();
+    return n;
+}
+
+bool C_Router::isOwnAddress(IpAddress ip) const
+{
+    if (ip == BROADCAST)
+        return true;
+    for (const auto& i : interfaces)
+        if (i->getIp() == ip)
+            return true;
+    return false;
+}
+
+void C_Router::getInterfaceAddress(IpAddress& out, int interfaceIndex) const
+{
+    const C_Interface* i = getInterface(interfaceIndex);
+    out = i ? i->getIp() : IpAddress();
+}
+
+C_InterfaceRouter* C_Router::getRouterInterface(int i) const
+{
+    return static_cast<C_InterfaceRouter*>(getInterface(i));
+}
+
+int C_Router::findInterfaceByMac(const std::string& mac) const
+{
+    for (const auto& i : interfaces)
+        if (i->getMac() == mac)
+            return i->getIndex();
+    return -1;
+}
+
+int C_Router::findInterfaceByNetwork(IpAddress network) const
+{
+    for (const auto& i : interfaces)
+        if ((i->getIp() & i->getIpMask()) == network)
+            return i->getIndex();
+    return -1;
+}

@@ -1,0 +1,486 @@
+// Routers between host LANs: forwarding, ICMP errors, proxy ARP, the
+// connected-route bookkeeping of router interfaces, ping and tracert.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "devices/c_arpcache.h"
+#include "devices/c_host.h"
+#include "devices/c_interfacerouter.h"
+#include "devices/c_ping.h"
+#include "devices/c_router.h"
+#include "devices/c_switch.h"
+#include "devices/c_tracert.h"
+#include "protocols/c_packet.h"
+#include "protocols/c_proticmp.h"
+#include "protocols/c_protip.h"
+#include "protocols/c_protudp.h"
+#include "services/c_serviceiprouter.h"
+#include "support/captureconsole.h"
+#include "support/networkbench.h"
+
+using namespace testing_support;
+
+namespace {
+
+IpAddress ip(int a, int b, int c, int d)
+{
+    return IpAddress(std::uint8_t(a), std::uint8_t(b), std::uint8_t(c), std::uint8_t(d));
+}
+
+const IpAddress MASK_24 = ip(255, 255, 255, 0);
+
+// Adds an addressed, enabled interface to the router, as the loader does.
+C_InterfaceRouter& addPort(C_Router& r, const std::string& mac, IpAddress address, IpAddress mask = MASK_24)
+{
+    r.addInterface(mac);
+    C_InterfaceRouter& i = *r.getRouterInterface(r.getInterfaceCount() - 1);
+    i.setIpMask(address, mask);
+    i.setAdminShutdown(0);
+    return i;
+}
+
+std::string routeText(const C_RouteTable& t)
+{
+    std::string s;
+    for (const RouteEntry& e : t.getEntries()) {
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "%d.%d.%d.%d/%d.%d.%d.%d if%d d%d m%d%s;", e.network.octet(0),
+                      e.network.octet(1), e.network.octet(2), e.network.octet(3), e.mask.octet(0), e.mask.octet(1),
+                      e.mask.octet(2), e.mask.octet(3), e.interfaceIndex, e.distance, e.metric, e.valid ? "" : " x");
+        s += buf;
+    }
+    return s;
+}
+
+// A line of routers between host A (192.168.0.10) and host B
+// (192.168.n.10): router k has interface 0 at 192.168.k.1 and interface 1
+// at 192.168.(k+1).2, and static routes to every network it does not touch.
+struct Chain {
+    NetworkBench bench;
+    CaptureConsole console{"PC>"};
+    C_Host& a = bench.add<C_Host>("A", "00000000000a");
+    C_Host& b = bench.add<C_Host>("B", "00000000000b");
+    std::vector<C_Router*> routers;
+
+    explicit Chain(int n, bool routesBack = true)
+    {
+        a.getInterface(0)->setIpMask(ip(192, 168, 0, 10), MASK_24);
+        b.getInterface(0)->setIpMask(ip(192, 168, n, 10), MASK_24);
+        a.setDefaultGateway(ip(192, 168, 0, 1));
+        b.setDefaultGateway(ip(192, 168, n, 2));
+        a.setConsole(&console);
+        C_Interface* left = a.getInterface(0);
+        for (int k = 0; k < n; ++k) {
+            C_Router& r = bench.add<C_Router>("R" + std::to_string(k));
+            char mac[32];
+            std::snprintf(mac, sizeof mac, "0000000001%02x", 2 * k);
+            addPort(r, mac, ip(192, 168, k, 1));
+            std::snprintf(mac, sizeof mac, "0000000001%02x", 2 * k + 1);
+            addPort(r, mac, ip(192, 168, k + 1, 2));
+            bench.connect(left, r.getInterface(0));
+            left = r.getInterface(1);
+            routers.push_back(&r);
+        }
+        bench.connect(left, b.getInterface(0));
+        bench.runUntil(1e3);  // the links come up
+        for (int k = 0; k < n; ++k) {
+            C_RouteTable& t = routers[std::size_t(k)]->getRouteTable();
+            for (int j = 0; j < k && routesBack; ++j)
+                t.addRoute(ip(192, 168, j, 0), MASK_24, ip(192, 168, k, 2), 0, 1, 1);
+            for (int j = k + 2; j <= n; ++j)
+                t.addRoute(ip(192, 168, j, 0), MASK_24, ip(192, 168, k + 1, 1), 1, 1, 1);
+        }
+    }
+    C_Router& router(int k) { return *routers[std::size_t(k)]; }
+};
+
+void ping(C_Ping& p, IpAddress target)
+{
+    ASSERT_TRUE(p.setTargetIp(target));
+    ASSERT_TRUE(p.start());
+}
+
+// --- forwarding across one router -------------------------------------------
+
+TEST(RouterForwarding, PingAcrossOneRouterWithItsLogLines)
+{
+    Chain n(1);
+    ping(n.a.getPing(), ip(192, 168, 1, 10));
+    n.bench.runUntil(10e9);
+    EXPECT_EQ(n.console.transcript, "\r\nOdpoved od 192.168.1.10: cas 1.7 ms \r\nOdpoved od 192.168.1.10: cas 1.3 ms "
+                                    "\r\nOdpoved od 192.168.1.10: cas 1.3 ms \r\nPC>");
+    const std::vector<std::string> routerLines = {
+        "R0 ARP response poslany",
+        "R0 Smerujem paket z portu 0 na port 1",
+        "R0 poslal ziadost o MAC pre IP:  192.168.1.10",
+        "R0 pre danu IP 192.168.1.10",
+        "R0 ziskana MAC 00000000000b",
+        "R0 Smerujem paket z portu 1 na port 0",
+        "R0 Smerujem paket z portu 0 na port 1",
+        "R0 Smerujem paket z portu 1 na port 0",
+        "R0 Smerujem paket z portu 0 na port 1",
+        "R0 Smerujem paket z portu 1 na port 0",
+    };
+    std::vector<std::string> got;
+    for (const std::string& m : n.bench.messages())
+        if (m.rfind("R0 ", 0) == 0)
+            got.push_back(m);
+    EXPECT_EQ(got, routerLines);
+    // The router learned both hosts by add, without merging.
+    std::string mac;
+    EXPECT_EQ(n.router(0).getArpCache().lookup(mac, ip(192, 168, 0, 10)), 0);
+    EXPECT_EQ(mac, "00000000000a");
+}
+
+TEST(RouterForwarding, RouterPingsWithItsTwoSecondTimeout)
+{
+    Chain n(1);
+    CaptureConsole rc{"Router>"};
+    n.router(0).setConsole(&rc);
+    ping(n.router(0).getPing(), ip(192, 168, 1, 10));
+    n.bench.runUntil(10e9);
+    EXPECT_EQ(rc.results.size(), 3u);
+    EXPECT_EQ(rc.results[0].rfind("Odpoved od 192.168.1.10: cas ", 0), 0u);
+    rc.results.clear();
+    const double start = n.bench.now();
+    ping(n.router(0).getPing(), ip(192, 168, 1, 99));  // on a connected network, silent
+    n.bench.runUntil(start + 6e9 - 1);
+    EXPECT_EQ(rc.results.size(), 2u);
+    n.bench.runUntil(start + 6e9 + 1e6);
+    EXPECT_EQ(rc.results, std::vector<std::string>(3, "Cas na odpoved od 192.168.1.99 vyprsal ! "));
+}
+
+// Packets handed to host A's IP service, and what the router makes of them.
+struct InjectCase {
+    const char* name;
+    int protocol;
+    IpAddress dst;
+    int ttl;
+    std::vector<std::string> logged;     // each exactly once
+    std::vector<std::string> notLogged;
+};
+
+class RouterInjected : public ::testing::TestWithParam<InjectCase> {};
+
+C_Packet* datagram(IpAddress src, IpAddress dst, int protocol, int ttl)
+{
+    auto* p = new C_Packet();
+    if (protocol == IP_PROTOCOL_ICMP)
+        EXPECT_TRUE(C_ProtIcmp::encapsulate(*p, ICMP_ECHO_REQUEST, 0, 0, 1));
+    else
+        EXPECT_TRUE(C_ProtUdp::encapsulate(*p, 9, 9));
+    EXPECT_TRUE(C_ProtIp::encapsulate(*p, src, dst, protocol, ttl));
+    return p;
+}
+
+TEST_P(RouterInjected, IsForwardedOrAnswered)
+{
+    const InjectCase& c = GetParam();
+    Chain n(1);
+    n.a.getIpService()->deliverOutgoing(datagram(ip(192, 168, 0, 10), c.dst, c.protocol, c.ttl));
+    n.bench.runUntil(1e6);
+    for (const std::string& line : c.logged)
+        EXPECT_EQ(n.bench.count(line), 1) << line;
+    for (const std::string& line : c.notLogged)
+        EXPECT_EQ(n.bench.count(line), 0) << line;
+}
+
+const IpAddress NOWHERE = ip(172, 16, 0, 1);
+const std::string UNROUTABLE = "R0 neviem smerovat paket na: ";
+const std::string UNDELIVERED = "A ------> Echo Undelivered";
+const std::string EXCEEDED = "A ------> Time Exceeded";
+const std::string FORWARDED = "R0 Smerujem paket z portu 0 na port 1";
+
+INSTANTIATE_TEST_SUITE_P(
+    Router, RouterInjected,
+    ::testing::Values(
+        InjectCase{"UdpWithoutRouteGetsType3", IP_PROTOCOL_UDP, NOWHERE, 64, {UNROUTABLE, UNDELIVERED}, {FORWARDED}},
+        InjectCase{"IcmpWithoutRouteIsDroppedSilently", IP_PROTOCOL_ICMP, NOWHERE, 64, {}, {UNROUTABLE, UNDELIVERED}},
+        InjectCase{"UdpWithTtl1GetsType11", IP_PROTOCOL_UDP, ip(192, 168, 1, 10), 1, {EXCEEDED}, {FORWARDED}},
+        InjectCase{"IcmpWithTtl1GetsType11", IP_PROTOCOL_ICMP, ip(192, 168, 1, 10), 1, {EXCEEDED},
+                   {FORWARDED, "B odpoveda na 'echo request' paket"}},
+        InjectCase{"TtlZeroHasRunOutToo", IP_PROTOCOL_UDP, ip(192, 168, 1, 10), 0, {EXCEEDED}, {FORWARDED}},
+        InjectCase{"Ttl2IsForwarded", IP_PROTOCOL_UDP, ip(192, 168, 1, 10), 2,
+                   {FORWARDED, "B prisiel UDP paket na port: '9', pre ktory nie je registrovana aplikacna sluzba! "},
+                   {EXCEEDED}},
+        InjectCase{"UnknownProtocolForTheRouter", 6, ip(192, 168, 0, 1), 64,
+                   {"R0 prisiel paket s nedefinovanym protokolom na sietovej vrstve ! "}, {FORWARDED}},
+        InjectCase{"UdpForTheRouterOnAPassiveInterfaceNeverReachesUdp", IP_PROTOCOL_UDP, ip(192, 168, 0, 1), 64, {},
+                   {"R0 prisiel UDP paket na port: '9', pre ktory nie je registrovana aplikacna sluzba! "}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RouterForwarding, UdpForTheRouterOnAnActiveInterfaceReachesUdp)
+{
+    Chain n(1);
+    n.router(0).getRouterInterface(0)->setRipPassive(0);
+    n.a.getIpService()->deliverOutgoing(datagram(ip(192, 168, 0, 10), ip(192, 168, 0, 1), IP_PROTOCOL_UDP, 64));
+    n.bench.runUntil(1e6);
+    EXPECT_TRUE(n.bench.logged("R0 prisiel UDP paket na port: '9', pre ktory nie je registrovana aplikacna sluzba! "));
+}
+
+TEST(RouterForwarding, BroadcastLeavesForAllStationsWithoutALookup)
+{
+    Chain n(1);
+    // The table covers nothing that would match the broadcast address.
+    ASSERT_EQ(n.router(0).getRouteTable().lookupRoute(ip(255, 255, 255, 255)), nullptr);
+    C_Packet* p = datagram(ip(192, 168, 0, 1), ip(255, 255, 255, 255), IP_PROTOCOL_UDP, 64);
+    p->setInterfaceIndex(0);
+    n.router(0).getIpRouterService()->deliverOutgoing(p);
+    n.bench.runUntil(1e6);
+    EXPECT_TRUE(n.bench.logged("A prisiel UDP paket na port: '9', pre ktory nie je registrovana aplikacna sluzba! "));
+    EXPECT_FALSE(n.bench.logged("R0 poslal ziadost o MAC pre IP:  255.255.255.255"));
+}
+
+TEST(RouterForwarding, OwnPacketsThroughAnUnusableInterfaceAreDropped)
+{
+    Chain n(1);
+    n.router(0).getRouterInterface(0)->setAdminShutdown(1);
+    C_Packet* p = datagram(ip(192, 168, 0, 1), ip(255, 255, 255, 255), IP_PROTOCOL_UDP, 64);
+    p->setInterfaceIndex(0);
+    n.router(0).getIpRouterService()->deliverOutgoing(p);
+    n.bench.runUntil(1e6);
+    EXPECT_FALSE(n.bench.logged("A prisiel UDP paket na port: '9', pre ktory nie je registrovana aplikacna sluzba! "));
+}
+
+// --- proxy ARP ----------------------------------------------------------------
+
+TEST(RouterArp, AnswersForAddressesBehindAnotherInterfaceOnly)
+{
+    Chain n(1);
+    // A believes the whole 192.168.0.0/16 is on its wire.
+    n.a.getInterface(0)->setIpMask(ip(192, 168, 0, 10), ip(255, 255, 0, 0));
+    ping(n.a.getPing(), ip(192, 168, 1, 10));
+    n.bench.runUntil(10e9);
+    EXPECT_EQ(n.console.results.size(), 3u);
+    EXPECT_EQ(n.console.results[0].rfind("Odpoved od 192.168.1.10", 0), 0u);
+    EXPECT_TRUE(n.bench.logged("A ziskana MAC 000000000100"));  // the router's MAC for B's address
+    EXPECT_EQ(n.bench.count("R0 ARP response poslany"), 0);
+    // An address the router reaches through the asking interface: no answer.
+    n.console.results.clear();
+    ping(n.a.getPing(), ip(192, 168, 0, 77));
+    n.bench.runUntil(20e9);
+    EXPECT_EQ(n.console.results, std::vector<std::string>(3, "Cas na odpoved od 192.168.0.77 vyprsal ! "));
+    EXPECT_EQ(n.bench.count("A vyhadzuje z cakajucich paketov paket s dst IP:  192.168.0.77"), 3);
+}
+
+// --- router interface state ---------------------------------------------------
+
+TEST(RouterInterface, StartsShutDownPassiveAndUnusable)
+{
+    NetworkBench bench;
+    C_Router& r = bench.add<C_Router>("R");
+    EXPECT_EQ(r.addInterface("0000000000f0"), 1);
+    C_InterfaceRouter& i = *r.getRouterInterface(0);
+    EXPECT_EQ(i.getAdminShutdown(), 1);
+    EXPECT_EQ(i.getRipPassive(), 1);
+    EXPECT_EQ(i.linkState, LINK_DOWN);
+    EXPECT_EQ(i.lineProtocol, LINK_DOWN);
+    EXPECT_FALSE(i.isUsable());
+    EXPECT_EQ(r.getIpService(), nullptr);
+    EXPECT_NE(r.getIpRouterService(), nullptr);
+    EXPECT_TRUE(r.isOwnAddress(ip(255, 255, 255, 255)));
+    EXPECT_EQ(r.findInterfaceByMac("0000000000f0"), 0);
+    EXPECT_EQ(r.findInterfaceByMac("0000000000f1"), -1);
+}
+
+TEST(RouterInterface, NoShutdownTwiceLeavesTwoIdenticalConnectedRoutes)
+{
+    Chain n(1);
+    C_InterfaceRouter& i = *n.router(0).getRouterInterface(0);
+    i.setAdminShutdown(0);
+    i.setAdminShutdown(0);
+    EXPECT_EQ(routeText(n.router(0).getRouteTable()),
+              "192.168.1.0/255.255.255.0 if1 d0 m0;192.168.0.0/255.255.255.0 if0 d0 m0;"
+              "192.168.0.0/255.255.255.0 if0 d0 m0;192.168.0.0/255.255.255.0 if0 d0 m0;");
+}
+
+TEST(RouterInterface, UsableOnlyWhenEnabledLinkedAndUp)
+{
+    struct Row {
+        int shutdown, link, line;
+        bool usable;
+    };
+    NetworkBench bench;
+    C_Router& r = bench.add<C_Router>("R");
+    r.addInterface("0000000000f0");
+    C_InterfaceRouter& i = *r.getRouterInterface(0);
+    for (const Row& row : {Row{0, 2, 2, true}, Row{1, 2, 2, false}, Row{0, 1, 2, false}, Row{0, 2, 1, false}}) {
+        i.adminShutdown = row.shutdown;
+        i.linkState = row.link;
+        i.lineProtocol = row.line;
+        EXPECT_EQ(i.isUsable(), row.usable) << row.shutdown << row.link << row.line;
+    }
+}
+
+TEST(RouterInterface, LinkLossRemovesEveryRouteThroughTheInterface)
+{
+    NetworkBench bench;
+    C_Router& r = bench.add<C_Router>("R");
+    C_Host& h = bench.add<C_Host>("H", "00000000000a");
+    addPort(r, "0000000000f0", ip(10, 0, 0, 1), ip(255, 0, 0, 0));
+    addPort(r, "0000000000f1", ip(192, 168, 1, 1));
+    C_Connection& cable = bench.connect(h.getInterface(0), r.getInterface(0));
+    C_Host& h2 = bench.add<C_Host>("H2", "00000000000b");
+    bench.connect(h2.getInterface(0), r.getInterface(1));
+    bench.runUntil(1e3);
+    r.getRouteTable().addRoute(ip(20, 0, 0, 0), ip(255, 0, 0, 0), ip(10, 0, 0, 2), 0, 1, 1);
+    r.getRouteTable().addRoute(ip(30, 0, 0, 0), ip(255, 0, 0, 0), ip(10, 0, 0, 3), 0, 120, 2);
+    EXPECT_EQ(routeText(r.getRouteTable()),
+              "192.168.1.0/255.255.255.0 if1 d0 m0;30.0.0.0/255.0.0.0 if0 d120 m2;20.0.0.0/255.0.0.0 if0 d1 m1;"
+              "10.0.0.0/255.0.0.0 if0 d0 m0;");
+    bench.disconnect(cable);
+    bench.runUntil(2e3);
+    EXPECT_EQ(routeText(r.getRouteTable()), "192.168.1.0/255.255.255.0 if1 d0 m0;");
+    // Linked again: the connected route comes back once.
+    bench.connect(h.getInterface(0), r.getInterface(0));
+    bench.runUntil(3e3);
+    EXPECT_EQ(routeText(r.getRouteTable()), "192.168.1.0/255.255.255.0 if1 d0 m0;10.0.0.0/255.0.0.0 if0 d0 m0;");
+}
+
+TEST(RouterInterface, LinkComingUpWhileShutDownAddsNoRoute)
+{
+    NetworkBench bench;
+    C_Router& r = bench.add<C_Router>("R");
+    C_Host& h = bench.add<C_Host>("H", "00000000000a");
+    r.addInterface("0000000000f0");
+    r.getInterface(0)->setIpMask(ip(10, 0, 0, 1), ip(255, 0, 0, 0));
+    bench.connect(h.getInterface(0), r.getInterface(0));
+    bench.runUntil(1e3);
+    EXPECT_TRUE(r.getRouteTable().getEntries().empty());
+    r.getRouterInterface(0)->setAdminShutdown(0);
+    EXPECT_EQ(routeText(r.getRouteTable()), "10.0.0.0/255.0.0.0 if0 d0 m0;");
+    EXPECT_TRUE(r.getRouterInterface(0)->isUsable());
+    EXPECT_EQ(r.findInterfaceByNetwork(ip(10, 0, 0, 0)), 0);
+    EXPECT_EQ(r.findInterfaceByNetwork(ip(10, 0, 0, 1)), -1);
+}
+
+// --- tracert --------------------------------------------------------------------
+
+std::string hopLine(int hop, const std::string& probes, const std::string& address)
+{
+    return std::to_string(hop) + "." + probes + "\t   " + address + "\r\n";
+}
+const std::string HEADER_B2 = "\r\nTrasovanie cesty k 192.168.2.10 s maximalnou dlzkou cesty 5.\r\n";
+const std::string DONE = "\tTrasovanie ukoncene\r\nPC>";
+
+TEST(Tracert, TargetTwoRoutersAwayTakesThreeHops)
+{
+    Chain n(2);
+    n.console.setBusy(true);
+    ASSERT_TRUE(n.a.getTracert().startByIp(ip(192, 168, 2, 10)));
+    n.bench.runUntil(30e9);
+    EXPECT_EQ(n.console.transcript, HEADER_B2 + hopLine(1, "\t0.9 ms\t0.7 ms\t0.7 ms", "192.168.0.1") +
+                                        hopLine(2, "\t1.3 ms\t1.1 ms\t1.1 ms", "192.168.1.1") +
+                                        hopLine(3, "\t1.9 ms\t1.7 ms\t1.7 ms", "192.168.2.10") + DONE);
+    EXPECT_FALSE(n.console.busy);
+    EXPECT_EQ(n.bench.count("A ------> Time Exceeded"), 6);
+    EXPECT_EQ(n.a.getPing().getCount(), 3);
+}
+
+TEST(Tracert, StopsAfterFiveHopsAndPlainPingWorksAgain)
+{
+    Chain n(6);
+    ASSERT_TRUE(n.a.getTracert().startByIp(ip(192, 168, 6, 10)));
+    n.bench.runUntil(30e9);
+    const std::string& t = n.console.transcript;
+    EXPECT_EQ(t.rfind("\r\nTrasovanie cesty k 192.168.6.10 s maximalnou dlzkou cesty 5.\r\n1.", 0), 0u);
+    EXPECT_NE(t.find("\t   192.168.4.1\r\n\tTrasovanie ukoncene\r\nPC>"), std::string::npos);
+    EXPECT_EQ(t.find("\r\n6."), std::string::npos);
+    // The next plain ping crosses all six routers again.
+    n.console.transcript.clear();
+    ping(n.a.getPing(), ip(192, 168, 6, 10));
+    n.bench.runUntil(40e9);
+    ASSERT_EQ(n.console.results.size(), 3u);
+    EXPECT_EQ(n.console.results[0].rfind("Odpoved od 192.168.6.10", 0), 0u);
+}
+
+TEST(Tracert, SilentHopPrintsStarsAndTheTraceGoesOn)
+{
+    Chain n(2, false);  // R1 cannot answer back to A's network
+    ASSERT_TRUE(n.a.getTracert().startByIp(ip(192, 168, 2, 10)));
+    n.bench.runUntil(60e9);
+    const std::string silent = "\t*\t*\t*\tVyprsal casovy limit ziadosti\r\n";
+    EXPECT_EQ(n.console.transcript, HEADER_B2 + hopLine(1, "\t0.9 ms\t0.7 ms\t0.7 ms", "192.168.0.1") + "2." +
+                                        silent + "3." + silent + "4." + silent + "5." + silent + DONE);
+}
+
+TEST(Tracert, ControlCEndsAfterTheHopInProgressAndRestoresTheCount)
+{
+    Chain n(6);
+    C_Tracert& tracert = n.a.getTracert();
+    ASSERT_TRUE(tracert.startByIp(ip(192, 168, 6, 10)));
+    n.bench.runUntil(5e3);  // inside hop 2 (a probe takes about a microsecond)
+    ASSERT_NE(n.console.transcript.find("\r\n2."), std::string::npos);
+    EXPECT_FALSE(tracert.startByIp(ip(192, 168, 6, 10)));
+    tracert.interrupt();
+    n.bench.runUntil(30e9);
+    const std::string& t = n.console.transcript;
+    EXPECT_NE(t.find("\r\n2.\t"), std::string::npos);
+    EXPECT_EQ(t.find("\r\n3."), std::string::npos);
+    EXPECT_EQ(t.substr(t.size() - 18), "\r\nControl - C\r\nPC>");
+    EXPECT_FALSE(tracert.isInterrupted());
+    EXPECT_EQ(n.a.getPing().getCount(), 3);
+}
+
+TEST(Tracert, RestoresTheCountKeptAtTheStartOfTheLastHop)
+{
+    struct Row {
+        int routers;
+        int count;  // the ping's count afterwards
+    };
+    for (const Row& row : {Row{0, 7}, Row{1, 3}}) {
+        Chain n(row.routers);
+        n.a.getPing().setCount(7);
+        const IpAddress target = row.routers == 0 ? ip(192, 168, 0, 10) : ip(192, 168, 1, 10);
+        ASSERT_TRUE(n.a.getTracert().startByIp(target));
+        n.bench.runUntil(30e9);
+        EXPECT_EQ(n.a.getPing().getCount(), row.count) << row.routers;
+    }
+}
+
+TEST(Tracert, OwnAndBroadcastTargetsAreNotTraced)
+{
+    struct Row {
+        IpAddress target;
+        std::string transcript;
+    };
+    const Row rows[] = {
+        {ip(192, 168, 0, 10), "\r\nTrasovanie cesty k 192.168.0.10 s maximalnou dlzkou cesty 5.\r\n"
+                              "\r\n\t< 1 ms\t< 1ms\t< 1ms\t192.168.0.10\r\n" + DONE},
+        {ip(255, 255, 255, 255), "\r\nTrasovanie cesty k 255.255.255.255 s maximalnou dlzkou cesty 5.\r\n"
+                                 "\r\n\t< 1 ms\t< 1ms\t< 1ms\t255.255.255.255\r\n"
+                                 "\r\n\tZadanu adresu nie je mozne trasovat!!! (broadcast IP)\r\n"
+                                 "\tCheck address and try again!\r\n" + DONE},
+    };
+    for (const Row& row : rows) {
+        Chain n(1);
+        ASSERT_TRUE(n.a.getTracert().startByIp(row.target));
+        n.bench.runUntil(1e9);
+        EXPECT_EQ(n.console.transcript, row.transcript);
+        EXPECT_FALSE(n.bench.logged("A Posiela ICMP paket"));
+    }
+}
+
+TEST(Tracert, NameWithoutDnsClientIsRefused)
+{
+    Chain n(1);
+    n.console.setBusy(true);
+    n.a.getTracert().startByName("server");
+    EXPECT_EQ(n.console.transcript, "\r\nError resolving name, DNS client does not exist on this device.\r\n\r\nPC>");
+    EXPECT_FALSE(n.console.busy);
+}
+
+TEST(Tracert, FromARouter)
+{
+    Chain n(2);
+    CaptureConsole rc{"Router>"};
+    n.router(0).setConsole(&rc);
+    ASSERT_TRUE(n.router(0).getTracert().startByIp(ip(192, 168, 2, 10)));
+    n.bench.runUntil(30e9);
+    EXPECT_EQ(rc.transcript, HEADER_B2 + hopLine(1, "\t0.9 ms\t0.7 ms\t0.7 ms", "192.168.1.1") +
+                                 hopLine(2, "\t1.5 ms\t1.3 ms\t1.3 ms", "192.168.2.10") +
+                                 "\tTrasovanie ukoncene\r\nRouter>");
+}
+
+}  // namespace

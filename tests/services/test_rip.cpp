@@ -1,0 +1,323 @@
+// RIP between routers: updates, learning rules, ageing out.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "devices/c_host.h"
+#include "devices/c_interfacerouter.h"
+#include "devices/c_router.h"
+#include "devices/c_switch.h"
+#include "protocols/c_packet.h"
+#include "protocols/c_protip.h"
+#include "protocols/c_protrip.h"
+#include "protocols/c_protudp.h"
+#include "services/c_service.h"
+#include "services/c_servicerip.h"
+#include "support/networkbench.h"
+
+using namespace testing_support;
+
+namespace {
+
+IpAddress ip(int a, int b, int c, int d)
+{
+    return IpAddress(std::uint8_t(a), std::uint8_t(b), std::uint8_t(c), std::uint8_t(d));
+}
+
+const IpAddress MASK_24 = ip(255, 255, 255, 0);
+
+// As the loader configures a saved router interface.
+void addPort(C_Router& r, const std::string& mac, IpAddress address, IpAddress mask = MASK_24)
+{
+    r.addInterface(mac);
+    C_InterfaceRouter& i = *r.getRouterInterface(r.getInterfaceCount() - 1);
+    i.setIpMask(address, mask);
+    i.setAdminShutdown(0);
+    r.getRipService()->addNetwork(address & mask);
+}
+
+std::string ripRoutes(const C_RouteTable& t)
+{
+    std::string s;
+    for (const RouteEntry& e : t.getEntries()) {
+        if (e.distance != RIP_DISTANCE)
+            continue;
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "%d.%d.%d.%d/%d via %d.%d.%d.%d if%d m%d%s;", e.network.octet(0),
+                      e.network.octet(1), e.network.octet(2), e.network.octet(3), e.mask.octet(2), e.nextHop.octet(0),
+                      e.nextHop.octet(1), e.nextHop.octet(2), e.nextHop.octet(3), e.interfaceIndex, e.metric,
+                      e.valid ? "" : " invalid");
+        s += buf;
+    }
+    return s;
+}
+
+// R1 (LAN 192.168.1.0) - switch - R2 - R3 (LAN 192.168.4.0), networks
+// 192.168.1.0 to 192.168.4.0; the switch lets R2 leave without R1's link
+// going down.
+struct Line {
+    NetworkBench bench;
+    C_Router& r1 = bench.add<C_Router>("R1");
+    C_Router& r2 = bench.add<C_Router>("R2");
+    C_Router& r3 = bench.add<C_Router>("R3");
+    C_Switch& sw = bench.add<C_Switch>("S");
+    C_Host& h1 = bench.add<C_Host>("H1", "00000000000a");
+    C_Host& h4 = bench.add<C_Host>("H4", "00000000000b");
+    C_Connection* r2ToSwitch = nullptr;
+
+    Line()
+    {
+        sw.addInterfaces("0000000000ff", 2);
+        addPort(r1, "000000000110", ip(192, 168, 1, 1));
+        addPort(r1, "000000000111", ip(192, 168, 2, 1));
+        addPort(r2, "000000000120", ip(192, 168, 2, 2));
+        addPort(r2, "000000000121", ip(192, 168, 3, 1));
+        addPort(r3, "000000000130", ip(192, 168, 3, 2));
+        addPort(r3, "000000000131", ip(192, 168, 4, 1));
+        bench.connect(r1.getInterface(1), sw.getInterface(0));
+        r2ToSwitch = &bench.connect(r2.getInterface(0), sw.getInterface(1));
+        bench.connect(r2.getInterface(1), r3.getInterface(0));
+        bench.connect(h1.getInterface(0), r1.getInterface(0));
+        bench.connect(h4.getInterface(0), r3.getInterface(1));
+    }
+};
+
+TEST(RipLine, RoutersLearnEachOthersNetworksThenAgeOutBehindALostNeighbour)
+{
+    Line n;
+    n.bench.runUntil(65e9);
+    EXPECT_EQ(ripRoutes(n.r1.getRouteTable()),
+              "192.168.4.0/255 via 192.168.2.2 if1 m2;192.168.3.0/255 via 192.168.2.2 if1 m1;");
+    EXPECT_EQ(ripRoutes(n.r2.getRouteTable()),
+              "192.168.4.0/255 via 192.168.3.2 if1 m1;192.168.1.0/255 via 192.168.2.1 if0 m1;");
+    EXPECT_EQ(ripRoutes(n.r3.getRouteTable()),
+              "192.168.2.0/255 via 192.168.3.1 if0 m1;192.168.1.0/255 via 192.168.3.1 if0 m2;");
+    // Every usable interface sends, the first update at once.
+    EXPECT_EQ(n.bench.count("R1 RIP update poslany na port 0"), 3);
+    EXPECT_EQ(n.bench.count("R1 RIP update poslany na port 1"), 3);
+
+    // R2 leaves the switch: R1 hears nothing more, its link stays up.
+    const RouteEntry* to4 = n.r1.getRouteTable().lookupRoute(ip(192, 168, 4, 0));
+    ASSERT_NE(to4, nullptr);
+    const double last = to4->lastUpdate;
+    n.bench.disconnect(*n.r2ToSwitch);
+    // R2 drops the routes through its lost link at once.
+    n.bench.runUntil(n.bench.now() + 1e3);
+    for (const RouteEntry& e : n.r2.getRouteTable().getEntries())
+        EXPECT_NE(e.interfaceIndex, 0);
+    const double invalidAt = last + RIP_ROUTE_TIMEOUT;
+    n.bench.runUntil(invalidAt - 1);
+    EXPECT_FALSE(n.bench.logged("R1 Cesta oznacena ako neplatna: do  192.168.4.0"));
+    n.bench.runUntil(invalidAt + 1);
+    EXPECT_EQ(n.bench.count("R1 Cesta oznacena ako neplatna: do  192.168.4.0"), 1);
+    EXPECT_EQ(n.bench.count("R1 Cesta oznacena ako neplatna: do  192.168.3.0"), 1);
+    EXPECT_EQ(ripRoutes(n.r1.getRouteTable()),
+              "192.168.4.0/255 via 192.168.2.2 if1 m16 invalid;192.168.3.0/255 via 192.168.2.2 if1 m16 invalid;");
+    EXPECT_EQ(n.r1.getRouteTable().lookupInterface(ip(192, 168, 4, 7)), -1);
+    n.bench.runUntil(invalidAt + RIP_DELETE_TIMEOUT - 1);
+    EXPECT_FALSE(n.bench.logged("R1 Cesta zrusena!: do  192.168.4.0"));
+    n.bench.runUntil(invalidAt + RIP_DELETE_TIMEOUT + 1);
+    EXPECT_EQ(n.bench.count("R1 Cesta zrusena!: do  192.168.4.0"), 1);
+    EXPECT_EQ(n.bench.count("R1 Cesta zrusena!: do  192.168.3.0"), 1);
+    EXPECT_EQ(ripRoutes(n.r1.getRouteTable()), "");
+}
+
+// One router with interface 0 at 10.0.0.1/8, RIP on; messages are handed to
+// its RIP service as if from `source`.
+struct Receiver : ::testing::Test {
+    NetworkBench bench;
+    C_Router& r = bench.add<C_Router>("R");
+    C_Host& h = bench.add<C_Host>("H", "00000000000a");
+    C_ServiceRip& rip = *r.getRipService();
+
+    Receiver()
+    {
+        addPort(r, "0000000000f0", ip(10, 0, 0, 1), ip(255, 0, 0, 0));
+        bench.connect(h.getInterface(0), r.getInterface(0));
+        bench.runUntil(1e3);
+    }
+    void receive(const std::vector<RipEntry>& entries, IpAddress source = ip(10, 0, 0, 2))
+    {
+        auto* p = new C_Packet();
+        C_ProtRip::startMessage(*p, RIP_COMMAND_RESPONSE);
+        for (const RipEntry& e : entries)
+            (void)C_ProtRip::addEntry(*p, e);
+        ASSERT_TRUE(C_ProtUdp::encapsulate(*p, RIP_PORT, RIP_PORT));
+        ASSERT_TRUE(C_ProtIp::encapsulate(*p, source, ip(255, 255, 255, 255), IP_PROTOCOL_UDP, 127));
+        deliverAndInterrupt(rip.getIncomingQueue(), p, rip.getProcess());
+        bench.runUntil(bench.now() + 1e3);
+    }
+    const RouteEntry* route(IpAddress n) { return r.getRouteTable().lookupRoute(n); }
+};
+
+struct EntryCase {
+    const char* name;
+    RipEntry entry;
+    std::string logged;  // "" when nothing but " prijal update"
+    bool added;
+    IpAddress mask;
+};
+
+class RipEntryRule : public Receiver, public ::testing::WithParamInterface<EntryCase> {};
+
+TEST_P(RipEntryRule, IsLoggedAndLearnedOrRefused)
+{
+    const EntryCase& c = GetParam();
+    receive({c.entry});
+    EXPECT_EQ(bench.count("R prijal update"), 1);
+    if (!c.logged.empty()) {
+        EXPECT_EQ(bench.count(c.logged), 1) << c.logged;
+    }
+    const RouteEntry* e = route(c.entry.network);
+    if (!c.added) {
+        EXPECT_TRUE(e == nullptr || e->distance != RIP_DISTANCE);
+        return;
+    }
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->distance, RIP_DISTANCE);
+    EXPECT_EQ(e->mask, c.mask);
+    EXPECT_EQ(e->metric, c.entry.metric + 1);
+    EXPECT_EQ(e->nextHop, ip(10, 0, 0, 2));
+    EXPECT_EQ(e->valid, 1);
+}
+
+const std::string ADDED = "R pridana nova cesta";
+const std::string REFUSED_ADDRESS = "R prijal IP typu D, E, broadcast alebo 0.0.0.0";
+
+INSTANTIATE_TEST_SUITE_P(
+    Rip, RipEntryRule,
+    ::testing::Values(EntryCase{"ClassA", {ip(20, 0, 0, 0), 1}, ADDED, true, ip(255, 0, 0, 0)},
+                      EntryCase{"ClassB", {ip(172, 16, 0, 0), 3}, ADDED, true, ip(255, 255, 0, 0)},
+                      EntryCase{"ClassC", {ip(223, 1, 1, 0), 0}, ADDED, true, MASK_24},
+                      EntryCase{"Metric15IsStoredAs16AndValid", {ip(200, 1, 1, 0), 15}, ADDED, true, MASK_24},
+                      EntryCase{"Metric16IsIgnored", {ip(200, 1, 1, 0), 16}, "R hop count = 16, ignorujem", false, {}},
+                      EntryCase{"Metric17IsRefused", {ip(200, 1, 1, 0), 17}, "R prijal paket s hopCount > 16", false,
+                                {}},
+                      EntryCase{"ClassD", {ip(224, 0, 0, 0), 1}, REFUSED_ADDRESS, false, {}},
+                      EntryCase{"Zero", {ip(0, 0, 0, 0), 1}, REFUSED_ADDRESS, false, {}},
+                      EntryCase{"Broadcast", {ip(255, 255, 255, 255), 1}, REFUSED_ADDRESS, false, {}},
+                      EntryCase{"OwnConnectedNetworkIsKept", {ip(10, 0, 0, 0), 0}, "", false, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Receiver, SubnetAddressIsLearnedUnderItsClassfulNetworkOnce)
+{
+    receive({{ip(20, 1, 2, 0), 1}});
+    receive({{ip(20, 1, 2, 0), 1}});
+    const RouteEntry* e = route(ip(20, 1, 2, 0));
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->network, ip(20, 0, 0, 0));
+    EXPECT_EQ(e->mask, ip(255, 0, 0, 0));
+    EXPECT_EQ(bench.count(ADDED), 1);
+    EXPECT_EQ(bench.count("R ROUTE casovac reinicializovany"), 1);
+}
+
+TEST_F(Receiver, NonNeighboursAreIgnored)
+{
+    receive({{ip(20, 0, 0, 0), 1}}, ip(11, 0, 0, 2));
+    EXPECT_EQ(route(ip(20, 0, 0, 0)), nullptr);
+    EXPECT_FALSE(bench.logged(ADDED));
+}
+
+TEST_F(Receiver, RefreshBetterPathAndInvalidation)
+{
+    receive({{ip(20, 0, 0, 0), 2}});
+    // The same next hop with a worse metric: the worse metric is taken.
+    receive({{ip(20, 0, 0, 0), 5}});
+    EXPECT_EQ(route(ip(20, 0, 0, 0))->metric, 6);
+    EXPECT_EQ(bench.count("R ROUTE casovac reinicializovany"), 1);
+    // Another next hop: only a better metric moves the route, silently.
+    receive({{ip(20, 0, 0, 0), 6}}, ip(10, 0, 0, 3));
+    EXPECT_EQ(route(ip(20, 0, 0, 0))->nextHop, ip(10, 0, 0, 2));
+    receive({{ip(20, 0, 0, 0), 1}}, ip(10, 0, 0, 3));
+    EXPECT_EQ(route(ip(20, 0, 0, 0))->nextHop, ip(10, 0, 0, 3));
+    EXPECT_EQ(route(ip(20, 0, 0, 0))->metric, 2);
+    EXPECT_EQ(bench.count("R ROUTE casovac reinicializovany"), 1);
+    // Reaching 16 from the next hop invalidates the route without a line.
+    receive({{ip(20, 0, 0, 0), 15}}, ip(10, 0, 0, 3));
+    EXPECT_EQ(route(ip(20, 0, 0, 0))->valid, 0);
+    EXPECT_EQ(route(ip(20, 0, 0, 0))->metric, 16);
+    EXPECT_FALSE(bench.logged("R Cesta oznacena ako neplatna: do  20.0.0.0"));
+    // A usable metric from the next hop revives it.
+    receive({{ip(20, 0, 0, 0), 3}}, ip(10, 0, 0, 3));
+    EXPECT_EQ(route(ip(20, 0, 0, 0))->valid, 1);
+    EXPECT_EQ(bench.count("R GARBAGE casovac reinicializovany"), 1);
+    // Left alone: invalid after 180 s, gone 120 s later.
+    const double t = route(ip(20, 0, 0, 0))->lastUpdate;
+    bench.runUntil(t + RIP_ROUTE_TIMEOUT + 1);
+    EXPECT_EQ(bench.count("R Cesta oznacena ako neplatna: do  20.0.0.0"), 1);
+    bench.runUntil(t + RIP_ROUTE_TIMEOUT + RIP_DELETE_TIMEOUT + 1);
+    EXPECT_EQ(bench.count("R Cesta zrusena!: do  20.0.0.0"), 1);
+    EXPECT_EQ(route(ip(20, 0, 0, 0)), nullptr);
+}
+
+TEST_F(Receiver, DisabledRipDropsWhatArrives)
+{
+    rip.disable();
+    EXPECT_TRUE(rip.getUpdateTimer()->idle());
+    receive({{ip(20, 0, 0, 0), 1}});
+    EXPECT_FALSE(bench.logged("R prijal update"));
+    EXPECT_TRUE(rip.getIncomingQueue().empty());
+}
+
+TEST(RipUpdate, OnlyTheFirst25EntriesAreCarried)
+{
+    NetworkBench bench;
+    C_Router& x = bench.add<C_Router>("X");
+    C_Router& y = bench.add<C_Router>("Y");
+    addPort(x, "0000000000f0", ip(10, 0, 0, 1), ip(255, 0, 0, 0));
+    addPort(y, "0000000000f1", ip(10, 0, 0, 2), ip(255, 0, 0, 0));
+    for (int k = 0; k < 30; ++k)
+        x.getRouteTable().addRoute(ip(200, 0, k, 0), MASK_24, ip(10, 0, 0, 9), 0, RIP_DISTANCE, 1);
+    bench.connect(x.getInterface(0), y.getInterface(0));
+    bench.runUntil(1e6);
+    // The network statement takes the first entry, 24 routes follow.
+    EXPECT_EQ(bench.count("Y pridana nova cesta"), 24);
+}
+
+TEST(RipUpdate, NothingGoesOutOnPassiveOrUnusableInterfacesOrWithNothingToSay)
+{
+    NetworkBench bench;
+    C_Router& r = bench.add<C_Router>("R");
+    C_Host& h = bench.add<C_Host>("H", "00000000000a");
+    r.addInterface("0000000000f0");
+    r.getRouterInterface(0)->setIpMask(ip(10, 0, 0, 1), ip(255, 0, 0, 0));
+    r.getRouterInterface(0)->setAdminShutdown(0);
+    bench.connect(h.getInterface(0), r.getInterface(0));
+    bench.runUntil(1e3);
+    r.getRouteTable().getEntries().clear();
+    C_ServiceRip& rip = *r.getRipService();
+    rip.enable();  // empty table, no networks
+    bench.runUntil(1e9);
+    EXPECT_FALSE(rip.getUpdateTimer()->idle());
+    EXPECT_FALSE(bench.logged("R RIP update poslany na port 0"));
+    // A network on no interface is ignored.
+    rip.addNetwork(ip(11, 0, 0, 0));
+    EXPECT_TRUE(rip.getNetworks().empty());
+    rip.addNetwork(ip(10, 0, 0, 0));
+    EXPECT_EQ(r.getRouterInterface(0)->getRipPassive(), 0);
+    // The timer already runs: the network goes out with the next update.
+    bench.runUntil(29e9);
+    EXPECT_FALSE(bench.logged("R RIP update poslany na port 0"));
+    bench.runUntil(31e9);
+    EXPECT_EQ(bench.count("R RIP update poslany na port 0"), 1);
+    EXPECT_TRUE(bench.logged("H prisiel UDP paket na port: '520', pre ktory nie je registrovana aplikacna sluzba! "));
+    // Passive again: nothing more.
+    EXPECT_TRUE(rip.removeNetwork(ip(10, 0, 0, 0)));
+    EXPECT_FALSE(rip.removeNetwork(ip(10, 0, 0, 0)));
+    EXPECT_EQ(r.getRouterInterface(0)->getRipPassive(), 1);
+    bench.runUntil(100e9);
+    EXPECT_EQ(bench.count("R RIP update poslany na port 0"), 1);
+    // Shut down but not passive: nothing either.
+    r.getRouterInterface(0)->setRipPassive(0);
+    r.getRouterInterface(0)->setAdminShutdown(1);
+    rip.addNetwork(ip(10, 0, 0, 0));
+    bench.runUntil(200e9);
+    EXPECT_EQ(bench.count("R RIP update poslany na port 0"), 1);
+    EXPECT_DOUBLE_EQ(rip.getUpdatePeriod(), 3e10);
+    EXPECT_DOUBLE_EQ(rip.getRouteTimeout(), 1.8e11);
+    EXPECT_DOUBLE_EQ(rip.getDeleteTimeout(), 1.2e11);
+}
+
+}  // namespace
