@@ -44,7 +44,7 @@ bench: build
 	$(BUILD)/bench/kelvaran_bench
 
 run: build
-	$(BUILD)/src/kelvaran-cli
+	$(BUILD)/src/gui/kelvaran
 
 clean:
 	rm -rf $(BUILD) $(ASAN)
