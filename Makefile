@@ -44,8 +44,9 @@ bench: build
 	$(BUILD)/bench/kelvaran_bench
 
 run: build
-	@echo "Two hosts on a switch: type console Host_1, then ping 192.168.1.2 (Ctrl+] returns)."
-	$(BUILD)/src/kelvaran-cli examples/lan.ntw
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then $(BUILD)/src/gui/kelvaran examples/lan.ntw; else \
+	  echo "No display: starting kelvaran-cli on the same lab. Type console Host_1, then ping 192.168.1.2 (Ctrl+] returns)."; \
+	  $(BUILD)/src/kelvaran-cli examples/lan.ntw; fi
 
 clean:
 	rm -rf $(BUILD) $(ASAN)

@@ -1,0 +1,216 @@
+#include "gui/cdevicelistview.h"
+
+#include <QHeaderView>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "gui/cdevicelistdlg.h"
+#include "gui/ckelvaranapp.h"
+
+namespace {
+// Item data: the kind (roots) or the id (user devices), and which of them.
+constexpr int ROLE_VALUE = Qt::UserRole;
+constexpr int ROLE_IS_ROOT = Qt::UserRole + 1;
+constexpr int IMAGE_SIZE = 10;
+
+const std::pair<const char*, int> rootEntries[CDeviceListView::ROOT_COUNT] = {
+    {"Moving", CDeviceListView::MOVING}, {"Host", KIND_HOST}, {"Switch", KIND_SWITCH},
+    {"Managed switch", KIND_MANAGED_SWITCH}, {"Hub", KIND_HUB}, {"Router", KIND_ROUTER},
+    {"Connection", KIND_CONNECTION},
+};
+
+QIcon itemImage()
+{
+    QPixmap image(IMAGE_SIZE, IMAGE_SIZE);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QColor(40, 70, 120));
+    p.setBrush(QColor(120, 170, 230));
+    p.drawRect(1, 1, IMAGE_SIZE - 3, IMAGE_SIZE - 3);
+    return QIcon(image);
+}
+
+// The tree reports its mouse buttons to the palette, after its own handling
+// has selected the item under the cursor.
+class PaletteTree : public QTreeWidget {
+public:
+    explicit PaletteTree(CDeviceListView& palette) : palette(palette) {}
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        QTreeWidget::mousePressEvent(event);
+        QTreeWidgetItem* item = itemAt(event->position().toPoint());
+        if (item)
+            setCurrentItem(item);
+        if (event->button() == Qt::LeftButton)
+            palette.leftClick(item);
+        else if (event->button() == Qt::RightButton)
+            palette.rightClick(item, event->globalPosition().toPoint());
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override
+    {
+        QTreeWidget::mouseDoubleClickEvent(event);
+        if (event->button() == Qt::LeftButton)
+            palette.properties();
+    }
+
+private:
+    CDeviceListView& palette;
+};
+}  // namespace
+
+CDeviceListView::CDeviceListView(CKelvaranApp& app, QWidget* parent)
+    : QWidget(parent), app(app), treeWidget(new PaletteTree(*this)), menu(new QMenu(this))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(treeWidget);
+    treeWidget->setHeaderHidden(true);
+    treeWidget->setIconSize(QSize(IMAGE_SIZE, IMAGE_SIZE));
+    treeWidget->setSortingEnabled(false);
+    treeWidget->setExpandsOnDoubleClick(false);
+
+    menu->addAction("Insert new device", this, &CDeviceListView::insertNewDevice);
+    menu->addAction("Delete user device", this, &CDeviceListView::deleteUserDevice);
+    menu->addAction("Properties", this, &CDeviceListView::properties);
+
+    const QIcon image = itemImage();
+    for (int i = 0; i < ROOT_COUNT; ++i) {
+        roots[i] = new QTreeWidgetItem(treeWidget, QStringList(rootEntries[i].first));
+        roots[i]->setData(0, ROLE_VALUE, rootEntries[i].second);
+        roots[i]->setData(0, ROLE_IS_ROOT, true);
+        roots[i]->setIcon(0, image);
+    }
+    treeWidget->setCurrentItem(roots[0]);
+
+    // A missing or malformed file leaves the list empty.
+    list.load(app.workingDirectory());
+    for (const auto& e : list.entries())
+        treeWidget->setCurrentItem(addUserItem(*e));
+    if (!list.entries().empty())
+        nextUserId = list.entries().back()->id + 1;
+    takeNextId();
+    treeWidget->expandAll();
+}
+
+CDeviceListView::~CDeviceListView()
+{
+    list.save(app.workingDirectory());
+}
+
+QTreeWidgetItem* CDeviceListView::rootOf(int kind) const
+{
+    for (QTreeWidgetItem* r : roots)
+        if (r->data(0, ROLE_VALUE).toInt() == kind)
+            return r;
+    return nullptr;
+}
+
+UserDevice* CDeviceListView::entryOf(const QTreeWidgetItem* item) const
+{
+    if (!item || item->data(0, ROLE_IS_ROOT).toBool())
+        return nullptr;
+    return list.find(item->data(0, ROLE_VALUE).toInt());
+}
+
+QTreeWidgetItem* CDeviceListView::addUserItem(const UserDevice& entry)
+{
+    QTreeWidgetItem* root = rootOf(entry.kind);
+    auto* item = new QTreeWidgetItem(root, QStringList(QString::fromLatin1(entry.nameText().c_str())));
+    item->setData(0, ROLE_VALUE, entry.id);
+    item->setData(0, ROLE_IS_ROOT, false);
+    item->setIcon(0, itemImage());
+    root->setExpanded(true);
+    return item;
+}
+
+// The next id is the last one plus one; an id still in use is skipped, so
+// that no two user devices share an id.
+void CDeviceListView::takeNextId()
+{
+    while (list.find(nextUserId))
+        ++nextUserId;
+}
+
+void CDeviceListView::leftClick(QTreeWidgetItem* item)
+{
+    CKelvaranDoc& doc = app.document();
+    if (!item) {
+        treeWidget->setCurrentItem(roots[0]);
+        doc.currentTool = MOVING;
+        app.serviceFlags = 0;
+    } else if (UserDevice* e = entryOf(item)) {
+        doc.currentTool = e->kind;
+        app.serviceFlags = e->serviceFlags();
+    } else if (item->data(0, ROLE_IS_ROOT).toBool()) {
+        doc.currentTool = item->data(0, ROLE_VALUE).toInt();
+        app.serviceFlags = 0;
+    }
+    emit toolChanged(doc.currentTool);
+}
+
+void CDeviceListView::rightClick(QTreeWidgetItem* item, const QPoint& globalPos)
+{
+    if (item)
+        treeWidget->setCurrentItem(item);
+    app.document().currentTool = MOVING;
+    emit toolChanged(MOVING);
+    menu->popup(globalPos);
+}
+
+void CDeviceListView::insertNewDevice()
+{
+    auto* temporary = new QTreeWidgetItem(treeWidget, QStringList("User device"));
+    temporary->setData(0, ROLE_IS_ROOT, true);
+    temporary->setData(0, ROLE_VALUE, MOVING);
+    treeWidget->setCurrentItem(temporary);
+    CDeviceListDlg dlg(this);
+    dlg.setEntry(temporary->text(0), -1, UserDevice{});
+    const bool ok = dlg.exec() == QDialog::Accepted;
+    delete temporary;
+    if (!ok) {
+        treeWidget->setCurrentItem(roots[0]);
+        return;
+    }
+    auto entry = std::make_unique<UserDevice>();
+    dlg.readEntry(*entry);
+    takeNextId();
+    entry->id = nextUserId++;
+    const UserDevice& added = *entry;
+    list.add(std::move(entry));
+    treeWidget->setCurrentItem(addUserItem(added));
+}
+
+void CDeviceListView::deleteUserDevice()
+{
+    QTreeWidgetItem* item = treeWidget->currentItem();
+    UserDevice* e = entryOf(item);
+    if (!e)
+        return;
+    list.remove(e->id);
+    delete item;
+}
+
+void CDeviceListView::properties()
+{
+    QTreeWidgetItem* item = treeWidget->currentItem();
+    UserDevice* e = entryOf(item);
+    if (!e)
+        return;
+    CDeviceListDlg dlg(this);
+    dlg.setEntry(QString::fromLatin1(e->nameText().c_str()), e->kind, *e);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    const int oldKind = e->kind;
+    dlg.readEntry(*e);
+    item->setText(0, QString::fromLatin1(e->nameText().c_str()));
+    if (e->kind != oldKind) {
+        delete item;
+        treeWidget->setCurrentItem(addUserItem(*e));
+    }
+}

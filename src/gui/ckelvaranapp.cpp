@@ -1,0 +1,37 @@
+#include "gui/ckelvaranapp.h"
+
+#include <QDir>
+#include <QMetaObject>
+
+#include "app/c_eventqueue.h"
+#include "global/writelog.h"
+
+CKelvaranApp::CKelvaranApp(QObject* parent) : QObject(parent), workingDir(QDir::currentPath().toStdString())
+{
+    // The wake comes from any thread; one queued delivery at a time is enough.
+    frontEndEvents().setWake([this] {
+        if (!deliveryScheduled.exchange(true))
+            QMetaObject::invokeMethod(this, &CKelvaranApp::deliverEvents, Qt::QueuedConnection);
+    });
+}
+
+CKelvaranApp::~CKelvaranApp()
+{
+    app.stopSimulation();
+    frontEndEvents().setWake(nullptr);
+    frontEndEvents().deliver();
+}
+
+void CKelvaranApp::start()
+{
+    setLogDestination(LOG_TO_LIST);
+    if (!trees.isBuilt())
+        trees.buildCommandTrees();
+    app.startSimulation();
+}
+
+void CKelvaranApp::deliverEvents()
+{
+    deliveryScheduled.store(false);
+    frontEndEvents().deliver();
+}

@@ -1,0 +1,437 @@
+#include "gui/cmainframe.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QSettings>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include "gui/caboutdlg.h"
+#include "gui/cclockcontrol.h"
+#include "gui/cdevicelistview.h"
+#include "gui/cdocumentfiles.h"
+#include "gui/ckelvaranapp.h"
+#include "gui/ckelvaranview.h"
+#include "gui/cworkspaceview.h"
+
+namespace {
+constexpr const char* DOCUMENT_NAME = "KorVAL";
+constexpr const char* FILE_FILTER = "Tamvel Files (*.ntw)";
+constexpr const char* RECENT_GROUP = "Recent File List";
+constexpr int STATUS_TIMEOUT_MS = 8000;
+}  // namespace
+
+CMainFrame::CMainFrame(CKelvaranApp& app, QWidget* parent) : QMainWindow(parent), app(app)
+{
+    setWindowTitle(QString("Untitled - ") + DOCUMENT_NAME);
+    clockControl = new CClockControl(this);
+    createPanes();
+    createActions();
+    createMenus();
+    createToolBars();
+    createStatusBar();
+    updateRecentMenu();
+
+    C_Application& core = app.application();
+    core.onClock = [this](const std::string& text) {
+        timeText = QString::fromStdString(text);
+        // Many ticks may arrive in one delivery (fast clocks): show the last.
+        if (!clockUpdateScheduled) {
+            clockUpdateScheduled = true;
+            QTimer::singleShot(0, this, &CMainFrame::showClock);
+        }
+    };
+    core.onRepaint = [this] {
+        workspaceView->refreshState();
+        workspaceView->viewport()->update();
+    };
+    connect(clockControl, &CClockControl::changed, this, &CMainFrame::showSpeed);
+    connect(workspaceView, &CWorkspaceView::statusMessage, this,
+            [this](const QString& text) { statusBar()->showMessage(text, STATUS_TIMEOUT_MS); });
+    connect(paletteView, &CDeviceListView::toolChanged, this, [this](int) { workspaceView->setFocus(); });
+}
+
+CMainFrame::~CMainFrame()
+{
+    app.application().onClock = nullptr;
+    app.application().onRepaint = nullptr;
+}
+
+void CMainFrame::createPanes()
+{
+    auto* rows = new QSplitter(Qt::Vertical, this);
+    workspaceView = new CWorkspaceView(app, rows);
+    auto* lower = new QSplitter(Qt::Horizontal, rows);
+    paletteView = new CDeviceListView(app, lower);
+    log = new CKelvaranView(lower);
+    rows->addWidget(workspaceView);
+    rows->addWidget(lower);
+    rows->setStretchFactor(0, 2);
+    rows->setStretchFactor(1, 1);
+    lower->setStretchFactor(0, 1);
+    lower->setStretchFactor(1, 2);
+    const int w = 1200, h = 800;
+    rows->setSizes({h * 2 / 3, h / 3});
+    lower->setSizes({w / 3, 2 * (w / 3)});
+    setCentralWidget(rows);
+}
+
+void CMainFrame::createActions()
+{
+    QStyle* s = style();
+    auto make = [this](const QString& text, const char* name) {
+        auto* a = new QAction(text, this);
+        a->setObjectName(name);
+        return a;
+    };
+    newAct = make("&New", "new");
+    newAct->setShortcut(QKeySequence("Ctrl+N"));
+    newAct->setIcon(s->standardIcon(QStyle::SP_FileIcon));
+    connect(newAct, &QAction::triggered, this, &CMainFrame::newDocument);
+    openAct = make("&Open...", "open");
+    openAct->setShortcut(QKeySequence("Ctrl+O"));
+    openAct->setIcon(s->standardIcon(QStyle::SP_DialogOpenButton));
+    connect(openAct, &QAction::triggered, this, [this] {
+        if (!documentFilesAvailable())
+            return notAvailable(documentFilesUnavailableText());
+        const QString path = QFileDialog::getOpenFileName(this, "Open", QString(), FILE_FILTER);
+        if (!path.isEmpty())
+            openDocument(path);
+    });
+    saveAsAct = make("Save &As...", "saveAs");
+    connect(saveAsAct, &QAction::triggered, this, [this] {
+        if (!documentFilesAvailable())
+            return notAvailable(documentFilesUnavailableText());
+        QString path = QFileDialog::getSaveFileName(this, "Save As", documentPath, FILE_FILTER);
+        if (path.isEmpty())
+            return;
+        if (!path.endsWith(".ntw"))
+            path += ".ntw";
+        saveDocument(path);
+    });
+    saveAct = make("&Save", "save");
+    saveAct->setShortcut(QKeySequence("Ctrl+S"));
+    saveAct->setIcon(s->standardIcon(QStyle::SP_DialogSaveButton));
+    connect(saveAct, &QAction::triggered, this, [this] {
+        if (documentPath.isEmpty())
+            saveAsAct->trigger();
+        else
+            saveDocument(documentPath);
+    });
+    exitAct = make("E&xit", "exit");
+    connect(exitAct, &QAction::triggered, this, &QWidget::close);
+
+    // Editing of embedded objects and the clipboard has no use here: shown, disabled.
+    undoAct = make("&Undo", "undo");
+    undoAct->setShortcuts({QKeySequence("Ctrl+Z"), QKeySequence("Alt+Backspace")});
+    cutAct = make("Cu&t", "cut");
+    cutAct->setShortcuts({QKeySequence("Ctrl+X"), QKeySequence("Shift+Delete")});
+    cutAct->setIcon(QIcon::fromTheme("edit-cut"));
+    copyAct = make("&Copy", "copy");
+    copyAct->setShortcuts({QKeySequence("Ctrl+C"), QKeySequence("Ctrl+Insert")});
+    copyAct->setIcon(QIcon::fromTheme("edit-copy"));
+    pasteAct = make("&Paste", "paste");
+    pasteAct->setShortcuts({QKeySequence("Ctrl+V"), QKeySequence("Shift+Insert")});
+    pasteAct->setIcon(QIcon::fromTheme("edit-paste"));
+    pasteSpecialAct = make("Paste &Special...", "pasteSpecial");
+    for (QAction* a : {undoAct, cutAct, copyAct, pasteAct, pasteSpecialAct})
+        a->setEnabled(false);
+    deleteAct = make("Delete", "delete");
+    connect(deleteAct, &QAction::triggered, workspaceView, &CWorkspaceView::deleteSelection);
+    propertiesAct = make("Properties", "properties");
+    connect(propertiesAct, &QAction::triggered, this, [this] {
+        if (paletteView->tree()->hasFocus())
+            paletteView->properties();
+        else
+            notAvailable("The device property dialogs are not available in this build yet.");
+    });
+
+    toolbarAct = make("&Toolbar", "viewToolbar");
+    toolbarAct->setCheckable(true);
+    toolbarAct->setChecked(true);
+    statusBarAct = make("&Status Bar", "viewStatusBar");
+    statusBarAct->setCheckable(true);
+    statusBarAct->setChecked(true);
+    connect(statusBarAct, &QAction::toggled, this, [this](bool on) { statusBar()->setVisible(on); });
+
+    arrowAct = make("Arrow", "toolArrow");
+    hostAct = make("Host", "toolHost");
+    switchAct = make("Switch", "toolSwitch");
+    routerAct = make("Router", "toolRouter");
+    connectionAct = make("Connection", "toolConnection");
+    const std::pair<QAction*, int> tools[] = {{arrowAct, KIND_NONE},
+                                              {hostAct, KIND_HOST},
+                                              {switchAct, KIND_SWITCH},
+                                              {routerAct, KIND_ROUTER},
+                                              {connectionAct, KIND_CONNECTION}};
+    for (auto [a, tool] : tools)
+        connect(a, &QAction::triggered, this, [this, tool = tool] { setTool(tool); });
+    insertDeviceAct = make("Insert new device", "insertDevice");
+    connect(insertDeviceAct, &QAction::triggered, paletteView, &CDeviceListView::insertNewDevice);
+
+    aboutAct = make("&About Kelvaran...", "about");
+    aboutAct->setIcon(s->standardIcon(QStyle::SP_MessageBoxQuestion));
+    connect(aboutAct, &QAction::triggered, this, [this] {
+        CAboutDlg dlg(this);
+        dlg.exec();
+    });
+    saveLogAct = make("Save log window", "saveLog");
+    connect(saveLogAct, &QAction::triggered, this, &CMainFrame::saveLog);
+
+    pauseAct = make("Pause", "pause");
+    pauseAct->setCheckable(true);
+    pauseAct->setIcon(s->standardIcon(QStyle::SP_MediaPause));
+    pauseAct->setToolTip("Pause or resume the simulated clock");
+    connect(pauseAct, &QAction::toggled, this, [this](bool on) {
+        clockControl->setPaused(on);
+        stepAct->setEnabled(on);
+        pauseAct->setIcon(style()->standardIcon(on ? QStyle::SP_MediaPlay : QStyle::SP_MediaPause));
+        pauseAct->setText(on ? "Resume" : "Pause");
+    });
+    stepAct = make("Step", "step");
+    stepAct->setIcon(s->standardIcon(QStyle::SP_MediaSkipForward));
+    stepAct->setToolTip("Advance the paused clock by one refresh period");
+    stepAct->setEnabled(false);
+    connect(stepAct, &QAction::triggered, clockControl, &CClockControl::step);
+
+    nextPaneAct = make("Next pane", "nextPane");
+    nextPaneAct->setShortcut(QKeySequence("F6"));
+    connect(nextPaneAct, &QAction::triggered, this, [this] { cyclePane(1); });
+    previousPaneAct = make("Previous pane", "previousPane");
+    previousPaneAct->setShortcut(QKeySequence("Shift+F6"));
+    connect(previousPaneAct, &QAction::triggered, this, [this] { cyclePane(-1); });
+    addAction(nextPaneAct);
+    addAction(previousPaneAct);
+}
+
+void CMainFrame::createMenus()
+{
+    QMenu* file = menuBar()->addMenu("&File");
+    file->addAction(newAct);
+    file->addAction(openAct);
+    file->addAction(saveAct);
+    file->addAction(saveAsAct);
+    file->addSeparator();
+    recentMenu = file->addMenu("Recent File");
+    file->addSeparator();
+    file->addAction(exitAct);
+
+    QMenu* edit = menuBar()->addMenu("&Edit");
+    edit->addAction(undoAct);
+    edit->addSeparator();
+    edit->addAction(cutAct);
+    edit->addAction(copyAct);
+    edit->addAction(pasteAct);
+    edit->addAction(pasteSpecialAct);
+    edit->addSeparator();
+    edit->addAction(deleteAct);
+    edit->addAction(propertiesAct);
+
+    QMenu* view = menuBar()->addMenu("&View");
+    view->addAction(toolbarAct);
+    view->addAction(statusBarAct);
+
+    QMenu* device = menuBar()->addMenu("Device");
+    for (QAction* a : {arrowAct, hostAct, switchAct, routerAct, connectionAct})
+        device->addAction(a);
+    device->addSeparator();
+    device->addAction(insertDeviceAct);
+
+    QMenu* help = menuBar()->addMenu("&Help");
+    help->addAction(aboutAct);
+
+    QMenu* logMenu = menuBar()->addMenu("Log");
+    logMenu->addAction(saveLogAct);
+}
+
+void CMainFrame::createToolBars()
+{
+    toolBar = addToolBar("Standard");
+    toolBar->setObjectName("toolbar");
+    toolBar->setMovable(true);
+    toolBar->setFloatable(true);
+    toolBar->addAction(newAct);
+    toolBar->addAction(openAct);
+    toolBar->addAction(saveAct);
+    toolBar->addSeparator();
+    toolBar->addAction(cutAct);
+    toolBar->addAction(copyAct);
+    toolBar->addAction(pasteAct);
+    toolBar->addSeparator();
+    toolBar->addAction(aboutAct);
+    toolBar->addSeparator();
+    toolBar->addAction(pauseAct);
+    toolBar->addAction(stepAct);
+    speedBox = new QComboBox;
+    speedBox->setObjectName("speed");
+    speedBox->setToolTip("Speed of the simulated clock");
+    for (const char* name : CClockControl::speedNames)
+        speedBox->addItem(name);
+    speedBox->setCurrentIndex(clockControl->speedIndex());
+    connect(speedBox, &QComboBox::currentIndexChanged, clockControl, &CClockControl::setSpeedIndex);
+    toolBar->addWidget(speedBox);
+    connect(toolbarAct, &QAction::toggled, toolBar, &QToolBar::setVisible);
+}
+
+void CMainFrame::createStatusBar()
+{
+    statusBar()->showMessage("Ready");
+    timeLabel = new QLabel(TIME_PANE_SIZE_TEXT);
+    timeLabel->setObjectName("simulatedTime");
+    timeLabel->setAlignment(Qt::AlignCenter);
+    timeLabel->setMinimumWidth(timeLabel->fontMetrics().horizontalAdvance(TIME_PANE_SIZE_TEXT) + 12);
+    timeLabel->setToolTip("Simulated time");
+    speedLabel = new QLabel;
+    speedLabel->setObjectName("speedText");
+    speedLabel->setToolTip("Speed of the simulated clock");
+    statusBar()->addPermanentWidget(timeLabel);
+    statusBar()->addPermanentWidget(speedLabel);
+    showSpeed();
+}
+
+void CMainFrame::showClock()
+{
+    clockUpdateScheduled = false;
+    timeLabel->setText(timeText);
+    workspaceView->refreshState();
+}
+
+void CMainFrame::showSpeed()
+{
+    speedLabel->setText(clockControl->speedText());
+}
+
+void CMainFrame::setTool(int tool)
+{
+    app.document().currentTool = tool;
+    app.serviceFlags = 0;
+    if (QTreeWidgetItem* root = paletteView->rootOf(tool))
+        paletteView->tree()->setCurrentItem(root);
+    workspaceView->setFocus();
+}
+
+void CMainFrame::cyclePane(int step)
+{
+    QWidget* panes[] = {workspaceView, paletteView->tree(), log};
+    int at = 0;
+    for (int i = 0; i < 3; ++i)
+        if (panes[i]->hasFocus())
+            at = i;
+    panes[(at + step + 3) % 3]->setFocus();
+}
+
+void CMainFrame::notAvailable(const QString& what)
+{
+    QMessageBox::information(this, DOCUMENT_NAME, what);
+}
+
+void CMainFrame::newDocument()
+{
+    clockControl->beforeRestart();
+    workspaceView->resetTopology([this] { log->clearLog(); });
+    clockControl->afterRestart();
+    documentPath.clear();
+    setWindowTitle(QString("Untitled - ") + DOCUMENT_NAME);
+}
+
+bool CMainFrame::openDocument(const QString& path)
+{
+    if (!documentFilesAvailable()) {
+        notAvailable(documentFilesUnavailableText());
+        return false;
+    }
+    // Read into a scratch document first: a bad file leaves the topology as it is.
+    CKelvaranDoc scratch;
+    std::string error;
+    if (!loadDocumentFile(scratch, path.toStdString(), error)) {
+        QMessageBox::warning(this, DOCUMENT_NAME, QString::fromStdString(error));
+        return false;
+    }
+    clockControl->beforeRestart();
+    workspaceView->rebuildTopology([this] { log->clearLog(); },
+                                   [this, &path] {
+                                       std::string again;
+                                       loadDocumentFile(app.document(), path.toStdString(), again);
+                                   });
+    clockControl->afterRestart();
+    documentPath = path;
+    setWindowTitle(QFileInfo(path).fileName() + " - " + DOCUMENT_NAME);
+    addRecentFile(path);
+    return true;
+}
+
+bool CMainFrame::saveDocument(const QString& path)
+{
+    std::string error;
+    if (!documentFilesAvailable() || !saveDocumentFile(app.application(), path.toStdString(), error)) {
+        notAvailable(error.empty() ? QString(documentFilesUnavailableText()) : QString::fromStdString(error));
+        return false;
+    }
+    documentPath = path;
+    setWindowTitle(QFileInfo(path).fileName() + " - " + DOCUMENT_NAME);
+    addRecentFile(path);
+    return true;
+}
+
+void CMainFrame::saveLog()
+{
+    const QString path = log->saveLog(QString::fromStdString(app.workingDirectory()));
+    if (path.isEmpty())
+        statusBar()->showMessage("The log could not be written", STATUS_TIMEOUT_MS);
+    else
+        statusBar()->showMessage("Log written to " + path, STATUS_TIMEOUT_MS);
+}
+
+QStringList CMainFrame::recentFiles() const
+{
+    QSettings settings(SETTINGS_KEY, "Kelvaran");
+    settings.beginGroup(RECENT_GROUP);
+    QStringList files;
+    for (int i = 1; i <= RECENT_FILES; ++i) {
+        const QString f = settings.value(QString("File%1").arg(i)).toString();
+        if (!f.isEmpty())
+            files << f;
+    }
+    return files;
+}
+
+void CMainFrame::addRecentFile(const QString& path)
+{
+    QStringList files = recentFiles();
+    files.removeAll(path);
+    files.prepend(path);
+    QSettings settings(SETTINGS_KEY, "Kelvaran");
+    settings.beginGroup(RECENT_GROUP);
+    for (int i = 1; i <= RECENT_FILES; ++i)
+        settings.setValue(QString("File%1").arg(i), i <= files.size() ? files[i - 1] : QString());
+    updateRecentMenu();
+}
+
+void CMainFrame::updateRecentMenu()
+{
+    recentMenu->clear();
+    const QStringList files = recentFiles();
+    recentMenu->setEnabled(!files.isEmpty());
+    for (int i = 0; i < files.size(); ++i) {
+        const QString path = files[i];
+        recentMenu->addAction(QString("&%1 %2").arg(i + 1).arg(QFileInfo(path).fileName()), this,
+                              [this, path] { openDocument(path); });
+    }
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    // The simulation thread ends before the window goes.
+    app.application().stopSimulation();
+    event->accept();
+}

@@ -1,0 +1,82 @@
+#pragma once
+// The main window: menus, toolbar with the clock control, status bar with
+// the simulated clock and the speed, and the three panes (workspace on top,
+// device palette and event log below).
+#include <QMainWindow>
+#include <QString>
+
+class CClockControl;
+class CDeviceListView;
+class CKelvaranApp;
+class CKelvaranView;
+class CWorkspaceView;
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr int RECENT_FILES = 4;
+    static constexpr const char* SETTINGS_KEY = "Local AppWizard-Generated Applications";
+    static constexpr const char* TIME_PANE_SIZE_TEXT = "000:00:00";
+
+    explicit CMainFrame(CKelvaranApp& app, QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    CWorkspaceView* workspace() const { return workspaceView; }
+    CDeviceListView* palette() const { return paletteView; }
+    CKelvaranView* logView() const { return log; }
+    CClockControl* clock() const { return clockControl; }
+    QLabel* timePane() const { return timeLabel; }
+    QLabel* speedPane() const { return speedLabel; }
+    const QString& simulatedTimeText() const { return timeText; }
+
+    // File commands; false (with a message) when the document was not opened or saved.
+    bool openDocument(const QString& path);
+    bool saveDocument(const QString& path);
+    void newDocument();
+    void saveLog();
+    // The recent-file list, newest first.
+    QStringList recentFiles() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createActions();
+    void createMenus();
+    void createToolBars();
+    void createStatusBar();
+    void createPanes();
+    void updateRecentMenu();
+    void addRecentFile(const QString& path);
+    void showClock();
+    void showSpeed();
+    void setTool(int tool);
+    void cyclePane(int step);
+    void notAvailable(const QString& what);
+
+    CKelvaranApp& app;
+    CWorkspaceView* workspaceView = nullptr;
+    CDeviceListView* paletteView = nullptr;
+    CKelvaranView* log = nullptr;
+    CClockControl* clockControl = nullptr;
+    QLabel* timeLabel = nullptr;
+    QLabel* speedLabel = nullptr;
+    QComboBox* speedBox = nullptr;
+    QMenu* recentMenu = nullptr;
+    QString timeText;
+    QString documentPath;
+    bool clockUpdateScheduled = false;
+
+    QAction *newAct, *openAct, *saveAct, *saveAsAct, *exitAct;
+    QAction *undoAct, *cutAct, *copyAct, *pasteAct, *pasteSpecialAct, *deleteAct, *propertiesAct;
+    QAction *toolbarAct, *statusBarAct;
+    QAction *arrowAct, *hostAct, *switchAct, *routerAct, *connectionAct, *insertDeviceAct;
+    QAction *aboutAct, *saveLogAct;
+    QAction *pauseAct, *stepAct;
+    QAction *nextPaneAct, *previousPaneAct;
+    QToolBar* toolBar = nullptr;
+};

@@ -1,0 +1,137 @@
+// The console window shows its box model and forwards keys, paste and the
+// simulation thread's output to it.
+#include <QClipboard>
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QtTest>
+#include <thread>
+
+#include "app/c_eventqueue.h"
+#include "console/c_consolebox.h"
+#include "console/c_treecommanddlg.h"
+#include "gui/cconsolewindow.h"
+#include "gui/ckelvaranapp.h"
+#include "guitest.h"
+
+namespace {
+const C_TreeCommandDlg& commandTrees()
+{
+    static C_TreeCommandDlg t;
+    static const bool built = (t.buildCommandTrees(), true);
+    (void)built;
+    return t;
+}
+
+// Records what Enter executes and prints the prompt again.
+class RecordingBox : public CConsoleBox {
+public:
+    explicit RecordingBox(int kind) : CConsoleBox(commandTrees(), kind) {}
+    void execute(std::int32_t code, const Params& params, int paramCount) override
+    {
+        lines.push_back(std::to_string(code) + ":" + (paramCount ? params[0] : std::string()));
+        appendPrompt();
+    }
+    std::vector<std::string> lines;
+};
+
+QString shownText(const CConsoleBox& box)
+{
+    return QString::fromStdString(box.text()).remove('\r');
+}
+}  // namespace
+
+class ConsoleWindowTest : public QObject {
+    Q_OBJECT
+
+    // Pumps the queued output onto this thread.
+    std::unique_ptr<CKelvaranApp> app;
+    std::unique_ptr<CConsoleWindow> window;
+    RecordingBox* box = nullptr;
+
+private slots:
+    void init()
+    {
+        app = std::make_unique<CKelvaranApp>();
+        window = std::make_unique<CConsoleWindow>(C_ConsoleDlg::HOST_KIND, [this](int) {
+            auto b = std::make_unique<RecordingBox>(CConsoleBox::HOST_CONSOLE);
+            box = b.get();
+            return b;
+        });
+        window->open(nullptr, "Host_1");
+    }
+    void cleanup()
+    {
+        window.reset();
+        app.reset();
+    }
+
+    void showsTheBoxWithItsTitle()
+    {
+        QCOMPARE(window->windowTitle(), QString("Console - Host_1"));
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->textField()->toPlainText(), QString("C:\\>"));
+        const QPalette pal = window->textField()->palette();
+        QCOMPARE(pal.color(QPalette::Base), QColor(Qt::black));
+        QCOMPARE(pal.color(QPalette::Text), QColor(Qt::white));
+    }
+
+    void keysReachTheBox()
+    {
+        QTest::keyClicks(window->textField(), "ping 10.0.0.x");
+        QTest::keyClick(window->textField(), Qt::Key_Backspace);
+        QTest::keyClicks(window->textField(), "2");
+        QTest::keyClick(window->textField(), Qt::Key_Return);
+        QCOMPARE(box->lines.size(), std::size_t(1));
+        QVERIFY(box->lines[0].ends_with(":10.0.0.2"));
+        QCOMPARE(window->textField()->toPlainText(), shownText(*box));
+        // Up recalls the line; the caret shown is the box's caret.
+        QTest::keyClick(window->textField(), Qt::Key_Up);
+        QVERIFY(box->lastLine().ends_with("ping 10.0.0.2"));
+        QCOMPARE(window->textField()->textCursor().position(), window->toShown(box->caret()));
+        QCOMPARE(window->textField()->toPlainText(), shownText(*box));
+    }
+
+    void pasteIsTypedLineByLine()
+    {
+        QGuiApplication::clipboard()->setText("ping 1.1.1.1\r\nping 2.2.2.2\n");
+        QTest::keyClick(window->textField(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(box->lines.size(), std::size_t(2));
+        QVERIFY(box->lines[1].ends_with(":2.2.2.2"));
+        QCOMPARE(window->textField()->toPlainText(), shownText(*box));
+    }
+
+    void outputFromAnotherThreadArrivesInOrder()
+    {
+        C_ConsoleOutput& out = window->output();
+        out.setBusy(true);
+        std::thread sim([&] {
+            out.printRequest("Odpoved od 10.0.0.2: cas 0.1 ms ");
+            out.appendPrompt();
+            out.setBusy(false);
+        });
+        sim.join();
+        QVERIFY(box->isBusy());
+        QTRY_VERIFY(!box->isBusy());
+        QVERIFY(window->textField()->toPlainText().endsWith("C:\\>\nOdpoved od 10.0.0.2: cas 0.1 ms C:\\>"));
+    }
+
+    void closingOnlyHides()
+    {
+        QTest::keyClicks(window->textField(), "arp");
+        window->close();
+        QVERIFY(!window->isVisible());
+        QVERIFY(!window->dialog().isVisible());
+        window->open(nullptr, "Host_1");
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->textField()->toPlainText(), QString("C:\\>arp"));
+    }
+
+    void fontIsFixedPitch()
+    {
+        QVERIFY(QFontInfo(CConsoleWindow::consoleFont()).fixedPitch());
+        QVERIFY(QFontInfo(window->textField()->font()).fixedPitch());
+    }
+};
+GUI_TEST(ConsoleWindowTest);
+
+#include "console_test.moc"

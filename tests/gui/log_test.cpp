@@ -1,0 +1,61 @@
+// The event log view: lines appear as they are written, newest in view, and
+// "Save log window" writes them with CRLF line ends.
+#include <QFile>
+#include <QScrollBar>
+#include <QtTest>
+#include <thread>
+
+#include "global/logsink.h"
+#include "global/writelog.h"
+#include "gui/ckelvaranview.h"
+#include "guitest.h"
+
+class LogViewTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        setLogDestination(LOG_TO_LIST);
+        logSink().clear();
+    }
+
+    void linesAppearAsWritten()
+    {
+        CKelvaranView view;
+        view.resize(400, 120);
+        view.show();
+        std::thread writer([] {
+            for (int i = 0; i < 50; ++i)
+                writeLog("Hub_1 prijal ramec", std::to_string(i));
+        });
+        writer.join();
+        QTRY_COMPARE(view.count(), 50);
+        QVERIFY(view.item(0)->text().endsWith("] Hub_1 prijal ramec 0"));
+        QVERIFY(view.item(49)->text().endsWith("] Hub_1 prijal ramec 49"));
+        QCOMPARE(view.verticalScrollBar()->value(), view.verticalScrollBar()->maximum());
+    }
+
+    void saveWritesEveryLineWithCrLf()
+    {
+        CKelvaranView view;
+        writeLog("Start Simulator!");
+        writeLog("Switch ready!");
+        QTRY_COMPARE(view.count(), 2);
+        QTemporaryDir dir;
+        const QString path = view.saveLog(dir.path());
+        QCOMPARE(path, dir.filePath("DebugList.txt"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        const QList<QByteArray> lines = bytes.split('\n');
+        QCOMPARE(lines.size(), 3);
+        QVERIFY(lines[0].endsWith("] Start Simulator!\r"));
+        QVERIFY(lines[1].endsWith("] Switch ready!\r"));
+        QVERIFY(lines[2].isEmpty());
+        QCOMPARE(logListHold(), 0);
+    }
+};
+GUI_TEST(LogViewTest);
+
+#include "log_test.moc"
