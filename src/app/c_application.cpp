@@ -7,7 +7,7 @@
 #include "app/c_consolelink.h"
 #include "app/c_eventqueue.h"
 #include "console/c_consoledlg.h"
-#include "console/c_hostconsole.h"
+#include "app/c_consolefactory.h"
 #include "console/c_modelrunner.h"
 #include "devices/c_host.h"
 #include "devices/c_hub.h"
@@ -30,13 +30,6 @@ C_Simulator* runningSimulator()
 }
 }  // namespace
 
-namespace {
-// Routers have no console handler yet.
-std::unique_ptr<CConsoleBox> makeRouterConsole(const C_TreeCommandDlg&)
-{
-    return nullptr;
-}
-}  // namespace
 
 std::string elementName(std::int32_t kind, std::uint32_t number)
 {
@@ -100,7 +93,6 @@ C_Application::C_Application()
 C_Application::~C_Application()
 {
     stopSimulation();
-    consoles.clear();
     setRepaintNotifier(nullptr);
     setModelRunner(nullptr);
 }
@@ -160,7 +152,7 @@ void C_Application::stopSimulation()
 {
     thread.stop();
     // New devices get new consoles.
-    consoles.clear();
+    dropConsoles();
     for (auto& e : doc.elements)
         e->slot = std::make_shared<ElementSlot>();
     for (auto& c : doc.connections)
@@ -192,18 +184,14 @@ C_Application::ElementConsole& C_Application::consoleRecord(const CWSElement& el
         record = std::make_unique<ElementConsole>();
         const C_TreeCommandDlg* t = &trees;
         const int kind = element.kind == KIND_ROUTER ? C_ConsoleDlg::ROUTER_KIND : C_ConsoleDlg::HOST_KIND;
-        record->dlg = std::make_unique<C_ConsoleDlg>(kind, [t](int k) -> std::unique_ptr<CConsoleBox> {
-            if (k == C_ConsoleDlg::ROUTER_KIND)
-                return makeRouterConsole(*t);
-            return std::make_unique<C_HostConsole>(*t);
-        });
+        record->dlg = std::make_unique<C_ConsoleDlg>(kind, [t](int k) { return makeConsoleBox(k, *t); });
     }
     return *record;
 }
 
 C_ConsoleDlg* C_Application::openConsole(CWSElement& element)
 {
-    if (element.kind != KIND_HOST)
+    if (element.kind != KIND_HOST && element.kind != KIND_ROUTER)
         return nullptr;
     C_Device* device = nullptr;
     std::shared_ptr<ElementSlot> slot = element.slot;
@@ -211,11 +199,19 @@ C_ConsoleDlg* C_Application::openConsole(CWSElement& element)
     if (!device)
         return nullptr;
     ElementConsole& record = consoleRecord(element);
+    if (!record.dlg->windowCreated() && !makeConsoleBox(record.dlg->consoleKind(), trees))
+        return nullptr;  // no console handler for this kind
     record.dlg->open(device, element.data.name);
-    if (!record.dlg->box())
-        return nullptr;
     record.link.attach(record.dlg->box());
     return record.dlg.get();
+}
+
+void C_Application::dropConsoles()
+{
+    if (onConsoleGone)
+        for (auto& [number, record] : consoles)
+            onConsoleGone(number);
+    consoles.clear();
 }
 
 C_ConsoleDlg* C_Application::consoleOf(const CWSElement& element)
@@ -389,7 +385,11 @@ void C_Application::deleteElement(CWSElement* element)
     });
     if (element->kind == KIND_HOST)
         releaseMac(element->data.mac);
-    consoles.erase(element->number);
+    if (consoles.count(element->number)) {
+        if (onConsoleGone)
+            onConsoleGone(element->number);
+        consoles.erase(element->number);
+    }
     doc.removeElement(element);
 }
 

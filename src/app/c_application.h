@@ -35,6 +35,7 @@ public:
     // `gateAtZero` holds the clock at 0).
     void startSimulation(bool gateAtZero = false);
     void stopSimulation();
+    bool isRunning() const { return thread.isRunning(); }
     // Empties the document and restarts the simulation.
     void newDocument(bool gateAtZero = false);
 
@@ -76,6 +77,9 @@ public:
     // The element's console if it was ever opened, else null.
     C_ConsoleDlg* consoleOf(const CWSElement& element);
     const C_TreeCommandDlg& commandTrees() const { return trees; }
+    // Called (front end's thread) just before the console of that element
+    // number is destroyed: with its device, or at a restart.
+    std::function<void(std::uint32_t number)> onConsoleGone;
 
     // Front-end notifications, called on the front end's thread when it
     // delivers frontEndEvents().
@@ -98,6 +102,7 @@ private:
 
     struct ElementConsole;
     ElementConsole& consoleRecord(const CWSElement& element);
+    void dropConsoles();
 
     C_TreeCommandDlg trees;
     CKelvaranDoc doc;

@@ -1,10 +1,12 @@
 #include "app/c_consolefactory.h"
 
 #include "console/c_consolebox.h"
+#include "console/c_consoledlg.h"
+#include "console/c_hostconsole.h"
 
-// The host and router consoles are not part of this build yet: their boxes
-// are made here once they exist.
-std::unique_ptr<CConsoleBox> makeConsoleBox(int /*windowConsoleKind*/, const C_TreeCommandDlg& /*trees*/)
+std::unique_ptr<CConsoleBox> makeConsoleBox(int windowConsoleKind, const C_TreeCommandDlg& trees)
 {
-    return nullptr;
+    if (windowConsoleKind == C_ConsoleDlg::ROUTER_KIND)
+        return nullptr;  // routers have no console handler yet
+    return std::make_unique<C_HostConsole>(trees);
 }

@@ -1,10 +1,13 @@
 #include "app/c_portstate.h"
 
-#include "devices/c_device.h"
+#include "devices/c_interfacemswitch.h"
+#include "devices/c_managedswitch.h"
 
-// Managed switches are not part of this build yet; until they are, every
-// port forwards.
-int spanningTreeState(const C_Device& /*device*/, int /*interfaceIndex*/)
+int spanningTreeState(const C_Device& device, int interfaceIndex)
 {
-    return PORT_FORWARDING;
+    const auto* sw = dynamic_cast<const C_ManagedSwitch*>(&device);
+    if (!sw)
+        return PORT_FORWARDING;
+    const auto* port = dynamic_cast<const C_InterfaceMSwitch*>(sw->getInterface(interfaceIndex));
+    return port ? port->portState : PORT_FORWARDING;
 }

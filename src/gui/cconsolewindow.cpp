@@ -11,65 +11,12 @@
 #include <QTextBlock>
 #include <QVBoxLayout>
 
-#include "app/c_eventqueue.h"
 
 namespace {
 constexpr int CONSOLE_POINT_SIZE = 9;
 constexpr int DEFAULT_WIDTH = 640;
 constexpr int DEFAULT_HEIGHT = 400;
 }  // namespace
-
-// Queues the simulation thread's output to the window's thread, in order.
-// Setting busy takes effect at once; clearing it waits its turn behind the
-// output queued before it, so the final prompt is shown before typing resumes.
-class CConsoleWindow::Output : public C_ConsoleOutput {
-public:
-    explicit Output(CConsoleWindow& window) : window(&window), alive(window.alive) {}
-
-    void printRequest(const std::string& text) override
-    {
-        queue([text](CConsoleBox& b) { b.printRequest(text); });
-    }
-    void appendText(const std::string& text) override
-    {
-        queue([text](CConsoleBox& b) { b.appendText(text); });
-    }
-    void appendPrompt() override
-    {
-        queue([](CConsoleBox& b) { b.appendPrompt(); });
-    }
-    void setBusy(bool busy) override
-    {
-        if (busy) {
-            if (CConsoleBox* b = window->box())
-                b->setBusy(true);
-            return;
-        }
-        queue([](CConsoleBox& b) { b.setBusy(false); });
-    }
-    bool isBusy() const override
-    {
-        const CConsoleBox* b = window->box();
-        return b && b->isBusy();
-    }
-
-private:
-    template <class F>
-    void queue(F f)
-    {
-        frontEndEvents().post([w = window, a = std::weak_ptr<int>(alive), f] {
-            if (!a.lock())
-                return;
-            if (CConsoleBox* b = w->box()) {
-                f(*b);
-                w->render();
-            }
-        });
-    }
-
-    CConsoleWindow* window;
-    std::weak_ptr<int> alive;
-};
 
 CConsoleText::CConsoleText(CConsoleWindow& window) : QPlainTextEdit(&window), window(window)
 {
@@ -170,9 +117,8 @@ void CConsoleText::keyPressEvent(QKeyEvent* event)
     window.render();
 }
 
-CConsoleWindow::CConsoleWindow(int consoleKind, C_ConsoleDlg::BoxFactory factory, QWidget* parent)
-    : QWidget(parent, Qt::Window), dlg(consoleKind, std::move(factory)), text(new CConsoleText(*this)),
-      out(std::make_unique<Output>(*this))
+CConsoleWindow::CConsoleWindow(C_ConsoleDlg& dlg, QWidget* parent)
+    : QWidget(parent, Qt::Window), dlg(dlg), text(new CConsoleText(*this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -189,11 +135,6 @@ CConsoleWindow::CConsoleWindow(int consoleKind, C_ConsoleDlg::BoxFactory factory
 }
 
 CConsoleWindow::~CConsoleWindow() = default;
-
-C_ConsoleOutput& CConsoleWindow::output()
-{
-    return *out;
-}
 
 QFont CConsoleWindow::consoleFont()
 {
@@ -213,9 +154,8 @@ QFont CConsoleWindow::consoleFont()
     return fixed;
 }
 
-void CConsoleWindow::open(C_Device* device, const std::string& deviceName)
+void CConsoleWindow::open()
 {
-    dlg.open(device, deviceName);
     setWindowTitle(QString::fromStdString(dlg.title()));
     render();
     show();

@@ -3,8 +3,9 @@
 // showing the console box model of its C_ConsoleDlg and forwarding every
 // key to it. Closing only hides the window.
 //
-// Output from the simulation thread (ping, tracert) reaches the box through
-// output(), which queues it to this window's thread in order.
+// The console itself (window holder, box, the device's link to it) belongs
+// to the application core; output from the simulation reaches the box with
+// the core's front-end events, after which the window is rendered again.
 #include <QPlainTextEdit>
 #include <QWidget>
 #include <memory>
@@ -35,18 +36,16 @@ private:
 class CConsoleWindow : public QWidget {
     Q_OBJECT
 public:
-    // `consoleKind` is the window kind of C_ConsoleDlg (0 router, else host).
-    CConsoleWindow(int consoleKind, C_ConsoleDlg::BoxFactory factory, QWidget* parent = nullptr);
+    // Shows an opened console of the application core.
+    explicit CConsoleWindow(C_ConsoleDlg& dlg, QWidget* parent = nullptr);
     ~CConsoleWindow() override;
 
-    // First call makes and binds the box; every call shows the window.
-    void open(C_Device* device, const std::string& deviceName);
+    // Shows (again) the console's text.
+    void open();
 
     C_ConsoleDlg& dialog() { return dlg; }
     CConsoleBox* box() const { return dlg.box(); }
     CConsoleText* textField() const { return text; }
-    // What the device's ping and tracert write into.
-    C_ConsoleOutput& output();
 
     // "Lucida Console" 9 pt where present, else the system's fixed font.
     static QFont consoleFont();
@@ -61,12 +60,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    class Output;
-
-    // Queued output finds the window only while this lives; made before `out`.
-    std::shared_ptr<int> alive = std::make_shared<int>(0);
-    C_ConsoleDlg dlg;
+    C_ConsoleDlg& dlg;
     CConsoleText* text;
-    std::unique_ptr<Output> out;
     QString shown;
 };

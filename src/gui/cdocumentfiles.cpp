@@ -1,25 +1,26 @@
 #include "gui/cdocumentfiles.h"
 
-// The calls go to saveDocument and loadDocument of document/c_document_io.h
-// once the file format is built.
+#include "app/c_application.h"
+#include "document/documentfile.h"
+
 bool documentFilesAvailable()
 {
-    return false;
+    return true;
 }
 
 const char* documentFilesUnavailableText()
 {
-    return "Opening and saving topology documents (.ntw) is not available in this build yet.";
+    return "";
 }
 
-bool saveDocumentFile(C_Application& /*app*/, const std::string& /*path*/, std::string& error)
+bool saveDocumentFile(C_Application& app, const std::string& path, std::string& error)
 {
-    error = documentFilesUnavailableText();
-    return false;
+    error = app.save(path);
+    return error.empty();
 }
 
-bool loadDocumentFile(CKelvaranDoc& /*doc*/, const std::string& /*path*/, std::string& error)
+bool loadDocumentFile(CKelvaranDoc& doc, const std::string& path, std::string& error)
 {
-    error = documentFilesUnavailableText();
-    return false;
+    error = loadDocument(path, doc);
+    return error.empty();
 }

@@ -25,13 +25,12 @@ CKelvaranApp::~CKelvaranApp()
 void CKelvaranApp::start()
 {
     setLogDestination(LOG_TO_LIST);
-    if (!trees.isBuilt())
-        trees.buildCommandTrees();
     app.startSimulation();
 }
 
 void CKelvaranApp::deliverEvents()
 {
     deliveryScheduled.store(false);
-    frontEndEvents().deliver();
+    if (frontEndEvents().deliver() > 0)
+        emit eventsDelivered();
 }

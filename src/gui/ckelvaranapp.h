@@ -23,7 +23,7 @@ public:
 
     C_Application& application() { return app; }
     CKelvaranDoc& document() { return app.document(); }
-    const C_TreeCommandDlg& commandTrees() const { return trees; }
+    const C_TreeCommandDlg& commandTrees() const { return app.commandTrees(); }
 
     // Where the user device file and the saved log live.
     const std::string& workingDirectory() const { return workingDir; }
@@ -36,9 +36,12 @@ public:
     // Runs every queued front-end event now (tests, and the queued wake).
     void deliverEvents();
 
+signals:
+    // After each delivery of front-end events.
+    void eventsDelivered();
+
 private:
     std::atomic<bool> deliveryScheduled{false};
     std::string workingDir;
-    C_TreeCommandDlg trees;
     C_Application app;
 };

@@ -359,11 +359,12 @@ bool CMainFrame::openDocument(const QString& path)
     }
     clockControl->beforeRestart();
     workspaceView->rebuildTopology([this] { log->clearLog(); },
-                                   [this, &path] {
-                                       std::string again;
-                                       loadDocumentFile(app.document(), path.toStdString(), again);
-                                   });
+                                   [this, &path, &error] { error = app.application().open(path.toStdString()); });
     clockControl->afterRestart();
+    if (!error.empty()) {
+        QMessageBox::warning(this, DOCUMENT_NAME, QString::fromStdString(error));
+        return false;
+    }
     documentPath = path;
     setWindowTitle(QFileInfo(path).fileName() + " - " + DOCUMENT_NAME);
     addRecentFile(path);

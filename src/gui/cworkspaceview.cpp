@@ -66,10 +66,15 @@ CWorkspaceView::CWorkspaceView(CKelvaranApp& app, QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setFocusPolicy(Qt::StrongFocus);
     doc.currentTool = KIND_NONE;
+    // Console output arrives with the front-end events; a console that the
+    // core destroys takes its window with it.
+    connect(&app, &CKelvaranApp::eventsDelivered, this, &CWorkspaceView::renderConsoles);
+    app.application().onConsoleGone = [this](std::uint32_t number) { consoles.erase(number); };
 }
 
 CWorkspaceView::~CWorkspaceView()
 {
+    app.application().onConsoleGone = nullptr;
     closeConsoles();
 }
 
@@ -515,46 +520,28 @@ int CWorkspaceView::colourState(const CWSConnection& c) const
 void CWorkspaceView::openConsole(CWSElement& element)
 {
     const std::string name = element.data.name;
-    C_Device* device = nullptr;
-    std::shared_ptr<ElementSlot> slot = element.slot;
-    simulationCall([&] { device = slot->device; });
-    if (!device) {
-        emit statusMessage(QString::fromStdString(name) + " has no device yet");
+    C_ConsoleDlg* dlg = app.application().openConsole(element);
+    if (!dlg) {
+        emit statusMessage("The console of " + QString::fromStdString(name) + " cannot be opened now");
         return;
     }
     std::unique_ptr<CConsoleWindow>& window = consoles[element.number];
-    if (!window) {
-        const int kind = element.kind == KIND_ROUTER ? C_ConsoleDlg::ROUTER_KIND : C_ConsoleDlg::HOST_KIND;
-        auto box = std::make_shared<std::unique_ptr<CConsoleBox>>(makeConsoleBox(kind, app.commandTrees()));
-        if (!*box) {
-            consoles.erase(element.number);
-            emit statusMessage("The console of " + QString::fromStdString(name) + " is not available in this build");
-            return;
-        }
-        window = std::make_unique<CConsoleWindow>(kind, [box](int) { return std::move(*box); });
-        C_ConsoleOutput* output = &window->output();
-        simulationCall([slot, output] {
-            if (slot->device)
-                slot->device->setConsole(output);
-        });
-    }
-    window->open(device, name);
+    if (!window)
+        window = std::make_unique<CConsoleWindow>(*dlg);
+    window->open();
     window->setProperty("element", element.number);
 }
 
-// Unbinds every console from its device first: the device may still print.
+void CWorkspaceView::renderConsoles()
+{
+    for (auto& [number, window] : consoles)
+        if (window->isVisible())
+            window->render();
+}
+
+// The windows go; the consoles themselves stay with the application core.
 void CWorkspaceView::closeConsoles()
 {
-    for (auto& [number, window] : consoles) {
-        C_ConsoleOutput* output = &window->output();
-        if (CWSElement* e = doc.findElement(number)) {
-            std::shared_ptr<ElementSlot> slot = e->slot;
-            simulationCall([slot, output] {
-                if (slot->device && slot->device->getConsole() == output)
-                    slot->device->setConsole(nullptr);
-            });
-        }
-    }
     consoles.clear();
 }
 
@@ -625,12 +612,14 @@ void CWorkspaceView::rebuildTopology(const std::function<void()>& clearLog, cons
     closeConsoles();
     clearLog();
     clearTransientState();
+    // The loader restarts the simulation with the document it opened.
     loadDocument();
+    if (!a.isRunning())
+        a.startSimulation();
     CWSElement& ph = doc.placeholder();
     ph.x = HIDDEN;
     ph.y = HIDDEN;
     ph.kind = KIND_PLACEHOLDER;
-    a.startSimulation();
     refreshState();
     viewport()->update();
     emit selectionChanged();

@@ -102,6 +102,7 @@ private:
     void rightDown(QPoint p, const QPoint& globalPos);
     void openConsole(CWSElement& element);
     void closeConsoles();
+    void renderConsoles();
     void clearTransientState();
 
     CWSElement* elementAt(QPoint p, bool skipPlaceholder = true) const;

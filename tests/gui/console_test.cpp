@@ -6,6 +6,7 @@
 #include <QtTest>
 #include <thread>
 
+#include "app/c_consolelink.h"
 #include "app/c_eventqueue.h"
 #include "console/c_consolebox.h"
 #include "console/c_treecommanddlg.h"
@@ -45,6 +46,7 @@ class ConsoleWindowTest : public QObject {
 
     // Pumps the queued output onto this thread.
     std::unique_ptr<CKelvaranApp> app;
+    std::unique_ptr<C_ConsoleDlg> dlg;
     std::unique_ptr<CConsoleWindow> window;
     RecordingBox* box = nullptr;
 
@@ -52,16 +54,20 @@ private slots:
     void init()
     {
         app = std::make_unique<CKelvaranApp>();
-        window = std::make_unique<CConsoleWindow>(C_ConsoleDlg::HOST_KIND, [this](int) {
+        dlg = std::make_unique<C_ConsoleDlg>(C_ConsoleDlg::HOST_KIND, [this](int) {
             auto b = std::make_unique<RecordingBox>(CConsoleBox::HOST_CONSOLE);
             box = b.get();
             return b;
         });
-        window->open(nullptr, "Host_1");
+        dlg->open(nullptr, "Host_1");
+        window = std::make_unique<CConsoleWindow>(*dlg);
+        QObject::connect(app.get(), &CKelvaranApp::eventsDelivered, window.get(), &CConsoleWindow::render);
+        window->open();
     }
     void cleanup()
     {
         window.reset();
+        dlg.reset();
         app.reset();
     }
 
@@ -102,15 +108,15 @@ private slots:
 
     void outputFromAnotherThreadArrivesInOrder()
     {
-        C_ConsoleOutput& out = window->output();
-        out.setBusy(true);
+        C_ConsoleLink out(box);
+        box->setBusy(true);
         std::thread sim([&] {
             out.printRequest("Odpoved od 10.0.0.2: cas 0.1 ms ");
             out.appendPrompt();
             out.setBusy(false);
         });
         sim.join();
-        QVERIFY(box->isBusy());
+        QVERIFY(box->isBusy());  // cleared only behind the output queued before it
         QTRY_VERIFY(!box->isBusy());
         QVERIFY(window->textField()->toPlainText().endsWith("C:\\>\nOdpoved od 10.0.0.2: cas 0.1 ms C:\\>"));
     }
@@ -121,7 +127,8 @@ private slots:
         window->close();
         QVERIFY(!window->isVisible());
         QVERIFY(!window->dialog().isVisible());
-        window->open(nullptr, "Host_1");
+        dlg->open(nullptr, "Host_1");
+        window->open();
         QVERIFY(window->isVisible());
         QCOMPARE(window->textField()->toPlainText(), QString("C:\\>arp"));
     }
