@@ -140,6 +140,16 @@ TEST_F(Web, FetchByAddressNeedsNoDns)
     EXPECT_FALSE(bench.logged("C DNS klient poslal ziadost"));
 }
 
+TEST_F(Web, TheLargestPageTravelsInOneAnswer)
+{
+    const std::string big(HttpMessage::MAX_TEXT_LENGTH - 4, 'x');
+    ASSERT_EQ(web.getHttpServer()->addPage("/big", big), 0);
+    http().fetchByAddress(IP_WEB, "/big", &recorder);
+    bench.runUntil(bench.now() + 1e9);
+    EXPECT_EQ(recorder.codes, (std::vector<int>{HTTP_ADDRESS_KNOWN, HTTP_PAGE_RECEIVED}));
+    EXPECT_EQ(recorder.pageContent, big);
+}
+
 TEST_F(Web, SecondFetchWhileOneIsActiveStartsAfresh)
 {
     // The first fetch waits for a connection that nobody answers.
