@@ -6,7 +6,10 @@
 #include "global/writelog.h"
 #include "services/c_appservice.h"
 #include "services/c_service.h"
+#include "services/c_servicednsclient.h"
+#include "services/c_servicednsserver.h"
 #include "services/c_serviceicmp.h"
+#include "services/c_servicetcp.h"
 #include "services/c_serviceudp.h"
 
 C_Device::C_Device(const std::string& name)
@@ -15,6 +18,20 @@ C_Device::C_Device(const std::string& name)
 }
 
 C_Device::~C_Device() = default;
+
+int C_Device::createDnsClient()
+{
+    if (!udpService || !ipService) {
+        writeLog("Je potrebne aby existoval UDP aj IP service, pre vytvorenie DNS klienta !");
+        return -2;
+    }
+    if (dnsClient)
+        return -11;
+    auto client = std::make_unique<C_ServiceDnsClient>(this);
+    udpService->registerApplication(client.get(), DNS_CLIENT_PORT);
+    dnsClient = std::move(client);
+    return 0;
+}
 
 namespace {
 std::string dnsLine(const std::string& device, const char* which, IpAddress ip)

@@ -15,6 +15,7 @@ class C_ArpCache;
 class C_ConsoleOutput;
 class C_Service;
 class C_ServiceIcmp;
+class C_ServiceTcp;
 class C_ServiceUdp;
 
 class C_Device {
@@ -52,13 +53,16 @@ public:
     // Index of the first interface whose network holds the address, or -1.
     int findInterfaceForAddress(IpAddress ip) const;
 
-    // The service slots; null until the device kind creates them. The TCP
-    // slot is typed by its base until the TCP service exists.
+    // The service slots; null until the device kind creates them.
     C_Service* getIpService() const { return ipService.get(); }
     C_ServiceIcmp* getIcmpService() const { return icmpService.get(); }
     C_ServiceUdp* getUdpService() const { return udpService.get(); }
-    C_Service* getTcpService() const { return tcpService.get(); }
+    C_ServiceTcp* getTcpService() const { return tcpService.get(); }
     C_AppService* getDnsClient() const { return dnsClient.get(); }
+
+    // Creates the DNS client on UDP port 54: 0 created, -11 one exists, -2
+    // (with a log line) without the UDP or IP service.
+    int createDnsClient();
 
     // The console that ping and tracert print into; not owned.
     C_ConsoleOutput* getConsole() const { return console; }
@@ -79,7 +83,7 @@ protected:
     std::unique_ptr<C_Service> ipService;
     std::unique_ptr<C_ServiceIcmp> icmpService;
     std::unique_ptr<C_ServiceUdp> udpService;
-    std::unique_ptr<C_Service> tcpService;
+    std::unique_ptr<C_ServiceTcp> tcpService;
     std::unique_ptr<C_AppService> dnsClient;
     IpAddress preferredDns;
     IpAddress alternateDns;

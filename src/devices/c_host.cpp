@@ -1,12 +1,20 @@
 #include "devices/c_host.h"
 
+#include <cassert>
+
 #include "devices/c_arpcache.h"
 #include "devices/c_interfacehost.h"
 #include "devices/c_ping.h"
 #include "devices/c_tracert.h"
 #include "services/c_appservice.h"
+#include "services/c_servicedhcpclient.h"
+#include "services/c_servicedhcpserver.h"
+#include "services/c_servicednsserver.h"
+#include "services/c_servicehttpclient.h"
+#include "services/c_servicehttpserver.h"
 #include "services/c_serviceicmp.h"
 #include "services/c_serviceiphost.h"
+#include "services/c_servicetcp.h"
 #include "services/c_serviceudp.h"
 
 namespace {
@@ -19,8 +27,10 @@ C_Host::C_Host(const std::string& name, const std::string& mac) : C_Device(name)
     auto ip = std::make_unique<C_ServiceIpHost>(this);
     icmpService = std::make_unique<C_ServiceIcmp>(this, ip.get());
     udpService = std::make_unique<C_ServiceUdp>(this, ip.get());
+    tcpService = std::make_unique<C_ServiceTcp>(this, ip.get());
     ip->setIcmpService(icmpService.get());
     ip->setUdpService(udpService.get());
+    ip->setTcpService(tcpService.get());
     ipService = std::move(ip);
     addInterface(mac);
     ping = std::make_unique<C_Ping>(this, icmpService.get(), HOST_PING_TIMEOUT, PING_DEFAULT_COUNT);
@@ -83,6 +93,52 @@ void C_Host::getDefaultGateway(IpAddress& out) const
             return;
         }
     }
+}
+
+int C_Host::createDhcpClient()
+{
+    assert(udpService && ipService);
+    if (!udpService || !ipService)
+        return -2;
+    if (dhcpClient)
+        return -11;
+    dhcpClient = std::make_unique<C_ServiceDhcpClient>(this);
+    return 0;
+}
+
+int C_Host::createDhcpServer()
+{
+    if (dhcpServer)
+        return -11;
+    dhcpServer = std::make_unique<C_ServiceDhcpServer>(this);
+    return 0;
+}
+
+int C_Host::createDnsServer()
+{
+    if (dnsServer)
+        return -11;
+    dnsServer = std::make_unique<C_ServiceDnsServer>(this);
+    udpService->registerApplication(dnsServer.get(), DNS_SERVER_PORT);
+    return 0;
+}
+
+int C_Host::createHttpServer()
+{
+    if (httpServer)
+        return -11;
+    httpServer = std::make_unique<C_ServiceHttpServer>(this);
+    tcpService->registerApplication(httpServer.get(), HTTP_SERVER_PORT);
+    return 0;
+}
+
+int C_Host::createHttpClient()
+{
+    if (httpClient)
+        return -11;
+    httpClient = std::make_unique<C_ServiceHttpClient>(this);
+    tcpService->registerApplication(httpClient.get(), HTTP_CLIENT_PORT);
+    return 0;
 }
 
 C_ServiceIpHost* C_Host::getIpServiceHost() const

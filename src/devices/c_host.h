@@ -1,13 +1,17 @@
 #pragma once
-// An end station: one host interface, the IP, ICMP, UDP (and, once it
-// exists, TCP) services, the ping command and the slots of the optional
-// application services.
+// An end station: one host interface, the IP, ICMP, UDP and TCP services,
+// the ping command and the slots of the optional application services.
 #include <memory>
 #include <string>
 
 #include "devices/c_device.h"
 
 class C_Ping;
+class C_ServiceDhcpClient;
+class C_ServiceDhcpServer;
+class C_ServiceDnsServer;
+class C_ServiceHttpClient;
+class C_ServiceHttpServer;
 class C_ServiceIpHost;
 class C_Tracert;
 
@@ -31,23 +35,34 @@ public:
     C_ServiceIpHost* getIpServiceHost() const;
 
     // Application services; null while absent.
-    C_Service* getDhcpClient() const { return dhcpClient.get(); }
-    C_Service* getDhcpServer() const { return dhcpServer.get(); }
-    C_AppService* getDnsServer() const { return dnsServer.get(); }
-    C_AppService* getHttpServer() const { return httpServer.get(); }
-    C_AppService* getHttpClient() const { return httpClient.get(); }
+    C_ServiceDhcpClient* getDhcpClient() const { return dhcpClient.get(); }
+    C_ServiceDhcpServer* getDhcpServer() const { return dhcpServer.get(); }
+    C_ServiceDnsServer* getDnsServer() const { return dnsServer.get(); }
+    C_ServiceHttpServer* getHttpServer() const { return httpServer.get(); }
+    C_ServiceHttpClient* getHttpClient() const { return httpClient.get(); }
     bool hasDhcpClient() const { return dhcpClient != nullptr; }
     bool hasDhcpServer() const { return dhcpServer != nullptr; }
     bool hasDnsServer() const { return dnsServer != nullptr; }
     bool hasHttpServer() const { return httpServer != nullptr; }
     bool hasHttpClient() const { return httpClient != nullptr; }
 
+    // Creators of the application services: 0 created, -11 the slot is
+    // filled, -2 (DHCP client) without the UDP or IP service. The DHCP
+    // client starts its first request at once; the servers start stopped.
+    // Bindings: DHCP server frames 0x8888, DHCP client frames 0x8889, DNS
+    // server UDP 53, HTTP server TCP 80, HTTP client TCP 1080.
+    int createDhcpClient();
+    int createDhcpServer();
+    int createDnsServer();
+    int createHttpServer();
+    int createHttpClient();
+
 protected:
     std::unique_ptr<C_Ping> ping;
     std::unique_ptr<C_Tracert> tracert;
-    std::unique_ptr<C_Service> dhcpClient;
-    std::unique_ptr<C_Service> dhcpServer;
-    std::unique_ptr<C_AppService> dnsServer;
-    std::unique_ptr<C_AppService> httpServer;
-    std::unique_ptr<C_AppService> httpClient;
+    std::unique_ptr<C_ServiceDhcpClient> dhcpClient;
+    std::unique_ptr<C_ServiceDhcpServer> dhcpServer;
+    std::unique_ptr<C_ServiceDnsServer> dnsServer;
+    std::unique_ptr<C_ServiceHttpServer> httpServer;
+    std::unique_ptr<C_ServiceHttpClient> httpClient;
 };

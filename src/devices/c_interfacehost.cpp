@@ -15,6 +15,8 @@
 #include "protocols/c_protethernet.h"
 #include "protocols/c_protip.h"
 #include "services/c_service.h"
+#include "services/c_servicedhcpclient.h"
+#include "services/c_servicedhcpserver.h"
 #include "simulator/simulation.h"
 
 namespace {
@@ -96,7 +98,7 @@ void C_InterfaceHost::receiveFrame(C_Packet* frame)
     auto* host = static_cast<C_Host*>(device);
     switch (type) {
     case ETHERTYPE_DHCP_REQUEST:
-        if (C_Service* server = host->getDhcpServer())
+        if (C_ServiceDhcpServer* server = host->getDhcpServer())
             server->deliverIncoming(frame);
         else
             delete frame;
@@ -112,7 +114,7 @@ void C_InterfaceHost::receiveFrame(C_Packet* frame)
         receiveArp(frame, srcMac);
         return;
     case ETHERTYPE_DHCP_RESPONSE: {
-        C_Service* client = host->getDhcpClient();
+        C_ServiceDhcpClient* client = host->getDhcpClient();
         if (!client) {
             logLine(" dostal DHCP response, ale nedisponuje klientom");
             delete frame;

@@ -11,7 +11,9 @@
 class C_AppService;
 class C_Device;
 class C_Service;
+class C_ServiceTcp;
 class C_ServiceUdp;
+class C_TcpSession;
 
 // The process of an application service, named after the service.
 class C_AppServiceProcess : public _process {
@@ -68,10 +70,14 @@ public:
     static constexpr int INITIAL_APPLICATION_STATE = 1;
 
     C_TcpAppService(const std::string& name, C_Device* device);
-    C_Service* getTcpService() const { return tcpService; }
+    C_ServiceTcp* getTcpService() const { return tcpService; }
     int getApplicationState() const { return applicationState; }
 
+    // The TCP service is about to delete the session; the application
+    // forgets any pointer it keeps to it.
+    virtual void onSessionReleased(C_TcpSession*) {}
+
 protected:
-    C_Service* tcpService;
+    C_ServiceTcp* tcpService;
     int applicationState = INITIAL_APPLICATION_STATE;
 };

@@ -1,0 +1,152 @@
+#include "services/c_servicednsclient.h"
+
+#include <memory>
+
+#include "devices/c_device.h"
+#include "devices/wakeup.h"
+#include "global/realtimewait.h"
+#include "global/simulationstate.h"
+#include "global/writelog.h"
+#include "protocols/c_packet.h"
+#include "protocols/c_protip.h"
+#include "protocols/c_protudp.h"
+#include "services/c_servicednsserver.h"
+#include "services/c_serviceudp.h"
+#include "simulator/simulation.h"
+
+namespace {
+class C_DnsClientProcess : public C_UdpAppProcess {
+public:
+    using C_UdpAppProcess::C_UdpAppProcess;
+    void body() override { static_cast<C_ServiceDnsClient*>(service)->run(); }
+};
+}  // namespace
+
+C_ServiceDnsClient::C_ServiceDnsClient(C_Device* device) : C_UdpAppService("DNS Client", device)
+{
+    process = std::make_unique<C_DnsClientProcess>(this);
+}
+
+C_ServiceDnsClient::~C_ServiceDnsClient() = default;
+
+bool C_ServiceDnsClient::lookupCache(const std::string& text, IpAddress& out) const
+{
+    for (int i = 0; i < cacheCount; ++i) {
+        if (cache[std::size_t(i)].name == text) {
+            out = cache[std::size_t(i)].address;
+            return true;
+        }
+    }
+    return false;
+}
+
+void C_ServiceDnsClient::resolve(const std::string& text, C_DnsResultListener* who)
+{
+    if (!who)
+        return;
+    IpAddress cached;
+    if (lookupCache(text, cached)) {
+        writeLog(device->getName() + " DNS zaznam ziskany z DNS cache klienta");
+        who->resolvedIp = cached;
+        who->onNameResolved(0);
+        return;
+    }
+    if (busy) {
+        who->onNameResolved(DNS_CLIENT_BUSY);
+        return;
+    }
+    // A name no server can hold (too long for a message) is not resolved.
+    if (int(text.size()) > DnsMessage::MAX_NAME_LENGTH) {
+        who->onNameResolved(DNS_NOT_RESOLVED);
+        return;
+    }
+    busy = 1;
+    name = text;
+    listener = who;
+    wake(process.get());
+}
+
+void C_ServiceDnsClient::finish(int code)
+{
+    C_DnsResultListener* who = listener;
+    busy = 0;
+    listener = nullptr;
+    attempts = DNS_ATTEMPTS - 1;
+    // The listener may start the next query from inside the call.
+    if (who)
+        who->onNameResolved(code);
+}
+
+void C_ServiceDnsClient::sendQuery(int attempt)
+{
+    DnsMessage query;
+    query.name = name;
+    const std::vector<std::uint8_t> bytes = query.encode();
+    auto packet = std::make_unique<C_Packet>(bytes.data(), int(bytes.size()));
+    IpAddress source;
+    device->getInterfaceAddress(source, 0);
+    const IpAddress server = attempt % 2 != 0 ? device->getAlternateDns() : device->getPreferredDns();
+    if (!C_ProtUdp::encapsulate(*packet, DNS_CLIENT_PORT, DNS_SERVER_PORT) ||
+        !C_ProtIp::encapsulate(*packet, source, server, IP_PROTOCOL_UDP, DNS_TIME_TO_LIVE))
+        return;
+    udpService->deliverOutgoing(packet.release());
+    writeLog(device->getName() + " DNS klient poslal ziadost");
+}
+
+bool C_ServiceDnsClient::takeAnswer()
+{
+    if (incomingQueue.empty())
+        return false;
+    std::unique_ptr<C_Packet> packet(static_cast<C_Packet*>(incomingQueue.remove()));
+    DnsMessage answer;
+    if (!C_ProtIp::decapsulate(*packet) || !C_ProtUdp::decapsulate(*packet) ||
+        !DnsMessage::decode(packet->bytes(), answer))
+        return false;
+    // An answer about another name (late, from an earlier query) is no answer.
+    if (answer.name != name)
+        return false;
+    if (!answer.found) {
+        writeLog(device->getName() + " DNS klient neziskal udaje !");
+        return false;
+    }
+    cache[std::size_t(cachePosition)] = CacheEntry{name, answer.address};
+    cachePosition = (cachePosition + 1) % DNS_CACHE_SIZE;
+    if (cacheCount < DNS_CACHE_SIZE)
+        ++cacheCount;
+    writeLog(device->getName() + " DNS klient uspesne ziskal odpoved na ziadost");
+    if (listener)
+        listener->resolvedIp = answer.address;
+    return true;
+}
+
+void C_ServiceDnsClient::run()
+{
+    writeLog(device->getName() + " PROCESS DNS Client Service STARTED");
+    for (;;) {
+        if (simulationStopping) {
+            passivate();
+            continue;
+        }
+        // Between queries: answers that come late are dropped.
+        if (!busy) {
+            while (!incomingQueue.empty())
+                delete incomingQueue.remove();
+            passivate();
+            continue;
+        }
+        if (device->getPreferredDns().isZero() && device->getAlternateDns().isZero()) {
+            writeLog(device->getName() + " DNS klient nedisponuje IP adresami DNS serverov");
+            finish(DNS_NO_SERVER);
+            continue;
+        }
+        sendQuery(attempts);
+        realTimeWait(process->owner, DNS_ANSWER_WAIT, process.get());
+        hold(DNS_ANSWER_WAIT);
+        if (takeAnswer()) {
+            finish(0);
+            continue;
+        }
+        if (--attempts < 0)
+            finish(DNS_NOT_RESOLVED);
+    }
+}

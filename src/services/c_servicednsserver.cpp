@@ -1,0 +1,160 @@
+#include "services/c_servicednsserver.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "devices/c_device.h"
+#include "global/simulationstate.h"
+#include "global/writelog.h"
+#include "protocols/c_packet.h"
+#include "services/c_messagecodec.h"
+#include "services/c_serviceudp.h"
+
+namespace {
+const IpAddress BROADCAST(255, 255, 255, 255);
+
+class C_DnsServerProcess : public C_UdpAppProcess {
+public:
+    using C_UdpAppProcess::C_UdpAppProcess;
+    void body() override { static_cast<C_ServiceDnsServer*>(service)->run(); }
+};
+}  // namespace
+
+std::vector<std::uint8_t> DnsMessage::encode() const
+{
+    C_MessageWriter w;
+    w.putText(name);
+    w.putIp(address);
+    w.putInt(found);
+    return w.data();
+}
+
+bool DnsMessage::decode(std::span<const std::uint8_t> bytes, DnsMessage& out)
+{
+    C_MessageReader r(bytes);
+    DnsMessage m;
+    m.name = r.getText(MAX_NAME_LENGTH);
+    m.address = r.getIp();
+    m.found = r.getInt();
+    if (!r.ok())
+        return false;
+    out = std::move(m);
+    return true;
+}
+
+std::vector<std::uint8_t> DnsConfiguration::encode() const
+{
+    C_MessageWriter w;
+    w.putInt(int(records.size()));
+    w.putInt(capacity);
+    for (const DnsRecord& record : records) {
+        w.putText(record.name);
+        w.putIp(record.address);
+    }
+    return w.data();
+}
+
+int DnsConfiguration::decode(std::span<const std::uint8_t> bytes, DnsConfiguration& out)
+{
+    C_MessageReader r(bytes);
+    const int count = r.getInt();
+    const int capacity = r.getInt();
+    if (!r.ok() || count < 0 || capacity < count || capacity > SERVER_TABLE_CAPACITY_LIMIT)
+        return SERVER_FILE_MALFORMED;
+    DnsConfiguration c;
+    c.capacity = capacity;
+    for (int i = 0; i < count && r.ok(); ++i) {
+        DnsRecord record;
+        record.name = r.getText(DnsMessage::MAX_NAME_LENGTH);
+        record.address = r.getIp();
+        c.records.push_back(std::move(record));
+    }
+    if (!r.atEnd())
+        return SERVER_FILE_MALFORMED;
+    out = std::move(c);
+    return 0;
+}
+
+C_ServiceDnsServer::C_ServiceDnsServer(C_Device* device) : C_UdpAppService("DNS Server", device)
+{
+    process = std::make_unique<C_DnsServerProcess>(this);
+}
+
+C_ServiceDnsServer::~C_ServiceDnsServer() = default;
+
+int C_ServiceDnsServer::addRecord(const std::string& name, IpAddress address)
+{
+    if (address == BROADCAST)
+        return -101;
+    const auto& r = config.records;
+    if (std::any_of(r.begin(), r.end(), [&](const DnsRecord& e) { return e.name == name || e.address == address; }))
+        return -11;
+    if (int(name.size()) > DnsMessage::MAX_NAME_LENGTH)
+        return SERVER_TEXT_TOO_LONG;
+    if (int(r.size()) >= config.capacity)
+        config.capacity = std::max(1, config.capacity * 2);
+    config.records.push_back(DnsRecord{name, address});
+    return 0;
+}
+
+int C_ServiceDnsServer::saveConfiguration(const std::string& fileName)
+{
+    writeLog(device->getName() + ": save DNS Server configuration to file (' " + fileName + " ')");
+    return writeConfigFile(fileName, config.encode()) ? 0 : SERVER_FILE_NOT_OPENED;
+}
+
+int C_ServiceDnsServer::loadConfiguration(const std::string& fileName)
+{
+    writeLog(device->getName() + ": load DNS Server configuration from file (' " + fileName + " ')");
+    std::vector<std::uint8_t> bytes;
+    if (!readConfigFile(fileName, bytes))
+        return SERVER_FILE_NOT_OPENED;
+    return DnsConfiguration::decode(bytes, config);
+}
+
+void C_ServiceDnsServer::run()
+{
+    writeLog(device->getName() + " PROCESS DNS Server Service STARTED");
+    for (;;) {
+        if (simulationStopping || incomingQueue.empty()) {
+            passivate();
+            continue;
+        }
+        writeLog(device->getName() + " DNS server dostal ziadost");
+        answer(std::unique_ptr<C_Packet>(static_cast<C_Packet*>(incomingQueue.remove())));
+    }
+}
+
+void C_ServiceDnsServer::answer(std::unique_ptr<C_Packet> query)
+{
+    const IpAddress queryDst = C_ProtIp::getDstIp(*query);
+    const IpAddress querySrc = C_ProtIp::getSrcIp(*query);
+    if (!C_ProtIp::decapsulate(*query))
+        return;
+    const int dstPort = C_ProtUdp::getDstPort(*query);
+    const int srcPort = C_ProtUdp::getSrcPort(*query);
+    DnsMessage message;
+    if (!C_ProtUdp::decapsulate(*query) || !DnsMessage::decode(query->bytes(), message))
+        return;  // not a DNS message: dropped
+    query.reset();
+    if (!isRunning()) {
+        writeLog(device->getName() + " DNS server je ZASTAVENY !");
+        return;
+    }
+    message.found = 0;
+    message.address = IpAddress();
+    for (const DnsRecord& record : config.records) {
+        if (record.name == message.name) {
+            message.address = record.address;
+            message.found = 1;
+            break;
+        }
+    }
+    const std::vector<std::uint8_t> bytes = message.encode();
+    auto reply = std::make_unique<C_Packet>(bytes.data(), int(bytes.size()));
+    if (!C_ProtUdp::encapsulate(*reply, dstPort, srcPort) ||
+        !C_ProtIp::encapsulate(*reply, queryDst, querySrc, IP_PROTOCOL_UDP, DNS_TIME_TO_LIVE))
+        return;
+    udpService->deliverOutgoing(reply.release());
+    writeLog(device->getName() + " DNS server poslal odpoved na ziadost");
+}

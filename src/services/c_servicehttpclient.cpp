@@ -1,0 +1,246 @@
+#include "services/c_servicehttpclient.h"
+
+#include <memory>
+
+#include "devices/c_device.h"
+#include "devices/wakeup.h"
+#include "global/realtimewait.h"
+#include "global/simulationstate.h"
+#include "global/writelog.h"
+#include "protocols/c_packet.h"
+#include "services/c_appmessage.h"
+#include "services/c_httpresultlistener.h"
+#include "services/c_servicehttpserver.h"
+#include "services/c_servicetcp.h"
+#include "services/c_tcpsession.h"
+#include "simulator/simulation.h"
+
+namespace {
+class C_HttpClientProcess : public C_TcpAppProcess {
+public:
+    using C_TcpAppProcess::C_TcpAppProcess;
+    void body() override { static_cast<C_ServiceHttpClient*>(service)->run(); }
+};
+
+constexpr double TIME_TOLERANCE = 1e-6;
+}  // namespace
+
+C_ServiceHttpClient::C_ServiceHttpClient(C_Device* device) : C_TcpAppService("HTTP Client", device)
+{
+    process = std::make_unique<C_HttpClientProcess>(this);
+}
+
+C_ServiceHttpClient::~C_ServiceHttpClient() = default;
+
+double C_ServiceHttpClient::now() const
+{
+    return process->owner->time();
+}
+
+void C_ServiceHttpClient::reset()
+{
+    active = 0;
+    state = HTTP_CLIENT_IDLE;
+    listener = nullptr;
+    session = nullptr;
+    serverAddress = IpAddress();
+    serverName.clear();
+    pagePath.clear();
+    localPort = 0;
+    remotePort = 0;
+}
+
+void C_ServiceHttpClient::closeSession()
+{
+    if (session && tcpService->hasSession(session))
+        session->close();
+    session = nullptr;
+}
+
+void C_ServiceHttpClient::abandonRunningFetch()
+{
+    ++fetchSerial;
+    if (active)
+        closeSession();
+    reset();
+}
+
+void C_ServiceHttpClient::wakeProcess()
+{
+    // The process may be holding on the wait of an abandoned fetch.
+    if (process.get() == _process::current)
+        return;
+    process->cancel();
+    process->activateAfter(_process::current);
+}
+
+bool C_ServiceHttpClient::report(int code)
+{
+    const unsigned fetch = fetchSerial;
+    if (listener)
+        listener->onHttpStatus(code);
+    return fetch == fetchSerial;
+}
+
+void C_ServiceHttpClient::onSessionReleased(C_TcpSession* released)
+{
+    if (session == released)
+        session = nullptr;
+}
+
+void C_ServiceHttpClient::fetchByName(const std::string& name, const std::string& path, C_HttpResultListener* who)
+{
+    abandonRunningFetch();
+    state = HTTP_CLIENT_NAME_GIVEN;
+    active = 1;
+    listener = who;
+    pagePath = path;
+    serverName = name;
+    serverAddress = IpAddress();
+    auto* resolver = dynamic_cast<C_NameResolver*>(device->getDnsClient());
+    if (!resolver) {
+        writeLog("Error - DNS client not exist on device: " + device->getName());
+        return;
+    }
+    state = HTTP_CLIENT_RESOLVING;
+    resolver->resolveName(serverName, this);
+}
+
+void C_ServiceHttpClient::fetchByAddress(IpAddress address, const std::string& path, C_HttpResultListener* who)
+{
+    abandonRunningFetch();
+    state = HTTP_CLIENT_ADDRESS_KNOWN;
+    active = 1;
+    listener = who;
+    serverAddress = address;
+    pagePath = path;
+    serverName.clear();
+    if (!report(HTTP_ADDRESS_KNOWN))
+        return;
+    wakeProcess();
+}
+
+void C_ServiceHttpClient::onNameResolved(int error)
+{
+    // A late answer for an abandoned fetch.
+    if (state != HTTP_CLIENT_RESOLVING)
+        return;
+    if (error != 0) {
+        C_HttpResultListener* who = listener;
+        ++fetchSerial;
+        reset();
+        if (who)
+            who->onHttpStatus(HTTP_NAME_NOT_RESOLVED);
+        writeLog("Error - DNS resolving error(for HTTP) on device: " + device->getName());
+        return;
+    }
+    serverAddress = resolvedIp;
+    state = HTTP_CLIENT_ADDRESS_KNOWN;
+    if (!report(HTTP_ADDRESS_KNOWN))
+        return;
+    wakeProcess();
+}
+
+bool C_ServiceHttpClient::waitFrom(double start, unsigned fetch)
+{
+    const double remaining = HTTP_WAIT - (now() - start);
+    realTimeWait(process->owner, remaining, process.get());
+    hold(remaining);
+    return fetch == fetchSerial;
+}
+
+void C_ServiceHttpClient::run()
+{
+    writeLog(device->getName() + " PROCESS HTTP Client Service STARTED");
+    for (;;) {
+        if (simulationStopping) {
+            passivate();
+            continue;
+        }
+        const unsigned fetch = fetchSerial;
+        switch (state) {
+        case HTTP_CLIENT_ADDRESS_KNOWN:
+            connect(fetch);
+            break;
+        case HTTP_CLIENT_CONNECTED:
+            request(fetch);
+            break;
+        case HTTP_CLIENT_FINISHED:
+            closeSession();
+            reset();
+            passivate();
+            break;
+        default:
+            writeLog(device->getName() + " -> wrong HTTP client state !");
+            passivate();
+            break;
+        }
+    }
+}
+
+void C_ServiceHttpClient::connect(unsigned fetch)
+{
+    applicationState = TCP_APP_WAITS_FOR_CONNECTION;
+    localPort = HTTP_CLIENT_PORT;
+    remotePort = HTTP_SERVER_PORT;
+    session = tcpService->getSession(tcpService->openSession(localPort, remotePort, serverAddress));
+    const double start = now();
+    if (!waitFrom(start, fetch))
+        return;
+    if (now() < start + HTTP_WAIT - TIME_TOLERANCE) {
+        state = HTTP_CLIENT_CONNECTED;
+        return;
+    }
+    writeLog(device->getName() + " :: " + name + " vyprsal timeout na connection");
+    closeSession();
+    C_HttpResultListener* who = listener;
+    reset();
+    if (who)
+        who->onHttpStatus(HTTP_TIMEOUT);
+    if (fetch == fetchSerial)
+        passivate();
+}
+
+void C_ServiceHttpClient::request(unsigned fetch)
+{
+    IpAddress own;
+    device->getInterfaceAddress(own, 0);
+    C_TcpSession* found = tcpService->findSession(own, HTTP_CLIENT_PORT, serverAddress, HTTP_SERVER_PORT);
+    HttpMessage message;
+    message.path = pagePath;
+    const std::vector<std::uint8_t> bytes = message.encode();
+    const bool fits = int(bytes.size()) <= TCP_MESSAGE_ROOM;
+    if (found && fits)
+        found->deliverOutgoing(new C_Packet(bytes.data(), int(bytes.size())));
+    applicationState = TCP_APP_WAITS_FOR_ANSWER;
+    const double start = now();
+    // Woken early only by an answer; anything else waits on.
+    while (incomingQueue.empty() && now() < start + HTTP_WAIT - TIME_TOLERANCE)
+        if (!waitFrom(start, fetch))
+            return;
+    if (!incomingQueue.empty() && now() < start + HTTP_WAIT - TIME_TOLERANCE) {
+        std::unique_ptr<C_AppMessage> answer(static_cast<C_AppMessage*>(incomingQueue.remove()));
+        HttpMessage reply;
+        const bool valid = HttpMessage::decode(answer->getPacket().bytes(), reply);
+        answer.reset();
+        state = HTTP_CLIENT_FINISHED;
+        if (valid && reply.found) {
+            if (listener)
+                listener->pageContent = reply.content;
+            report(HTTP_PAGE_RECEIVED);
+        } else {
+            report(HTTP_PAGE_NOT_FOUND);
+        }
+        return;
+    }
+    while (!incomingQueue.empty())
+        delete incomingQueue.remove();
+    writeLog(device->getName() + " :: " + name + " vyprsal timeout na ziskanie prveho paketu");
+    closeSession();
+    C_HttpResultListener* who = listener;
+    reset();
+    if (who)
+        who->onHttpStatus(HTTP_TIMEOUT);
+    if (fetch == fetchSerial)
+        passivate();
+}

@@ -1,0 +1,164 @@
+#include "services/c_servicehttpserver.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "devices/c_device.h"
+#include "global/simulationstate.h"
+#include "global/writelog.h"
+#include "protocols/c_packet.h"
+#include "services/c_appmessage.h"
+#include "services/c_messagecodec.h"
+#include "services/c_servicetcp.h"
+#include "services/c_tcpsession.h"
+
+namespace {
+class C_HttpServerProcess : public C_TcpAppProcess {
+public:
+    using C_TcpAppProcess::C_TcpAppProcess;
+    void body() override { static_cast<C_ServiceHttpServer*>(service)->run(); }
+};
+
+bool fits(const std::string& path, const std::string& content)
+{
+    return path.size() + content.size() <= std::size_t(HttpMessage::MAX_TEXT_LENGTH);
+}
+}  // namespace
+
+std::vector<std::uint8_t> HttpMessage::encode() const
+{
+    C_MessageWriter w;
+    w.putText(path);
+    w.putText(content);
+    w.putZeros(RESERVED_SIZE);
+    w.putInt(found);
+    return w.data();
+}
+
+bool HttpMessage::decode(std::span<const std::uint8_t> bytes, HttpMessage& out)
+{
+    C_MessageReader r(bytes);
+    HttpMessage m;
+    m.path = r.getText(MAX_TEXT_LENGTH);
+    m.content = r.getText(MAX_TEXT_LENGTH);
+    r.skip(RESERVED_SIZE);
+    m.found = r.getInt();
+    if (!r.ok() || !fits(m.path, m.content))
+        return false;
+    out = std::move(m);
+    return true;
+}
+
+std::vector<std::uint8_t> HttpConfiguration::encode() const
+{
+    C_MessageWriter w;
+    w.putInt(int(pages.size()));
+    w.putInt(capacity);
+    for (const HttpPage& page : pages) {
+        w.putText(page.path);
+        w.putText(page.content);
+    }
+    return w.data();
+}
+
+int HttpConfiguration::decode(std::span<const std::uint8_t> bytes, HttpConfiguration& out)
+{
+    C_MessageReader r(bytes);
+    const int count = r.getInt();
+    const int capacity = r.getInt();
+    if (!r.ok() || count < 0 || capacity < count || capacity > SERVER_TABLE_CAPACITY_LIMIT)
+        return SERVER_FILE_MALFORMED;
+    HttpConfiguration c;
+    c.capacity = capacity;
+    for (int i = 0; i < count && r.ok(); ++i) {
+        HttpPage page;
+        page.path = r.getText(HttpMessage::MAX_TEXT_LENGTH);
+        page.content = r.getText(HttpMessage::MAX_TEXT_LENGTH);
+        if (!fits(page.path, page.content))
+            return SERVER_FILE_MALFORMED;
+        c.pages.push_back(std::move(page));
+    }
+    if (!r.atEnd())
+        return SERVER_FILE_MALFORMED;
+    out = std::move(c);
+    return 0;
+}
+
+C_ServiceHttpServer::C_ServiceHttpServer(C_Device* device) : C_TcpAppService("HTTP Server", device)
+{
+    process = std::make_unique<C_HttpServerProcess>(this);
+}
+
+C_ServiceHttpServer::~C_ServiceHttpServer() = default;
+
+int C_ServiceHttpServer::addPage(const std::string& path, const std::string& content)
+{
+    const auto& p = config.pages;
+    if (std::any_of(p.begin(), p.end(), [&](const HttpPage& e) { return e.path == path; }))
+        return -11;
+    if (!fits(path, content))
+        return SERVER_TEXT_TOO_LONG;
+    if (int(p.size()) >= config.capacity)
+        config.capacity = std::max(1, config.capacity * 2);
+    config.pages.push_back(HttpPage{path, content});
+    return 0;
+}
+
+int C_ServiceHttpServer::saveConfiguration(const std::string& fileName)
+{
+    writeLog(device->getName() + ": save HTTP Server configuration to file (' " + fileName + " ')");
+    return writeConfigFile(fileName, config.encode()) ? 0 : SERVER_FILE_NOT_OPENED;
+}
+
+int C_ServiceHttpServer::loadConfiguration(const std::string& fileName)
+{
+    writeLog(device->getName() + ": load HTTP Server configuration from file (' " + fileName + " ')");
+    std::vector<std::uint8_t> bytes;
+    if (!readConfigFile(fileName, bytes))
+        return SERVER_FILE_NOT_OPENED;
+    return HttpConfiguration::decode(bytes, config);
+}
+
+void C_ServiceHttpServer::run()
+{
+    writeLog(device->getName() + " PROCESS HTTP Server Service STARTED");
+    for (;;) {
+        if (simulationStopping || incomingQueue.empty()) {
+            passivate();
+            continue;
+        }
+        writeLog(device->getName() + " HTTP server dostal ziadost");
+        std::unique_ptr<C_AppMessage> request(static_cast<C_AppMessage*>(incomingQueue.remove()));
+        answer(*request);
+    }
+}
+
+void C_ServiceHttpServer::answer(C_AppMessage& request)
+{
+    C_TcpSession* session = request.getSession();
+    HttpMessage message;
+    const bool valid = HttpMessage::decode(request.getPacket().bytes(), message);
+    if (!isRunning()) {
+        writeLog(device->getName() + " HTTP server je ZASTAVENY !");
+        return;
+    }
+    // A malformed request, or one whose session is gone, gets no answer.
+    if (!valid || !tcpService->hasSession(session))
+        return;
+    message.content.clear();
+    message.found = 0;
+    for (const HttpPage& page : config.pages) {
+        if (page.path == message.path) {
+            message.content = page.content;
+            message.found = 1;
+            break;
+        }
+    }
+    // The page was sized to fit when it was added; an unknown path fits as
+    // the request did.
+    const std::vector<std::uint8_t> bytes = message.encode();
+    if (int(bytes.size()) > TCP_MESSAGE_ROOM)
+        return;
+    session->deliverOutgoing(new C_Packet(bytes.data(), int(bytes.size())));
+    writeLog(device->getName() + " HTTP server poslal odpoved na ziadost");
+}

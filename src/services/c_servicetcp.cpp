@@ -1,0 +1,216 @@
+#include "services/c_servicetcp.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "devices/c_device.h"
+#include "devices/wakeup.h"
+#include "global/realtimewait.h"
+#include "global/simulationstate.h"
+#include "global/writelog.h"
+#include "protocols/c_packet.h"
+#include "protocols/c_protip.h"
+#include "services/c_appservice.h"
+#include "services/c_tcpsession.h"
+#include "simulator/simulation.h"
+
+namespace {
+constexpr int PORT_MASK = 0xFFFF;
+constexpr int SEQUENCE_MASK = 0xFFFF;
+
+class C_TcpServiceProcess : public C_ServiceProcess {
+public:
+    using C_ServiceProcess::C_ServiceProcess;
+    void body() override { static_cast<C_ServiceTcp*>(service)->runService(); }
+};
+}  // namespace
+
+C_TcpTimerProcess::C_TcpTimerProcess(C_ServiceTcp* tcp)
+    : _process("tcp Service Timer", simulatorInstance.load()), tcp(tcp)
+{
+}
+
+void C_TcpTimerProcess::body()
+{
+    tcp->runTimer();
+}
+
+C_ServiceTcp::C_ServiceTcp(C_Device* device, C_Service* ipService) : C_Service(device), ipService(ipService)
+{
+    assert(ipService);
+    process = std::make_unique<C_TcpServiceProcess>("TCP service", this);
+    timer = std::make_unique<C_TcpTimerProcess>(this);
+}
+
+C_ServiceTcp::~C_ServiceTcp()
+{
+    // The timer first (it walks the sessions), then the sessions.
+    timer.reset();
+    for (auto& s : sessions)
+        s.reset();
+}
+
+void C_ServiceTcp::logLine(const char* text)
+{
+    writeLog(device->getName() + text);
+}
+
+void C_ServiceTcp::registerApplication(C_TcpAppService* application, int port)
+{
+    assert(application);
+    assert(count < TCP_PORT_TABLE_SIZE);
+    assert(!isPortRegistered(port));
+    if (!application || count >= TCP_PORT_TABLE_SIZE || isPortRegistered(port))
+        return;
+    ports[std::size_t(count++)] = PortEntry{application, port & PORT_MASK};
+    wake(process.get());
+    wake(timer.get());
+}
+
+C_TcpAppService* C_ServiceTcp::findApplication(int port) const
+{
+    for (int i = 0; i < count; ++i)
+        if (ports[std::size_t(i)].port == (port & PORT_MASK))
+            return ports[std::size_t(i)].application;
+    return nullptr;
+}
+
+C_TcpSession* C_ServiceTcp::findSession(IpAddress localAddress, int localPort, IpAddress remoteAddress,
+                                        int remotePort) const
+{
+    for (const auto& s : sessions)
+        if (s && s->getLocalAddress() == localAddress && s->getLocalPort() == (localPort & PORT_MASK) &&
+            s->getRemoteAddress() == remoteAddress && s->getRemotePort() == (remotePort & PORT_MASK))
+            return s.get();
+    return nullptr;
+}
+
+int C_ServiceTcp::freeSlot() const
+{
+    for (int i = 0; i < TCP_SESSION_SLOTS; ++i)
+        if (!sessions[std::size_t(i)])
+            return i;
+    return -1;
+}
+
+int C_ServiceTcp::openSession(int localPort, int remotePort, IpAddress remoteAddress)
+{
+    C_TcpAppService* application = findApplication(localPort);
+    assert(application && "openSession on an unregistered port");
+    const int slot = freeSlot();
+    if (slot < 0) {
+        logLine(" TCP sluzba nema volnu session, spojenie sa nevytvori");
+        return -1;
+    }
+    sessions[std::size_t(slot)] = std::make_unique<C_TcpSession>(this, application, localPort & PORT_MASK,
+                                                                 remotePort & PORT_MASK, remoteAddress, false, 0);
+    return slot;
+}
+
+C_TcpSession* C_ServiceTcp::getSession(int slot) const
+{
+    return slot >= 0 && slot < TCP_SESSION_SLOTS ? sessions[std::size_t(slot)].get() : nullptr;
+}
+
+bool C_ServiceTcp::hasSession(const C_TcpSession* session) const
+{
+    return session && std::any_of(sessions.begin(), sessions.end(), [&](const auto& s) { return s.get() == session; });
+}
+
+int C_ServiceTcp::getSessionCount() const
+{
+    return int(std::count_if(sessions.begin(), sessions.end(), [](const auto& s) { return s != nullptr; }));
+}
+
+void C_ServiceTcp::restartTimer()
+{
+    timer->cancel();
+    timer->activate(0.0);
+}
+
+void C_ServiceTcp::runService()
+{
+    for (;;) {
+        if (simulationStopping || (incomingQueue.empty() && outgoingQueue.empty())) {
+            passivate();
+            continue;
+        }
+        while (!outgoingQueue.empty())
+            ipService->deliverOutgoing(outgoingQueue.remove());
+        while (!incomingQueue.empty())
+            routeSegment(std::unique_ptr<C_Packet>(static_cast<C_Packet*>(incomingQueue.remove())));
+    }
+}
+
+void C_ServiceTcp::routeSegment(std::unique_ptr<C_Packet> segment)
+{
+    // Too short for both headers, or not TCP: nothing to route by.
+    if (segment->length() < C_ProtIp::HEADER_SIZE + C_ProtTcp::HEADER_SIZE ||
+        C_ProtIp::getProtocol(*segment) != IP_PROTOCOL_TCP)
+        return;
+    const int dstPort = C_ProtIp::getDstPort(*segment) & PORT_MASK;
+    const int srcPort = C_ProtIp::getSrcPort(*segment) & PORT_MASK;
+    const IpAddress srcIp = C_ProtIp::getSrcIp(*segment);
+    for (const auto& s : sessions) {
+        if (s && s->getLocalPort() == dstPort && s->getRemotePort() == srcPort && s->getRemoteAddress() == srcIp) {
+            s->deliverIncoming(segment.release());
+            return;
+        }
+    }
+    C_TcpAppService* application = findApplication(dstPort);
+    if (!application) {
+        logLine(" TCP sluzba dostala paket, pre ktory nie je vytvorena session");
+        return;
+    }
+    const int slot = freeSlot();
+    if (slot < 0) {
+        logLine(" TCP sluzba nema volnu session, paket zahodeny");
+        return;
+    }
+    // The segment only opens the session; its payload is not used.
+    sessions[std::size_t(slot)] = std::make_unique<C_TcpSession>(
+        this, application, dstPort, srcPort, srcIp, true, C_ProtIp::getTcpSeq(*segment) & SEQUENCE_MASK);
+}
+
+void C_ServiceTcp::release(int slot)
+{
+    std::unique_ptr<C_TcpSession> session = std::move(sessions[std::size_t(slot)]);
+    logLine(" uvolnil session");
+    session->getProcess()->cancel();
+    if (C_TcpAppService* application = session->getApplication())
+        application->onSessionReleased(session.get());
+}
+
+void C_ServiceTcp::runTimer()
+{
+    CSimulation* sim = timer->owner;
+    for (;;) {
+        if (simulationStopping) {
+            passivate();
+            continue;
+        }
+        const double now = sim->time();
+        double next = TCP_TIMER_GRANULARITY;
+        bool pending = false;
+        for (int i = 0; i < TCP_SESSION_SLOTS; ++i) {
+            C_TcpSession* s = sessions[std::size_t(i)].get();
+            if (!s || s->getDeadline() == TCP_NO_DEADLINE)
+                continue;
+            if (timeReached(s->getDeadline(), now)) {
+                if (s->getState() == TCP_STATE_CLOSED)
+                    release(i);
+                else
+                    wake(s->getProcess());
+            } else {
+                pending = true;
+                next = std::min(next, s->getDeadline() - now);
+            }
+        }
+        if (!pending) {
+            passivate();
+            continue;
+        }
+        realTimeWait(sim, next, timer.get());
+        hold(next);
+    }
+}

@@ -1,0 +1,364 @@
+#include "services/c_tcpsession.h"
+
+#include <cassert>
+#include <cstdint>
+#include <cstdio>
+
+#include "devices/c_device.h"
+#include "devices/wakeup.h"
+#include "global/realtimewait.h"
+#include "global/simulationstate.h"
+#include "global/standardrandom.h"
+#include "global/writelog.h"
+#include "protocols/c_packet.h"
+#include "protocols/c_protip.h"
+#include "protocols/c_prottcp.h"
+#include "services/c_appmessage.h"
+#include "services/c_appservice.h"
+#include "services/c_servicetcp.h"
+#include "simulator/simulation.h"
+
+namespace {
+constexpr int SEQUENCE_MASK = 0xFFFF;
+
+int nextSequence(int s)
+{
+    return (s + 1) & SEQUENCE_MASK;
+}
+
+// a after b in 16-bit serial-number order.
+bool sequenceGreater(int a, int b)
+{
+    return std::int16_t(std::uint16_t(a - b)) > 0;
+}
+
+int segmentFlags(const C_Packet& p)
+{
+    return C_ProtIp::getTcpFlags(p);
+}
+int segmentSequence(const C_Packet& p)
+{
+    return C_ProtIp::getTcpSeq(p) & SEQUENCE_MASK;
+}
+int segmentAcknowledgement(const C_Packet& p)
+{
+    return C_ProtIp::getTcpAck(p) & SEQUENCE_MASK;
+}
+
+class C_TcpSessionProcess : public C_ServiceProcess {
+public:
+    using C_ServiceProcess::C_ServiceProcess;
+    void body() override { static_cast<C_TcpSession*>(service)->run(); }
+};
+}  // namespace
+
+C_TcpSession::C_TcpSession(C_ServiceTcp* tcp, C_TcpAppService* application, int localPort, int remotePort,
+                           IpAddress remoteAddress, bool passive, int remoteSequence)
+    : C_Service(tcp->getDevice()),
+      tcp(tcp),
+      application(application),
+      remoteAddress(remoteAddress),
+      ownSequence(standardRandom()),
+      remoteSequence(passive ? remoteSequence & SEQUENCE_MASK : 0),
+      acknowledgement(passive ? nextSequence(remoteSequence) : 0),
+      localPort(localPort),
+      remotePort(remotePort)
+{
+    if (C_Interface* first = device->getInterface(0)) {
+        localAddress = first->getIp();
+        localMask = first->getIpMask();
+    }
+    process = std::make_unique<C_TcpSessionProcess>("tcp session process", this);
+    wake(process.get());
+}
+
+C_TcpSession::~C_TcpSession()
+{
+    // The process goes first: unwinding its stack frees what it holds.
+    process.reset();
+}
+
+double C_TcpSession::now() const
+{
+    return process->owner->time();
+}
+
+void C_TcpSession::sleepForGood()
+{
+    for (;;)
+        passivate();
+}
+
+std::unique_ptr<C_Packet> C_TcpSession::takeSegment()
+{
+    if (incomingQueue.empty())
+        return nullptr;
+    return std::unique_ptr<C_Packet>(static_cast<C_Packet*>(incomingQueue.remove()));
+}
+
+std::unique_ptr<C_Packet> C_TcpSession::buildSegment(std::unique_ptr<C_Packet> packet, int flags) const
+{
+    if (!C_ProtTcp::encapsulate(*packet, localPort, remotePort, ownSequence, acknowledgement, flags) ||
+        !C_ProtIp::encapsulate(*packet, localAddress, remoteAddress, IP_PROTOCOL_TCP, TCP_TIME_TO_LIVE))
+        return nullptr;
+    return packet;
+}
+
+void C_TcpSession::sendSegment(std::unique_ptr<C_Packet> packet, int flags)
+{
+    // A payload too large for the headers is refused and dropped.
+    std::unique_ptr<C_Packet> segment = buildSegment(std::move(packet), flags);
+    realTimeWait(process->owner, TCP_SEGMENT_COST, process.get());
+    hold(TCP_SEGMENT_COST);
+    char text[160];
+    std::snprintf(text, sizeof text, ">: f:'%d' s: '%d' a: '%d' src [%d] dst [%d] na IP [%d.%d.%d.%d] ", flags,
+                  ownSequence, acknowledgement, localPort, remotePort, remoteAddress.octet(0), remoteAddress.octet(1),
+                  remoteAddress.octet(2), remoteAddress.octet(3));
+    writeLog("<" + device->getName() + text);
+    if (segment)
+        tcp->deliverOutgoing(segment.release());
+}
+
+void C_TcpSession::sendEmpty(int flags)
+{
+    sendSegment(std::make_unique<C_Packet>(), flags);
+}
+
+void C_TcpSession::resendCopy(int flags)
+{
+    auto copy = std::make_unique<C_Packet>();
+    if (retransmission)
+        copy->copyContents(*retransmission);
+    sendSegment(std::move(copy), flags);
+}
+
+void C_TcpSession::setTimeout(double delta)
+{
+    deadline = now() + delta;
+    tcp->restartTimer();
+}
+
+void C_TcpSession::close()
+{
+    process->cancel();
+    state = TCP_STATE_CLOSED;
+    deadline = -1.0;
+    ownSequence = nextSequence(ownSequence);
+    if (std::unique_ptr<C_Packet> segment = buildSegment(std::make_unique<C_Packet>(), TCP_FLAGS_CLOSE))
+        tcp->deliverOutgoing(segment.release());
+    tcp->restartTimer();
+}
+
+void C_TcpSession::logEstablished() const
+{
+    char text[160];
+    std::snprintf(text, sizeof text, ">: Session ESTABLISHED na porte [%d] s dst portom [%d] na IP [%d.%d.%d.%d] ",
+                  localPort, remotePort, remoteAddress.octet(0), remoteAddress.octet(1), remoteAddress.octet(2),
+                  remoteAddress.octet(3));
+    writeLog("<" + device->getName() + text);
+}
+
+void C_TcpSession::run()
+{
+    // The lower port is the passive side (server 80 against client 1080).
+    const bool passiveSide = localPort < remotePort;
+    const bool opened = passiveSide ? openPassive() : openActive();
+    if (!opened || state != TCP_STATE_ESTABLISHED) {
+        state = TCP_STATE_CLOSED;
+        setTimeout(-1);
+        sleepForGood();
+    }
+    if (!passiveSide) {
+        _process* app = application ? application->getProcess() : nullptr;
+        if (app && !app->idle() && application->getApplicationState() == TCP_APP_WAITS_FOR_CONNECTION) {
+            app->cancel();
+            app->activateAfter(_process::current);
+        } else {
+            writeLog(device->getName() + " :: " + (application ? application->getName() : std::string()) +
+                     " uz necaka na vytvorenie spojenia!!! ");
+            // Nobody will use or close the session: leave it to the timer.
+            state = TCP_STATE_CLOSED;
+            setTimeout(-1);
+            sleepForGood();
+        }
+    }
+    dataLoop();
+    sleepForGood();
+}
+
+bool C_TcpSession::openActive()
+{
+    bool answered = false;
+    for (int attempt = 0; attempt < TCP_OPEN_ATTEMPTS && !answered; ++attempt) {
+        setTimeout(TCP_RETRANSMIT_TIMEOUT);
+        sendEmpty(TCP_FLAGS_OPEN);
+        passivate();
+        std::unique_ptr<C_Packet> segment = takeSegment();
+        if (!segment || segmentFlags(*segment) != TCP_FLAGS_OPEN_ANSWER)
+            continue;  // anything else is discarded; the next attempt starts
+        state = TCP_STATE_OPEN_ANSWERED;
+        remoteSequence = segmentSequence(*segment);
+        lastAcknowledgement = segmentAcknowledgement(*segment);
+        acknowledgement = nextSequence(remoteSequence);
+        segment.reset();
+        setTimeout(TCP_RETRANSMIT_TIMEOUT);
+        sendEmpty(TCP_FLAGS_ACK);
+        passivate();
+        answered = true;
+    }
+    if (!answered)
+        return false;
+    // Wait for the passive side's acknowledgement.
+    for (int round = 0; round < TCP_CONFIRM_ROUNDS; ++round) {
+        std::unique_ptr<C_Packet> segment = takeSegment();
+        if (!segment) {
+            if (round > 0)
+                return false;
+            setTimeout(TCP_RETRANSMIT_TIMEOUT);
+            sendEmpty(TCP_FLAGS_ACK);
+            passivate();
+            continue;
+        }
+        switch (segmentFlags(*segment)) {
+        case TCP_FLAGS_ACK:
+            segment.reset();
+            state = TCP_STATE_ESTABLISHED;
+            logEstablished();
+            return true;
+        case TCP_FLAGS_OPEN_ANSWER:
+            segment.reset();
+            setTimeout(TCP_RETRANSMIT_TIMEOUT);
+            sendEmpty(TCP_FLAGS_ACK);
+            passivate();
+            break;
+        default:
+            break;  // discarded; the next round starts at once
+        }
+    }
+    return false;
+}
+
+bool C_TcpSession::openPassive()
+{
+    for (int attempt = 0; attempt < TCP_OPEN_ATTEMPTS; ++attempt) {
+        setTimeout(TCP_RETRANSMIT_TIMEOUT);
+        sendEmpty(TCP_FLAGS_OPEN_ANSWER);
+        passivate();
+        std::unique_ptr<C_Packet> segment = takeSegment();
+        if (!segment || segmentFlags(*segment) != TCP_FLAGS_ACK)
+            continue;
+        state = TCP_STATE_ESTABLISHED;
+        remoteSequence = segmentSequence(*segment);
+        lastAcknowledgement = segmentAcknowledgement(*segment);
+        segment.reset();
+        logEstablished();
+        acknowledgement = nextSequence(remoteSequence);
+        setTimeout(TCP_RETRANSMIT_TIMEOUT);
+        sendEmpty(TCP_FLAGS_ACK);
+        return true;
+    }
+    return false;
+}
+
+void C_TcpSession::dataLoop()
+{
+    retransmission.reset();
+    while (!simulationStopping) {
+        // The timer woke the session at its deadline.
+        if (deadline != TCP_NO_DEADLINE && timeReached(deadline, now())) {
+            if (state == TCP_STATE_ESTABLISHED) {
+                setTimeout(TCP_IDLE_TIMEOUT);
+            } else {
+                setTimeout(TCP_RETRANSMIT_TIMEOUT);
+                resendCopy(TCP_FLAGS_DATA);
+            }
+            ++retries;
+        }
+        // Three time-outs in a row: sleep, without a deadline, until traffic
+        // or the application wakes the session.
+        if (retries >= TCP_MAX_RETRIES) {
+            deadline = TCP_NO_DEADLINE;
+            passivate();
+            retries = 0;
+        }
+        acknowledgementOwed = 0;
+        if (std::unique_ptr<C_Packet> segment = takeSegment())
+            if (!handleSegment(std::move(segment)))
+                sleepForGood();
+        if (!outgoingQueue.empty() && sequenceGreater(lastAcknowledgement, ownSequence)) {
+            std::unique_ptr<C_Packet> data(static_cast<C_Packet*>(outgoingQueue.remove()));
+            acknowledgement = nextSequence(remoteSequence);
+            ownSequence = nextSequence(ownSequence);
+            retransmission = std::make_unique<C_Packet>();
+            retransmission->copyContents(*data);
+            state = TCP_STATE_DATA_SENT;
+            setTimeout(TCP_RETRANSMIT_TIMEOUT);
+            sendSegment(std::move(data), TCP_FLAGS_DATA);
+            retries = 0;
+        } else if (acknowledgementOwed) {
+            retransmission = std::make_unique<C_Packet>();
+            sendEmpty(TCP_FLAGS_ACK);
+        } else {
+            passivate();
+        }
+    }
+}
+
+bool C_TcpSession::handleSegment(std::unique_ptr<C_Packet> segment)
+{
+    const int ack = segmentAcknowledgement(*segment);
+    switch (segmentFlags(*segment)) {
+    case TCP_FLAGS_ACK:
+        if (sequenceGreater(ack, lastAcknowledgement)) {
+            lastAcknowledgement = ack;
+            retransmission.reset();
+            setTimeout(TCP_IDLE_TIMEOUT);
+            state = TCP_STATE_ESTABLISHED;
+        }
+        return true;
+    case TCP_FLAGS_DATA: {
+        if (sequenceGreater(ack, lastAcknowledgement))
+            lastAcknowledgement = ack;
+        const int sequence = segmentSequence(*segment);
+        if (!sequenceGreater(sequence, remoteSequence)) {
+            // A repeated segment: answer with the last one sent.
+            const bool empty = !retransmission || retransmission->length() == 0;
+            segment.reset();
+            resendCopy(empty ? TCP_FLAGS_ACK : TCP_FLAGS_DATA);
+            return true;
+        }
+        remoteSequence = sequence;
+        acknowledgement = nextSequence(acknowledgement);
+        if (C_ProtIp::decapsulate(*segment) && C_ProtTcp::decapsulate(*segment))
+            deliverToApplication(std::move(segment));
+        retransmission.reset();
+        setTimeout(TCP_IDLE_TIMEOUT);
+        state = TCP_STATE_ESTABLISHED;
+        acknowledgementOwed = 1;
+        return true;
+    }
+    case TCP_FLAGS_CLOSE:
+        segment.reset();
+        state = TCP_STATE_CLOSED;
+        setTimeout(-1);
+        return false;
+    default:
+        return true;  // discarded
+    }
+}
+
+void C_TcpSession::deliverToApplication(std::unique_ptr<C_Packet> payload)
+{
+    _process* app = application ? application->getProcess() : nullptr;
+    if (!app)
+        return;
+    application->getIncomingQueue().insert(new C_AppMessage(this, payload.release()));
+    if (app->idle()) {
+        app->activateAfter(_process::current);
+    } else if (application->getApplicationState() == TCP_APP_WAITS_FOR_ANSWER) {
+        app->cancel();
+        app->activateAfter(_process::current);
+    }
+    realTimeWait(process->owner, TCP_SEGMENT_COST, process.get());
+    hold(TCP_SEGMENT_COST);
+}

@@ -1,0 +1,159 @@
+// DHCP leases over a switch: the pool walk, renewals, a host that is both
+// server and client, and the server's table operations.
+#include <gtest/gtest.h>
+
+#include "devices/c_host.h"
+#include "devices/c_switch.h"
+#include "services/c_servicedhcpclient.h"
+#include "services/c_servicedhcpserver.h"
+#include "support/networkbench.h"
+
+using namespace testing_support;
+
+namespace {
+
+IpAddress ip(int a, int b, int c, int d)
+{
+    return IpAddress(std::uint8_t(a), std::uint8_t(b), std::uint8_t(c), std::uint8_t(d));
+}
+
+const IpAddress MASK_24 = ip(255, 255, 255, 0);
+const IpAddress POOL = ip(192, 168, 1, 50);
+
+// Server host S (192.168.1.1, pool from .50) and client hosts A and B on a switch.
+struct Dhcp : ::testing::Test {
+    NetworkBench bench;
+    C_Host& server = bench.add<C_Host>("S", "000000000001");
+    C_Host& a = bench.add<C_Host>("A", "00000000000a");
+    C_Host& b = bench.add<C_Host>("B", "00000000000b");
+    C_Switch& sw = bench.add<C_Switch>("SW");
+
+    Dhcp()
+    {
+        server.getInterface(0)->setIpMask(ip(192, 168, 1, 1), MASK_24);
+        sw.addInterfaces("0000000000f0", 4);
+        bench.connect(server.getInterface(0), sw.getInterface(0));
+        bench.connect(a.getInterface(0), sw.getInterface(1));
+        bench.connect(b.getInterface(0), sw.getInterface(2));
+        EXPECT_EQ(server.createDhcpServer(), 0);
+        dhcp().start();
+        EXPECT_EQ(dhcp().setPool(POOL, MASK_24), 0);
+        bench.runUntil(1e6);
+    }
+    C_ServiceDhcpServer& dhcp() { return *server.getDhcpServer(); }
+    void lease(C_Host& h)
+    {
+        if (h.hasDhcpClient())
+            h.getDhcpClient()->renew();
+        else
+            ASSERT_EQ(h.createDhcpClient(), 0);
+        bench.runUntil(bench.now() + 1e6);
+    }
+};
+
+TEST_F(Dhcp, TwoClientsGetConsecutiveAddressesAndARenewKeepsTheFirst)
+{
+    lease(a);
+    lease(b);
+    EXPECT_EQ(a.getInterface(0)->getIp(), ip(192, 168, 1, 50));
+    EXPECT_EQ(b.getInterface(0)->getIp(), ip(192, 168, 1, 51));
+    lease(a);
+    EXPECT_EQ(a.getInterface(0)->getIp(), ip(192, 168, 1, 50));
+    EXPECT_EQ(dhcp().getLeases().size(), 2u);
+    EXPECT_EQ(bench.count("S DHCP server poslal odpoved na ziadost"), 3);
+    EXPECT_EQ(bench.count("A DHCP klient spracoval ziadost"), 2);
+    EXPECT_TRUE(bench.logged("<A> nastavil IP na: [192.168.1.50] s maskou [255.255.255.0] "));
+}
+
+TEST_F(Dhcp, GatewayAndDnsServersAreAppliedWhenSet)
+{
+    dhcp().setGateway(ip(192, 168, 1, 1));
+    dhcp().setPreferredDnsServer(ip(192, 168, 1, 3));
+    dhcp().setAlternateDnsServer(ip(192, 168, 1, 4));
+    lease(a);
+    IpAddress gateway;
+    a.getDefaultGateway(gateway);
+    EXPECT_EQ(gateway, ip(192, 168, 1, 1));
+    EXPECT_EQ(a.getPreferredDns(), ip(192, 168, 1, 3));
+    EXPECT_EQ(a.getAlternateDns(), ip(192, 168, 1, 4));
+}
+
+TEST_F(Dhcp, StoppedServerLeavesTheClientAsItWas)
+{
+    dhcp().stop();
+    const IpAddress before = a.getInterface(0)->getIp();
+    lease(a);
+    EXPECT_EQ(a.getInterface(0)->getIp(), before);
+    EXPECT_TRUE(bench.logged("S DHCP server je ZASTAVENY !"));
+    EXPECT_FALSE(bench.logged("A DHCP klient spracoval ziadost"));
+}
+
+TEST_F(Dhcp, HostThatIsBothGetsItsAnswerDirectly)
+{
+    ASSERT_EQ(server.createDhcpClient(), 0);
+    bench.runUntil(bench.now() + 1e6);
+    EXPECT_EQ(server.getInterface(0)->getIp(), POOL);
+    EXPECT_TRUE(bench.logged("S DHCP klient poslal ziadost"));
+    EXPECT_TRUE(bench.logged("S DHCP klient spracoval ziadost"));
+    // Answered without the wire, so without the server's line.
+    EXPECT_FALSE(bench.logged("S DHCP server poslal odpoved na ziadost"));
+}
+
+TEST_F(Dhcp, ClientWithoutLinkSendsNothing)
+{
+    C_Host& lone = bench.add<C_Host>("L", "000000000002");
+    ASSERT_EQ(lone.createDhcpClient(), 0);
+    bench.runUntil(bench.now() + 1e6);
+    EXPECT_TRUE(bench.logged("L DHCP klient nemohol poslat ziadost, lebo interface je DOWN"));
+    EXPECT_FALSE(bench.logged("L DHCP klient poslal ziadost"));
+}
+
+TEST_F(Dhcp, CreatorsRefuseASecondService)
+{
+    EXPECT_EQ(server.createDhcpServer(), -11);
+    ASSERT_EQ(a.createDhcpClient(), 0);
+    EXPECT_EQ(a.createDhcpClient(), -11);
+}
+
+TEST(DhcpPool, AddressesWalkPastTheCarries)
+{
+    const struct {
+        IpAddress from, to;
+        bool advanced;
+    } rows[] = {
+        {ip(192, 168, 1, 50), ip(192, 168, 1, 51), true},
+        {ip(192, 168, 1, 254), ip(192, 168, 2, 2), true},
+        {ip(10, 0, 254, 254), ip(10, 1, 2, 2), true},
+        {ip(10, 254, 254, 254), ip(11, 2, 2, 2), true},
+        {ip(254, 254, 254, 254), ip(254, 254, 254, 254), false},
+    };
+    for (const auto& row : rows) {
+        IpAddress a = row.from;
+        EXPECT_EQ(advancePoolAddress(a), row.advanced);
+        EXPECT_EQ(a, row.to);
+    }
+}
+
+TEST(DhcpServerTable, LeasesGrowPast128AndAnExhaustedPoolGivesNoAddress)
+{
+    NetworkBench bench;
+    C_Host& s = bench.add<C_Host>("S", "000000000001");
+    ASSERT_EQ(s.createDhcpServer(), 0);
+    C_ServiceDhcpServer& server = *s.getDhcpServer();
+    ASSERT_EQ(server.setPool(ip(10, 0, 0, 2), MASK_24), 0);
+    for (int i = 0; i < 200; ++i)
+        EXPECT_EQ(server.buildAnswer("0000000001" + std::to_string(100 + i)).hasAddress, 1);
+    EXPECT_EQ(server.getLeases().size(), 200u);
+    EXPECT_GE(server.getConfiguration().capacity, 200);
+    EXPECT_EQ(server.getLeases()[199].ip, ip(10, 0, 0, 201));
+    // A leased address cannot start the pool again.
+    EXPECT_EQ(server.setPool(ip(10, 0, 0, 2), MASK_24), -11);
+
+    ASSERT_EQ(server.setPool(ip(254, 254, 254, 254), MASK_24), 0);
+    EXPECT_EQ(server.buildAnswer("0000000000aa").hasAddress, 1);
+    const DhcpMessage after = server.buildAnswer("0000000000bb");
+    EXPECT_EQ(after.hasAddress, 0);
+    EXPECT_EQ(after.ip, IpAddress());
+}
+
+}  // namespace
