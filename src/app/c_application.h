@@ -4,6 +4,7 @@
 // an operation. Runs on the front end's thread; everything that touches
 // the model goes through the bridge to the simulation thread.
 #include <cstdint>
+#include <vector>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,7 +42,7 @@ public:
 
     // Creates the element as the editor does and posts the request for its
     // device (made at the next refresh pass).
-    CWSElement& createElement(std::int32_t kind, std::int32_t x, std::int32_t y);
+    CWSElement& createElement(std::int32_t kind, std::int32_t x, std::int32_t y, std::int32_t serviceFlags = 0);
     // True once the element's device exists (asks the simulation).
     bool hasDevice(const CWSElement& element);
 
@@ -59,6 +60,45 @@ public:
     // interface 0, default gateway; then the service bits (command 2).
     std::string applyHostProperties(CWSElement& element, const std::string& name, const std::string& mac,
                                     IpAddress ip, IpAddress mask, IpAddress gateway, int serviceFlags);
+
+    // The router dialog's "Insert interface" (command 0): waits until the
+    // router has the interface. Empty on success, else the reason.
+    std::string addRouterInterface(CWSElement& router, const std::string& mac, IpAddress ip, IpAddress mask);
+    // The router dialog's "Insert table item" (command 1): a static route;
+    // an interface number the router does not have is refused.
+    std::string addStaticRoute(CWSElement& router, IpAddress network, IpAddress mask, IpAddress nextHop,
+                               int interfaceIndex);
+    // Command 2: the host services whose bits are set and that the host
+    // does not have yet (1 DHCP client, 2 DHCP server, 4 DNS client, 8 DNS
+    // server, 16 HTTP client, 32 HTTP server). Does not wait.
+    void setHostServices(CWSElement& host, int serviceFlags);
+    // OK of the DHCP server dialog: pool start and mask, DNS server and
+    // default gateway given to the host's DHCP server.
+    std::string configureDhcpServer(CWSElement& host, IpAddress first, IpAddress mask, IpAddress dns,
+                                    IpAddress gateway);
+
+    // What a router dialog lists: one row per interface and per route.
+    struct RouterView {
+        struct Interface {
+            int index;
+            bool connected;
+            IpAddress ip, mask;
+            std::string mac;
+        };
+        std::vector<Interface> interfaces;
+        std::vector<SavedRoute> routes;
+    };
+    RouterView routerView(const CWSElement& router);
+
+    // GO in the web client of a host: fetches `address` (server name, then
+    // the page path). Every status report of the HTTP client reaches
+    // `onStatus` on the front end's thread (with frontEndEvents()), the
+    // page text with code 0. False (nothing fetched) when the host has no
+    // HTTP client or no device.
+    bool webFetch(CWSElement& host, const std::string& address,
+                  std::function<void(int code, const std::string& page)> onStatus);
+    // The address the web client starts with.
+    static std::string defaultWebAddress();
 
     // Saves the document with every device's present configuration; the
     // result is empty on success, else the reason.
@@ -115,3 +155,11 @@ private:
 std::unique_ptr<C_Device> makeDevice(std::int32_t kind, const DeviceData& data);
 // The element name for a kind: "Host_%d" and the others.
 std::string elementName(std::int32_t kind, std::uint32_t number);
+
+// The web client's status texts.
+std::string webStatusText(int code, const std::string& pageName = "");
+// The default DNS record of a new DNS server, and the page of a new web server.
+inline constexpr const char* DEFAULT_WEB_SERVER = "www.kelvaran.sk";
+inline constexpr const char* DEFAULT_WEB_SERVER_ADDRESS = "192.168.1.5";
+inline constexpr const char* DEFAULT_PAGE_PATH = "/index.html";
+inline constexpr const char* DEFAULT_PAGE_TEXT = "Welcome to the Kelvaran web server!";
