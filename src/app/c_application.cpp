@@ -1,6 +1,7 @@
 #include "app/c_application.h"
 
 #include <cstdio>
+#include <map>
 
 #include "app/c_bridge.h"
 #include "app/c_completion.h"
@@ -11,6 +12,15 @@
 #include "console/c_modelrunner.h"
 #include "devices/c_host.h"
 #include "devices/c_hub.h"
+#include "devices/c_interfacerouter.h"
+#include "devices/c_router.h"
+#include "services/c_httpresultlistener.h"
+#include "services/c_servicedhcpclient.h"
+#include "services/c_servicedhcpserver.h"
+#include "services/c_servicednsserver.h"
+#include "services/c_servicehttpclient.h"
+#include "services/c_servicehttpserver.h"
+#include "services/c_servicerip.h"
 #include "devices/c_managedswitch.h"
 #include "devices/repaintnotifier.h"
 #include "devices/c_switch.h"
@@ -23,6 +33,68 @@
 
 namespace {
 constexpr int LAYER2_PORTS = 8;
+constexpr int STATIC_METRIC = 1;
+const IpAddress DHCP_POOL_START(192, 168, 1, 50);
+const IpAddress DHCP_POOL_MASK(255, 255, 255, 0);
+
+IpAddress defaultWebServerAddress()
+{
+    return IpAddress(192, 168, 1, 5);
+}
+
+enum ServiceBit {
+    DHCP_CLIENT = 1,
+    DHCP_SERVER = 2,
+    DNS_CLIENT = 4,
+    DNS_SERVER = 8,
+    HTTP_CLIENT = 16,
+    HTTP_SERVER = 32,
+};
+
+// Simulation thread: one service of a host, unless it has it already.
+void createService(C_Host& host, int bit)
+{
+    switch (bit) {
+    case DHCP_CLIENT:
+        if (!host.getDhcpClient())
+            host.createDhcpClient();
+        break;
+    case DHCP_SERVER:
+        if (!host.getDhcpServer() && host.createDhcpServer() == 0) {
+            host.getDhcpServer()->start();
+            host.getDhcpServer()->setPool(DHCP_POOL_START, DHCP_POOL_MASK);
+        }
+        break;
+    case DNS_CLIENT:
+        if (!host.getDnsClient())
+            host.createDnsClient();
+        break;
+    case DNS_SERVER:
+        if (!host.getDnsServer() && host.createDnsServer() == 0) {
+            host.getDnsServer()->start();
+            host.getDnsServer()->addRecord(DEFAULT_WEB_SERVER, defaultWebServerAddress());
+        }
+        break;
+    case HTTP_CLIENT:
+        if (!host.getHttpClient())
+            host.createHttpClient();
+        break;
+    case HTTP_SERVER:
+        if (!host.getHttpServer() && host.createHttpServer() == 0) {
+            host.getHttpServer()->start();
+            host.getHttpServer()->addPage(DEFAULT_PAGE_PATH, DEFAULT_PAGE_TEXT);
+        }
+        break;
+    }
+}
+
+// The services whose bits are set, in the given order.
+void createServices(C_Host& host, int flags, std::initializer_list<int> order)
+{
+    for (int bit : order)
+        if (flags & bit)
+            createService(host, bit);
+}
 
 C_Simulator* runningSimulator()
 {
@@ -55,6 +127,27 @@ std::unique_ptr<C_Device> makeDevice(std::int32_t kind, const DeviceData& data)
         host->getInterface(0)->setIpMask(data.ip, data.mask);
         host->setDefaultGateway(data.gateway);
         return host;
+    }
+    case KIND_ROUTER: {
+        auto router = std::make_unique<C_Router>(data.name);
+        for (const InterfaceData& in : data.interfaces)
+            router->addInterface(in.mac);
+        for (std::size_t i = 0; i < data.interfaces.size(); ++i) {
+            const InterfaceData& in = data.interfaces[i];
+            if (in.ip.isZero())
+                continue;
+            C_InterfaceRouter* ri = router->getRouterInterface(int(i));
+            ri->setIpMask(in.ip, in.mask);
+            ri->setAdminShutdown(0);
+            router->getRipService()->addNetwork(in.ip & in.mask);
+        }
+        // Saved static routes come back; connected routes come with the
+        // links, learnt ones with RIP.
+        for (const SavedRoute& r : data.routes)
+            if (r.metric == STATIC_METRIC && router->getInterface(r.interfaceIndex) &&
+                router->findInterfaceByNetwork(r.network) < 0)
+                router->getRouteTable().addRoute(r.network, r.mask, r.nextHop, r.interfaceIndex, 0, STATIC_METRIC);
+        return router;
     }
     case KIND_HUB: {
         auto hub = std::make_unique<C_Hub>(data.name);
@@ -234,9 +327,10 @@ void C_Application::buildConnection(C_Simulator& sim, CWSConnection& connection)
     connection.slot->connection = sim.adopt(std::make_unique<C_Connection>(ia, ib, CONNECTION_SPEED, 0));
 }
 
-CWSElement& C_Application::createElement(std::int32_t kind, std::int32_t x, std::int32_t y)
+CWSElement& C_Application::createElement(std::int32_t kind, std::int32_t x, std::int32_t y, std::int32_t serviceFlags)
 {
     CWSElement& element = doc.addElement(kind, x, y);
+    element.serviceFlags = serviceFlags;
     element.data.name = elementName(kind, element.number);
     if (kind == KIND_HOST) {
         element.data.mac = newMac();
@@ -256,7 +350,7 @@ CWSElement& C_Application::createElement(std::int32_t kind, std::int32_t x, std:
     std::shared_ptr<ElementSlot> slot = element.slot;
     DeviceData data = element.data;
     C_ConsoleLink* link = (kind == KIND_HOST || kind == KIND_ROUTER) ? &consoleRecord(element).link : nullptr;
-    postRefresh([this, slot, data, kind, ready, link](C_Simulator& sim) mutable {
+    postRefresh([this, slot, data, kind, ready, link, serviceFlags](C_Simulator& sim) mutable {
         if (slot->cancelled)
             return;
         if (kind == KIND_HUB || kind == KIND_SWITCH || kind == KIND_MANAGED_SWITCH)
@@ -265,6 +359,9 @@ CWSElement& C_Application::createElement(std::int32_t kind, std::int32_t x, std:
         if (!device)
             return;
         device->setConsole(link);
+        if (auto* host = dynamic_cast<C_Host*>(device.get()))
+            createServices(*host, serviceFlags,
+                           {DHCP_SERVER, HTTP_SERVER, DNS_SERVER, DHCP_CLIENT, HTTP_CLIENT, DNS_CLIENT});
         slot->device = sim.adopt(std::move(device));
         writeLog(ready);
         repaint();
@@ -406,6 +503,16 @@ void C_Application::snapshot(CWSElement& element)
         element.data.mask = first->getIpMask();
         static_cast<C_Host*>(d)->getDefaultGateway(element.data.gateway);
     }
+    if (element.kind == KIND_ROUTER) {
+        element.data.interfaces.clear();
+        for (int i = 0; i < d->getInterfaceCount(); ++i) {
+            C_Interface* in = d->getInterface(i);
+            element.data.interfaces.push_back({in->getIp(), in->getIpMask(), in->getMac()});
+        }
+        element.data.routes.clear();
+        for (const RouteEntry& r : d->getRouteTable().getEntries())
+            element.data.routes.push_back({r.network, r.mask, r.nextHop, r.metric, r.interfaceIndex});
+    }
 }
 
 std::string C_Application::save(const std::string& path)
@@ -500,4 +607,192 @@ std::string C_Application::applyHostProperties(CWSElement& element, const std::s
     element.data.gateway = gateway;
     element.serviceFlags = serviceFlags;
     return "";
+}
+
+namespace {
+// Posts a command to the load process and, when asked, waits for it.
+bool runCommand(std::function<void()> command, bool wait)
+{
+    auto done = std::make_shared<C_Completion>();
+    const bool posted = simulationPost([command = std::move(command), done, wait] {
+        if (auto* sim = static_cast<C_Simulator*>(simulatorInstance.load()))
+            sim->getLoad().post(command, wait ? done : nullptr);
+    });
+    if (!posted)
+        return false;
+    if (wait)
+        done->wait();
+    return true;
+}
+}  // namespace
+
+std::string C_Application::addRouterInterface(CWSElement& router, const std::string& mac, IpAddress ip,
+                                              IpAddress mask)
+{
+    if (router.kind != KIND_ROUTER)
+        return "not a router";
+    std::shared_ptr<ElementSlot> slot = router.slot;
+    bool made = false;
+    if (!runCommand(
+            [slot, mac, ip, mask, &made] {
+                auto* r = dynamic_cast<C_Router*>(slot->device);
+                if (!r)
+                    return;
+                const int n = r->addInterface(mac);
+                if (!ip.isZero())
+                    r->getInterface(n - 1)->setIpMask(ip, mask);
+                made = true;
+            },
+            true))
+        return "the simulation is not running";
+    if (!made)
+        return router.data.name + " has no device yet";
+    reserveMac(mac);
+    return "";
+}
+
+std::string C_Application::addStaticRoute(CWSElement& router, IpAddress network, IpAddress mask, IpAddress nextHop,
+                                          int interfaceIndex)
+{
+    if (router.kind != KIND_ROUTER)
+        return "not a router";
+    std::shared_ptr<ElementSlot> slot = router.slot;
+    std::string error;
+    if (!runCommand(
+            [&] {
+                auto* r = dynamic_cast<C_Router*>(slot->device);
+                if (!r) {
+                    error = router.data.name + " has no device yet";
+                } else if (!r->getInterface(interfaceIndex)) {
+                    error = "The router has no interface " + std::to_string(interfaceIndex) + " (interfaces 0 to " +
+                            std::to_string(r->getInterfaceCount() - 1) + ")";
+                } else {
+                    r->getRouteTable().addRoute(network, mask, nextHop, interfaceIndex, 0, STATIC_METRIC);
+                }
+            },
+            true))
+        return "the simulation is not running";
+    return error;
+}
+
+void C_Application::setHostServices(CWSElement& host, int serviceFlags)
+{
+    host.serviceFlags = serviceFlags;
+    std::shared_ptr<ElementSlot> slot = host.slot;
+    runCommand(
+        [slot, serviceFlags] {
+            if (auto* h = dynamic_cast<C_Host*>(slot->device))
+                createServices(*h, serviceFlags,
+                               {DHCP_CLIENT, DHCP_SERVER, DNS_CLIENT, DNS_SERVER, HTTP_CLIENT, HTTP_SERVER});
+        },
+        false);
+}
+
+std::string C_Application::configureDhcpServer(CWSElement& host, IpAddress first, IpAddress mask, IpAddress dns,
+                                               IpAddress gateway)
+{
+    std::string error;
+    std::shared_ptr<ElementSlot> slot = host.slot;
+    simulationCall([&] {
+        auto* h = dynamic_cast<C_Host*>(slot->device);
+        C_ServiceDhcpServer* server = h ? h->getDhcpServer() : nullptr;
+        if (!server) {
+            error = "DHCP server service is not running on this machine";
+            return;
+        }
+        if (server->setPool(first, mask) != 0)
+            error = "The first address of the pool is leased already";
+        server->setPreferredDnsServer(dns);
+        server->setGateway(gateway);
+    });
+    return error;
+}
+
+C_Application::RouterView C_Application::routerView(const CWSElement& router)
+{
+    RouterView view;
+    std::shared_ptr<ElementSlot> slot = router.slot;
+    simulationCall([&] {
+        C_Device* d = slot->device;
+        if (!d)
+            return;
+        for (int i = 0; i < d->getInterfaceCount(); ++i) {
+            C_Interface* in = d->getInterface(i);
+            view.interfaces.push_back({i, in->linkState == LINK_UP, in->getIp(), in->getIpMask(), in->getMac()});
+        }
+        for (const RouteEntry& r : d->getRouteTable().getEntries())
+            view.routes.push_back({r.network, r.mask, r.nextHop, r.metric, r.interfaceIndex});
+    });
+    return view;
+}
+
+std::string C_Application::defaultWebAddress()
+{
+    return std::string(DEFAULT_WEB_SERVER) + DEFAULT_PAGE_PATH;
+}
+
+std::string webStatusText(int code, const std::string& pageName)
+{
+    switch (code) {
+    case 0: return "OK";
+    case 5: return "Server found, connecting...";
+    case 8: return "Connected success, getting data...";
+    case -1001: return "Timeout to get page reached!";
+    case -1201: return "File on server not exist!";
+    case -1103: return "Error resolving server name with DNS client.";
+    default: {
+        char buf[256];
+        std::snprintf(buf, sizeof buf, "Error '%d' in HTTP protocol, while loading page '%s'.", code,
+                      pageName.c_str());
+        return buf;
+    }
+    }
+}
+
+namespace {
+// Carries the HTTP client's reports (simulation thread) to the front end.
+class WebListener : public C_HttpResultListener {
+public:
+    explicit WebListener(std::function<void(int, const std::string&)> onStatus) : onStatus(std::move(onStatus)) {}
+    void onHttpStatus(int code) override
+    {
+        frontEndEvents().post([f = onStatus, code, page = pageContent] { f(code, page); });
+    }
+    std::function<void(int, const std::string&)> onStatus;
+};
+
+// One listener per host, alive as long as its fetches can report.
+std::map<const void*, std::unique_ptr<WebListener>>& webListeners()
+{
+    static std::map<const void*, std::unique_ptr<WebListener>> listeners;
+    return listeners;
+}
+}  // namespace
+
+bool C_Application::webFetch(CWSElement& host, const std::string& address,
+                             std::function<void(int, const std::string&)> onStatus)
+{
+    // The server name ends at the first "/"; the path is the address
+    // without the leading characters that occur in the server name.
+    std::string server, path = address;
+    if (const auto slash = address.find('/'); slash != std::string::npos) {
+        server = address.substr(0, slash);
+        std::size_t start = 0;
+        while (start < address.size() && server.find(address[start]) != std::string::npos)
+            ++start;
+        path = address.substr(start);
+    }
+    bool started = false;
+    std::shared_ptr<ElementSlot> slot = host.slot;
+    simulationCall([&] {
+        auto* h = dynamic_cast<C_Host*>(slot->device);
+        C_ServiceHttpClient* client = h ? h->getHttpClient() : nullptr;
+        if (!client)
+            return;
+        std::unique_ptr<WebListener>& listener = webListeners()[client];
+        listener = std::make_unique<WebListener>(onStatus);
+        client->fetchByName(server, path, listener.get());
+        started = true;
+    });
+    return started;
 }

@@ -17,6 +17,7 @@
 #include "console/c_consoledlg.h"
 #include "app/c_sniffertext.h"
 #include "devices/c_device.h"
+#include "document/c_macpool.h"
 #include "global/logsink.h"
 #include "global/pacer.h"
 #include "global/simulationstate.h"
@@ -307,8 +308,48 @@ bool C_Cli::run(const std::vector<std::string>& w)
         const std::string error = app.applyHostProperties(*e, w[2] == "-" ? e->data.name : w[2],
                                                           w[3] == "-" ? e->data.mac : w[3], ip, mask, gateway,
                                                           int(flags));
+        if (!error.empty())
+            return fail(error);
+        app.setHostServices(*e, int(flags));
+        letTimePass(0.0);
+        return true;
+    }
+    if (c == "interface") {
+        IpAddress ip, mask;
+        if (w.size() != 5 || !parseAddress(w[3], ip) || !parseAddress(w[4], mask))
+            return fail("usage: interface R MAC|new IP MASK");
+        CWSElement* e = element(w[1]);
+        if (!e || e->kind != KIND_ROUTER)
+            return fail("no router named " + w[1]);
+        const std::string mac = w[2] == "new" ? newMac() : w[2];
+        const std::string error = app.addRouterInterface(*e, mac, ip, mask);
         return error.empty() ? true : fail(error);
     }
+    if (c == "route") {
+        IpAddress net, mask, hop;
+        double index = 0;
+        if (w.size() != 6 || !parseAddress(w[2], net) || !parseAddress(w[3], mask) || !parseAddress(w[4], hop) ||
+            !parseNumber(w[5], index))
+            return fail("usage: route R NET MASK NEXTHOP IFINDEX");
+        CWSElement* e = element(w[1]);
+        if (!e || e->kind != KIND_ROUTER)
+            return fail("no router named " + w[1]);
+        const std::string error = app.addStaticRoute(*e, net, mask, hop, int(index));
+        return error.empty() ? true : fail(error);
+    }
+    if (c == "dhcp") {
+        IpAddress first, mask, dns, gateway;
+        if (w.size() != 6 || !parseAddress(w[2], first) || !parseAddress(w[3], mask) || !parseAddress(w[4], dns) ||
+            !parseAddress(w[5], gateway))
+            return fail("usage: dhcp H FIRST MASK DNS GATEWAY");
+        CWSElement* e = element(w[1]);
+        if (!e || e->kind != KIND_HOST)
+            return fail("no host named " + w[1]);
+        const std::string error = app.configureDhcpServer(*e, first, mask, dns, gateway);
+        return error.empty() ? true : fail(error);
+    }
+    if (c == "web")
+        return cmdWeb(w);
     if (c == "idle")
         return cmdIdle(w);
     if (c == "screen") {
@@ -645,4 +686,42 @@ void C_Cli::attachTerminal()
         }
         render();
     }
+}
+
+bool C_Cli::cmdWeb(const std::vector<std::string>& w)
+{
+    if (w.size() != 2 && w.size() != 3)
+        return fail("usage: web H [ADDRESS]");
+    CWSElement* e = element(w[1]);
+    if (!e || e->kind != KIND_HOST)
+        return fail("no host named " + w[1]);
+    const std::string address = w.size() == 3 ? w[2] : C_Application::defaultWebAddress();
+    auto last = std::make_shared<int>(1);
+    auto page = std::make_shared<std::string>();
+    auto statuses = std::make_shared<std::vector<std::string>>();
+    const bool started = app.webFetch(*e, address, [last, page, statuses](int code, const std::string& text) {
+        *last = code;
+        statuses->push_back(webStatusText(code));
+        if (code == 0)
+            *page = text;
+    });
+    if (!started)
+        return fail("HTTP client service is not running on this machine");
+    out << "Finding server...\n";
+    // The last status: OK or an error (the fetch may report 5 on its way).
+    constexpr double STEP = 0.1, LIMIT = 60;
+    for (double waited = 0; waited < LIMIT; waited += STEP) {
+        frontEndEvents().deliver();
+        if (*last <= 0)
+            break;
+        letTimePass(STEP);
+    }
+    frontEndEvents().deliver();
+    for (const std::string& s : *statuses)
+        out << s << '\n';
+    if (*last > 0)
+        return fail("no answer from the web client");
+    if (*last == 0)
+        out << *page << '\n';
+    return true;
 }

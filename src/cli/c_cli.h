@@ -51,6 +51,7 @@ private:
     bool cmdConsole(const std::vector<std::string>& w);
     bool cmdKeys(const std::vector<std::string>& w, const std::string& line);
     bool cmdIdle(const std::vector<std::string>& w);
+    bool cmdWeb(const std::vector<std::string>& w);
     // Types text into the selected console; "\t" stands for Tab.
     void typeText(const std::string& text);
     std::string screenText();

@@ -6,6 +6,8 @@
 #include "devices/c_arpcache.h"
 #include "devices/c_host.h"
 #include "devices/c_ping.h"
+#include "devices/c_tracert.h"
+#include "services/c_servicedhcpclient.h"
 
 namespace {
 constexpr const char* UNKNOWN_COMMAND = "!! Neznamy prikaz resp.nie je implementovany v aplikacii!!!";
@@ -25,6 +27,22 @@ void C_HostConsole::execute(std::int32_t code, const Params& params, int)
     case PING_NO_LIMIT:
         ping(params[0], code == PING_NO_LIMIT);
         return;
+    case TRACERT:
+        tracert(params[0]);
+        return;
+    case IPCONFIG_RENEW: {
+        bool renewed = false;
+        runOnModel([&] {
+            auto* host = dynamic_cast<C_Host*>(device());
+            if (host && host->getDhcpClient()) {
+                host->getDhcpClient()->renew();
+                renewed = true;
+            }
+        });
+        if (!renewed)
+            appendText("DHCP client service is not running on this machine!!!\r\n");
+        break;
+    }
     case IPCONFIG:
     case IPCONFIG_ALL:
         appendText(ipconfigText(code == IPCONFIG_ALL));
@@ -126,6 +144,23 @@ void C_HostConsole::ping(const std::string& target, bool noLimit)
         setBusy(true);
 }
 
+void C_HostConsole::tracert(const std::string& target)
+{
+    IpAddress ip;
+    const bool isAddress = parseIp(target, ip);
+    if (!isAddress)
+        setBusy(true);
+    bool started = false;
+    runOnModel([&] {
+        auto* host = dynamic_cast<C_Host*>(device());
+        if (!host)
+            return;
+        started = isAddress ? host->getTracert().startByIp(ip) : (host->getTracert().startByName(target), true);
+    });
+    if (isAddress && started)
+        setBusy(true);
+}
+
 void C_HostConsole::interruptCommand()
 {
     runOnModel([&] {
@@ -135,5 +170,6 @@ void C_HostConsole::interruptCommand()
         C_Ping& p = host->getPing();
         if (p.getCount() == 0)
             p.setCount(1);
+        host->getTracert().interrupt();
     });
 }

@@ -27,4 +27,5 @@ private:
     std::string ipconfigText(bool all);
     std::string arpText();
     void ping(const std::string& target, bool noLimit);
+    void tracert(const std::string& target);
 };
