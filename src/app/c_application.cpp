@@ -685,7 +685,7 @@ void C_Application::setHostServices(CWSElement& host, int serviceFlags)
                 createServices(*h, serviceFlags,
                                {DHCP_CLIENT, DHCP_SERVER, DNS_CLIENT, DNS_SERVER, HTTP_CLIENT, HTTP_SERVER});
         },
-        false);
+        true);
 }
 
 std::string C_Application::configureDhcpServer(CWSElement& host, IpAddress first, IpAddress mask, IpAddress dns,

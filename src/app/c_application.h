@@ -70,7 +70,8 @@ public:
                                int interfaceIndex);
     // Command 2: the host services whose bits are set and that the host
     // does not have yet (1 DHCP client, 2 DHCP server, 4 DNS client, 8 DNS
-    // server, 16 HTTP client, 32 HTTP server). Does not wait.
+    // server, 16 HTTP client, 32 HTTP server). Waits the moment it takes,
+    // so that the services can be configured right after.
     void setHostServices(CWSElement& host, int serviceFlags);
     // OK of the DHCP server dialog: pool start and mask, DNS server and
     // default gateway given to the host's DHCP server.

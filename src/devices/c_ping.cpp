@@ -207,7 +207,9 @@ void C_Ping::run()
         }
         // The command is over.
         if (count > 0 && sent >= count) {
-            releaseConsole();
+            // Under a tracert the console stays busy until the trace ends.
+            if (!tracert)
+                releaseConsole();
             if (!tracert) {
                 consolePrint("\r\n");
                 prompt();
