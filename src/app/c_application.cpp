@@ -9,6 +9,7 @@
 #include "console/c_consoledlg.h"
 #include "console/c_hostconsole.h"
 #include "console/c_modelrunner.h"
+#include "console/c_routerconsole.h"
 #include "devices/c_host.h"
 #include "devices/c_hub.h"
 #include "devices/c_managedswitch.h"
@@ -31,10 +32,9 @@ C_Simulator* runningSimulator()
 }  // namespace
 
 namespace {
-// Routers have no console handler yet.
-std::unique_ptr<CConsoleBox> makeRouterConsole(const C_TreeCommandDlg&)
+std::unique_ptr<CConsoleBox> makeRouterConsole(const C_TreeCommandDlg& trees)
 {
-    return nullptr;
+    return std::make_unique<C_RouterConsole>(trees);
 }
 }  // namespace
 
@@ -203,7 +203,7 @@ C_Application::ElementConsole& C_Application::consoleRecord(const CWSElement& el
 
 C_ConsoleDlg* C_Application::openConsole(CWSElement& element)
 {
-    if (element.kind != KIND_HOST)
+    if (element.kind != KIND_HOST && element.kind != KIND_ROUTER)
         return nullptr;
     C_Device* device = nullptr;
     std::shared_ptr<ElementSlot> slot = element.slot;
