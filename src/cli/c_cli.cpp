@@ -153,6 +153,8 @@ bool C_Cli::execute(const std::string& line)
     bool ok;
     if (words[0] == "type" || words[0] == "enter" || words[0] == "key")
         ok = cmdKeys(words, line);
+    else if (words[0] == "expect" || words[0] == "expect-log")
+        ok = cmdExpect(words[0] == "expect", line);
     else
         ok = run(words);
     frontEndEvents().deliver();
@@ -358,6 +360,86 @@ bool C_Cli::run(const std::vector<std::string>& w)
         out << screenText() << '\n';
         return true;
     }
+    if (c == "rename" || c == "mac") {
+        if (w.size() != 3)
+            return fail("usage: " + c + " D " + (c == "rename" ? "NAME" : "MAC"));
+        CWSElement* e = element(w[1]);
+        if (!e || (e->kind != KIND_HUB && e->kind != KIND_SWITCH && e->kind != KIND_MANAGED_SWITCH))
+            return fail("no hub or switch named " + w[1]);
+        std::string mac;
+        simulationCall([&] {
+            if (C_Device* d = e->device())
+                mac = d->getInterface(0)->getMac();
+        });
+        const std::string error = app.applyLayer2Properties(*e, c == "rename" ? w[2] : e->data.name,
+                                                            c == "mac" ? w[2] : mac);
+        return error.empty() ? true : fail(error);
+    }
+    if (c == "host") {
+        if (w.size() != 8)
+            return fail("usage: host H NAME MAC IP MASK GATEWAY FLAGS");
+        CWSElement* e = element(w[1]);
+        if (!e || e->kind != KIND_HOST)
+            return fail("no host named " + w[1]);
+        IpAddress ip, mask, gateway;
+        double flags = 0;
+        if (!parseAddress(w[4], ip) || !parseAddress(w[5], mask) || !parseAddress(w[6], gateway))
+            return fail("bad address");
+        if (!parseNumber(w[7], flags) || flags < 0 || flags > 63)
+            return fail("bad service flags");
+        const std::string error = app.applyHostProperties(*e, w[2] == "-" ? e->data.name : w[2],
+                                                          w[3] == "-" ? e->data.mac : w[3], ip, mask, gateway,
+                                                          int(flags));
+        if (!error.empty())
+            return fail(error);
+        app.setHostServices(*e, int(flags));
+        letTimePass(0.0);
+        return true;
+    }
+    if (c == "interface") {
+        IpAddress ip, mask;
+        if (w.size() != 5 || !parseAddress(w[3], ip) || !parseAddress(w[4], mask))
+            return fail("usage: interface R MAC|new IP MASK");
+        CWSElement* e = element(w[1]);
+        if (!e || e->kind != KIND_ROUTER)
+            return fail("no router named " + w[1]);
+        const std::string mac = w[2] == "new" ? newMac() : w[2];
+        const std::string error = app.addRouterInterface(*e, mac, ip, mask);
+        return error.empty() ? true : fail(error);
+    }
+    if (c == "route") {
+        IpAddress net, mask, hop;
+        double index = 0;
+        if (w.size() != 6 || !parseAddress(w[2], net) || !parseAddress(w[3], mask) || !parseAddress(w[4], hop) ||
+            !parseNumber(w[5], index))
+            return fail("usage: route R NET MASK NEXTHOP IFINDEX");
+        CWSElement* e = element(w[1]);
+        if (!e || e->kind != KIND_ROUTER)
+            return fail("no router named " + w[1]);
+        const std::string error = app.addStaticRoute(*e, net, mask, hop, int(index));
+        return error.empty() ? true : fail(error);
+    }
+    if (c == "dhcp") {
+        IpAddress first, mask, dns, gateway;
+        if (w.size() != 6 || !parseAddress(w[2], first) || !parseAddress(w[3], mask) || !parseAddress(w[4], dns) ||
+            !parseAddress(w[5], gateway))
+            return fail("usage: dhcp H FIRST MASK DNS GATEWAY");
+        CWSElement* e = element(w[1]);
+        if (!e || e->kind != KIND_HOST)
+            return fail("no host named " + w[1]);
+        const std::string error = app.configureDhcpServer(*e, first, mask, dns, gateway);
+        return error.empty() ? true : fail(error);
+    }
+    if (c == "web")
+        return cmdWeb(w);
+    if (c == "idle")
+        return cmdIdle(w);
+    if (c == "screen") {
+        if (!box())
+            return fail("no console selected: use console D");
+        out << screenText() << '\n';
+        return true;
+    }
     if (c == "expect") {
         std::string wanted;
         for (std::size_t i = 1; i < w.size(); ++i)
@@ -386,18 +468,6 @@ bool C_Cli::run(const std::vector<std::string>& w)
         for (; logShown < logLines.size(); ++logShown)
             out << logLines[logShown] << '\n';
         return true;
-    }
-    if (c == "expect-log") {
-        std::string wanted;
-        for (std::size_t i = 1; i < w.size(); ++i)
-            wanted += (i > 1 ? " " : "") + w[i];
-        std::lock_guard lock(logMutex);
-        for (const std::string& l : logLines)
-            if (l.find(wanted) != std::string::npos)
-                return true;
-        out << "error: expected \"" << wanted << "\" in the log\n";
-        ++failed;
-        return false;
     }
     if (c == "open" || c == "save") {
         if (w.size() != 2)
@@ -724,4 +794,25 @@ bool C_Cli::cmdWeb(const std::vector<std::string>& w)
     if (*last == 0)
         out << *page << '\n';
     return true;
+}
+
+bool C_Cli::cmdExpect(bool onScreen, const std::string& line)
+{
+    // The text is the rest of the line after one blank, blanks and all.
+    const std::size_t word = line.find_first_not_of(" \t");
+    const std::size_t end = line.find(' ', word);
+    const std::string wanted = end == std::string::npos ? std::string() : line.substr(end + 1);
+    bool found = false;
+    if (onScreen) {
+        found = screenText().find(wanted) != std::string::npos;
+    } else {
+        std::lock_guard lock(logMutex);
+        for (const std::string& l : logLines)
+            found = found || l.find(wanted) != std::string::npos;
+    }
+    if (found)
+        return true;
+    out << "error: expected \"" << wanted << "\"" << (onScreen ? " on the console" : " in the log") << '\n';
+    ++failed;
+    return false;
 }

@@ -52,6 +52,7 @@ private:
     bool cmdKeys(const std::vector<std::string>& w, const std::string& line);
     bool cmdIdle(const std::vector<std::string>& w);
     bool cmdWeb(const std::vector<std::string>& w);
+    bool cmdExpect(bool onScreen, const std::string& line);
     // Types text into the selected console; "\t" stands for Tab.
     void typeText(const std::string& text);
     std::string screenText();
