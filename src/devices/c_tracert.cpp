@@ -111,7 +111,8 @@ void C_Tracert::run()
 void C_Tracert::trace()
 {
     C_Device* device = ping.getDevice();
-    releaseConsole();
+    // The console stays busy for the whole trace: it is released with the
+    // closing line and the prompt.
     reached = 0;
     bool allowed = true;
     char header[128];
@@ -158,6 +159,7 @@ void C_Tracert::trace()
                 break;
         }
     }
+    releaseConsole();
     if (interrupted) {
         print("Control - C");
         print("\r\n");

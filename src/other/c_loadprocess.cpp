@@ -22,7 +22,7 @@ void C_LoadProcess::body()
 {
     writeLog("Load process STARTED!");
     for (;;) {
-        passivate();
+        // Commands posted before the first pass are not lost.
         while (!commands.empty()) {
             Posted p = std::move(commands.front());
             commands.pop_front();
@@ -30,5 +30,6 @@ void C_LoadProcess::body()
             if (p.done)
                 p.done->signal();
         }
+        passivate();
     }
 }

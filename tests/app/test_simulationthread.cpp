@@ -82,6 +82,17 @@ TEST_F(SimulationThreadTest, StartsWithTheRefreshThenTheLoadProcess)
     EXPECT_EQ(logSink().drain(), std::vector<std::string>{"[ none ] after"});
 }
 
+TEST_F(SimulationThreadTest, ACommandPostedBeforeTheLoadProcessFirstRunsIsNotLost)
+{
+    bool ran = false;
+    thread.start([&](C_Simulator& s) {
+        s.getBridge().setGate(0.0);
+        s.getLoad().post([&] { ran = true; });
+    });
+    ASSERT_TRUE(simulationRunUntil(0.0));
+    EXPECT_TRUE(ran);
+}
+
 TEST_F(SimulationThreadTest, TheGateHoldsTheClockExactly)
 {
     int passes = 0;

@@ -121,6 +121,39 @@ TEST_F(CliTest, PropertiesDialogsCheckTheMac)
     EXPECT_NE(devices.find("3 hub Repeater "), std::string::npos);
 }
 
+TEST_F(CliTest, EveryDeviceKindPingTraceLeaseFetchAndSniff)
+{
+    run({"add router", "add switch", "add mswitch", "add hub", "add host", "add host", "add host",
+         "interface Router_1 new 192.168.1.100 255.255.255.0", "interface Router_1 new 192.168.2.100 255.255.255.0"});
+    // LAN 1 (192.168.1.0/24): a web/DNS/DHCP server and a client behind a
+    // switch and a hub; LAN 2 (192.168.2.0/24) behind a managed switch.
+    run({"connect Router_1:0 Switch_2", "connect Host_5 Switch_2", "connect Hub_4 Switch_2", "connect Host_6 Hub_4",
+         "connect Router_1:1 Managed_switch_3", "connect Host_7 Managed_switch_3"});
+    EXPECT_EQ(run({"host Host_5 Server - 192.168.1.5 255.255.255.0 192.168.1.100 42",
+                   "dhcp Server 192.168.1.50 255.255.255.0 192.168.1.5 192.168.1.100",
+                   "host Host_6 Client - 192.168.1.6 255.255.255.0 192.168.1.100 21",
+                   "host Host_7 Far - 192.168.2.7 255.255.255.0 192.168.2.100 0"}),
+              "");
+    EXPECT_EQ(run({"console Router_1", "enter enable", "enter configure terminal", "enter interface ethernet 0",
+                   "enter no shutdown", "key ctrl-z", "enter configure terminal", "enter interface ethernet 1",
+                   "enter no shutdown", "key ctrl-z"}),
+              "");
+    EXPECT_EQ(run({"sniffer Server Switch_2 start", "wait 40"}), "");  // leases, spanning tree
+    const std::string ping = run({"console Client", "enter ipconfig", "enter ping 192.168.2.7", "idle",
+                                  "enter tracert 192.168.2.7", "idle", "screen"});
+    EXPECT_NE(ping.find("IP address......: 192.168.1.50"), std::string::npos) << ping;
+    EXPECT_NE(ping.find("Odpoved od 192.168.2.7"), std::string::npos) << ping;
+    EXPECT_NE(ping.find("192.168.1.100"), std::string::npos) << ping;
+    EXPECT_NE(ping.find("Trasovanie ukoncene"), std::string::npos) << ping;
+    const std::string web = run({"web Client"});
+    EXPECT_NE(web.find("Server found, connecting...\nOK\nWelcome to the Kelvaran web server!"), std::string::npos)
+        << web;
+    const std::string sniffed = run({"sniffer Server Switch_2 show"});
+    EXPECT_NE(sniffed.find("DHCP odpoved"), std::string::npos) << sniffed;
+    EXPECT_NE(sniffed.find("TCP protokol"), std::string::npos) << sniffed;
+    EXPECT_EQ(cli.failures(), 0);
+}
+
 TEST_F(CliTest, SaveAndOpenRebuildTheTopology)
 {
     const std::string path = ::testing::TempDir() + "cli_round_trip.ntw";
@@ -133,6 +166,23 @@ TEST_F(CliTest, SaveAndOpenRebuildTheTopology)
               std::string::npos);
     EXPECT_EQ(run({"open /nonexistent/file.ntw"}).rfind("error: ", 0), 0u);
     EXPECT_EQ(run({"devices"}), before);  // a refused file changes nothing
+}
+
+TEST_F(CliTest, RouterInterfacesAndStaticRoutesSurviveSaveAndOpen)
+{
+    const std::string path = ::testing::TempDir() + "cli_router.ntw";
+    const std::string save = "save " + path, open = "open " + path;
+    run({"add router", "interface Router_1 new 10.0.0.1 255.0.0.0", "interface Router_1 new 192.168.5.1 255.255.255.0",
+         "route Router_1 172.16.0.0 255.255.0.0 10.0.0.254 0"});
+    EXPECT_EQ(run({"route Router_1 172.17.0.0 255.255.0.0 10.0.0.254 7"}),
+              "error: The router has no interface 7 (interfaces 0 to 1)\n");
+    run({save.c_str(), open.c_str()});
+    const std::string routes = run({"console Router_1", "enter enable", "enter show ip route", "screen"});
+    // The dialog's routes have distance 0: listed in the connected form.
+    EXPECT_NE(routes.find("C  172.16.0.0\t /16 is directly connected, ethernet0"), std::string::npos) << routes;
+    const std::string devices = run({"devices"});
+    EXPECT_NE(devices.find("0:10.0.0.1/255.0.0.0/"), std::string::npos);
+    EXPECT_NE(devices.find("1:192.168.5.1/255.255.255.0/"), std::string::npos);
 }
 
 }  // namespace
