@@ -1,12 +1,15 @@
-// Renders the main window with a small lab, and the device icons, to PNG
+// Renders the main window with an example lab, and the device icons, to PNG
 // files (for the README and for checking the drawing by eye). The files go
-// to KELVARAN_SCREENSHOT_DIR, or the working directory.
+// to KELVARAN_SCREENSHOT_DIR, or the working directory; the README's
+// docs/kelvaran-main.png is the main window image.
 #include <QDir>
 #include <QPainter>
 #include <QTreeWidget>
 #include <QtTest>
 
 #include "global/pacer.h"
+#include "console/c_consolebox.h"
+#include "gui/cconsolewindow.h"
 #include "gui/cdeviceicons.h"
 #include "gui/cdevicelistview.h"
 #include "gui/ckelvaranapp.h"
@@ -24,37 +27,61 @@ class ScreenshotTest : public QObject {
     }
 
 private slots:
+    // The router lab opened through the main frame, with Host_4's console
+    // (a window of its own) drawn over the free part of the workspace.
     void mainWindow()
     {
+        const QString lab = QFINDTESTDATA("../../examples/router.ntw");
+        QVERIFY(!lab.isEmpty());
         QTemporaryDir work;
+        // Ten times real time: the ping takes a moment and the log shows its steps.
         pacer().setSpeed(10.0);
         CKelvaranApp app;
         app.setWorkingDirectory(work.path().toStdString());
         CMainFrame frame(app);
-        frame.resize(1100, 720);
+        frame.resize(1100, 900);
         frame.show();
         app.start();
+        QVERIFY(frame.openDocument(lab));
         CWorkspaceView* view = frame.workspace();
+        const CWSElement* host = nullptr;
+        for (const auto& e : app.document().elements)
+            if (e->data.name == "Host_4")
+                host = e.get();
+        QVERIFY(host);
+
         QTreeWidget* tree = frame.palette()->tree();
-        auto place = [&](const char* kind, QPoint at) {
-            const QTreeWidgetItem* root = tree->findItems(kind, Qt::MatchExactly).front();
-            click(tree->viewport(), tree->visualItemRect(root).center());
-            click(view->viewport(), at);
-            QVERIFY(QTest::qWaitFor([&] { return !view->requestPending(); }, 5000));
-        };
-        place("Switch", {150, 120});
-        place("Switch", {550, 120});
-        place("Hub", {350, 300});
-        click(tree->viewport(), tree->visualItemRect(tree->findItems("Connection", Qt::MatchExactly).front()).center());
-        for (auto [from, to] : {std::pair{QPoint(150, 120), QPoint(350, 300)}, {QPoint(550, 120), QPoint(350, 300)},
-                                {QPoint(150, 120), QPoint(550, 120)}}) {
-            drag(view->viewport(), from, to);
-            QVERIFY(QTest::qWaitFor([&] { return !view->requestPending(); }, 5000));
-        }
         click(tree->viewport(), tree->visualItemRect(tree->findItems("Moving", Qt::MatchExactly).front()).center());
-        click(view->viewport(), {350, 300});
+        const QPoint at = view->toViewport(QPoint(host->x, host->y));
+        QWidget* surface = view->viewport();
+        sendMouse(surface, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        sendMouse(surface, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+        sendMouse(surface, QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
+        sendMouse(surface, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+        CConsoleWindow* console = view->consoleOf(host->number);
+        QVERIFY(console);
+        console->resize(430, 250);
+        QTest::keyClicks(console->textField(), "ping 192.168.2.5");
+        QTest::keyClick(console->textField(), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!console->box()->isBusy(), 10000);
+        QTRY_VERIFY(console->textField()->toPlainText().contains("Odpoved od 192.168.2.5"));
+        // Host addresses and port states reach the drawing with a snapshot.
         QTest::qWait(300);
-        QVERIFY(frame.grab().save(target("kelvaran-main.png")));
+
+        QPixmap shot = frame.grab();
+        const QPixmap inner = console->grab();
+        const int titleHeight = 20;
+        const QPoint origin = view->mapTo(&frame, QPoint(view->width() - inner.width() - 40, 30));
+        QPainter p(&shot);
+        const QRect outline(origin - QPoint(1, titleHeight + 1), inner.size() + QSize(2, titleHeight + 2));
+        p.fillRect(outline, QColor(70, 90, 120));
+        p.setPen(Qt::white);
+        p.drawText(QRect(origin.x() + 6, origin.y() - titleHeight, inner.width() - 12, titleHeight),
+                   Qt::AlignVCenter | Qt::AlignLeft, console->windowTitle());
+        p.drawPixmap(origin, inner);
+        p.end();
+        // Lowest quality is the strongest compression for PNG.
+        QVERIFY(shot.toImage().convertToFormat(QImage::Format_RGB32).save(target("kelvaran-main.png"), "PNG", 0));
         frame.close();
         pacer().setSpeed(Pacer::REAL_TIME);
     }
