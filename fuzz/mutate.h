@@ -3,6 +3,7 @@
 // target also runs without libFuzzer (the test suite and fuzz_driver).
 #include <cstdint>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "document/documentfile.h"
@@ -40,7 +41,11 @@ inline std::vector<std::vector<std::uint8_t>> seedContents()
 // Applies one to four random edits to a copy of a seed.
 class Mutator {
 public:
-    explicit Mutator(std::uint64_t seed) : rng_(seed), seeds_(seedContents()) {}
+    explicit Mutator(std::uint64_t seed) : Mutator(seed, seedContents()) {}
+    // Mutates the given seeds instead of the seed documents.
+    Mutator(std::uint64_t seed, std::vector<std::vector<std::uint8_t>> seeds) : rng_(seed), seeds_(std::move(seeds))
+    {
+    }
 
     std::vector<std::uint8_t> next()
     {

@@ -128,37 +128,53 @@ void C_HostConsole::ping(const std::string& target, bool noLimit)
 {
     IpAddress ip;
     const bool isAddress = parseIp(target, ip);
-    if (!isAddress)
-        setBusy(true);
+    // Busy before the process can run: it clears the flag when it ends.
+    setBusy(true);
     bool started = false;
     runOnModel([&] {
         auto* host = dynamic_cast<C_Host*>(device());
         if (!host)
             return;
         C_Ping& p = host->getPing();
+        if (!(isAddress ? p.setTargetIp(ip) : p.setTargetName(target)))
+            return;
         if (noLimit)
             p.setCount(0);
-        started = isAddress ? p.setTargetIp(ip) && p.start() : p.setTargetName(target) && p.start();
+        started = p.start();
     });
-    if (isAddress && started)
-        setBusy(true);
+    refusedUnlessStarted(started);
 }
 
 void C_HostConsole::tracert(const std::string& target)
 {
     IpAddress ip;
     const bool isAddress = parseIp(target, ip);
-    if (!isAddress)
-        setBusy(true);
+    setBusy(true);
     bool started = false;
     runOnModel([&] {
         auto* host = dynamic_cast<C_Host*>(device());
         if (!host)
             return;
-        started = isAddress ? host->getTracert().startByIp(ip) : (host->getTracert().startByName(target), true);
+        C_Tracert& t = host->getTracert();
+        if (isAddress) {
+            started = t.startByIp(ip);
+        } else if (!t.isRunning()) {
+            // A name that fails prints its message and frees the console.
+            t.startByName(target);
+            started = true;
+        }
     });
-    if (isAddress && started)
-        setBusy(true);
+    refusedUnlessStarted(started);
+}
+
+void C_HostConsole::refusedUnlessStarted(bool started)
+{
+    // A command already running keeps the ping and the tracert: the console
+    // stays free.
+    if (started)
+        return;
+    setBusy(false);
+    appendPrompt();
 }
 
 void C_HostConsole::interruptCommand()

@@ -28,4 +28,6 @@ private:
     std::string arpText();
     void ping(const std::string& target, bool noLimit);
     void tracert(const std::string& target);
+    // A ping or tracert that did not start releases the console with a prompt.
+    void refusedUnlessStarted(bool started);
 };

@@ -42,6 +42,8 @@ public:
     // Control-C.
     void interrupt() { interrupted = 1; }
     bool isInterrupted() const { return interrupted != 0; }
+    // A trace is scheduled or in progress.
+    bool isRunning() const { return !process->idle() || registered; }
 
     // What the ping reports.
     void setHop(IpAddress hop) override { hopAddress = hop; }
