@@ -22,8 +22,11 @@ CIpAddressEdit::CIpAddressEdit(QWidget* parent) : QWidget(parent)
         f->installEventFilter(this);
         fields[i] = f;
         layout->addWidget(f);
-        // Three digits fill an octet: go on to the next one.
+        // An octet above 255 becomes 255; three digits fill an octet: go on
+        // to the next one.
         connect(f, &QLineEdit::textEdited, this, [this, i](const QString& text) {
+            if (text.toInt() > 255)
+                fields[i]->setText("255");
             if (text.size() == 3 && i + 1 < fields.size() && fields[i]->cursorPosition() == 3)
                 focusField(int(i) + 1, false);
         });

@@ -64,9 +64,10 @@ private:
     // Runs `f` with the cable's sniffer on the simulation thread (waits).
     bool withSniffer(const std::function<void(C_Sniffer&)>& f);
 
+    // Notifications queued for a window that is gone are dropped.
+    std::shared_ptr<int> alive = std::make_shared<int>(0);
     std::shared_ptr<ElementSlot> cable;
     std::unique_ptr<Relay> relay;
     std::int32_t started = 0;
     bool observing = false;
-    std::shared_ptr<int> alive = std::make_shared<int>(0);
 };
