@@ -329,6 +329,32 @@ private slots:
         QVERIFY(!view()->snifferOf(c));
     }
 
+    void snifferKeepsTheLast64Frames()
+    {
+        CWSElement* a = make(KIND_HOST, 100, 100);
+        CWSElement* b = make(KIND_HOST, 400, 100);
+        QVERIFY(a && b);
+        CWSConnection* c = cable(a, b);
+        QVERIFY(c);
+        QVERIFY(command({250, 100}, "Sniffer"));
+        SnifferDlg* sniffer = view()->snifferOf(c);
+        QVERIFY(sniffer);
+        QTest::mouseClick(sniffer->startButton, Qt::LeftButton);
+        pacer().setSpeed(200.0);
+        mouseDoubleClick(a);
+        CConsoleWindow* console = view()->consoleOf(a->number);
+        QVERIFY(console);
+        QTest::keyClicks(console->textField(), "ping " + ipOf(b) + " -t");
+        QTest::keyClick(console->textField(), Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(sniffer->countEdit->text(), QString("64"), 20000);
+        // Further frames push the oldest out; the newest stays under the slider.
+        const QString newest = sniffer->timeEdit->text();
+        QTRY_VERIFY_WITH_TIMEOUT(sniffer->timeEdit->text() != newest, 10000);
+        QCOMPARE(sniffer->countEdit->text(), QString("64"));
+        QCOMPARE(sniffer->slider->maximum(), 63);
+        QCOMPARE(sniffer->currentEdit->text(), QString("64"));
+    }
+
     void webClientFetchesFromAServer()
     {
         CWSElement* server = make(KIND_HOST, 100, 100);
