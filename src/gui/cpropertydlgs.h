@@ -46,7 +46,14 @@ QMessageBox* showMessage(QWidget* parent, const QString& title, const QString& t
 class CHostPropertiesDlg : public CPropertyDlg {
     Q_OBJECT
 public:
-    enum Service { DHCP_CLIENT = 1, DHCP_SERVER = 2, DNS_CLIENT = 4, DNS_SERVER = 8, HTTP_CLIENT = 16, HTTP_SERVER = 32 };
+    enum Service {
+        DHCP_CLIENT = 1,
+        DHCP_SERVER = 2,
+        DNS_CLIENT = 4,
+        DNS_SERVER = 8,
+        HTTP_CLIENT = 16,
+        HTTP_SERVER = 32,
+    };
 
     explicit CHostPropertiesDlg(QWidget* parent = nullptr);
 

@@ -54,7 +54,8 @@ CRouterInterfaceDlg* openRouterInterfaceDlg(C_Application& app, CWSElement& rout
 
 CRouterPropertiesDlg::CRouterPropertiesDlg(C_Application& app, CWSElement& router, QWidget* parent)
     : QDialog(parent), app(app), router(router),
-      interfaces(makeList({"Port", "Status", "IP address", "Net mask", "MAC address", " "}, {50, 70, 100, 100, 100, 10})),
+      interfaces(
+          makeList({"Port", "Status", "IP address", "Net mask", "MAC address", " "}, {50, 50, 100, 100, 100, 10})),
       routes(makeList({"Number", "IP address", "Net mask", "Next hop", "Metric", "Port", " "},
                       {50, 100, 100, 100, 50, 50, 10})),
       connectBtn(new QPushButton("Connect"))

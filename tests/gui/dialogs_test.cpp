@@ -76,6 +76,11 @@ class DialogsTest : public QObject {
     {
         return qobject_cast<T*>(view()->currentDialog());
     }
+    static QPushButton* okOf(QDialog* dlg)
+    {
+        auto* box = dlg->findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly);
+        return box ? box->button(QDialogButtonBox::Ok) : nullptr;
+    }
     static QString messageOf(QDialog* dlg)
     {
         for (QMessageBox* box : dlg->findChildren<QMessageBox*>())
@@ -168,7 +173,7 @@ private slots:
                 macEdit->setText(r.mac);
                 if (e == hub)
                     static_cast<CLayer2PropertiesDlg*>(dlg)->nameEdit->setText("Central");
-                auto* ok = dlg->findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly)->button(QDialogButtonBox::Ok);
+                auto* ok = okOf(dlg);
                 QTest::mouseClick(ok, Qt::LeftButton);
                 if (r.message.isEmpty()) {
                     QTRY_VERIFY(!dlg->isVisible() || !view()->currentDialog());
@@ -191,7 +196,7 @@ private slots:
         QVERIFY(dlg);
         dlg->ipEdit->setAddress(IpAddress(10, 1, 2, 3));
         dlg->services[2]->setChecked(true);  // HTTP client
-        QTest::mouseClick(dlg->findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly)->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        QTest::mouseClick(okOf(dlg), Qt::LeftButton);
         QCOMPARE(host->data.ip, IpAddress(10, 1, 2, 3));
         QCOMPARE(host->serviceFlags, int(CHostPropertiesDlg::HTTP_CLIENT));
         QTRY_COMPARE(view()->hostAddress(*host), IpAddress(10, 1, 2, 3));
@@ -213,7 +218,7 @@ private slots:
         QCOMPARE(add->macEdit->text().size(), 12);
         add->ipEdit->setAddress(IpAddress(192, 168, 1, 100));
         add->maskEdit->setAddress(IpAddress(255, 255, 255, 0));
-        QTest::mouseClick(add->findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly)->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        QTest::mouseClick(okOf(add), Qt::LeftButton);
         QCOMPARE(dlg->interfaceList()->topLevelItemCount(), before + 1);
         QTreeWidgetItem* row = dlg->interfaceList()->topLevelItem(before);
         QCOMPARE(row->text(0), QString::number(before));
@@ -228,7 +233,7 @@ private slots:
         route->maskEdit->setAddress(IpAddress(255, 0, 0, 0));
         route->nextHopEdit->setAddress(IpAddress(192, 168, 1, 1));
         route->interfaceEdit->setValue(before + 5);
-        QPushButton* ok = route->findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly)->button(QDialogButtonBox::Ok);
+        QPushButton* ok = okOf(route);
         QTest::mouseClick(ok, Qt::LeftButton);
         QVERIFY(messageOf(route).contains("no interface " + QString::number(before + 5)));
         QVERIFY(route->isVisible());
