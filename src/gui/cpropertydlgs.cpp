@@ -54,7 +54,6 @@ void CPropertyDlg::accept()
         const QString error = apply();
         if (!error.isEmpty()) {
             message = showMessage(this, windowTitle(), error);
-            connect(message, &QObject::destroyed, this, [this] { message = nullptr; });
             return;
         }
     }

@@ -9,6 +9,8 @@
 // at once): a non-empty answer is shown in a message box and the dialog
 // stays open.
 #include <QDialog>
+#include <QMessageBox>
+#include <QPointer>
 #include <QString>
 #include <array>
 #include <functional>
@@ -18,7 +20,6 @@
 class CIpAddressEdit;
 class QCheckBox;
 class QLineEdit;
-class QMessageBox;
 class QSpinBox;
 
 // OK and Cancel at the foot of a dialog; OK runs accept().
@@ -37,7 +38,7 @@ protected:
     void addButtons();
 
 private:
-    QMessageBox* message = nullptr;
+    QPointer<QMessageBox> message;
 };
 
 // Shows a message over `parent` without blocking; the box deletes itself.

@@ -136,5 +136,4 @@ void CRouterPropertiesDlg::connectSelected()
 void CRouterPropertiesDlg::showError(const QString& text)
 {
     message = showMessage(this, windowTitle(), text);
-    connect(message, &QObject::destroyed, this, [this] { message = nullptr; });
 }

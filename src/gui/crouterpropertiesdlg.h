@@ -6,13 +6,14 @@
 // chosen port. It also serves as the interface chooser when a cable is
 // drawn to a router.
 #include <QDialog>
+#include <QMessageBox>
+#include <QPointer>
 #include <functional>
 
 class C_Application;
 class CWSElement;
 class CRouterInterfaceDlg;
 class CRouteTableDlg;
-class QMessageBox;
 class QPushButton;
 class QTreeWidget;
 
@@ -46,7 +47,7 @@ private:
     QTreeWidget* interfaces;
     QTreeWidget* routes;
     QPushButton* connectBtn;
-    QMessageBox* message = nullptr;
+    QPointer<QMessageBox> message;
     int port = -1;
 };
 

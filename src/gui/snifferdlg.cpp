@@ -134,12 +134,10 @@ SnifferDlg::SnifferDlg(std::shared_ptr<ElementSlot> cable, QWidget* parent)
 
 SnifferDlg::~SnifferDlg()
 {
-    if (!observing)
-        return;
-    const bool called = withSniffer([](C_Sniffer& s) { s.setObserver(nullptr); });
-    // A sniffer that could not be reached may still hold the relay: keep it.
-    if (!called)
-        (void)relay.release();
+    // The sniffer forgets the relay; when no simulation runs any more, its
+    // cables, sniffers included, are gone already.
+    if (observing)
+        withSniffer([](C_Sniffer& s) { s.setObserver(nullptr); });
 }
 
 bool SnifferDlg::withSniffer(const std::function<void(C_Sniffer&)>& f)
@@ -152,8 +150,7 @@ bool SnifferDlg::withSniffer(const std::function<void(C_Sniffer&)>& f)
             reached = true;
         }
     });
-    // A cable that is gone took its sniffer, and the relay with it, away.
-    return called && (reached || !slot->connection);
+    return called && reached;
 }
 
 void SnifferDlg::toggleCapture()
