@@ -1,5 +1,7 @@
 #include "gui/cworkspaceview.h"
 
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -17,7 +19,11 @@
 #include "gui/cconsolewindow.h"
 #include "gui/cdeviceicons.h"
 #include "gui/ckelvaranapp.h"
-#include "gui/crouterportdlg.h"
+#include "gui/cipaddressedit.h"
+#include "gui/cpropertydlgs.h"
+#include "gui/crouterpropertiesdlg.h"
+#include "gui/snifferdlg.h"
+#include "gui/webclientdlg.h"
 #include "simulator/c_simulator.h"
 
 namespace {
@@ -75,6 +81,7 @@ CWorkspaceView::CWorkspaceView(CKelvaranApp& app, QWidget* parent)
 CWorkspaceView::~CWorkspaceView()
 {
     app.application().onConsoleGone = nullptr;
+    closeAllWindows();
     closeConsoles();
 }
 
@@ -302,10 +309,34 @@ void CWorkspaceView::finishCable(QPoint p)
     CWSElement* ends[2] = {doc.findElement(first), target};
     if (!ends[0])
         return;
-    int ports[2] = {-1, -1};
-    for (int i = 0; i < 2; ++i)
-        if (ends[i]->kind == KIND_ROUTER && !chooseRouterPort(*ends[i], ports[i]))
+    askRouterPorts(first, second, {-1, -1}, 0);
+}
+
+void CWorkspaceView::askRouterPorts(std::uint32_t first, std::uint32_t second, std::array<int, 2> ports, int i)
+{
+    for (; i < 2; ++i) {
+        CWSElement* end = doc.findElement(i == 0 ? first : second);
+        if (!end)
             return;
+        if (end->kind != KIND_ROUTER)
+            continue;
+        // Only a close with "Connect" chooses the interface.
+        auto* dlg = new CRouterPropertiesDlg(app.application(), *end, this);
+        dlg->setAttribute(Qt::WA_DeleteOnClose);
+        connect(dlg, &QDialog::finished, this, [this, dlg, first, second, ports, i](int result) mutable {
+            if (result != CRouterPropertiesDlg::CONNECT_RESULT)
+                return;
+            ports[std::size_t(i)] = dlg->chosenPort();
+            askRouterPorts(first, second, ports, i + 1);
+        });
+        dialogOpened(dlg);
+        return;
+    }
+    makeCable(first, second, ports);
+}
+
+void CWorkspaceView::makeCable(std::uint32_t first, std::uint32_t second, std::array<int, 2> ports)
+{
     std::string error;
     CWSConnection* c = app.application().connectElements(first, second, ports[0], ports[1], &error);
     if (!c) {
@@ -317,53 +348,28 @@ void CWorkspaceView::finishCable(QPoint p)
     viewport()->update();
 }
 
-bool CWorkspaceView::chooseRouterPort(const CWSElement& router, int& port)
-{
-    std::vector<CRouterPortDlg::Entry> entries;
-    std::shared_ptr<ElementSlot> slot = router.slot;
-    simulationCall([&] {
-        if (C_Device* d = slot->device)
-            for (int i = 0; i < d->getInterfaceCount(); ++i) {
-                const C_Interface* in = d->getInterface(i);
-                entries.push_back({i, QString("Ethernet %1   %2 / %3").arg(i).arg(ipText(in->getIp()), ipText(in->getIpMask())),
-                                   in->linkState == LINK_UP});
-            }
-    });
-    const QString name = QString::fromStdString(router.data.name);
-    if (entries.empty()) {
-        emit statusMessage(name + " has no interface to connect");
-        return false;
-    }
-    CRouterPortDlg dlg(name, entries, this);
-    if (dlg.exec() != QDialog::Accepted || dlg.chosenIndex() < 0)
-        return false;
-    port = dlg.chosenIndex();
-    return true;
-}
-
 void CWorkspaceView::rightDown(QPoint p, const QPoint& globalPos)
 {
     doc.currentTool = KIND_NONE;
     movePlaceholder(HIDDEN, HIDDEN, KIND_PLACEHOLDER);
     select(p, false);
     menu->clear();
-    auto later = [this](const QString& text) { menu->addAction(text)->setEnabled(false); };
     if (selectionCount() > 1) {
         menu->addAction("Delete", this, &CWorkspaceView::deleteSelection);
     } else if (selectionCount() == 1) {
         if (!selConnections.empty()) {
-            later("Sniffer");
+            menu->addAction("Sniffer", this, &CWorkspaceView::sniffer);
         } else {
             const int kind = (*selElements.begin())->kind;
             if (kind == KIND_HOST) {
-                later("Web client");
-                later("Configure DHCP server");
+                menu->addAction("Web client", this, &CWorkspaceView::webClient);
+                menu->addAction("Configure DHCP server", this, &CWorkspaceView::configureDhcpServer);
             } else if (kind == KIND_ROUTER) {
-                later("Configure interface");
+                menu->addAction("Configure interface", this, &CWorkspaceView::configureInterface);
             }
         }
         menu->addAction("Delete", this, &CWorkspaceView::deleteSelection);
-        later("Properties");
+        menu->addAction("Properties", this, &CWorkspaceView::properties);
     }
     if (!menu->isEmpty())
         menu->popup(globalPos);
@@ -555,6 +561,10 @@ void CWorkspaceView::deleteSelection()
     for (const auto& e : doc.elements)
         if (selElements.count(e.get()))
             elements.push_back(e.get());
+    for (CWSElement* e : elements)
+        closeWindowsOf(e);
+    for (const CWSConnection* c : selConnections)
+        sniffers.erase(c);
     for (CWSElement* e : elements) {
         // Its cables go with it.
         for (const auto& c : doc.connections)
@@ -596,6 +606,7 @@ void CWorkspaceView::clearTransientState()
 void CWorkspaceView::resetTopology(const std::function<void()>& clearLog)
 {
     C_Application& a = app.application();
+    closeAllWindows();
     a.stopSimulation();
     closeConsoles();
     clearLog();
@@ -608,6 +619,7 @@ void CWorkspaceView::resetTopology(const std::function<void()>& clearLog)
 void CWorkspaceView::rebuildTopology(const std::function<void()>& clearLog, const std::function<void()>& loadDocument)
 {
     C_Application& a = app.application();
+    closeAllWindows();
     a.stopSimulation();
     closeConsoles();
     clearLog();
@@ -623,6 +635,170 @@ void CWorkspaceView::rebuildTopology(const std::function<void()>& clearLog, cons
     refreshState();
     viewport()->update();
     emit selectionChanged();
+}
+
+// --- dialogs and windows ---------------------------------------------------
+
+SnifferDlg* CWorkspaceView::snifferOf(const CWSConnection* connection) const
+{
+    auto it = sniffers.find(connection);
+    return it == sniffers.end() ? nullptr : it->second.get();
+}
+
+WebClientDlg* CWorkspaceView::webClientOf(std::uint32_t number) const
+{
+    auto it = webClients.find(number);
+    return it == webClients.end() ? nullptr : it->second.get();
+}
+
+QDialog* CWorkspaceView::currentDialog() const
+{
+    return lastDialog && lastDialog->isVisible() ? lastDialog.data() : nullptr;
+}
+
+void CWorkspaceView::dialogOpened(QDialog* dialog)
+{
+    lastDialog = dialog;
+    dialog->open();
+}
+
+CWSElement* CWorkspaceView::singleElement() const
+{
+    if (requestPending() || selElements.size() != 1 || !selConnections.empty())
+        return nullptr;
+    return const_cast<CWSElement*>(*selElements.begin());
+}
+
+void CWorkspaceView::closeWindowsOf(const CWSElement* element)
+{
+    for (auto it = sniffers.begin(); it != sniffers.end();)
+        if (it->first->firstNumber == element->number || it->first->secondNumber == element->number)
+            it = sniffers.erase(it);
+        else
+            ++it;
+    webClients.erase(element->number);
+}
+
+void CWorkspaceView::closeAllWindows()
+{
+    if (lastDialog)
+        lastDialog->reject();
+    sniffers.clear();
+    webClients.clear();
+}
+
+void CWorkspaceView::properties()
+{
+    if (requestPending())
+        return;
+    C_Application& a = app.application();
+    if (selElements.empty() && selConnections.size() == 1) {
+        auto* dlg = new CConnectionDlg(this);
+        dlg->setAttribute(Qt::WA_DeleteOnClose);
+        dialogOpened(dlg);
+        return;
+    }
+    CWSElement* e = singleElement();
+    if (!e)
+        return;
+    const std::uint32_t number = e->number;
+    if (e->kind == KIND_HOST) {
+        auto* dlg = new CHostPropertiesDlg(this);
+        dlg->setAttribute(Qt::WA_DeleteOnClose);
+        dlg->setValues(QString::fromStdString(e->data.name), QString::fromStdString(e->data.mac), hostAddress(*e),
+                       e->data.mask, e->data.gateway, e->serviceFlags);
+        dlg->apply = [this, dlg, number, &a] {
+            CWSElement* host = doc.findElement(number);
+            if (!host)
+                return QString();
+            const std::string error =
+                a.applyHostProperties(*host, dlg->name().toStdString(), dlg->mac().toStdString(), dlg->ip(),
+                                      dlg->mask(), dlg->gateway(), dlg->serviceFlags());
+            if (!error.empty())
+                return QString::fromStdString(error);
+            a.setHostServices(*host, dlg->serviceFlags());
+            refreshState();
+            viewport()->update();
+            return QString();
+        };
+        dialogOpened(dlg);
+    } else if (e->kind == KIND_HUB || e->kind == KIND_SWITCH || e->kind == KIND_MANAGED_SWITCH) {
+        auto* dlg = new CLayer2PropertiesDlg(e->kind == KIND_HUB, this);
+        dlg->setAttribute(Qt::WA_DeleteOnClose);
+        const C_Application::RouterView device = a.routerView(*e);
+        dlg->setValues(QString::fromStdString(e->data.name),
+                       device.interfaces.empty() ? QString() : QString::fromStdString(device.interfaces[0].mac));
+        dlg->apply = [this, dlg, number, &a] {
+            CWSElement* element = doc.findElement(number);
+            if (!element)
+                return QString();
+            const std::string error =
+                a.applyLayer2Properties(*element, dlg->name().toStdString(), dlg->mac().toStdString());
+            viewport()->update();
+            return QString::fromStdString(error);
+        };
+        dialogOpened(dlg);
+    } else if (e->kind == KIND_ROUTER) {
+        auto* dlg = new CRouterPropertiesDlg(a, *e, this);
+        dlg->setAttribute(Qt::WA_DeleteOnClose);
+        dialogOpened(dlg);
+    }
+}
+
+void CWorkspaceView::configureInterface()
+{
+    CWSElement* e = singleElement();
+    if (!e || e->kind != KIND_ROUTER)
+        return;
+    lastDialog = openRouterInterfaceDlg(app.application(), *e, this);
+}
+
+void CWorkspaceView::configureDhcpServer()
+{
+    CWSElement* e = singleElement();
+    if (!e || e->kind != KIND_HOST)
+        return;
+    auto* dlg = new CDhcpServerDlg(this);
+    dlg->setAttribute(Qt::WA_DeleteOnClose);
+    // The dialog starts from the host's own network.
+    dlg->firstEdit->setAddress(hostAddress(*e));
+    dlg->maskEdit->setAddress(e->data.mask);
+    dlg->dnsEdit->setAddress(hostAddress(*e));
+    dlg->gatewayEdit->setAddress(e->data.gateway);
+    const std::uint32_t number = e->number;
+    C_Application& a = app.application();
+    dlg->apply = [this, dlg, number, &a] {
+        CWSElement* host = doc.findElement(number);
+        if (!host)
+            return QString();
+        return QString::fromStdString(a.configureDhcpServer(*host, dlg->firstEdit->address(),
+                                                            dlg->maskEdit->address(), dlg->dnsEdit->address(),
+                                                            dlg->gatewayEdit->address()));
+    };
+    dialogOpened(dlg);
+}
+
+void CWorkspaceView::webClient()
+{
+    CWSElement* e = singleElement();
+    if (!e || e->kind != KIND_HOST)
+        return;
+    std::unique_ptr<WebClientDlg>& dlg = webClients[e->number];
+    if (!dlg)
+        dlg = std::make_unique<WebClientDlg>(app.application(), *e, this);
+    dialogOpened(dlg.get());
+}
+
+void CWorkspaceView::sniffer()
+{
+    if (requestPending() || selConnections.size() != 1 || !selElements.empty())
+        return;
+    const CWSConnection* c = *selConnections.begin();
+    std::unique_ptr<SnifferDlg>& dlg = sniffers[c];
+    if (!dlg)
+        dlg = std::make_unique<SnifferDlg>(c->slot, this);
+    dlg->show();
+    dlg->raise();
 }
 
 // --- drawing --------------------------------------------------------------

@@ -11,7 +11,10 @@
 // What the view draws of the devices (host addresses, spanning-tree port
 // states) is read on the simulation thread and delivered back as a snapshot.
 #include <QAbstractScrollArea>
+#include <QDialog>
 #include <QPoint>
+#include <QPointer>
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -24,6 +27,8 @@
 class CKelvaranApp;
 class CConsoleWindow;
 class QMenu;
+class SnifferDlg;
+class WebClientDlg;
 
 class CWorkspaceView : public QAbstractScrollArea {
     Q_OBJECT
@@ -65,6 +70,18 @@ public:
     int selectionCount() const { return int(selElements.size() + selConnections.size()); }
     CConsoleWindow* consoleOf(std::uint32_t number) const;
     QMenu* contextMenu() const { return menu; }
+    // The open sniffer window of a cable, the web client of a host element.
+    SnifferDlg* snifferOf(const CWSConnection* connection) const;
+    WebClientDlg* webClientOf(std::uint32_t number) const;
+    // The dialog opened last by a command or a cable to a router, while it is open.
+    QDialog* currentDialog() const;
+
+    // Context commands on the single selection.
+    void properties();
+    void configureInterface();
+    void webClient();
+    void configureDhcpServer();
+    void sniffer();
 
     // Asks the simulation for what the drawing shows of the devices.
     void refreshState();
@@ -112,8 +129,15 @@ private:
     void deselectAll();
     void movePlaceholder(int x, int y, int kind);
 
-    // Router ends: the interface the user picks (-1: cancelled).
-    bool chooseRouterPort(const CWSElement& router, int& port);
+    // Router ends: asks for the interface of each router end in turn
+    // (end i onwards), then posts the cable.
+    void askRouterPorts(std::uint32_t first, std::uint32_t second, std::array<int, 2> ports, int i);
+    void makeCable(std::uint32_t first, std::uint32_t second, std::array<int, 2> ports);
+    CWSElement* singleElement() const;
+    void dialogOpened(QDialog* dialog);
+    // The sniffer and web client windows of deleted objects go first.
+    void closeWindowsOf(const CWSElement* element);
+    void closeAllWindows();
     // Waits for a posted request: `done` runs on this thread once the
     // refresh pass that serves the requests posted so far has run.
     void awaitRefresh(std::shared_ptr<ElementSlot> slot, std::function<void(bool made)> done);
@@ -131,6 +155,9 @@ private:
     std::set<std::uint32_t> pendingElements;
     std::set<const CWSConnection*> pendingConnections;
     std::map<std::uint32_t, std::unique_ptr<CConsoleWindow>> consoles;
+    std::map<const CWSConnection*, std::unique_ptr<SnifferDlg>> sniffers;
+    std::map<std::uint32_t, std::unique_ptr<WebClientDlg>> webClients;
+    QPointer<QDialog> lastDialog;
     StateSnapshot state;
     bool stateRequested = false;
     bool stateAgain = false;

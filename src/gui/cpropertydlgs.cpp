@@ -1,0 +1,191 @@
+#include "gui/cpropertydlgs.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <limits>
+
+#include "gui/cipaddressedit.h"
+
+namespace {
+constexpr int MAC_LENGTH = 12;
+
+QLineEdit* macField()
+{
+    auto* edit = new QLineEdit;
+    edit->setMaxLength(MAC_LENGTH);
+    edit->setObjectName("mac");
+    return edit;
+}
+}  // namespace
+
+QMessageBox* showMessage(QWidget* parent, const QString& title, const QString& text)
+{
+    auto* box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->open();
+    return box;
+}
+
+CPropertyDlg::CPropertyDlg(const QString& title, QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(title);
+    new QVBoxLayout(this);
+}
+
+void CPropertyDlg::addButtons()
+{
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    connect(buttons, &QDialogButtonBox::accepted, this, &CPropertyDlg::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout()->addWidget(buttons);
+}
+
+void CPropertyDlg::accept()
+{
+    if (apply) {
+        const QString error = apply();
+        if (!error.isEmpty()) {
+            message = showMessage(this, windowTitle(), error);
+            return;
+        }
+    }
+    QDialog::accept();
+}
+
+// --- host -----------------------------------------------------------------
+
+CHostPropertiesDlg::CHostPropertiesDlg(QWidget* parent)
+    : CPropertyDlg("Host properties", parent), macEdit(macField()), nameEdit(new QLineEdit),
+      ipEdit(new CIpAddressEdit), maskEdit(new CIpAddressEdit), gatewayEdit(new CIpAddressEdit)
+{
+    auto* form = new QFormLayout;
+    form->addRow("MAC address", macEdit);
+    form->addRow("IP address", ipEdit);
+    form->addRow("Net mask", maskEdit);
+    form->addRow("Default gateway", gatewayEdit);
+    form->addRow("Host name", nameEdit);
+    static_cast<QVBoxLayout*>(layout())->addLayout(form);
+    const char* texts[6] = {"Make DHCP client", "Make DHCP server", "Make HTTP client",
+                            "Make HTTP server", "Make DNS client",  "Make DNS server"};
+    auto* grid = new QGridLayout;
+    for (int i = 0; i < 6; ++i) {
+        services[std::size_t(i)] = new QCheckBox(texts[i]);
+        grid->addWidget(services[std::size_t(i)], i / 2, i % 2);
+    }
+    static_cast<QVBoxLayout*>(layout())->addLayout(grid);
+    addButtons();
+}
+
+namespace {
+// The service bit of each check box, in the boxes' order.
+constexpr int SERVICE_BITS[6] = {CHostPropertiesDlg::DHCP_CLIENT, CHostPropertiesDlg::DHCP_SERVER,
+                                 CHostPropertiesDlg::HTTP_CLIENT, CHostPropertiesDlg::HTTP_SERVER,
+                                 CHostPropertiesDlg::DNS_CLIENT,  CHostPropertiesDlg::DNS_SERVER};
+}  // namespace
+
+void CHostPropertiesDlg::setValues(const QString& name, const QString& mac, IpAddress ip, IpAddress mask,
+                                   IpAddress gateway, int serviceFlags)
+{
+    nameEdit->setText(name);
+    macEdit->setText(mac);
+    ipEdit->setAddress(ip);
+    maskEdit->setAddress(mask);
+    gatewayEdit->setAddress(gateway);
+    for (int i = 0; i < 6; ++i)
+        services[std::size_t(i)]->setChecked(serviceFlags & SERVICE_BITS[i]);
+}
+
+QString CHostPropertiesDlg::name() const { return nameEdit->text(); }
+QString CHostPropertiesDlg::mac() const { return macEdit->text(); }
+IpAddress CHostPropertiesDlg::ip() const { return ipEdit->address(); }
+IpAddress CHostPropertiesDlg::mask() const { return maskEdit->address(); }
+IpAddress CHostPropertiesDlg::gateway() const { return gatewayEdit->address(); }
+
+int CHostPropertiesDlg::serviceFlags() const
+{
+    int flags = 0;
+    for (int i = 0; i < 6; ++i)
+        if (services[std::size_t(i)]->isChecked())
+            flags |= SERVICE_BITS[i];
+    return flags;
+}
+
+// --- hub and switches -----------------------------------------------------
+
+CLayer2PropertiesDlg::CLayer2PropertiesDlg(bool hub, QWidget* parent)
+    : CPropertyDlg(hub ? "Hub properties" : "Switch properties", parent), macEdit(macField()),
+      nameEdit(new QLineEdit)
+{
+    auto* form = new QFormLayout;
+    form->addRow("MAC address", macEdit);
+    form->addRow(hub ? "Hub name" : "Switch name", nameEdit);
+    static_cast<QVBoxLayout*>(layout())->addLayout(form);
+    addButtons();
+}
+
+void CLayer2PropertiesDlg::setValues(const QString& name, const QString& mac)
+{
+    nameEdit->setText(name);
+    macEdit->setText(mac);
+}
+
+QString CLayer2PropertiesDlg::name() const { return nameEdit->text(); }
+QString CLayer2PropertiesDlg::mac() const { return macEdit->text(); }
+
+// --- router interface and route -------------------------------------------
+
+CRouterInterfaceDlg::CRouterInterfaceDlg(QWidget* parent)
+    : CPropertyDlg("Router interface configuration", parent), macEdit(macField()), ipEdit(new CIpAddressEdit),
+      maskEdit(new CIpAddressEdit), useSelected(new QCheckBox("Use selected address"))
+{
+    auto* form = new QFormLayout;
+    form->addRow("MAC address", macEdit);
+    form->addRow("IP address", ipEdit);
+    form->addRow("NET mask", maskEdit);
+    form->addRow(useSelected);
+    useSelected->hide();
+    static_cast<QVBoxLayout*>(layout())->addLayout(form);
+    addButtons();
+}
+
+CRouteTableDlg::CRouteTableDlg(QWidget* parent)
+    : CPropertyDlg("Route table configuration", parent), destinationEdit(new CIpAddressEdit),
+      maskEdit(new CIpAddressEdit), nextHopEdit(new CIpAddressEdit), interfaceEdit(new QSpinBox)
+{
+    interfaceEdit->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    auto* form = new QFormLayout;
+    form->addRow("Destination", destinationEdit);
+    form->addRow("Net mask", maskEdit);
+    form->addRow("Next hop", nextHopEdit);
+    form->addRow("Interface", interfaceEdit);
+    static_cast<QVBoxLayout*>(layout())->addLayout(form);
+    addButtons();
+}
+
+// --- DHCP server and connection -------------------------------------------
+
+CDhcpServerDlg::CDhcpServerDlg(QWidget* parent)
+    : CPropertyDlg("DHCP Server configuration", parent), firstEdit(new CIpAddressEdit), maskEdit(new CIpAddressEdit),
+      dnsEdit(new CIpAddressEdit), gatewayEdit(new CIpAddressEdit)
+{
+    auto* form = new QFormLayout;
+    form->addRow("First free IP address", firstEdit);
+    form->addRow("Prefered net mask", maskEdit);
+    form->addRow("Prefered DNS server", dnsEdit);
+    form->addRow("Default gateway", gatewayEdit);
+    static_cast<QVBoxLayout*>(layout())->addLayout(form);
+    addButtons();
+}
+
+CConnectionDlg::CConnectionDlg(QWidget* parent) : CPropertyDlg("Connection properties", parent)
+{
+    addButtons();
+}

@@ -1,0 +1,221 @@
+#include "gui/snifferdlg.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QVBoxLayout>
+
+#include "app/c_bridge.h"
+#include "app/c_eventqueue.h"
+#include "app/c_sniffertext.h"
+#include "document/cwselement.h"
+#include "global/texthelpers.h"
+#include "other/c_connection.h"
+
+// Simulation thread: queues each notification for the window's thread.
+class SnifferDlg::Relay : public C_SnifferObserver {
+public:
+    Relay(SnifferDlg* window, std::weak_ptr<int> token) : window(window), token(std::move(token)) {}
+    void snifferChanged(int code, C_Sniffer*) override
+    {
+        frontEndEvents().post([w = window, t = token, code] {
+            if (t.lock())
+                w->snifferChanged(code);
+        });
+    }
+
+private:
+    SnifferDlg* window;
+    std::weak_ptr<int> token;
+};
+
+namespace {
+QLineEdit* field(int width = 0)
+{
+    auto* e = new QLineEdit;
+    e->setReadOnly(true);
+    if (width)
+        e->setFixedWidth(width);
+    return e;
+}
+
+void addRow(QGridLayout* grid, int row, const char* label, QWidget* w)
+{
+    grid->addWidget(new QLabel(QString::fromUtf8(label)), row, 0);
+    grid->addWidget(w, row, 1);
+}
+
+QWidget* octets(std::array<QLineEdit*, 4>& edits)
+{
+    auto* box = new QWidget;
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    for (std::size_t i = 0; i < edits.size(); ++i) {
+        edits[i] = field(40);
+        row->addWidget(edits[i]);
+    }
+    row->addStretch();
+    return box;
+}
+}  // namespace
+
+SnifferDlg::SnifferDlg(std::shared_ptr<ElementSlot> cable, QWidget* parent)
+    : QDialog(parent), countEdit(field(60)), currentEdit(field(60)), slider(new QSlider(Qt::Horizontal)),
+      directionEdit(field(40)), startButton(new QPushButton("Start")), timeEdit(field()), srcMacEdit(field()),
+      dstMacEdit(field()), ethernetEdit(field()), ttlEdit(field(60)), ipProtocolEdit(field()),
+      srcPortEdit(field(80)), dstPortEdit(field(80)), seqEdit(field()), ackEdit(field()), arpEdit(field()),
+      icmpEdit(field()), stpEdit(field()), ripEdit(field()),
+      detailsButton(new QPushButton(QString::fromUtf8("Podrobné informácie"))), okButton(new QPushButton("OK")),
+      cable(std::move(cable)), relay(std::make_unique<Relay>(this, alive))
+{
+    setWindowTitle(TITLE);
+    setModal(false);
+
+    auto* stored = new QGroupBox(QString::fromUtf8("Uložené pakety:"));
+    auto* sg = new QGridLayout(stored);
+    addRow(sg, 0, "Pocet paketov:", countEdit);
+    addRow(sg, 1, "Aktuálny paket:", currentEdit);
+    sg->addWidget(slider, 2, 0, 1, 2);
+    addRow(sg, 3, "Smer:", directionEdit);
+    sg->addWidget(startButton, 4, 0, 1, 2);
+
+    auto* time = new QGroupBox("Cas presunu:");
+    (new QVBoxLayout(time))->addWidget(timeEdit);
+
+    auto* link = new QGroupBox(QString::fromUtf8("Linková vrstva:"));
+    auto* lg = new QGridLayout(link);
+    addRow(lg, 0, "Zdrojová MAC:", srcMacEdit);
+    addRow(lg, 1, "Cielová MAC:", dstMacEdit);
+    addRow(lg, 2, "Protokol:", ethernetEdit);
+
+    auto* net = new QGroupBox(QString::fromUtf8("Sietová vrstva:"));
+    auto* ng = new QGridLayout(net);
+    addRow(ng, 0, "Zdrojová IP:", octets(srcIpEdit));
+    addRow(ng, 1, "Cielová IP:", octets(dstIpEdit));
+    addRow(ng, 2, "TTL:", ttlEdit);
+    addRow(ng, 3, "Protokol:", ipProtocolEdit);
+
+    auto* app = new QGroupBox("Aplikacna vrstva:");
+    auto* ag = new QGridLayout(app);
+    addRow(ag, 0, "Zdrojový port:", srcPortEdit);
+    addRow(ag, 1, "Cielový port:", dstPortEdit);
+    addRow(ag, 2, "Sekven. cislo:", seqEdit);
+    addRow(ag, 3, "Ack. cislo:", ackEdit);
+
+    auto* other = new QGroupBox(QString::fromUtf8("Ostatné protokoly:"));
+    auto* og = new QGridLayout(other);
+    addRow(og, 0, "ARP paket:", arpEdit);
+    addRow(og, 1, "ICMP paket:", icmpEdit);
+    addRow(og, 2, "STP paket:", stpEdit);
+    addRow(og, 3, "RIP paket:", ripEdit);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(stored, 0, 0);
+    grid->addWidget(time, 1, 0);
+    grid->addWidget(link, 2, 0);
+    grid->addWidget(net, 0, 1, 2, 1);
+    grid->addWidget(app, 2, 1);
+    grid->addWidget(other, 3, 0, 1, 2);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(detailsButton);
+    buttons->addStretch();
+    buttons->addWidget(okButton);
+    grid->addLayout(buttons, 4, 0, 1, 2);
+
+    slider->setRange(0, 0);
+    connect(startButton, &QPushButton::clicked, this, &SnifferDlg::toggleCapture);
+    connect(okButton, &QPushButton::clicked, this, &QDialog::close);
+    connect(slider, &QSlider::valueChanged, this, &SnifferDlg::showFrame);
+}
+
+SnifferDlg::~SnifferDlg()
+{
+    // The sniffer forgets the relay; when no simulation runs any more, its
+    // cables, sniffers included, are gone already.
+    if (observing)
+        withSniffer([](C_Sniffer& s) { s.setObserver(nullptr); });
+}
+
+bool SnifferDlg::withSniffer(const std::function<void(C_Sniffer&)>& f)
+{
+    bool reached = false;
+    std::shared_ptr<ElementSlot> slot = cable;
+    const bool called = simulationCall([&] {
+        if (C_Connection* c = slot->connection) {
+            f(c->getSniffer());
+            reached = true;
+        }
+    });
+    return called && reached;
+}
+
+void SnifferDlg::toggleCapture()
+{
+    Relay* r = relay.get();
+    if (started) {
+        withSniffer([](C_Sniffer& s) { s.stopCapture(); });
+        started = 0;
+        startButton->setText("Start");
+    } else {
+        observing = true;
+        withSniffer([r](C_Sniffer& s) {
+            s.setObserver(r);
+            s.startCapture();
+        });
+        started = 1;
+        startButton->setText("Stop");
+    }
+}
+
+void SnifferDlg::snifferChanged(int code)
+{
+    switch (code) {
+    case SNIFFER_NEW_RECORD: {
+        int n = 0;
+        withSniffer([&n](C_Sniffer& s) { n = s.getCount(); });
+        if (n <= 0)
+            break;
+        slider->setRange(0, n - 1);
+        slider->setValue(n - 2);
+        slider->setValue(n - 1);
+        countEdit->setText(QString::number(n));
+        showFrame(slider->value());
+        break;
+    }
+    case SNIFFER_STARTED: setWindowTitle(TITLE); break;
+    case SNIFFER_STOPPED: setWindowTitle(TITLE_PAUSED); break;
+    default: break;
+    }
+}
+
+void SnifferDlg::showFrame(int p)
+{
+    currentEdit->setText(QString::number(p + 1));
+    CaptureRecord r;
+    int result = -1;
+    withSniffer([&](C_Sniffer& s) { result = s.getRecord(p, r); });
+    if (result != 0)
+        return;
+    directionEdit->setText(directionArrow(r.direction));
+    timeEdit->setText(QString::fromStdString(r.time));
+    srcMacEdit->setText(QString::fromStdString(macColonText(r.srcMac)));
+    dstMacEdit->setText(QString::fromStdString(macColonText(r.dstMac)));
+    if (const char* type = ethernetTypeName(r.ethernetType))
+        ethernetEdit->setText(type);
+    for (int i = 0; i < 4; ++i) {
+        srcIpEdit[std::size_t(i)]->setText(QString::number(r.srcIp.octet(i)));
+        dstIpEdit[std::size_t(i)]->setText(QString::number(r.dstIp.octet(i)));
+    }
+    ttlEdit->setText(QString::number(r.ttl));
+    ipProtocolEdit->setText(ipProtocolName(r.ipProtocol));
+    srcPortEdit->setText(QString::number(r.srcPort));
+    dstPortEdit->setText(QString::number(r.dstPort));
+    seqEdit->setText(QString::number(r.tcpSeq));
+    ackEdit->setText(QString::number(r.tcpAck));
+    arpEdit->setText(arpOperationName(r.arpOperation));
+    icmpEdit->setText(icmpTypeName(r.icmpType));
+}

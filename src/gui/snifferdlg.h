@@ -1,0 +1,73 @@
+#pragma once
+// The frames captured on one cable: start and stop the capture, move the
+// slider over the captured frames and read the decoded fields of the one
+// under it.
+//
+// The cable's sniffer lives on the simulation thread; the window reaches it
+// only through the bridge, by the cable's slot. Its observer runs on the
+// simulation thread and only queues the notification for this thread.
+#include <QDialog>
+#include <array>
+#include <memory>
+
+#include "other/c_sniffer.h"
+
+struct ElementSlot;
+class QLineEdit;
+class QPushButton;
+class QSlider;
+
+class SnifferDlg : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr const char* TITLE = "Sledovanie paketov";
+    static constexpr const char* TITLE_PAUSED = "Sledovanie paketov - pozastavene";
+
+    explicit SnifferDlg(std::shared_ptr<ElementSlot> cable, QWidget* parent = nullptr);
+    ~SnifferDlg() override;
+
+    // The Start/Stop button.
+    void toggleCapture();
+    bool capturing() const { return started != 0; }
+    // A notification of the sniffer (this thread): 1 frame captured, 2
+    // capture started, 3 stopped.
+    void snifferChanged(int code);
+    // Shows the frame at slider position p.
+    void showFrame(int p);
+
+    QLineEdit* countEdit;
+    QLineEdit* currentEdit;
+    QSlider* slider;
+    QLineEdit* directionEdit;
+    QPushButton* startButton;
+    QLineEdit* timeEdit;
+    QLineEdit* srcMacEdit;
+    QLineEdit* dstMacEdit;
+    QLineEdit* ethernetEdit;
+    std::array<QLineEdit*, 4> srcIpEdit{};
+    std::array<QLineEdit*, 4> dstIpEdit{};
+    QLineEdit* ttlEdit;
+    QLineEdit* ipProtocolEdit;
+    QLineEdit* srcPortEdit;
+    QLineEdit* dstPortEdit;
+    QLineEdit* seqEdit;
+    QLineEdit* ackEdit;
+    QLineEdit* arpEdit;
+    QLineEdit* icmpEdit;
+    QLineEdit* stpEdit;
+    QLineEdit* ripEdit;
+    QPushButton* detailsButton;
+    QPushButton* okButton;
+
+private:
+    class Relay;
+    // Runs `f` with the cable's sniffer on the simulation thread (waits).
+    bool withSniffer(const std::function<void(C_Sniffer&)>& f);
+
+    // Notifications queued for a window that is gone are dropped.
+    std::shared_ptr<int> alive = std::make_shared<int>(0);
+    std::shared_ptr<ElementSlot> cable;
+    std::unique_ptr<Relay> relay;
+    std::int32_t started = 0;
+    bool observing = false;
+};

@@ -1,0 +1,453 @@
+// The property dialogs, the sniffer window and the web client window,
+// reached from the workspace's context menu and driven through their
+// widgets.
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include "app/c_bridge.h"
+#include "global/pacer.h"
+#include "gui/cipaddressedit.h"
+#include "gui/cconsolewindow.h"
+#include "gui/cdevicelistview.h"
+#include "gui/ckelvaranapp.h"
+#include "gui/cmainframe.h"
+#include "gui/cpropertydlgs.h"
+#include "gui/crouterpropertiesdlg.h"
+#include "gui/cworkspaceview.h"
+#include "gui/snifferdlg.h"
+#include "gui/webclientdlg.h"
+#include "guitest.h"
+
+class DialogsTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<CKelvaranApp> app;
+    std::unique_ptr<CMainFrame> frame;
+
+    CWorkspaceView* view() { return frame->workspace(); }
+    QWidget* surface() { return view()->viewport(); }
+    C_Application& core() { return app->application(); }
+
+    CWSElement* make(std::int32_t kind, int x, int y)
+    {
+        CWSElement& e = core().createElement(kind, x, y);
+        if (!QTest::qWaitFor([&] { return core().hasDevice(e); }, 5000))
+            return nullptr;
+        return &e;
+    }
+    CWSConnection* cable(CWSElement* a, CWSElement* b)
+    {
+        CWSConnection* c = core().connectElements(a->number, b->number);
+        if (!c)
+            return nullptr;
+        auto made = [slot = c->slot] {
+            bool m = false;
+            simulationCall([&] { m = slot->connection != nullptr; });
+            return m;
+        };
+        return QTest::qWaitFor(made, 5000) ? c : nullptr;
+    }
+    // Right-click at a document point and run the menu item.
+    bool command(QPoint at, const QString& item)
+    {
+        click(surface(), at, Qt::NoModifier, Qt::RightButton);
+        QMenu* menu = view()->contextMenu();
+        menu->hide();
+        for (QAction* a : menu->actions())
+            if (a->text() == item && a->isEnabled()) {
+                a->trigger();
+                return true;
+            }
+        return false;
+    }
+    template <class T>
+    T* opened()
+    {
+        return qobject_cast<T*>(view()->currentDialog());
+    }
+    static QPushButton* okOf(QDialog* dlg)
+    {
+        auto* box = dlg->findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly);
+        return box ? box->button(QDialogButtonBox::Ok) : nullptr;
+    }
+    static QString messageOf(QDialog* dlg)
+    {
+        for (QMessageBox* box : dlg->findChildren<QMessageBox*>())
+            if (box->isVisible())
+                return box->text();
+        return {};
+    }
+    static void closeMessages(QDialog* dlg)
+    {
+        for (QMessageBox* box : dlg->findChildren<QMessageBox*>())
+            box->close();
+    }
+
+private slots:
+    void init()
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        pacer().setSpeed(20.0);
+        app = std::make_unique<CKelvaranApp>();
+        app->setWorkingDirectory(dir->path().toStdString());
+        frame = std::make_unique<CMainFrame>(*app);
+        frame->resize(1000, 700);
+        frame->show();
+        app->start();
+    }
+    void cleanup()
+    {
+        frame->close();
+        frame.reset();
+        app.reset();
+        pacer().setSpeed(Pacer::REAL_TIME);
+        // The stopped simulation leaves its stop flag, which silences the log.
+        pacer().clearStop();
+    }
+
+    void ipAddressControlKeyboard()
+    {
+        CIpAddressEdit edit;
+        edit.show();
+        QVERIFY(QTest::qWaitForWindowActive(&edit));
+        edit.field(0)->setFocus();
+        edit.field(0)->selectAll();
+        // '.' moves on; three digits fill an octet and move on by themselves.
+        typeKeys("10.");
+        QVERIFY(edit.field(1)->hasFocus());
+        typeKeys("200");
+        QVERIFY(edit.field(2)->hasFocus());
+        typeKeys("3.4");
+        QCOMPARE(edit.address(), IpAddress(10, 200, 3, 4));
+        // Backspace at the start of a field goes back to the end of the previous one.
+        edit.field(3)->setCursorPosition(0);
+        QTest::keyClick(edit.field(3), Qt::Key_Backspace);
+        QVERIFY(edit.field(2)->hasFocus());
+        QCOMPARE(edit.field(2)->cursorPosition(), 1);
+        QTest::keyClick(edit.field(2), Qt::Key_Backspace);
+        QTest::keyClicks(edit.field(2), "9");
+        QCOMPARE(edit.address(), IpAddress(10, 200, 9, 4));
+        // An octet above 255 becomes 255.
+        edit.field(0)->setFocus();
+        edit.field(0)->selectAll();
+        typeKeys("300");
+        QCOMPARE(edit.field(0)->text(), QString("255"));
+        QVERIFY(edit.field(1)->hasFocus());
+    }
+
+    void macChecksOfHostAndHub()
+    {
+        CWSElement* host = make(KIND_HOST, 100, 100);
+        CWSElement* other = make(KIND_HOST, 300, 100);
+        CWSElement* hub = make(KIND_HUB, 500, 100);
+        QVERIFY(host && other && hub);
+        const QString otherMac = QString::fromStdString(other->data.mac);
+        struct Row {
+            QString mac;
+            QString message;
+        };
+        for (CWSElement* e : {host, hub}) {
+            const QPoint at(e->x, e->y);
+            QVERIFY(command(at, "Properties"));
+            QDialog* dlg = view()->currentDialog();
+            QVERIFY(dlg);
+            QCOMPARE(dlg->windowTitle(), QString(e == host ? "Host properties" : "Hub properties"));
+            auto* macEdit = dlg->findChild<QLineEdit*>("mac");
+            QVERIFY(macEdit);
+            QCOMPARE(macEdit->maxLength(), 12);
+            const QString own = macEdit->text();
+            const Row rows[] = {
+                {otherMac, "Existing MAC address"}, {"00a0c91234g0", "Bad format of MAC address"}, {own, ""}};
+            for (const Row& r : rows) {
+                macEdit->setText(r.mac);
+                if (e == hub)
+                    static_cast<CLayer2PropertiesDlg*>(dlg)->nameEdit->setText("Central");
+                auto* ok = okOf(dlg);
+                QTest::mouseClick(ok, Qt::LeftButton);
+                if (r.message.isEmpty()) {
+                    QTRY_VERIFY(!dlg->isVisible() || !view()->currentDialog());
+                } else {
+                    QCOMPARE(messageOf(dlg), r.message);
+                    QVERIFY(dlg->isVisible());
+                    closeMessages(dlg);
+                }
+            }
+        }
+        QCOMPARE(QString::fromStdString(hub->data.name), QString("Central"));
+    }
+
+    void hostPropertiesReachTheHost()
+    {
+        CWSElement* host = make(KIND_HOST, 100, 100);
+        QVERIFY(host);
+        QVERIFY(command({100, 100}, "Properties"));
+        auto* dlg = opened<CHostPropertiesDlg>();
+        QVERIFY(dlg);
+        dlg->ipEdit->setAddress(IpAddress(10, 1, 2, 3));
+        dlg->services[2]->setChecked(true);  // HTTP client
+        QTest::mouseClick(okOf(dlg), Qt::LeftButton);
+        QCOMPARE(host->data.ip, IpAddress(10, 1, 2, 3));
+        QCOMPARE(host->serviceFlags, int(CHostPropertiesDlg::HTTP_CLIENT));
+        QTRY_COMPARE(view()->hostAddress(*host), IpAddress(10, 1, 2, 3));
+    }
+
+    void routerInterfaceRouteAndConnect()
+    {
+        CWSElement* router = make(KIND_ROUTER, 300, 300);
+        CWSElement* host = make(KIND_HOST, 100, 100);
+        QVERIFY(router && host);
+        QVERIFY(command({300, 300}, "Properties"));
+        auto* dlg = opened<CRouterPropertiesDlg>();
+        QVERIFY(dlg);
+        QCOMPARE(dlg->windowTitle(), QString("Router properties"));
+        const int before = dlg->interfaceList()->topLevelItemCount();
+
+        CRouterInterfaceDlg* add = dlg->insertInterface();
+        QCOMPARE(add->windowTitle(), QString("Router interface configuration"));
+        QCOMPARE(add->macEdit->text().size(), 12);
+        add->ipEdit->setAddress(IpAddress(192, 168, 1, 100));
+        add->maskEdit->setAddress(IpAddress(255, 255, 255, 0));
+        QTest::mouseClick(okOf(add), Qt::LeftButton);
+        QCOMPARE(dlg->interfaceList()->topLevelItemCount(), before + 1);
+        QTreeWidgetItem* row = dlg->interfaceList()->topLevelItem(before);
+        QCOMPARE(row->text(0), QString::number(before));
+        QCOMPARE(row->text(1), QString(""));
+        QCOMPARE(row->text(2), QString("192.168.1.100"));
+        QCOMPARE(row->text(3), QString("255.255.255.0"));
+
+        // A route through an interface the router does not have is refused.
+        const int routesBefore = dlg->routeList()->topLevelItemCount();
+        CRouteTableDlg* route = dlg->insertTableItem();
+        route->destinationEdit->setAddress(IpAddress(10, 0, 0, 0));
+        route->maskEdit->setAddress(IpAddress(255, 0, 0, 0));
+        route->nextHopEdit->setAddress(IpAddress(192, 168, 1, 1));
+        route->interfaceEdit->setValue(before + 5);
+        QPushButton* ok = okOf(route);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QVERIFY(messageOf(route).contains("no interface " + QString::number(before + 5)));
+        QVERIFY(route->isVisible());
+        QCOMPARE(dlg->routeList()->topLevelItemCount(), routesBefore);
+        closeMessages(route);
+        route->interfaceEdit->setValue(before);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QCOMPARE(dlg->routeList()->topLevelItemCount(), routesBefore + 1);
+        bool found = false;
+        for (int i = 0; i < dlg->routeList()->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* r = dlg->routeList()->topLevelItem(i);
+            found = found || (r->text(1) == "10.0.0.0" && r->text(3) == "192.168.1.1" &&
+                              r->text(5) == QString::number(before));
+        }
+        QVERIFY(found);
+        dlg->reject();
+
+        // A cable drawn to the router asks for the port; Connect chooses it.
+        QTreeWidget* tree = frame->palette()->tree();
+        const QList<QTreeWidgetItem*> tool = tree->findItems("Connection", Qt::MatchExactly);
+        QVERIFY(!tool.isEmpty());
+        click(tree->viewport(), tree->visualItemRect(tool.front()).center());
+        drag(surface(), {100, 100}, {300, 300});
+        auto* chooser = opened<CRouterPropertiesDlg>();
+        QVERIFY(chooser);
+        QCOMPARE(app->document().connections.size(), std::size_t(0));
+        chooser->interfaceList()->setCurrentItem(chooser->interfaceList()->topLevelItem(before));
+        QTest::mouseClick(chooser->connectButton(), Qt::LeftButton);
+        QCOMPARE(app->document().connections.size(), std::size_t(1));
+        QCOMPARE(app->document().connections[0]->secondPort, before);
+        QVERIFY(QTest::qWaitFor([&] { return !view()->requestPending(); }, 5000));
+        QVERIFY(command({300, 300}, "Properties"));
+        auto* again = opened<CRouterPropertiesDlg>();
+        QVERIFY(again);
+        QCOMPARE(again->interfaceList()->topLevelItem(before)->text(1), QString("Connected"));
+        again->reject();
+    }
+
+    void snifferShowsThePing()
+    {
+        CWSElement* a = make(KIND_HOST, 100, 100);
+        CWSElement* b = make(KIND_HOST, 400, 100);
+        QVERIFY(a && b);
+        CWSConnection* c = cable(a, b);
+        QVERIFY(c);
+        QVERIFY(command({250, 100}, "Sniffer"));
+        SnifferDlg* sniffer = view()->snifferOf(c);
+        QVERIFY(sniffer);
+        QVERIFY(sniffer->isVisible());
+        QCOMPARE(sniffer->windowTitle(), QString("Sledovanie paketov"));
+        QCOMPARE(sniffer->slider->maximum(), 0);
+        QCOMPARE(sniffer->startButton->text(), QString("Start"));
+        QTest::mouseClick(sniffer->startButton, Qt::LeftButton);
+        QCOMPARE(sniffer->startButton->text(), QString("Stop"));
+
+        // The ping from the first host's console.
+        mouseDoubleClick(a);
+        CConsoleWindow* console = view()->consoleOf(a->number);
+        QVERIFY(console);
+        QTest::keyClicks(console->textField(), "ping " + ipOf(b));
+        QTest::keyClick(console->textField(), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(sniffer->countEdit->text().toInt() >= 4, 10000);
+        const int n = sniffer->countEdit->text().toInt();
+        QCOMPARE(sniffer->slider->maximum(), n - 1);
+        QCOMPARE(sniffer->currentEdit->text(), QString::number(n));
+
+        bool arpRequest = false, echoReply = false;
+        for (int p = 0; p < n; ++p) {
+            sniffer->slider->setValue(p);
+            QCOMPARE(sniffer->currentEdit->text(), QString::number(p + 1));
+            if (sniffer->arpEdit->text() == "ARP request") {
+                arpRequest = true;
+                QCOMPARE(sniffer->ethernetEdit->text(), QString("ARP protokol"));
+                QCOMPARE(sniffer->ipProtocolEdit->text(), QString("- - - -"));
+                QCOMPARE(sniffer->icmpEdit->text(), QString("- - - -"));
+                QCOMPARE(sniffer->directionEdit->text(), QString("-->"));
+            }
+            if (sniffer->icmpEdit->text() == "Echo Response") {
+                echoReply = true;
+                QCOMPARE(sniffer->ethernetEdit->text(), QString("IP protokol"));
+                QCOMPARE(sniffer->ipProtocolEdit->text(), QString("ICMP protokol"));
+                QCOMPARE(sniffer->srcIpEdit[3]->text(), QString::number(b->data.ip.octet(3)));
+                QCOMPARE(sniffer->dstIpEdit[3]->text(), QString::number(a->data.ip.octet(3)));
+                QCOMPARE(sniffer->srcMacEdit->text().count(':'), 5);
+            }
+        }
+        QVERIFY(arpRequest);
+        QVERIFY(echoReply);
+
+        QTest::mouseClick(sniffer->startButton, Qt::LeftButton);
+        QTRY_COMPARE(sniffer->windowTitle(), QString("Sledovanie paketov - pozastavene"));
+        QCOMPARE(sniffer->startButton->text(), QString("Start"));
+        sniffer->slider->setValue(0);
+        QCOMPARE(sniffer->currentEdit->text(), QString("1"));
+        // Deleting the cable takes its window away.
+        click(surface(), {250, 100});
+        view()->deleteSelection();
+        QVERIFY(!view()->snifferOf(c));
+    }
+
+    void snifferKeepsTheLast64Frames()
+    {
+        CWSElement* a = make(KIND_HOST, 100, 100);
+        CWSElement* b = make(KIND_HOST, 400, 100);
+        QVERIFY(a && b);
+        CWSConnection* c = cable(a, b);
+        QVERIFY(c);
+        QVERIFY(command({250, 100}, "Sniffer"));
+        SnifferDlg* sniffer = view()->snifferOf(c);
+        QVERIFY(sniffer);
+        QTest::mouseClick(sniffer->startButton, Qt::LeftButton);
+        pacer().setSpeed(200.0);
+        mouseDoubleClick(a);
+        CConsoleWindow* console = view()->consoleOf(a->number);
+        QVERIFY(console);
+        QTest::keyClicks(console->textField(), "ping " + ipOf(b) + " -t");
+        QTest::keyClick(console->textField(), Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(sniffer->countEdit->text(), QString("64"), 20000);
+        // Further frames push the oldest out; the newest stays under the slider.
+        const QString newest = sniffer->timeEdit->text();
+        QTRY_VERIFY_WITH_TIMEOUT(sniffer->timeEdit->text() != newest, 10000);
+        QCOMPARE(sniffer->countEdit->text(), QString("64"));
+        QCOMPARE(sniffer->slider->maximum(), 63);
+        QCOMPARE(sniffer->currentEdit->text(), QString("64"));
+    }
+
+    void webClientFetchesFromAServer()
+    {
+        CWSElement* server = make(KIND_HOST, 100, 100);
+        CWSElement* client = make(KIND_HOST, 400, 100);
+        CWSElement* sw = make(KIND_SWITCH, 250, 300);
+        QVERIFY(server && client && sw);
+        QVERIFY(cable(server, sw) && cable(client, sw));
+        const IpAddress mask(255, 255, 255, 0), gateway(192, 168, 1, 100);
+        QVERIFY(core()
+                    .applyHostProperties(*server, "Server", server->data.mac, IpAddress(192, 168, 1, 5), mask, gateway,
+                                         42)
+                    .empty());
+        core().setHostServices(*server, 42);
+        QTRY_VERIFY(core()
+                        .configureDhcpServer(*server, IpAddress(192, 168, 1, 50), mask, IpAddress(192, 168, 1, 5),
+                                             gateway)
+                        .empty());
+        QVERIFY(core()
+                    .applyHostProperties(*client, client->data.name, client->data.mac, IpAddress(192, 168, 1, 2),
+                                         mask, gateway, 21)
+                    .empty());
+        core().setHostServices(*client, 21);
+        // The client takes its address from the server.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                view()->refreshState();
+                return view()->hostAddress(*client).octet(3) >= 50;
+            },
+            20000));
+
+        QVERIFY(command({400, 100}, "Web client"));
+        WebClientDlg* web = view()->webClientOf(client->number);
+        QVERIFY(web);
+        QVERIFY(web->isVisible());
+        QCOMPARE(web->addressEdit->text(), QString::fromStdString(C_Application::defaultWebAddress()));
+        QStringList statuses;
+        connect(web->statusEdit, &QLineEdit::textChanged, this, [&](const QString& t) { statuses << t; });
+        QTest::mouseClick(web->goButton, Qt::LeftButton);
+        QCOMPARE(statuses.value(0), QString("Finding server..."));
+        QTRY_VERIFY_WITH_TIMEOUT(statuses.last() == "OK" || statuses.last().startsWith("Error") ||
+                                     statuses.last().startsWith("Timeout"),
+                                 20000);
+        QCOMPARE(statuses.last(), QString("OK"));
+        QVERIFY(statuses.contains("Server found, connecting..."));
+        QVERIFY(web->pageEdit->toPlainText().contains(DEFAULT_PAGE_TEXT));
+        QCOMPARE(web->progress->value(), 10);
+
+        // GO fetches what is in the field.
+        statuses.clear();
+        web->addressEdit->setText(QString(DEFAULT_WEB_SERVER) + "/missing.html");
+        QTest::mouseClick(web->goButton, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(statuses.contains("File on server not exist!"), 20000);
+        QCOMPARE(web->addressEdit->text(), QString(DEFAULT_WEB_SERVER) + "/missing.html");
+    }
+
+    void webClientOnAHostWithoutHttpClient()
+    {
+        CWSElement* host = make(KIND_HOST, 100, 100);
+        QVERIFY(host);
+        QVERIFY(command({100, 100}, "Web client"));
+        WebClientDlg* web = view()->webClientOf(host->number);
+        QVERIFY(web);
+        QTest::mouseClick(web->goButton, Qt::LeftButton);
+        QCOMPARE(web->statusEdit->text(), QString("HTTP client service is not running on this machine"));
+        QVERIFY(web->pageEdit->toPlainText().isEmpty());
+    }
+
+private:
+    // Each key to the widget that has the focus at that moment.
+    static void typeKeys(const char* keys)
+    {
+        for (const char* k = keys; *k; ++k)
+            QTest::keyClick(QApplication::focusWidget(), *k);
+    }
+    void mouseDoubleClick(CWSElement* e)
+    {
+        const QPoint at(e->x, e->y);
+        sendMouse(surface(), QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        sendMouse(surface(), QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+        sendMouse(surface(), QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
+        sendMouse(surface(), QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    }
+    QString ipOf(CWSElement* e)
+    {
+        const IpAddress a = e->data.ip;
+        return QString("%1.%2.%3.%4").arg(a.octet(0)).arg(a.octet(1)).arg(a.octet(2)).arg(a.octet(3));
+    }
+};
+GUI_TEST(DialogsTest);
+
+#include "dialogs_test.moc"
