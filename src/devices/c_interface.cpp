@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "devices/c_arpcache.h"
 #include "devices/c_device.h"
 #include "devices/c_routetable.h"
 #include "devices/wakeup.h"
@@ -10,6 +11,9 @@
 #include "global/writelog.h"
 #include "other/c_connection.h"
 #include "protocols/c_packet.h"
+#include "protocols/c_protocol.h"
+#include "protocols/c_protethernet.h"
+#include "protocols/c_protarp.h"
 #include "protocols/c_protip.h"
 #include "simulator/simulation.h"
 
@@ -161,4 +165,32 @@ void C_Interface::expirePending()
         realTimeWait(sim, next - now, timeoutProcess.get());
         hold(next - now);
     }
+}
+
+void C_Interface::sendIp(C_Packet* packet, const std::string& dstMac)
+{
+    if (!C_ProtEthernet::encapsulate(*packet, dstMac, port.getMac(), ETHERTYPE_IP)) {
+        delete packet;
+        return;
+    }
+    sendFrame(packet);
+}
+
+void C_Interface::sendToNextHop(C_Packet* packet, IpAddress nextHop)
+{
+    std::string mac;
+    if (device->getArpCache().lookup(mac, nextHop) == 0) {
+        sendIp(packet, mac);
+        return;
+    }
+    // Ask for the next hop's MAC and keep the packet waiting.
+    auto* request = new C_Packet();
+    C_ProtArp::buildRequestOrReply(*request, port.getMac(), MAC_BROADCAST, port.getIp(), nextHop, ARP_REQUEST);
+    if (C_ProtEthernet::encapsulate(*request, MAC_BROADCAST, port.getMac(), ETHERTYPE_ARP))
+        sendFrame(request);
+    else
+        delete request;
+    writeLog(device->getName() + " poslal ziadost o MAC pre IP: ", nextHop);
+    pendingPackets.push_back(PendingPacket{packet, process->owner->time(), nextHop});
+    schedule(timeoutProcess.get(), ARP_WAIT_LIMIT);
 }

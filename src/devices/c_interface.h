@@ -74,6 +74,11 @@ public:
     void sendFrame(C_Packet* frame);
     // The current process holds the interface's facility for `ns`.
     void useInterfaceCpu(double ns);
+    // IP devices: the packet goes out to dstMac as an IP frame.
+    void sendIp(C_Packet* packet, const std::string& dstMac);
+    // IP devices: sends the packet to the next hop's MAC, or asks for it
+    // by ARP and keeps the packet waiting.
+    void sendToNextHop(C_Packet* packet, IpAddress nextHop);
 
     _process* getProcess() const { return process.get(); }
     // Null for layer-2 interfaces.

@@ -22,7 +22,6 @@ private:
     void sendPacket(C_Packet* packet);
     // Ethernet-encapsulates the IP packet to dstMac and sends it; a refused
     // header drops the packet.
-    void sendIp(C_Packet* packet, const std::string& dstMac);
     void logLine(const char* text);
     void logLine(const char* text, const std::string& more);
     void logLine(const char* text, IpAddress address);

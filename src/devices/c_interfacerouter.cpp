@@ -181,15 +181,6 @@ void C_InterfaceRouter::receiveArp(C_Packet* message, const std::string& srcMac)
     }
 }
 
-void C_InterfaceRouter::sendIp(C_Packet* packet, const std::string& dstMac)
-{
-    if (!C_ProtEthernet::encapsulate(*packet, dstMac, port.getMac(), ETHERTYPE_IP)) {
-        delete packet;
-        return;
-    }
-    sendFrame(packet);
-}
-
 void C_InterfaceRouter::sendPacket(C_Packet* packet)
 {
     const IpAddress dst = C_ProtIp::getDstIp(*packet);
@@ -206,19 +197,5 @@ void C_InterfaceRouter::sendPacket(C_Packet* packet)
             nextHop = route->nextHop;
         }
     }
-    std::string mac;
-    if (device->getArpCache().lookup(mac, nextHop) == 0) {
-        sendIp(packet, mac);
-        return;
-    }
-    // Ask for the next hop's MAC and keep the packet waiting.
-    auto* request = new C_Packet();
-    C_ProtArp::buildRequestOrReply(*request, port.getMac(), MAC_BROADCAST, port.getIp(), nextHop, ARP_REQUEST);
-    if (C_ProtEthernet::encapsulate(*request, MAC_BROADCAST, port.getMac(), ETHERTYPE_ARP))
-        sendFrame(request);
-    else
-        delete request;
-    writeLog(device->getName() + " poslal ziadost o MAC pre IP: ", nextHop);
-    pendingPackets.push_back(PendingPacket{packet, process->owner->time(), nextHop});
-    schedule(timeoutProcess.get(), ARP_WAIT_LIMIT);
+    sendToNextHop(packet, nextHop);
 }

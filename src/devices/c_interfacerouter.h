@@ -40,5 +40,4 @@ private:
     void receiveFrame(C_Packet* frame);
     void receiveArp(C_Packet* request, const std::string& srcMac);
     void sendPacket(C_Packet* packet);
-    void sendIp(C_Packet* packet, const std::string& dstMac);
 };
