@@ -12,26 +12,13 @@
 #include "devices/c_ping.h"
 #include "devices/c_router.h"
 #include "services/c_servicerip.h"
+#include "support/countingconsole.h"
 #include "support/networkbench.h"
 
 using namespace testing_support;
 
 namespace {
 
-// Counts the result lines that report an answer.
-class CountingConsole : public C_ConsoleOutput {
-public:
-    void printRequest(const std::string& text) override
-    {
-        if (text.compare(0, 7, "Odpoved") == 0)
-            ++replies;
-    }
-    void appendText(const std::string&) override {}
-    void appendPrompt() override {}
-    void setBusy(bool) override {}
-    bool isBusy() const override { return false; }
-    long replies = 0;
-};
 
 void addPort(C_Router& r, const std::string& mac, IpAddress address)
 {

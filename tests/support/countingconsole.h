@@ -1,0 +1,24 @@
+#pragma once
+// A console that only counts the ping result lines reporting an answer
+// (benchmarks and long scenarios that need no text).
+#include <string>
+
+#include "console/c_consoleoutput.h"
+
+namespace testing_support {
+
+class CountingConsole : public C_ConsoleOutput {
+public:
+    void printRequest(const std::string& text) override
+    {
+        if (text.compare(0, 7, "Odpoved") == 0)
+            ++replies;
+    }
+    void appendText(const std::string&) override {}
+    void appendPrompt() override {}
+    void setBusy(bool) override {}
+    bool isBusy() const override { return false; }
+    long replies = 0;
+};
+
+}  // namespace testing_support
