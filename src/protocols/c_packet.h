@@ -6,6 +6,7 @@
 // Bounds: no operation of the packet reads or writes outside the buffer.
 // prepend() and removeFront() refuse (return false, packet unchanged) a
 // header that would not fit or that the packet does not hold.
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -22,6 +23,11 @@ public:
     // Copies `count` bytes to the front; `count` must lie in 0..PACKET_BUFFER_SIZE
     // (asserted; a release build copies at most the buffer).
     C_Packet(const void* bytes, int count);
+
+    // Packets are made and freed for every frame: they come from a per-thread
+    // free list.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size);
 
     // Packets sit in intrusive kernel lists; duplicate one with copyContents.
     C_Packet(const C_Packet&) = delete;

@@ -56,10 +56,18 @@ struct NoticePool {
 thread_local NoticePool noticePool;
 }  // namespace
 
+// Under the address sanitizer every notice is its own allocation, so that a
+// use after free is still caught.
+#ifdef KELVARAN_ASAN
+constexpr bool POOLED = false;
+#else
+constexpr bool POOLED = true;
+#endif
+
 void* ProcessNotice::operator new(std::size_t size)
 {
     assert(size == sizeof(ProcessNotice));
-    if (NoticePool::Slot* s = noticePool.free) {
+    if (NoticePool::Slot* s = noticePool.free; POOLED && s) {
         noticePool.free = s->next;
         return s;
     }
@@ -68,6 +76,10 @@ void* ProcessNotice::operator new(std::size_t size)
 
 void ProcessNotice::operator delete(void* p, std::size_t)
 {
+    if (!POOLED) {
+        ::operator delete(p);
+        return;
+    }
     auto* s = static_cast<NoticePool::Slot*>(p);
     s->next = noticePool.free;
     noticePool.free = s;
