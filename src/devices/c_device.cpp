@@ -68,3 +68,13 @@ int C_Device::findInterfaceForAddress(IpAddress ip) const
     }
     return -1;
 }
+
+bool C_Device::isBroadcastOrInterfaceAddress(IpAddress ip) const
+{
+    if (ip == IpAddress(255, 255, 255, 255))
+        return true;
+    for (const auto& i : interfaces)
+        if (i->getIp() == ip)
+            return true;
+    return false;
+}

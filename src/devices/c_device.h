@@ -50,6 +50,10 @@ public:
     IpAddress getPreferredDns() const { return preferredDns; }
     IpAddress getAlternateDns() const { return alternateDns; }
 
+    // The rule of IP devices: the limited broadcast, or the address of any
+    // interface.
+    bool isBroadcastOrInterfaceAddress(IpAddress ip) const;
+
     // Index of the first interface whose network holds the address, or -1.
     int findInterfaceForAddress(IpAddress ip) const;
 

@@ -60,12 +60,7 @@ int C_Host::addInterface(const std::string& mac)
 
 bool C_Host::isOwnAddress(IpAddress ip) const
 {
-    if (ip == BROADCAST)
-        return true;
-    for (const auto& i : interfaces)
-        if (i->getIp() == ip)
-            return true;
-    return false;
+    return isBroadcastOrInterfaceAddress(ip);
 }
 
 void C_Host::getInterfaceAddress(IpAddress& out, int) const

@@ -44,12 +44,7 @@ int C_Router::addInterface(const std::string& mac)
 
 bool C_Router::isOwnAddress(IpAddress ip) const
 {
-    if (ip == BROADCAST)
-        return true;
-    for (const auto& i : interfaces)
-        if (i->getIp() == ip)
-            return true;
-    return false;
+    return isBroadcastOrInterfaceAddress(ip);
 }
 
 void C_Router::getInterfaceAddress(IpAddress& out, int interfaceIndex) const

@@ -4,53 +4,20 @@
 #include <cassert>
 #include <cstring>
 
-namespace {
-// Freed packets of this thread, kept for the next ones; given back when the
-// thread ends.
-struct PacketPool {
-    struct Slot {
-        Slot* next;
-    };
-    Slot* free = nullptr;
-    ~PacketPool()
-    {
-        while (free) {
-            Slot* s = free;
-            free = s->next;
-            ::operator delete(s);
-        }
-    }
-};
-thread_local PacketPool packetPool;
-}  // namespace
+#include "global/freelist.h"
 
-// Under the address sanitizer every packet is its own allocation, so that a
-// use after free is still caught.
-#ifdef KELVARAN_ASAN
-constexpr bool POOLED = false;
-#else
-constexpr bool POOLED = true;
-#endif
-
+// Derived classes of another size take the ordinary heap.
 void* C_Packet::operator new(std::size_t size)
 {
-    if (POOLED && size == sizeof(C_Packet) && packetPool.free) {
-        PacketPool::Slot* s = packetPool.free;
-        packetPool.free = s->next;
-        return s;
-    }
-    return ::operator new(size);
+    return size == sizeof(C_Packet) ? FreeList<sizeof(C_Packet)>::allocate() : ::operator new(size);
 }
 
 void C_Packet::operator delete(void* p, std::size_t size)
 {
-    if (!POOLED || size != sizeof(C_Packet)) {
+    if (size == sizeof(C_Packet))
+        FreeList<sizeof(C_Packet)>::release(p);
+    else
         ::operator delete(p);
-        return;
-    }
-    auto* s = static_cast<PacketPool::Slot*>(p);
-    s->next = packetPool.free;
-    packetPool.free = s;
 }
 
 C_Packet::C_Packet(const void* bytes, int count)

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <new>
 
+#include "global/freelist.h"
 #include "simulator/process.h"
 
 EventNotice::~EventNotice()
@@ -39,50 +40,15 @@ std::string& ProcessNotice::describe(std::string& text) const
     return text;
 }
 
-namespace {
-// Per-thread free list of process notices; freed when the thread ends.
-struct NoticePool {
-    struct Slot { Slot* next; };
-    Slot* free = nullptr;
-    ~NoticePool()
-    {
-        while (free) {
-            Slot* s = free;
-            free = s->next;
-            ::operator delete(s);
-        }
-    }
-};
-thread_local NoticePool noticePool;
-}  // namespace
-
-// Under the address sanitizer every notice is its own allocation, so that a
-// use after free is still caught.
-#ifdef KELVARAN_ASAN
-constexpr bool POOLED = false;
-#else
-constexpr bool POOLED = true;
-#endif
-
-void* ProcessNotice::operator new(std::size_t size)
+void* ProcessNotice::operator new([[maybe_unused]] std::size_t size)
 {
     assert(size == sizeof(ProcessNotice));
-    if (NoticePool::Slot* s = noticePool.free; POOLED && s) {
-        noticePool.free = s->next;
-        return s;
-    }
-    return ::operator new(size);
+    return FreeList<sizeof(ProcessNotice)>::allocate();
 }
 
 void ProcessNotice::operator delete(void* p, std::size_t)
 {
-    if (!POOLED) {
-        ::operator delete(p);
-        return;
-    }
-    auto* s = static_cast<NoticePool::Slot*>(p);
-    s->next = noticePool.free;
-    noticePool.free = s;
+    FreeList<sizeof(ProcessNotice)>::release(p);
 }
 
 // --- EventList ----------------------------------------------------------------
