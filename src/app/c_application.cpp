@@ -7,6 +7,7 @@
 #include "app/c_completion.h"
 #include "app/c_consolelink.h"
 #include "app/c_eventqueue.h"
+#include "console/c_consolebox.h"
 #include "console/c_consoledlg.h"
 #include "app/c_consolefactory.h"
 #include "console/c_modelrunner.h"
@@ -691,6 +692,10 @@ void C_Application::setHostServices(CWSElement& host, int serviceFlags)
 std::string C_Application::configureDhcpServer(CWSElement& host, IpAddress first, IpAddress mask, IpAddress dns,
                                                IpAddress gateway)
 {
+    // Refused as a whole: nothing of the server changes.
+    if (!isPoolHostAddress(first, mask))
+        return "The first address " + CConsoleBox::formatIp(first) + " is not a host address of the network " +
+               CConsoleBox::formatIp(first & mask) + " with mask " + CConsoleBox::formatIp(mask);
     std::string error;
     std::shared_ptr<ElementSlot> slot = host.slot;
     simulationCall([&] {
@@ -740,6 +745,7 @@ std::string webStatusText(int code, const std::string& pageName)
     case -1001: return "Timeout to get page reached!";
     case -1201: return "File on server not exist!";
     case -1103: return "Error resolving server name with DNS client.";
+    case -1104: return "Error resolving server name, DNS client does not exist on this device.";
     default: {
         char buf[256];
         std::snprintf(buf, sizeof buf, "Error '%d' in HTTP protocol, while loading page '%s'.", code,

@@ -76,7 +76,9 @@ void C_Host::setDefaultGateway(IpAddress gateway)
         return;
     if (routeTable->lookupRoute(ANY))
         routeTable->removeRoute(ANY, ANY);
-    routeTable->addRoute(ANY, ANY, gateway, 0, 0, 0);
+    // 0.0.0.0 means no gateway.
+    if (!gateway.isZero())
+        routeTable->addRoute(ANY, ANY, gateway, 0, 0, 0);
 }
 
 void C_Host::getDefaultGateway(IpAddress& out) const

@@ -25,8 +25,8 @@ public:
     // Hosts send from interface 0 whatever the index.
     void getInterfaceAddress(IpAddress& out, int interfaceIndex) const override;
 
-    // Replaces the first default route; nothing happens while interface 0
-    // has no address.
+    // Replaces the first default route; 0.0.0.0 only removes it. Nothing
+    // happens while interface 0 has no address.
     void setDefaultGateway(IpAddress gateway);
     void getDefaultGateway(IpAddress& out) const;
 

@@ -51,7 +51,7 @@ public:
     // The body of the interface process.
     virtual void processBody() = 0;
 
-    void setIpMask(IpAddress ip, IpAddress mask);
+    virtual void setIpMask(IpAddress ip, IpAddress mask);
     void clearIp();
     void setMac(const std::string& text);
     const std::string& getMac() const { return port.getMac(); }
@@ -63,7 +63,7 @@ public:
     // False only when both address and mask are 0.0.0.0.
     bool hasAddress() const;
 
-    void linkUp();
+    virtual void linkUp();
     void linkDown();
     void disconnect();
     // Removes and deletes every packet in the queue.

@@ -5,6 +5,7 @@
 #include "devices/c_arpcache.h"
 #include "devices/c_device.h"
 #include "devices/c_host.h"
+#include "devices/c_routetable.h"
 #include "devices/wakeup.h"
 #include "global/realtimewait.h"
 #include "global/standardrandom.h"
@@ -36,6 +37,45 @@ C_InterfaceHost::C_InterfaceHost(C_Device* device, int index, const std::string&
     const std::uint8_t c = randomOctet();
     port.setIpMask(IpAddress(169, a, b, c), IpAddress(255, 255, 0, 0));
     timeoutProcess = std::make_unique<C_InterfaceTimeoutProcess>(this);
+}
+
+void C_InterfaceHost::setIpMask(IpAddress ip, IpAddress mask)
+{
+    const IpAddress oldIp = getIp(), oldMask = getIpMask();
+    C_Interface::setIpMask(ip, mask);
+    if (linkState != LINK_UP)
+        return;
+    removeConnectedRoute(oldIp, oldMask);
+    if (hasAddress())
+        addConnectedRoute();
+}
+
+void C_InterfaceHost::linkUp()
+{
+    C_Interface::linkUp();
+    // A default route covers the own address too, so the base may not
+    // have added the connected route.
+    if (hasAddress())
+        addConnectedRoute();
+}
+
+void C_InterfaceHost::addConnectedRoute()
+{
+    const IpAddress ip = getIp(), mask = getIpMask();
+    C_RouteTable& routes = device->getRouteTable();
+    for (const RouteEntry& r : routes.getEntries())
+        if (r.network == (ip & mask) && r.mask == mask && r.nextHop == ip && r.interfaceIndex == index)
+            return;
+    routes.addRoute(ip & mask, mask, ip, index, 0, 0);
+}
+
+void C_InterfaceHost::removeConnectedRoute(IpAddress ip, IpAddress mask)
+{
+    C_RouteTable::Entries& entries = device->getRouteTable().getEntries();
+    std::erase_if(entries, [&](const RouteEntry& r) {
+        return r.network == (ip & mask) && r.mask == mask && r.nextHop == ip && r.interfaceIndex == index &&
+               r.metric == 0 && r.distance == 0;
+    });
 }
 
 void C_InterfaceHost::logLine(const char* text)
@@ -193,6 +233,11 @@ void C_InterfaceHost::sendPacket(C_Packet* packet)
             return;
         }
         nextHop = route->nextHop;
+    }
+    // 0.0.0.0 is nobody's address: never asked for by ARP.
+    if (nextHop.isZero()) {
+        delete packet;
+        return;
     }
     sendToNextHop(packet, nextHop);
 }

@@ -15,11 +15,17 @@ public:
     C_InterfaceHost(C_Device* device, int index, const std::string& mac);
 
     void processBody() override;
+    // A linked interface keeps exactly one connected route, for its
+    // present address and mask.
+    void setIpMask(IpAddress ip, IpAddress mask) override;
+    void linkUp() override;
 
 private:
     void receiveFrame(C_Packet* frame);
     void receiveArp(C_Packet* packet, const std::string& srcMac);
     void sendPacket(C_Packet* packet);
+    void addConnectedRoute();
+    void removeConnectedRoute(IpAddress ip, IpAddress mask);
     // Ethernet-encapsulates the IP packet to dstMac and sends it; a refused
     // header drops the packet.
     void logLine(const char* text);

@@ -9,6 +9,8 @@ inline constexpr int HTTP_ADDRESS_KNOWN = 5;
 inline constexpr int HTTP_PAGE_RECEIVED = 0;
 inline constexpr int HTTP_TIMEOUT = -1001;
 inline constexpr int HTTP_NAME_NOT_RESOLVED = -1103;
+// A fetch by name on a device without a DNS client.
+inline constexpr int HTTP_NO_DNS_CLIENT = -1104;
 inline constexpr int HTTP_PAGE_NOT_FOUND = -1201;
 
 class C_HttpResultListener {

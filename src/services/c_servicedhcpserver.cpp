@@ -1,6 +1,7 @@
 #include "services/c_servicedhcpserver.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "devices/c_device.h"
@@ -27,7 +28,27 @@ bool isFlag(int v)
 {
     return v == 0 || v == 1;
 }
+
+// The address as a number, first octet most significant.
+std::uint32_t rank(IpAddress a)
+{
+    return std::uint32_t(a.octet(0)) << 24 | std::uint32_t(a.octet(1)) << 16 | std::uint32_t(a.octet(2)) << 8 |
+           a.octet(3);
+}
+
+// Smallest network that still has a host address besides network and
+// broadcast: two host bits.
+constexpr std::uint32_t MIN_HOST_PART = 3;
 }  // namespace
+
+bool isPoolHostAddress(IpAddress a, IpAddress mask)
+{
+    const std::uint32_t hostBits = ~rank(mask);
+    if ((hostBits & (hostBits + 1)) != 0 || hostBits < MIN_HOST_PART)
+        return false;
+    const std::uint32_t host = rank(a) & hostBits;
+    return host != 0 && host != hostBits;
+}
 
 bool advancePoolAddress(IpAddress& a)
 {
@@ -132,6 +153,10 @@ int DhcpConfiguration::decode(std::span<const std::uint8_t> bytes, DhcpConfigura
         l.gateway = r.getIp();
         l.preferredDns = r.getIp();
         l.alternateDns = r.getIp();
+        l.hasAddress = !(l.ip.isZero() && l.mask.isZero());
+        l.hasGateway = !l.gateway.isZero();
+        l.hasPreferredDns = !l.preferredDns.isZero();
+        l.hasAlternateDns = !l.alternateDns.isZero();
         c.leases.push_back(std::move(l));
     }
     if (!r.atEnd())
@@ -149,6 +174,8 @@ C_ServiceDhcpServer::~C_ServiceDhcpServer() = default;
 
 int C_ServiceDhcpServer::setPool(IpAddress first, IpAddress mask)
 {
+    if (!isPoolHostAddress(first, mask))
+        return -101;
     const auto& l = config.leases;
     if (std::any_of(l.begin(), l.end(), [&](const DhcpLease& e) { return e.ip == first && e.mask == mask; }))
         return -11;
@@ -161,19 +188,19 @@ int C_ServiceDhcpServer::setPool(IpAddress first, IpAddress mask)
 void C_ServiceDhcpServer::setGateway(IpAddress address)
 {
     config.gateway = address;
-    config.hasGateway = 1;
+    config.hasGateway = address.isZero() ? 0 : 1;
 }
 
 void C_ServiceDhcpServer::setPreferredDnsServer(IpAddress address)
 {
     config.preferredDns = address;
-    config.hasPreferredDns = 1;
+    config.hasPreferredDns = address.isZero() ? 0 : 1;
 }
 
 void C_ServiceDhcpServer::setAlternateDnsServer(IpAddress address)
 {
     config.alternateDns = address;
-    config.hasAlternateDns = 1;
+    config.hasAlternateDns = address.isZero() ? 0 : 1;
 }
 
 int C_ServiceDhcpServer::saveConfiguration(const std::string& fileName)
@@ -217,22 +244,33 @@ DhcpMessage C_ServiceDhcpServer::buildAnswer(const std::string& mac)
 {
     DhcpMessage answer;
     answer.mac = mac;
+    // A renewal: the same values under the same flags as the first answer.
     if (const DhcpLease* lease = findLease(mac)) {
         answer.ip = lease->ip;
         answer.mask = lease->mask;
+        answer.hasAddress = lease->hasAddress;
         answer.gateway = lease->gateway;
+        answer.hasGateway = lease->hasGateway;
         answer.preferredDns = lease->preferredDns;
+        answer.hasPreferredDns = lease->hasPreferredDns;
         answer.alternateDns = lease->alternateDns;
-        answer.hasAddress = answer.hasGateway = answer.hasPreferredDns = answer.hasAlternateDns = 1;
+        answer.hasAlternateDns = lease->hasAlternateDns;
         return answer;
     }
-    if (config.poolConfigured) {
+    // Only host addresses of the pool's network are given; after the last
+    // one the pool is exhausted.
+    if (config.poolConfigured && isPoolHostAddress(config.poolNext, config.poolMask)) {
         answer.ip = config.poolNext;
         answer.mask = config.poolMask;
         answer.hasAddress = 1;
-        // The last address of the space was given: nothing is left to give.
-        if (!advancePoolAddress(config.poolNext))
+        IpAddress next = config.poolNext;
+        if (!advancePoolAddress(next) || (next & config.poolMask) != (config.poolNext & config.poolMask) ||
+            !isPoolHostAddress(next, config.poolMask))
             config.poolConfigured = 0;
+        else
+            config.poolNext = next;
+    } else {
+        config.poolConfigured = 0;
     }
     if (config.hasGateway) {
         answer.gateway = config.gateway;
@@ -246,7 +284,8 @@ DhcpMessage C_ServiceDhcpServer::buildAnswer(const std::string& mac)
         answer.alternateDns = config.alternateDns;
         answer.hasAlternateDns = 1;
     }
-    recordLease(DhcpLease{mac, answer.ip, answer.mask, answer.gateway, answer.preferredDns, answer.alternateDns});
+    recordLease(DhcpLease{mac, answer.ip, answer.mask, answer.gateway, answer.preferredDns, answer.alternateDns,
+                          answer.hasAddress, answer.hasGateway, answer.hasPreferredDns, answer.hasAlternateDns});
     return answer;
 }
 

@@ -2,7 +2,8 @@
 // DHCP server of a host, straight over Ethernet: requests arrive in frames
 // of type 0x8888 (Ethernet header removed by the host interface), answers
 // leave to the client's MAC in frames of type 0x8889. Addresses come from a
-// pool walked upwards (never .255, .0 or .1 after a carry); every lease is
+// pool walked upwards within its network (never .255, .0 or .1 after a
+// carry, never the network or broadcast address); every lease is
 // remembered by MAC, so a client always gets the same answer again. The
 // host's own client gets its answer directly.
 #include <cstdint>
@@ -43,6 +44,10 @@ struct DhcpMessage {
     static bool decode(std::span<const std::uint8_t> bytes, DhcpMessage& out);
 };
 
+// A lease remembers what the first answer carried, present flags included,
+// so that every renewal carries exactly the same. The configuration file
+// holds no flags: a lease read from it carries the values that are not
+// 0.0.0.0.
 struct DhcpLease {
     std::string mac;
     IpAddress ip;
@@ -50,6 +55,10 @@ struct DhcpLease {
     IpAddress gateway;
     IpAddress preferredDns;
     IpAddress alternateDns;
+    int hasAddress = 0;
+    int hasGateway = 0;
+    int hasPreferredDns = 0;
+    int hasAlternateDns = 0;
     bool operator==(const DhcpLease&) const = default;
 };
 
@@ -78,15 +87,23 @@ struct DhcpConfiguration {
 // The pool address after `a`: d + 1, carrying into c (d = 2) past 254, and
 // so on. False when the carry would reach the first octet 255.
 bool advancePoolAddress(IpAddress& a);
+// True when `a` is a host address of its network by `mask`: the mask is
+// contiguous and leaves at least two host bits, and the host part of `a`
+// is neither all zeros (the network) nor all ones (the broadcast).
+bool isPoolHostAddress(IpAddress a, IpAddress mask);
 
 class C_ServiceDhcpServer : public C_Server, public C_Service {
 public:
     explicit C_ServiceDhcpServer(C_Device* device);
     ~C_ServiceDhcpServer() override;
 
-    // 0, or -11 (pool unchanged) when a lease with this address and mask
-    // exists.
+    // 0; -101 (pool unchanged) when `first` is not a host address of its
+    // network by `mask`; -11 (pool unchanged) when a lease with this
+    // address and mask exists. The pool gives host addresses of that
+    // network only and is exhausted after the last one.
     int setPool(IpAddress first, IpAddress mask);
+    // Each stores the value and marks it present; 0.0.0.0 means none, so
+    // answers then carry no such value.
     void setGateway(IpAddress address);
     void setPreferredDnsServer(IpAddress address);
     void setAlternateDnsServer(IpAddress address);

@@ -44,6 +44,10 @@ void C_ServiceDnsClient::resolve(const std::string& text, C_DnsResultListener* w
 {
     if (!who)
         return;
+    // A listener waits for one name at a time.
+    if (listener == who)
+        listener = nullptr;
+    std::erase_if(waiting, [who](const Request& r) { return r.listener == who; });
     IpAddress cached;
     if (lookupCache(text, cached)) {
         writeLog(device->getName() + " DNS zaznam ziskany z DNS cache klienta");
@@ -52,7 +56,7 @@ void C_ServiceDnsClient::resolve(const std::string& text, C_DnsResultListener* w
         return;
     }
     if (busy) {
-        who->onNameResolved(DNS_CLIENT_BUSY);
+        waiting.push_back(Request{text, who});
         return;
     }
     // A name no server can hold (too long for a message) is not resolved.
@@ -75,6 +79,16 @@ void C_ServiceDnsClient::finish(int code)
     // The listener may start the next query from inside the call.
     if (who)
         who->onNameResolved(code);
+    startWaiting();
+}
+
+void C_ServiceDnsClient::startWaiting()
+{
+    while (!busy && !waiting.empty()) {
+        const Request next = waiting.front();
+        waiting.pop_front();
+        resolve(next.name, next.listener);
+    }
 }
 
 void C_ServiceDnsClient::sendQuery(int attempt)

@@ -3,9 +3,10 @@
 // entry is overwritten) and queries to the device's preferred and alternate
 // DNS servers in turn, five attempts 100 us apart. Results go to a
 // C_DnsResultListener: 0 with resolvedIp set, -1101 when the device has no
-// DNS server address, -1 when no attempt got a positive answer, and
-// DNS_CLIENT_BUSY when another query is still in progress.
+// DNS server address, -1 when no attempt got a positive answer. A query
+// asked for while another is in progress waits for its turn.
 #include <array>
+#include <deque>
 #include <string>
 
 #include "devices/c_dnsresultlistener.h"
@@ -17,7 +18,6 @@ inline constexpr int DNS_ATTEMPTS = 5;
 inline constexpr double DNS_ANSWER_WAIT = 100000.0;
 inline constexpr int DNS_NO_SERVER = -1101;
 inline constexpr int DNS_NOT_RESOLVED = -1;
-inline constexpr int DNS_CLIENT_BUSY = -1102;
 
 class C_ServiceDnsClient : public C_UdpAppService, public C_NameResolver {
 public:
@@ -25,7 +25,9 @@ public:
     ~C_ServiceDnsClient() override;
 
     // From the cache at once, or by a query; the listener is called back
-    // either way (a busy client refuses at once).
+    // either way. While a query is in progress the request waits in turn.
+    // A listener waits for one name at a time: asking again replaces its
+    // earlier request, which is then answered to nobody.
     void resolve(const std::string& name, C_DnsResultListener* listener);
     void resolveName(const std::string& name, C_DnsResultListener* listener) override { resolve(name, listener); }
 
@@ -45,6 +47,8 @@ private:
     // 1 positive answer, 0 negative or none.
     bool takeAnswer();
     void finish(int code);
+    // Starts the requests that waited, until one needs a query.
+    void startWaiting();
 
     std::array<CacheEntry, DNS_CACHE_SIZE> cache{};
     int cacheCount = 0;
@@ -52,6 +56,11 @@ private:
     std::string name;
     C_DnsResultListener* listener = nullptr;
     int busy = 0;
+    struct Request {
+        std::string name;
+        C_DnsResultListener* listener;
+    };
+    std::deque<Request> waiting;
     // Attempts left after the present one; counts down to -1.
     int attempts = DNS_ATTEMPTS - 1;
 };

@@ -99,7 +99,12 @@ void C_ServiceHttpClient::fetchByName(const std::string& name, const std::string
     serverAddress = IpAddress();
     auto* resolver = dynamic_cast<C_NameResolver*>(device->getDnsClient());
     if (!resolver) {
+        // The fetch ends here, with its report.
         writeLog("Error - DNS client not exist on device: " + device->getName());
+        ++fetchSerial;
+        reset();
+        if (who)
+            who->onHttpStatus(HTTP_NO_DNS_CLIENT);
         return;
     }
     state = HTTP_CLIENT_RESOLVING;

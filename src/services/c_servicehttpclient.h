@@ -6,7 +6,8 @@
 //
 // Reports (C_HttpResultListener::onHttpStatus): 5 address known, 0 page
 // received (pageContent set first), -1001 time-out, -1103 name not
-// resolved, -1201 page not on the server.
+// resolved, -1104 no DNS client on the device (at once), -1201 page not on
+// the server. Every fetch ends with one of the codes other than 5.
 #include <string>
 
 #include "devices/c_dnsresultlistener.h"

@@ -194,7 +194,7 @@ void C_ServiceTcp::runTimer()
         bool pending = false;
         for (int i = 0; i < TCP_SESSION_SLOTS; ++i) {
             C_TcpSession* s = sessions[std::size_t(i)].get();
-            if (!s || s->getDeadline() == TCP_NO_DEADLINE)
+            if (!s)
                 continue;
             if (timeReached(s->getDeadline(), now)) {
                 if (s->getState() == TCP_STATE_CLOSED)

@@ -265,7 +265,7 @@ void C_TcpSession::dataLoop()
     retransmission.reset();
     while (!simulationStopping) {
         // The timer woke the session at its deadline.
-        if (deadline != TCP_NO_DEADLINE && timeReached(deadline, now())) {
+        if (timeReached(deadline, now())) {
             if (state == TCP_STATE_ESTABLISHED) {
                 setTimeout(TCP_IDLE_TIMEOUT);
             } else {
@@ -274,11 +274,18 @@ void C_TcpSession::dataLoop()
             }
             ++retries;
         }
-        // Three time-outs in a row: sleep, without a deadline, until traffic
-        // or the application wakes the session.
+        // Three time-outs in a row: sleep until traffic or the application
+        // wakes the session. A peer that stays silent until the deadline
+        // has vanished: the timer then releases the session, so that gone
+        // clients cannot fill the session table.
         if (retries >= TCP_MAX_RETRIES) {
-            deadline = TCP_NO_DEADLINE;
+            setTimeout(TCP_GIVE_UP_LIFETIME);
             passivate();
+            if (timeReached(deadline, now()) && incomingQueue.empty() && outgoingQueue.empty()) {
+                state = TCP_STATE_CLOSED;
+                setTimeout(-1);
+                sleepForGood();
+            }
             retries = 0;
         }
         acknowledgementOwed = 0;

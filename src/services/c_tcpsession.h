@@ -12,7 +12,6 @@
 // Sequence numbers are 16-bit values: the session keeps them modulo 65536
 // and compares them in serial-number order, so a count that passes 32767 or
 // 65535 still reads as "greater".
-#include <cfloat>
 #include <memory>
 
 #include "global/ipaddress.h"
@@ -42,9 +41,9 @@ inline constexpr int TCP_OPEN_ATTEMPTS = 3;
 inline constexpr int TCP_CONFIRM_ROUNDS = 2;
 inline constexpr int TCP_MAX_RETRIES = 3;
 inline constexpr int TCP_TIME_TO_LIVE = 128;
-// The deadline of a session that sleeps until traffic wakes it: the timer
-// neither wakes it nor waits for it.
-inline constexpr double TCP_NO_DEADLINE = DBL_MAX;
+// How long a session that gave up after TCP_MAX_RETRIES time-outs waits for
+// traffic before it is released.
+inline constexpr double TCP_GIVE_UP_LIFETIME = 30e9;
 
 // The application states a session tests (those of the HTTP client).
 inline constexpr int TCP_APP_WAITS_FOR_CONNECTION = 2;

@@ -6,6 +6,7 @@
 #include "devices/c_hub.h"
 #include "devices/c_interfacehost.h"
 #include "devices/c_ping.h"
+#include "devices/c_routetable.h"
 #include "devices/c_switch.h"
 #include "support/captureconsole.h"
 #include "support/networkbench.h"
@@ -369,6 +370,126 @@ TEST(HostInterface, DefaultGatewayReplacesTheFirstDefaultRoute)
     a.getDefaultGateway(gw);
     EXPECT_EQ(gw, ip(10, 0, 0, 253));
     EXPECT_EQ(a.getRouteTable().getEntries().size(), 1u);
+}
+
+// --- gateway and connected route ------------------------------------------
+
+// Routes of the host as (network, mask, next hop).
+std::vector<std::vector<IpAddress>> routesOf(C_Host& h)
+{
+    std::vector<std::vector<IpAddress>> out;
+    for (const RouteEntry& r : h.getRouteTable().getEntries())
+        out.push_back({r.network, r.mask, r.nextHop});
+    return out;
+}
+
+int arpRequestsLogged(NetworkBench& bench)
+{
+    int n = 0;
+    for (const std::string& m : bench.messages())
+        n += m.find("poslal ziadost o MAC pre IP:") != m.npos;
+    return n;
+}
+
+struct NoGatewayCase {
+    const char* name;
+    std::vector<IpAddress> gateways;  // given in turn; the last is 0.0.0.0
+};
+
+class HostWithoutGateway : public ::testing::TestWithParam<NoGatewayCase> {};
+
+// Another network without a gateway: the ping's no-route answer for every
+// echo at once, and not one ARP request.
+TEST_P(HostWithoutGateway, PingToAnotherNetworkIsUnreachableAtOnce)
+{
+    Lan<C_Switch> lan;
+    for (IpAddress g : GetParam().gateways)
+        lan.a.setDefaultGateway(g);
+    IpAddress gw;
+    lan.a.getDefaultGateway(gw);
+    EXPECT_EQ(gw, IpAddress());
+    EXPECT_EQ(routesOf(lan.a), (std::vector<std::vector<IpAddress>>{{ip(10, 0, 0, 0), MASK_24, IP_A}}));
+    lan.ping(ip(192, 168, 5, 5));
+    lan.bench.runUntil(1e6);
+    EXPECT_EQ(lan.console.transcript, UNREACHABLE + UNREACHABLE + UNREACHABLE + "\r\nPC>");
+    EXPECT_EQ(arpRequestsLogged(lan.bench), 0);
+    // The own network is still reached.
+    lan.console.transcript.clear();
+    lan.ping(IP_B);
+    lan.bench.runUntil(5e9);
+    EXPECT_EQ(lan.console.results.size(), 6u);
+    EXPECT_EQ(lan.console.results.back().rfind("Odpoved od 10.0.0.2", 0), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Host, HostWithoutGateway,
+                         ::testing::Values(NoGatewayCase{"NeverHadOne", {IpAddress()}},
+                                           NoGatewayCase{"Cleared", {ip(10, 0, 0, 254), IpAddress()}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A gateway given before the cable: the link still brings the connected
+// route, so clearing the gateway later leaves the own network reachable.
+TEST(HostInterface, LinkBringsTheConnectedRouteEvenBehindADefaultRoute)
+{
+    NetworkBench bench;
+    CaptureConsole console;
+    C_Host& a = bench.add<C_Host>("A", MAC_A);
+    C_Host& b = bench.add<C_Host>("B", MAC_B);
+    C_Switch& sw = bench.add<C_Switch>("M");
+    a.getInterface(0)->setIpMask(IP_A, MASK_24);
+    b.getInterface(0)->setIpMask(IP_B, MASK_24);
+    a.setDefaultGateway(ip(10, 0, 0, 254));
+    a.setConsole(&console);
+    sw.addInterfaces("0000000000ff", 2);
+    bench.connect(a.getInterface(0), sw.getInterface(0));
+    bench.connect(b.getInterface(0), sw.getInterface(1));
+    a.setDefaultGateway(IpAddress());
+    EXPECT_EQ(routesOf(a), (std::vector<std::vector<IpAddress>>{{ip(10, 0, 0, 0), MASK_24, IP_A}}));
+    ASSERT_TRUE(a.getPing().setTargetIp(IP_B));
+    ASSERT_TRUE(a.getPing().start());
+    bench.runUntil(5e9);
+    ASSERT_EQ(console.results.size(), 3u);
+    EXPECT_EQ(console.results[0].rfind("Odpoved od 10.0.0.2", 0), 0u);
+}
+
+struct AddressChange {
+    const char* name;
+    IpAddress ip, mask;
+    IpAddress peer;  // B's new address, pinged afterwards
+};
+
+class LinkedAddressChange : public ::testing::TestWithParam<AddressChange> {};
+
+// A linked host that changes address or mask keeps one connected route,
+// for the new network, and reaches that network.
+TEST_P(LinkedAddressChange, ReplacesTheConnectedRoute)
+{
+    const AddressChange& c = GetParam();
+    Lan<C_Switch> lan;
+    lan.a.setDefaultGateway(ip(10, 0, 0, 254));
+    lan.a.getInterface(0)->setIpMask(c.ip, c.mask);
+    lan.b.getInterface(0)->setIpMask(c.peer, c.mask);
+    const std::vector<std::vector<IpAddress>> expected = {{c.ip & c.mask, c.mask, c.ip},
+                                                           {IpAddress(), IpAddress(), ip(10, 0, 0, 254)}};
+    EXPECT_EQ(routesOf(lan.a), expected);
+    lan.a.setDefaultGateway(IpAddress());
+    lan.ping(c.peer);
+    lan.bench.runUntil(5e9);
+    ASSERT_EQ(lan.console.results.size(), 3u);
+    EXPECT_EQ(lan.console.results[0].rfind("Odpoved od", 0), 0u) << lan.console.results[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Host, LinkedAddressChange,
+    ::testing::Values(AddressChange{"NewNetwork", ip(10, 0, 1, 1), MASK_24, ip(10, 0, 1, 2)},
+                      AddressChange{"WiderMask", IP_A, ip(255, 255, 0, 0), ip(10, 0, 7, 2)},
+                      AddressChange{"NarrowerMask", IP_A, ip(255, 255, 255, 128), IP_B}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HostInterface, AddressClearedWhileLinkedLeavesNoConnectedRoute)
+{
+    Lan<C_Switch> lan;
+    lan.a.getInterface(0)->setIpMask(IpAddress(), IpAddress());
+    EXPECT_TRUE(lan.a.getRouteTable().getEntries().empty());
 }
 
 }  // namespace

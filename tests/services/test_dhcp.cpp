@@ -115,6 +115,133 @@ TEST_F(Dhcp, CreatorsRefuseASecondService)
     EXPECT_EQ(a.createDhcpClient(), -11);
 }
 
+// What the server has configured besides the pool.
+struct RenewalCase {
+    const char* name;
+    bool gateway, preferred, alternate, pool;
+};
+
+class DhcpRenewal : public Dhcp, public ::testing::WithParamInterface<RenewalCase> {};
+
+// The client's own settings stand wherever the server has nothing to give,
+// after the first answer and after every renewal alike.
+TEST_P(DhcpRenewal, CarriesExactlyWhatTheFirstAnswerCarried)
+{
+    const RenewalCase& c = GetParam();
+    const IpAddress ownIp = ip(192, 168, 1, 9), ownGateway = ip(192, 168, 1, 254), ownPreferred = ip(192, 168, 1, 7),
+                    ownAlternate = ip(192, 168, 1, 8);
+    const IpAddress gateway = ip(192, 168, 1, 1), preferred = ip(192, 168, 1, 3), alternate = ip(192, 168, 1, 4);
+    C_ServiceDhcpServer* answering = &dhcp();
+    if (!c.pool) {
+        // A fresh server that has no pool answers instead.
+        dhcp().stop();
+        C_Host& other = bench.add<C_Host>("T", "000000000003");
+        other.getInterface(0)->setIpMask(ip(192, 168, 1, 2), MASK_24);
+        bench.connect(other.getInterface(0), sw.getInterface(3));
+        ASSERT_EQ(other.createDhcpServer(), 0);
+        answering = other.getDhcpServer();
+        answering->start();
+    }
+    C_ServiceDhcpServer& s = *answering;
+    if (c.gateway)
+        s.setGateway(gateway);
+    if (c.preferred)
+        s.setPreferredDnsServer(preferred);
+    if (c.alternate)
+        s.setAlternateDnsServer(alternate);
+    a.getInterface(0)->setIpMask(ownIp, MASK_24);
+    a.setDefaultGateway(ownGateway);
+    a.setPreferredDns(ownPreferred);
+    a.setAlternateDns(ownAlternate);
+    for (int round = 0; round < 3; ++round) {
+        lease(a);
+        IpAddress gw;
+        a.getDefaultGateway(gw);
+        EXPECT_EQ(a.getInterface(0)->getIp(), c.pool ? POOL : ownIp) << round;
+        EXPECT_EQ(a.getInterface(0)->getIpMask(), MASK_24) << round;
+        EXPECT_EQ(gw, c.gateway ? gateway : ownGateway) << round;
+        EXPECT_EQ(a.getPreferredDns(), c.preferred ? preferred : ownPreferred) << round;
+        EXPECT_EQ(a.getAlternateDns(), c.alternate ? alternate : ownAlternate) << round;
+    }
+    EXPECT_EQ(bench.count("A DHCP klient spracoval ziadost"), 3);
+    // Byte for byte the same answer again.
+    const DhcpMessage first = s.buildAnswer("0000000000aa");
+    EXPECT_EQ(s.buildAnswer("0000000000aa").encode(), first.encode());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dhcp, DhcpRenewal,
+    ::testing::Values(RenewalCase{"PoolOnly", false, false, false, true},
+                      RenewalCase{"Gateway", true, false, false, true},
+                      RenewalCase{"PreferredDns", false, true, false, true},
+                      RenewalCase{"Everything", true, true, true, true},
+                      RenewalCase{"NoPool", false, false, false, false},
+                      RenewalCase{"NoPoolButGateway", true, false, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Dhcp, ServerValuesOf0000AreNoValues)
+{
+    dhcp().setGateway(IpAddress());
+    dhcp().setPreferredDnsServer(IpAddress());
+    a.getInterface(0)->setIpMask(ip(192, 168, 1, 9), MASK_24);
+    a.setDefaultGateway(ip(192, 168, 1, 254));
+    a.setPreferredDns(ip(192, 168, 1, 7));
+    lease(a);
+    lease(a);
+    IpAddress gw;
+    a.getDefaultGateway(gw);
+    EXPECT_EQ(gw, ip(192, 168, 1, 254));
+    EXPECT_EQ(a.getPreferredDns(), ip(192, 168, 1, 7));
+}
+
+struct PoolCase {
+    const char* name;
+    IpAddress first, mask;
+    int result;
+    std::vector<IpAddress> given;  // the addresses of the next answers, then none
+};
+
+class DhcpPoolRange : public ::testing::TestWithParam<PoolCase> {};
+
+TEST_P(DhcpPoolRange, GivesHostAddressesOfItsNetworkOnly)
+{
+    const PoolCase& c = GetParam();
+    NetworkBench bench;
+    C_Host& h = bench.add<C_Host>("S", "000000000001");
+    ASSERT_EQ(h.createDhcpServer(), 0);
+    C_ServiceDhcpServer& server = *h.getDhcpServer();
+    EXPECT_EQ(server.setPool(c.first, c.mask), c.result);
+    int n = 0;
+    for (IpAddress expected : c.given) {
+        const DhcpMessage m = server.buildAnswer("0000000001" + std::to_string(10 + n++));
+        EXPECT_EQ(m.hasAddress, 1);
+        EXPECT_EQ(m.ip, expected);
+    }
+    // Exhausted (or never configured): answers without an address, again and again.
+    for (int i = 0; i < 2; ++i) {
+        const DhcpMessage m = server.buildAnswer("0000000002" + std::to_string(10 + i));
+        EXPECT_EQ(m.hasAddress, 0);
+        EXPECT_EQ(m.ip, IpAddress());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dhcp, DhcpPoolRange,
+    ::testing::Values(
+        PoolCase{"EndOfA24", ip(192, 168, 1, 253), MASK_24, 0, {ip(192, 168, 1, 253), ip(192, 168, 1, 254)}},
+        PoolCase{"EndOfA25", ip(192, 168, 1, 125), ip(255, 255, 255, 128), 0,
+                 {ip(192, 168, 1, 125), ip(192, 168, 1, 126)}},
+        PoolCase{"EndOfA30", ip(10, 0, 0, 5), ip(255, 255, 255, 252), 0, {ip(10, 0, 0, 5), ip(10, 0, 0, 6)}},
+        // The carry after .254.254 would leave 10.1.0.0/16.
+        PoolCase{"EndOfA16", ip(10, 1, 254, 253), ip(255, 255, 0, 0), 0, {ip(10, 1, 254, 253), ip(10, 1, 254, 254)}},
+        PoolCase{"NetworkAddress", ip(192, 168, 1, 0), MASK_24, -101, {}},
+        PoolCase{"BroadcastAddress", ip(192, 168, 1, 255), MASK_24, -101, {}},
+        PoolCase{"BroadcastOfA25", ip(192, 168, 1, 127), ip(255, 255, 255, 128), -101, {}},
+        PoolCase{"NoHostBits", ip(192, 168, 1, 5), ip(255, 255, 255, 255), -101, {}},
+        PoolCase{"A31", ip(192, 168, 1, 5), ip(255, 255, 255, 254), -101, {}},
+        PoolCase{"NonContiguousMask", ip(192, 168, 1, 5), ip(255, 0, 255, 0), -101, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(DhcpPool, AddressesWalkPastTheCarries)
 {
     const struct {

@@ -101,6 +101,31 @@ TEST_F(Dns, AStoppedServerLeavesFiveAttemptsUnanswered)
     EXPECT_EQ(bench.count("D DNS server je ZASTAVENY !"), 3);
 }
 
+TEST_F(Dns, QueriesAskedWhileBusyWaitForTheirTurn)
+{
+    client.setPreferredDns(IP_DNS);
+    Results second, third;
+    resolver().resolve("host1", &results);
+    resolver().resolve("host2", &second);
+    resolver().resolve("nobody", &third);
+    bench.runUntil(bench.now() + 1e6);
+    EXPECT_EQ(results.addresses, (std::vector<IpAddress>{ip(192, 168, 1, 101)}));
+    EXPECT_EQ(second.codes, (std::vector<int>{0}));
+    EXPECT_EQ(second.addresses, (std::vector<IpAddress>{ip(192, 168, 1, 102)}));
+    EXPECT_EQ(third.codes, (std::vector<int>{DNS_NOT_RESOLVED}));
+    EXPECT_FALSE(resolver().isBusy());
+}
+
+TEST_F(Dns, AskingAgainReplacesTheListenersEarlierName)
+{
+    client.setPreferredDns(IP_DNS);
+    resolver().resolve("host1", &results);  // in progress
+    resolver().resolve("host2", &results);
+    bench.runUntil(bench.now() + 1e6);
+    EXPECT_EQ(results.codes, (std::vector<int>{0}));
+    EXPECT_EQ(results.addresses, (std::vector<IpAddress>{ip(192, 168, 1, 102)}));
+}
+
 TEST_F(Dns, AFullCacheOverwritesItsOldestEntry)
 {
     client.setPreferredDns(IP_DNS);

@@ -179,11 +179,37 @@ TEST_F(Established, UnacknowledgedDataIsResentThreeTimesThenTheSessionSleeps)
     session()->deliverOutgoing(new C_Packet("one", 3));
     bench.runUntil(bench.now() + 1e6);
     EXPECT_EQ(sent(TCP_FLAGS_DATA), 1 + TCP_MAX_RETRIES);
-    EXPECT_EQ(session()->getDeadline(), TCP_NO_DEADLINE);
+    EXPECT_GT(session()->getDeadline(), bench.now() + TCP_GIVE_UP_LIFETIME - 1e6);
     // New traffic wakes it: the acknowledgement is taken.
     send({TCP_FLAGS_ACK, PEER_SEQ + 1, own + 2});
     EXPECT_EQ(session()->getState(), TCP_STATE_ESTABLISHED);
 }
+
+// A session that gave up, idle or with data unacknowledged, is released
+// once its peer stayed silent for TCP_GIVE_UP_LIFETIME, and not before.
+class GaveUp : public Established, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(GaveUp, SilentPeerIsReleasedAfterTheLifetime)
+{
+    if (GetParam())
+        session()->deliverOutgoing(new C_Packet("one", 3));
+    bench.runUntil(bench.now() + 1e8);
+    ASSERT_NE(session(), nullptr);
+    const double gaveUp = session()->getDeadline() - TCP_GIVE_UP_LIFETIME;
+    ASSERT_LT(gaveUp, bench.now());
+    bench.runUntil(gaveUp + TCP_GIVE_UP_LIFETIME - 1e6);
+    EXPECT_EQ(tcp.getSessionCount(), 1);
+    EXPECT_FALSE(bench.logged("H uvolnil session"));
+    bench.runUntil(gaveUp + TCP_GIVE_UP_LIFETIME + 1e6);
+    EXPECT_EQ(tcp.getSessionCount(), 0);
+    EXPECT_EQ(bench.count("H uvolnil session"), 1);
+    // The freed slot takes the next opening.
+    send({TCP_FLAGS_OPEN});
+    EXPECT_EQ(tcp.getSessionCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tcp, GaveUp, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "DataUnacknowledged" : "Idle"; });
 
 TEST_F(Established, CloseFromThePeerIsReleasedByTheTimer)
 {

@@ -163,15 +163,37 @@ TEST_F(Web, SecondFetchWhileOneIsActiveStartsAfresh)
     EXPECT_EQ(client.getTcpService()->getSessionCount(), 0);
 }
 
-TEST_F(Web, NoDnsClientIsLoggedWithoutReport)
+TEST_F(Web, NoDnsClientReportsAtOnce)
 {
     web.setPreferredDns(IP_DNS);
     ASSERT_EQ(web.createHttpClient(), 0);
     web.getHttpClient()->fetchByName(WEB_NAME, "/index.html", &recorder);
-    bench.runUntil(bench.now() + 1e9);
-    EXPECT_TRUE(recorder.codes.empty());
+    EXPECT_EQ(recorder.codes, (std::vector<int>{HTTP_NO_DNS_CLIENT}));
     EXPECT_TRUE(bench.logged("Error - DNS client not exist on device: W"));
-    EXPECT_EQ(web.getHttpClient()->getState(), HTTP_CLIENT_NAME_GIVEN);
+    EXPECT_EQ(web.getHttpClient()->getState(), HTTP_CLIENT_IDLE);
+    EXPECT_FALSE(web.getHttpClient()->isActive());
+    // The client is free for the next fetch.
+    web.getHttpClient()->fetchByAddress(IP_WEB, "/index.html", &recorder);
+    bench.runUntil(bench.now() + 1e9);
+    EXPECT_EQ(recorder.codes, (std::vector<int>{HTTP_NO_DNS_CLIENT, HTTP_ADDRESS_KNOWN, HTTP_PAGE_RECEIVED}));
+}
+
+// Someone else's query in progress on the DNS client.
+struct OtherQuery : C_DnsResultListener {
+    void onNameResolved(int error) override { codes.push_back(error); }
+    std::vector<int> codes;
+};
+
+TEST_F(Web, FetchWhileTheDnsClientIsBusyWaitsForIt)
+{
+    ASSERT_EQ(dns.getDnsServer()->addRecord("other", ip(192, 168, 1, 77)), 0);
+    OtherQuery other;
+    static_cast<C_ServiceDnsClient*>(client.getDnsClient())->resolve("other", &other);
+    fetch(WEB_NAME, "/index.html");
+    EXPECT_EQ(other.codes, (std::vector<int>{0}));
+    EXPECT_EQ(other.resolvedIp, ip(192, 168, 1, 77));
+    EXPECT_EQ(recorder.codes, (std::vector<int>{HTTP_ADDRESS_KNOWN, HTTP_PAGE_RECEIVED}));
+    EXPECT_EQ(recorder.pageContent, PAGE_TEXT);
 }
 
 }  // namespace
