@@ -185,4 +185,96 @@ TEST_F(CliTest, RouterInterfacesAndStaticRoutesSurviveSaveAndOpen)
     EXPECT_NE(devices.find("1:192.168.5.1/255.255.255.0/"), std::string::npos);
 }
 
+TEST_F(CliTest, HostWithoutAGatewayGetsUnreachableAtOnce)
+{
+    run({"add host", "add host", "add switch", "connect Host_1 Switch_3", "connect Host_2 Switch_3",
+         "host Host_1 - - 10.0.0.1 255.255.255.0 0.0.0.0 0", "host Host_2 - - 10.0.0.2 255.255.255.0 0.0.0.0 0",
+         "wait 2"});
+    const std::string screen =
+        run({"console Host_1", "enter ipconfig", "enter ping 192.168.9.9", "wait 0.5", "screen"});
+    EXPECT_EQ(screen.find("Default Gateway"), std::string::npos) << screen;
+    // All three echoes answered by the no-route path, within half a second.
+    std::size_t n = 0;
+    for (std::size_t at = screen.find("Hostitel 192.168.9.9 nedosiahnutelny!"); at != std::string::npos;
+         at = screen.find("Hostitel 192.168.9.9 nedosiahnutelny!", at + 1))
+        ++n;
+    EXPECT_EQ(n, 3u) << screen;
+    EXPECT_NE(run({"enter ping 10.0.0.2", "idle", "screen"}).find("Odpoved od 10.0.0.2"), std::string::npos);
+    EXPECT_EQ(run({"log"}).find("poslal ziadost o MAC pre IP:  0.0.0.0"), std::string::npos);
+    EXPECT_EQ(cli.failures(), 0);
+}
+
+// Server Host_1 (pool from FIRST) and clients Host_2..Host_4 on a switch; the
+// clients have their own gateway 192.168.1.100 and take their leases in turn.
+std::vector<const char*> leaseLab(const char* dhcpLine)
+{
+    return {"add host", "add host", "add host", "add host", "add switch", "connect Host_1 Switch_5",
+            "connect Host_2 Switch_5", "connect Host_3 Switch_5", "connect Host_4 Switch_5",
+            "host Host_1 Server - 192.168.1.1 255.255.255.0 0.0.0.0 2", "wait 1", dhcpLine,
+            "host Host_2 - - 192.168.1.12 255.255.255.0 192.168.1.100 1", "wait 1",
+            "host Host_3 - - 192.168.1.13 255.255.255.0 192.168.1.100 1", "wait 1",
+            "host Host_4 - - 192.168.1.14 255.255.255.0 192.168.1.100 1", "wait 1"};
+}
+
+std::string runAll(C_Cli& cli, std::ostringstream& out, const std::vector<const char*>& lines)
+{
+    for (const char* l : lines)
+        cli.execute(l);
+    std::string s = out.str();
+    out.str("");
+    return s;
+}
+
+TEST_F(CliTest, RenewalsKeepTheGatewayTheServerDoesNotGive)
+{
+    runAll(cli, out, leaseLab("dhcp Server 192.168.1.50 255.255.255.0 0.0.0.0 0.0.0.0"));
+    const std::string screen = run({"console Host_2", "enter ipconfig /renew", "wait 1", "enter ipconfig /renew",
+                                    "wait 1", "enter ipconfig", "screen"});
+    const std::string last = screen.substr(screen.rfind("IP address"));
+    EXPECT_NE(last.find("IP address......: 192.168.1.50"), std::string::npos) << last;
+    EXPECT_NE(last.find("Subnet Mask.....: 255.255.255.0"), std::string::npos) << last;
+    EXPECT_NE(last.find("Default Gateway.: 192.168.1.100"), std::string::npos) << last;
+    EXPECT_EQ(cli.failures(), 0);
+}
+
+TEST_F(CliTest, APoolEndsWithItsNetwork)
+{
+    runAll(cli, out, leaseLab("dhcp Server 192.168.1.253 255.255.255.0 0.0.0.0 192.168.1.1"));
+    const std::string devices = run({"devices"});
+    EXPECT_NE(devices.find("Host_2 0:192.168.1.253/"), std::string::npos) << devices;
+    EXPECT_NE(devices.find("Host_3 0:192.168.1.254/"), std::string::npos) << devices;
+    // The pool is exhausted: the third client keeps its own address.
+    EXPECT_NE(devices.find("Host_4 0:192.168.1.14/"), std::string::npos) << devices;
+    EXPECT_EQ(cli.failures(), 0);
+}
+
+TEST_F(CliTest, AFirstAddressOutsideThePoolsHostsIsRefused)
+{
+    run({"add host", "host Host_1 Server - 192.168.1.1 255.255.255.0 0.0.0.0 2", "wait 1"});
+    const struct {
+        const char* line;
+        const char* output;
+    } rows[] = {
+        {"dhcp Server 192.168.1.255 255.255.255.0 0.0.0.0 0.0.0.0",
+         "error: The first address 192.168.1.255 is not a host address of the network 192.168.1.0 with mask "
+         "255.255.255.0\n"},
+        {"dhcp Server 192.168.1.0 255.255.255.0 0.0.0.0 0.0.0.0",
+         "error: The first address 192.168.1.0 is not a host address of the network 192.168.1.0 with mask "
+         "255.255.255.0\n"},
+        {"dhcp Server 10.0.0.200 255.255.255.128 0.0.0.0 0.0.0.0", ""},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(run({row.line}), row.output) << row.line;
+}
+
+TEST_F(CliTest, WebFetchByNameWithoutADnsClientEndsAtOnce)
+{
+    // An HTTP client only.
+    run({"add host", "host Host_1 - - 192.168.1.10 255.255.255.0 0.0.0.0 16", "wait 1"});
+    EXPECT_EQ(run({"web Host_1"}),
+              "Finding server...\nError resolving server name, DNS client does not exist on this device.\n");
+    EXPECT_NE(run({"log"}).find("Error - DNS client not exist on device: Host_1"), std::string::npos);
+    EXPECT_EQ(cli.failures(), 0);
+}
+
 }  // namespace
