@@ -427,6 +427,44 @@ private slots:
         QVERIFY(web->pageEdit->toPlainText().isEmpty());
     }
 
+    void webClientWithoutDnsClientReportsAtOnce()
+    {
+        CWSElement* host = make(KIND_HOST, 100, 100);
+        QVERIFY(host);
+        QVERIFY(core()
+                    .applyHostProperties(*host, host->data.name, host->data.mac, IpAddress(192, 168, 1, 10),
+                                         IpAddress(255, 255, 255, 0), IpAddress(), 16)
+                    .empty());
+        core().setHostServices(*host, 16);  // an HTTP client only
+        QVERIFY(command({100, 100}, "Web client"));
+        WebClientDlg* web = view()->webClientOf(host->number);
+        QVERIFY(web);
+        QTest::mouseClick(web->goButton, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(web->statusEdit->text(),
+                                  QString("Error resolving server name, DNS client does not exist on this device."),
+                                  5000);
+        QCOMPARE(web->progress->value(), 0);
+    }
+
+    void dhcpDialogRefusesAFirstAddressThatIsNoHostAddress()
+    {
+        CWSElement* host = make(KIND_HOST, 100, 100);
+        QVERIFY(host);
+        core().setHostServices(*host, 2);  // a DHCP server
+        QVERIFY(command({100, 100}, "Configure DHCP server"));
+        auto* dlg = opened<CDhcpServerDlg>();
+        QVERIFY(dlg);
+        dlg->maskEdit->setAddress(IpAddress(255, 255, 255, 0));
+        dlg->firstEdit->setAddress(IpAddress(192, 168, 1, 255));
+        QTest::mouseClick(okOf(dlg), Qt::LeftButton);
+        QTRY_VERIFY(messageOf(dlg).contains("is not a host address of the network 192.168.1.0"));
+        QVERIFY(dlg->isVisible());
+        closeMessages(dlg);
+        dlg->firstEdit->setAddress(IpAddress(192, 168, 1, 60));
+        QTest::mouseClick(okOf(dlg), Qt::LeftButton);
+        QTRY_VERIFY(!dlg->isVisible() || !view()->currentDialog());
+    }
+
 private:
     // Each key to the widget that has the focus at that moment.
     static void typeKeys(const char* keys)
