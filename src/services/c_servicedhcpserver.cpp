@@ -6,6 +6,7 @@
 
 #include "devices/c_device.h"
 #include "devices/c_host.h"
+#include "devices/c_routetable.h"
 #include "global/simulationstate.h"
 #include "global/writelog.h"
 #include "protocols/c_packet.h"
@@ -29,13 +30,6 @@ bool isFlag(int v)
     return v == 0 || v == 1;
 }
 
-// The address as a number, first octet most significant.
-std::uint32_t rank(IpAddress a)
-{
-    return std::uint32_t(a.octet(0)) << 24 | std::uint32_t(a.octet(1)) << 16 | std::uint32_t(a.octet(2)) << 8 |
-           a.octet(3);
-}
-
 // Smallest network that still has a host address besides network and
 // broadcast: two host bits.
 constexpr std::uint32_t MIN_HOST_PART = 3;
@@ -43,10 +37,10 @@ constexpr std::uint32_t MIN_HOST_PART = 3;
 
 bool isPoolHostAddress(IpAddress a, IpAddress mask)
 {
-    const std::uint32_t hostBits = ~rank(mask);
+    const std::uint32_t hostBits = ~C_RouteTable::rank(mask);
     if ((hostBits & (hostBits + 1)) != 0 || hostBits < MIN_HOST_PART)
         return false;
-    const std::uint32_t host = rank(a) & hostBits;
+    const std::uint32_t host = C_RouteTable::rank(a) & hostBits;
     return host != 0 && host != hostBits;
 }
 
