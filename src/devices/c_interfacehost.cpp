@@ -43,10 +43,10 @@ void C_InterfaceHost::setIpMask(IpAddress ip, IpAddress mask)
 {
     const IpAddress oldIp = getIp(), oldMask = getIpMask();
     C_Interface::setIpMask(ip, mask);
-    if (linkState != LINK_UP)
-        return;
+    // The route of the old address goes in any case; a route for the new
+    // one comes now if linked, else with the link.
     removeConnectedRoute(oldIp, oldMask);
-    if (hasAddress())
+    if (linkState == LINK_UP && hasAddress())
         addConnectedRoute();
 }
 

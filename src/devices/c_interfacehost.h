@@ -15,8 +15,9 @@ public:
     C_InterfaceHost(C_Device* device, int index, const std::string& mac);
 
     void processBody() override;
-    // A linked interface keeps exactly one connected route, for its
-    // present address and mask.
+    // The connected route follows the address: a new address or mask
+    // removes the old one's route and, on a linked interface, adds the
+    // new one's.
     void setIpMask(IpAddress ip, IpAddress mask) override;
     void linkUp() override;
 

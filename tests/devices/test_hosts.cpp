@@ -32,6 +32,7 @@ struct Lan {
     C_Host& a = bench.add<C_Host>("A", MAC_A);
     C_Host& b = bench.add<C_Host>("B", MAC_B);
     Middle& middle = bench.add<Middle>("M");
+    C_Connection* cableA = nullptr;
 
     Lan()
     {
@@ -39,7 +40,7 @@ struct Lan {
         b.getInterface(0)->setIpMask(IP_B, MASK_24);
         a.setConsole(&console);
         middle.addInterfaces("0000000000ff", 3);
-        bench.connect(a.getInterface(0), middle.getInterface(0));
+        cableA = &bench.connect(a.getInterface(0), middle.getInterface(0));
         bench.connect(b.getInterface(0), middle.getInterface(1));
     }
     void ping(IpAddress target)
@@ -484,6 +485,22 @@ INSTANTIATE_TEST_SUITE_P(
                       AddressChange{"WiderMask", IP_A, ip(255, 255, 0, 0), ip(10, 0, 7, 2)},
                       AddressChange{"NarrowerMask", IP_A, ip(255, 255, 255, 128), IP_B}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Readdressed while the cable was out: the old network's route does not
+// come back with the cable.
+TEST(HostInterface, AddressChangedWhileUnpluggedLeavesNoStaleRoute)
+{
+    Lan<C_Switch> lan;
+    lan.bench.disconnect(*lan.cableA);
+    lan.a.getInterface(0)->setIpMask(ip(10, 0, 1, 1), MASK_24);
+    lan.bench.connect(lan.a.getInterface(0), lan.middle.getInterface(2));
+    EXPECT_EQ(routesOf(lan.a), (std::vector<std::vector<IpAddress>>{{ip(10, 0, 1, 0), MASK_24, ip(10, 0, 1, 1)}}));
+    // The old network is another network now: no route, no ARP.
+    lan.ping(IP_B);
+    lan.bench.runUntil(1e6);
+    EXPECT_EQ(lan.console.results.front(), "Hostitel 10.0.0.2 nedosiahnutelny!");
+    EXPECT_EQ(arpRequestsLogged(lan.bench), 0);
+}
 
 TEST(HostInterface, AddressClearedWhileLinkedLeavesNoConnectedRoute)
 {
