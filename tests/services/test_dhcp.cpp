@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RenewalCase{"NoPoolButGateway", true, false, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Dhcp, ServerValuesOf0000AreNoValues)
+TEST_F(Dhcp, ZeroServerValuesAreNoValues)
 {
     dhcp().setGateway(IpAddress());
     dhcp().setPreferredDnsServer(IpAddress());
