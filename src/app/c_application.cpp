@@ -585,6 +585,10 @@ std::string C_Application::open(const std::string& path, bool gateAtZero)
     // Every address of the document is taken, router interfaces included.
     for (const std::string& mac : macsInUse())
         reserveMac(mac);
+    // The host dialog starts from the services the host runs.
+    for (auto& e : doc.elements)
+        if (e->kind == KIND_HOST && e->settings.known)
+            e->serviceFlags = e->settings.host.services;
     doc.elementCounter = loaded.elementCounter;
     doc.selected = nullptr;
     startSimulation(gateAtZero);
