@@ -148,7 +148,8 @@ std::string readStream(Capture& capture, GsfInfile* ole, const std::string& path
     }
     const gsf_off_t size = gsf_input_size(stream.get());
     if (size < 0 || std::uint64_t(size) > CompoundFile::MAX_CONTENTS_SIZE)
-        return capture.error(quoted(path) + ": " + label + " stream of " + std::to_string(size) + " bytes is too large");
+        return capture.error(quoted(path) + ": " + label + " stream of " + std::to_string(size) +
+                             " bytes is too large");
     std::vector<std::uint8_t> data(static_cast<std::size_t>(size));
     constexpr std::size_t CHUNK = 64 * 1024;
     for (std::size_t done = 0; done < data.size();) {
