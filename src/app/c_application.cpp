@@ -790,6 +790,45 @@ std::string C_Application::configureDhcpServer(CWSElement& host, IpAddress first
     return error;
 }
 
+namespace {
+std::string tableError(int code, const char* what)
+{
+    switch (code) {
+    case 0: return "";
+    case -11: return std::string("The ") + what + " exists already";
+    case -101: return "The broadcast address cannot be a record";
+    case SERVER_TEXT_TOO_LONG: return std::string("The ") + what + " is too long";
+    default: return std::string("The ") + what + " is refused (" + std::to_string(code) + ")";
+    }
+}
+}  // namespace
+
+std::string C_Application::addDnsRecord(CWSElement& host, const std::string& name, IpAddress address)
+{
+    std::string error;
+    std::shared_ptr<ElementSlot> slot = host.slot;
+    simulationCall([&] {
+        auto* h = dynamic_cast<C_Host*>(slot->device);
+        C_ServiceDnsServer* server = h ? h->getDnsServer() : nullptr;
+        error = server ? tableError(server->addRecord(name, address), "record")
+                       : "DNS server service is not running on this machine";
+    });
+    return error;
+}
+
+std::string C_Application::addWebPage(CWSElement& host, const std::string& path, const std::string& text)
+{
+    std::string error;
+    std::shared_ptr<ElementSlot> slot = host.slot;
+    simulationCall([&] {
+        auto* h = dynamic_cast<C_Host*>(slot->device);
+        C_ServiceHttpServer* server = h ? h->getHttpServer() : nullptr;
+        error = server ? tableError(server->addPage(path, text), "page")
+                       : "HTTP server service is not running on this machine";
+    });
+    return error;
+}
+
 C_Application::RouterView C_Application::routerView(const CWSElement& router)
 {
     RouterView view;

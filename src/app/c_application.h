@@ -83,6 +83,11 @@ public:
     std::string configureDhcpServer(CWSElement& host, IpAddress first, IpAddress mask, IpAddress dns,
                                     IpAddress gateway);
 
+    // A record of the host's DNS server and a page of its web server, as
+    // their configuration would hold them. Empty on success, else the reason.
+    std::string addDnsRecord(CWSElement& host, const std::string& name, IpAddress address);
+    std::string addWebPage(CWSElement& host, const std::string& path, const std::string& text);
+
     // What a router dialog lists: one row per interface and per route.
     struct RouterView {
         struct Interface {

@@ -353,6 +353,28 @@ bool C_Cli::run(const std::vector<std::string>& w)
         const std::string error = app.configureDhcpServer(*e, first, mask, dns, gateway);
         return error.empty() ? true : fail(error);
     }
+    if (c == "dns-record") {
+        IpAddress address;
+        if (w.size() != 4 || !parseAddress(w[3], address))
+            return fail("usage: dns-record H NAME IP");
+        CWSElement* e = element(w[1]);
+        if (!e || e->kind != KIND_HOST)
+            return fail("no host named " + w[1]);
+        const std::string error = app.addDnsRecord(*e, w[2], address);
+        return error.empty() ? true : fail(error);
+    }
+    if (c == "page") {
+        if (w.size() < 4)
+            return fail("usage: page H PATH TEXT");
+        CWSElement* e = element(w[1]);
+        if (!e || e->kind != KIND_HOST)
+            return fail("no host named " + w[1]);
+        std::string text = w[3];
+        for (std::size_t i = 4; i < w.size(); ++i)
+            text += " " + w[i];
+        const std::string error = app.addWebPage(*e, w[2], text);
+        return error.empty() ? true : fail(error);
+    }
     if (c == "web")
         return cmdWeb(w);
     if (c == "idle")

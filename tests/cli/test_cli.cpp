@@ -85,6 +85,9 @@ TEST_F(CliTest, TypedMacsAndNamesAreChecked)
         {"interface Router_4 " + hostMac + " 10.0.0.1 255.0.0.0", "error: Existing MAC address\n"},
         {"interface Router_4 0200000000c 10.0.0.1 255.0.0.0", "error: Bad format of MAC address\n"},
         {"interface Router_4 0200000000c1ff 10.0.0.1 255.0.0.0", "error: Bad format of MAC address\n"},
+        {"dns-record Host_1 www.kelvaran.sk 192.168.1.5", "error: DNS server service is not running on this machine\n"},
+        {"page Host_1 /a.html text", "error: HTTP server service is not running on this machine\n"},
+        {"dns-record Switch_3 www.kelvaran.sk 192.168.1.5", "error: no host named Switch_3\n"},
     };
     for (const auto& row : rows)
         EXPECT_EQ(run({row.line.c_str()}), row.error) << row.line;
@@ -92,6 +95,10 @@ TEST_F(CliTest, TypedMacsAndNamesAreChecked)
                    "interface Core new 10.1.0.1 255.255.0.0"}),
               "");
     EXPECT_NE(run({"devices"}).find("4 router Core 0:10.0.0.1/255.0.0.0/0200000000c1 1:10.1.0.1"), std::string::npos);
+    run({"host Host_1 - - 192.168.1.1 255.255.255.0 0.0.0.0 40"});
+    EXPECT_EQ(run({"dns-record Host_1 www.kelvaran.sk 192.168.1.9"}), "error: The record exists already\n");
+    EXPECT_EQ(run({"page Host_1 /index.html again"}), "error: The page exists already\n");
+    EXPECT_EQ(run({"dns-record Host_1 shop.kelvaran.sk 192.168.1.9", "page Host_1 /shop.html Open all day"}), "");
 }
 
 TEST_F(CliTest, DeletingElementsAndCables)

@@ -56,9 +56,14 @@ TEST_F(CliDocuments, ServicesAndRouterConfigurationComeBackInAFreshProcess)
 add host
 add router
 add switch
+add host
+host Host_5 Shop - 192.168.1.8 255.255.255.0 192.168.1.100 32
+connect Shop Switch_4
 host Host_1 Server - 192.168.1.5 255.255.255.0 192.168.1.100 42
 dhcp Server 192.168.1.60 255.255.255.0 192.168.1.5 192.168.1.100
 host Host_2 Client - 192.168.1.2 255.255.255.0 192.168.1.100 21
+dns-record Server shop.kelvaran.sk 192.168.1.8
+page Shop /shop.html Open all day
 interface Router_3 new 192.168.1.100 255.255.255.0
 interface Router_3 new 10.0.0.1 255.0.0.0
 connect Server Switch_4
@@ -87,6 +92,7 @@ console Client
 enter ipconfig
 expect 192.168.1.60
 web Client
+web Client shop.kelvaran.sk/shop.html
 console Router_3
 enter enable
 expect Edge#
@@ -107,6 +113,7 @@ expect Odpoved od 192.168.1.100
                                    status);
     EXPECT_EQ(status, 0) << opened;
     EXPECT_NE(opened.find("Welcome to the Kelvaran web server!"), std::string::npos) << opened;
+    EXPECT_NE(opened.find("\nOpen all day\n"), std::string::npos) << opened;
 }
 
 TEST_F(CliDocuments, DevicesAddedAfterOpeningNeverRepeatAMac)
