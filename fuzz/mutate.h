@@ -10,14 +10,9 @@
 
 namespace fuzzing {
 
-// "Contents" of a few documents covering every kind and a connection list.
-inline std::vector<std::vector<std::uint8_t>> seedContents()
+// A document with every kind and a connection list.
+inline void seedDocument(CKelvaranDoc& doc)
 {
-    std::vector<std::vector<std::uint8_t>> seeds;
-    CKelvaranDoc empty;
-    seeds.push_back(storeContents(empty));
-
-    CKelvaranDoc doc;
     CWSElement& host = doc.addElement(KIND_HOST, 10, 20);
     host.data = {"Host_1", {192, 168, 1, 1}, {255, 255, 255, 0}, {192, 168, 1, 100}, "00AA00BB00CC", {}, {}};
     doc.addElement(KIND_HUB, 30, 40).data = {"Hub_2", {}, {}, {}, "00AA00BB00CD", {}, {}};
@@ -34,7 +29,37 @@ inline std::vector<std::vector<std::uint8_t>> seedContents()
     auto& c2 = doc.addConnection(5, 3);
     c2.firstPort = 1;
     c2.secondPort = 0;
+}
+
+// "Contents" of a few documents covering every kind and a connection list.
+inline std::vector<std::vector<std::uint8_t>> seedContents()
+{
+    std::vector<std::vector<std::uint8_t>> seeds;
+    CKelvaranDoc empty;
+    seeds.push_back(storeContents(empty));
+    CKelvaranDoc doc;
+    seedDocument(doc);
     seeds.push_back(storeContents(doc));
+    return seeds;
+}
+
+// "Settings" of the seed document: none, and every service and router setting.
+inline std::vector<std::vector<std::uint8_t>> seedSettings()
+{
+    std::vector<std::vector<std::uint8_t>> seeds;
+    CKelvaranDoc doc;
+    seedDocument(doc);
+    seeds.push_back(storeSettings(doc));
+    CWSElement& host = *doc.findElement(1);
+    host.settings.known = true;
+    host.settings.host = {63, {192, 168, 1, 50}, {255, 255, 255, 0}, {192, 168, 1, 100}, {192, 168, 1, 5}, {},
+                          true, true, true, false, {{"www.kelvaran.sk", {192, 168, 1, 5}}},
+                          {{"/index.html", "Welcome"}, {"/a", "b"}}};
+    CWSElement& router = *doc.findElement(5);
+    router.settings.known = true;
+    router.settings.router = {"R1", {{false, true}, {true, false}}, true, {{10, 0, 0, 0}},
+                              {{{172, 16, 0, 0}, {255, 255, 0, 0}, {10, 0, 0, 2}, 0, 5}}};
+    seeds.push_back(storeSettings(doc));
     return seeds;
 }
 

@@ -6,11 +6,13 @@
 #include "app/c_bridge.h"
 #include "app/c_completion.h"
 #include "app/c_consolelink.h"
+#include "app/c_devicesettings.h"
 #include "app/c_eventqueue.h"
 #include "console/c_consolebox.h"
 #include "console/c_consoledlg.h"
 #include "app/c_consolefactory.h"
 #include "console/c_modelrunner.h"
+#include "console/c_routerconsole.h"
 #include "devices/c_host.h"
 #include "devices/c_hub.h"
 #include "devices/c_interfacerouter.h"
@@ -33,7 +35,7 @@
 #include "simulator/c_simulator.h"
 
 namespace {
-constexpr int LAYER2_PORTS = 8;
+constexpr int LAYER2_PORTS = LAYER2_PORT_COUNT;
 constexpr int STATIC_METRIC = 1;
 const IpAddress DHCP_POOL_START(192, 168, 1, 50);
 const IpAddress DHCP_POOL_MASK(255, 255, 255, 0);
@@ -42,15 +44,6 @@ IpAddress defaultWebServerAddress()
 {
     return IpAddress(192, 168, 1, 5);
 }
-
-enum ServiceBit {
-    DHCP_CLIENT = 1,
-    DHCP_SERVER = 2,
-    DNS_CLIENT = 4,
-    DNS_SERVER = 8,
-    HTTP_CLIENT = 16,
-    HTTP_SERVER = 32,
-};
 
 // Simulation thread: one service of a host, unless it has it already.
 void createService(C_Host& host, int bit)
@@ -122,24 +115,38 @@ std::string elementName(std::int32_t kind, std::uint32_t number)
 
 std::unique_ptr<C_Device> makeDevice(std::int32_t kind, const DeviceData& data)
 {
+    return makeDevice(kind, data, DeviceSettings{});
+}
+
+std::unique_ptr<C_Device> makeDevice(std::int32_t kind, const DeviceData& data, const DeviceSettings& settings)
+{
     switch (kind) {
     case KIND_HOST: {
         auto host = std::make_unique<C_Host>(data.name, data.mac);
         host->getInterface(0)->setIpMask(data.ip, data.mask);
         host->setDefaultGateway(data.gateway);
+        if (settings.known)
+            restoreHostSettings(*host, settings.host);
         return host;
     }
     case KIND_ROUTER: {
         auto router = std::make_unique<C_Router>(data.name);
         for (const InterfaceData& in : data.interfaces)
             router->addInterface(in.mac);
+        for (std::size_t i = 0; i < data.interfaces.size(); ++i)
+            if (!data.interfaces[i].ip.isZero())
+                router->getRouterInterface(int(i))->setIpMask(data.interfaces[i].ip, data.interfaces[i].mask);
+        if (settings.known) {
+            restoreRouterSettings(*router, settings.router);
+            return router;
+        }
+        // A document without settings: every interface with an address is
+        // up and in RIP.
         for (std::size_t i = 0; i < data.interfaces.size(); ++i) {
             const InterfaceData& in = data.interfaces[i];
             if (in.ip.isZero())
                 continue;
-            C_InterfaceRouter* ri = router->getRouterInterface(int(i));
-            ri->setIpMask(in.ip, in.mask);
-            ri->setAdminShutdown(0);
+            router->getRouterInterface(int(i))->setAdminShutdown(0);
             router->getRipService()->addNetwork(in.ip & in.mask);
         }
         // Saved static routes come back; connected routes come with the
@@ -263,7 +270,7 @@ void C_Application::newDocument(bool gateAtZero)
 // Simulation thread.
 void C_Application::buildDevice(C_Simulator& sim, CWSElement& element)
 {
-    std::unique_ptr<C_Device> device = makeDevice(element.kind, element.data);
+    std::unique_ptr<C_Device> device = makeDevice(element.kind, element.data, element.settings);
     if (!device)
         return;
     if (element.kind == KIND_HOST || element.kind == KIND_ROUTER)
@@ -278,7 +285,15 @@ C_Application::ElementConsole& C_Application::consoleRecord(const CWSElement& el
         record = std::make_unique<ElementConsole>();
         const C_TreeCommandDlg* t = &trees;
         const int kind = element.kind == KIND_ROUTER ? C_ConsoleDlg::ROUTER_KIND : C_ConsoleDlg::HOST_KIND;
-        record->dlg = std::make_unique<C_ConsoleDlg>(kind, [t](int k) { return makeConsoleBox(k, *t); });
+        const std::uint32_t number = element.number;
+        record->dlg = std::make_unique<C_ConsoleDlg>(kind, [this, t, number](int k) {
+            std::unique_ptr<CConsoleBox> box = makeConsoleBox(k, *t);
+            // A router opened from a document greets with its saved hostname.
+            const CWSElement* e = doc.findElement(number);
+            if (box && e && e->kind == KIND_ROUTER && !e->settings.router.hostname.empty())
+                box->setOpeningPrompt(e->settings.router.hostname + ">");
+            return box;
+        });
     }
     return *record;
 }
@@ -513,7 +528,13 @@ void C_Application::snapshot(CWSElement& element)
         element.data.routes.clear();
         for (const RouteEntry& r : d->getRouteTable().getEntries())
             element.data.routes.push_back({r.network, r.mask, r.nextHop, r.metric, r.interfaceIndex});
+        const std::string hostname = element.settings.router.hostname;
+        element.settings.router = readRouterSettings(*static_cast<C_Router*>(d));
+        element.settings.router.hostname = hostname;
+    } else if (element.kind == KIND_HOST) {
+        element.settings.host = readHostSettings(*static_cast<C_Host*>(d));
     }
+    element.settings.known = true;
 }
 
 std::string C_Application::save(const std::string& path)
@@ -523,7 +544,33 @@ std::string C_Application::save(const std::string& path)
             if (e->isDevice())
                 snapshot(*e);
     });
+    // The hostname lives in the router's console.
+    for (auto& e : doc.elements)
+        if (e->kind == KIND_ROUTER)
+            if (C_ConsoleDlg* dlg = consoleOf(*e))
+                if (auto* box = dynamic_cast<C_RouterConsole*>(dlg->box()))
+                    e->settings.router.hostname = box->hostname();
     return saveDocument(doc, path);
+}
+
+std::vector<std::string> C_Application::macsInUse()
+{
+    std::vector<std::string> macs;
+    for (auto& e : doc.elements) {
+        if (!e->isDevice())
+            continue;
+        if (!e->data.mac.empty())
+            macs.push_back(e->data.mac);
+        for (const InterfaceData& in : e->data.interfaces)
+            macs.push_back(in.mac);
+    }
+    simulationCall([&] {
+        for (auto& e : doc.elements)
+            if (C_Device* d = e->device())
+                for (int i = 0; i < d->getInterfaceCount(); ++i)
+                    macs.push_back(d->getInterface(i)->getMac());
+    });
+    return macs;
 }
 
 std::string C_Application::open(const std::string& path, bool gateAtZero)
@@ -531,15 +578,18 @@ std::string C_Application::open(const std::string& path, bool gateAtZero)
     CKelvaranDoc loaded;
     if (std::string error = loadDocument(path, loaded); !error.empty())
         return error;
+    for (const std::string& mac : macsInUse())
+        releaseMac(mac);
     stopSimulation();
-    for (auto& e : doc.elements)
-        if (e->kind == KIND_HOST)
-            releaseMac(e->data.mac);
     doc.elements = std::move(loaded.elements);
     doc.connections = std::move(loaded.connections);
+    // Every address of the document is taken, router interfaces included.
+    for (const std::string& mac : macsInUse())
+        reserveMac(mac);
+    // The host dialog starts from the services the host runs.
     for (auto& e : doc.elements)
-        if (e->isDevice())
-            reserveMac(e->data.mac);
+        if (e->kind == KIND_HOST && e->settings.known)
+            e->serviceFlags = e->settings.host.services;
     doc.elementCounter = loaded.elementCounter;
     doc.selected = nullptr;
     startSimulation(gateAtZero);
@@ -550,7 +600,7 @@ std::string C_Application::checkNewMac(const std::string& previous, const std::s
 {
     releaseMac(previous);
     std::string error;
-    if (!isValidMacText(mac))
+    if (!isExactMacText(mac))
         error = "Bad format of MAC address";
     else if (macInUse(mac))
         error = "Existing MAC address";
@@ -559,9 +609,36 @@ std::string C_Application::checkNewMac(const std::string& previous, const std::s
     return error;
 }
 
+std::string C_Application::checkName(const CWSElement& element, const std::string& name) const
+{
+    if (name.empty())
+        return "The device name is empty";
+    const CWSElement* other = doc.findByName(name);
+    if (other && other != &element)
+        return "A device named " + name + " exists already";
+    return "";
+}
+
+std::string C_Application::rename(CWSElement& element, const std::string& name)
+{
+    if (!element.isDevice())
+        return "not a device";
+    if (std::string error = checkName(element, name); !error.empty())
+        return error;
+    std::shared_ptr<ElementSlot> slot = element.slot;
+    simulationCall([&] {
+        if (C_Device* d = slot->device)
+            d->setName(name);
+    });
+    element.data.name = name;
+    return "";
+}
+
 std::string C_Application::applyLayer2Properties(CWSElement& element, const std::string& name,
                                                  const std::string& mac)
 {
+    if (std::string error = checkName(element, name); !error.empty())
+        return error;
     std::string previous;
     std::shared_ptr<ElementSlot> slot = element.slot;
     simulationCall([&] {
@@ -588,6 +665,8 @@ std::string C_Application::applyLayer2Properties(CWSElement& element, const std:
 std::string C_Application::applyHostProperties(CWSElement& element, const std::string& name, const std::string& mac,
                                                IpAddress ip, IpAddress mask, IpAddress gateway, int serviceFlags)
 {
+    if (std::string error = checkName(element, name); !error.empty())
+        return error;
     if (std::string error = checkNewMac(element.data.mac, mac); !error.empty())
         return error;
     reserveMac(mac);
@@ -628,10 +707,13 @@ bool runCommand(std::function<void()> command, bool wait)
 }  // namespace
 
 std::string C_Application::addRouterInterface(CWSElement& router, const std::string& mac, IpAddress ip,
-                                              IpAddress mask)
+                                              IpAddress mask, const std::string& offered)
 {
     if (router.kind != KIND_ROUTER)
         return "not a router";
+    // The offered address waits in the pool for this interface.
+    if (std::string error = checkNewMac(mac == offered ? offered : std::string(), mac); !error.empty())
+        return error;
     std::shared_ptr<ElementSlot> slot = router.slot;
     bool made = false;
     if (!runCommand(
@@ -646,9 +728,9 @@ std::string C_Application::addRouterInterface(CWSElement& router, const std::str
             },
             true))
         return "the simulation is not running";
+    reserveMac(mac);
     if (!made)
         return router.data.name + " has no device yet";
-    reserveMac(mac);
     return "";
 }
 
@@ -709,6 +791,45 @@ std::string C_Application::configureDhcpServer(CWSElement& host, IpAddress first
             error = "The first address of the pool is leased already";
         server->setPreferredDnsServer(dns);
         server->setGateway(gateway);
+    });
+    return error;
+}
+
+namespace {
+std::string tableError(int code, const char* what)
+{
+    switch (code) {
+    case 0: return "";
+    case -11: return std::string("The ") + what + " exists already";
+    case -101: return "The broadcast address cannot be a record";
+    case SERVER_TEXT_TOO_LONG: return std::string("The ") + what + " is too long";
+    default: return std::string("The ") + what + " is refused (" + std::to_string(code) + ")";
+    }
+}
+}  // namespace
+
+std::string C_Application::addDnsRecord(CWSElement& host, const std::string& name, IpAddress address)
+{
+    std::string error;
+    std::shared_ptr<ElementSlot> slot = host.slot;
+    simulationCall([&] {
+        auto* h = dynamic_cast<C_Host*>(slot->device);
+        C_ServiceDnsServer* server = h ? h->getDnsServer() : nullptr;
+        error = server ? tableError(server->addRecord(name, address), "record")
+                       : "DNS server service is not running on this machine";
+    });
+    return error;
+}
+
+std::string C_Application::addWebPage(CWSElement& host, const std::string& path, const std::string& text)
+{
+    std::string error;
+    std::shared_ptr<ElementSlot> slot = host.slot;
+    simulationCall([&] {
+        auto* h = dynamic_cast<C_Host*>(slot->device);
+        C_ServiceHttpServer* server = h ? h->getHttpServer() : nullptr;
+        error = server ? tableError(server->addPage(path, text), "page")
+                       : "HTTP server service is not running on this machine";
     });
     return error;
 }

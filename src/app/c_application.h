@@ -62,8 +62,13 @@ public:
                                     IpAddress ip, IpAddress mask, IpAddress gateway, int serviceFlags);
 
     // The router dialog's "Insert interface" (command 0): waits until the
-    // router has the interface. Empty on success, else the reason.
-    std::string addRouterInterface(CWSElement& router, const std::string& mac, IpAddress ip, IpAddress mask);
+    // router has the interface. Empty on success, else the reason (the MAC
+    // checks of the dialogs). `offered` is an address newMac() handed to the
+    // dialog for this interface: it may be taken although it is in the pool.
+    std::string addRouterInterface(CWSElement& router, const std::string& mac, IpAddress ip, IpAddress mask,
+                                   const std::string& offered = "");
+    // Gives the device a new name; refused when another device has it.
+    std::string rename(CWSElement& element, const std::string& name);
     // The router dialog's "Insert table item" (command 1): a static route;
     // an interface number the router does not have is refused.
     std::string addStaticRoute(CWSElement& router, IpAddress network, IpAddress mask, IpAddress nextHop,
@@ -77,6 +82,11 @@ public:
     // default gateway given to the host's DHCP server.
     std::string configureDhcpServer(CWSElement& host, IpAddress first, IpAddress mask, IpAddress dns,
                                     IpAddress gateway);
+
+    // A record of the host's DNS server and a page of its web server, as
+    // their configuration would hold them. Empty on success, else the reason.
+    std::string addDnsRecord(CWSElement& host, const std::string& name, IpAddress address);
+    std::string addWebPage(CWSElement& host, const std::string& path, const std::string& text);
 
     // What a router dialog lists: one row per interface and per route.
     struct RouterView {
@@ -136,6 +146,10 @@ private:
     void buildDevice(C_Simulator& sim, CWSElement& element);
     // The dialogs' MAC check; the previous MAC stays in use on failure.
     std::string checkNewMac(const std::string& previous, const std::string& mac);
+    // A name no other device of the document has.
+    std::string checkName(const CWSElement& element, const std::string& name) const;
+    // Every MAC address of the document's elements and devices.
+    std::vector<std::string> macsInUse();
     // Simulation thread: the element's data from its device.
     static void snapshot(CWSElement& element);
     void buildConnection(C_Simulator& sim, CWSConnection& connection);
@@ -152,8 +166,11 @@ private:
 };
 
 // Creates the device of an element from its data (simulation thread).
-// Kinds the build does not know yet give null.
+// Kinds the build does not know yet give null. Known settings configure
+// the device as saved; without them a router's addressed interfaces come
+// up and join RIP, and its saved static routes come back.
 std::unique_ptr<C_Device> makeDevice(std::int32_t kind, const DeviceData& data);
+std::unique_ptr<C_Device> makeDevice(std::int32_t kind, const DeviceData& data, const DeviceSettings& settings);
 // The element name for a kind: "Host_%d" and the others.
 std::string elementName(std::int32_t kind, std::uint32_t number);
 

@@ -280,19 +280,22 @@ bool C_Cli::run(const std::vector<std::string>& w)
         return cmdSniffer(w);
     if (c == "console")
         return cmdConsole(w);
-    if (c == "rename" || c == "mac") {
+    if (c == "rename") {
         if (w.size() != 3)
-            return fail("usage: " + c + " D " + (c == "rename" ? "NAME" : "MAC"));
+            return fail("usage: rename D NAME");
+        CWSElement* e = element(w[1]);
+        if (!e)
+            return fail("no element named " + w[1]);
+        const std::string error = app.rename(*e, w[2]);
+        return error.empty() ? true : fail(error);
+    }
+    if (c == "mac") {
+        if (w.size() != 3)
+            return fail("usage: mac D MAC");
         CWSElement* e = element(w[1]);
         if (!e || (e->kind != KIND_HUB && e->kind != KIND_SWITCH && e->kind != KIND_MANAGED_SWITCH))
             return fail("no hub or switch named " + w[1]);
-        std::string mac;
-        simulationCall([&] {
-            if (C_Device* d = e->device())
-                mac = d->getInterface(0)->getMac();
-        });
-        const std::string error = app.applyLayer2Properties(*e, c == "rename" ? w[2] : e->data.name,
-                                                            c == "mac" ? w[2] : mac);
+        const std::string error = app.applyLayer2Properties(*e, e->data.name, w[2]);
         return error.empty() ? true : fail(error);
     }
     if (c == "host") {
@@ -323,8 +326,8 @@ bool C_Cli::run(const std::vector<std::string>& w)
         CWSElement* e = element(w[1]);
         if (!e || e->kind != KIND_ROUTER)
             return fail("no router named " + w[1]);
-        const std::string mac = w[2] == "new" ? newMac() : w[2];
-        const std::string error = app.addRouterInterface(*e, mac, ip, mask);
+        const std::string offered = w[2] == "new" ? newMac() : std::string();
+        const std::string error = app.addRouterInterface(*e, offered.empty() ? w[2] : offered, ip, mask, offered);
         return error.empty() ? true : fail(error);
     }
     if (c == "route") {
@@ -348,6 +351,28 @@ bool C_Cli::run(const std::vector<std::string>& w)
         if (!e || e->kind != KIND_HOST)
             return fail("no host named " + w[1]);
         const std::string error = app.configureDhcpServer(*e, first, mask, dns, gateway);
+        return error.empty() ? true : fail(error);
+    }
+    if (c == "dns-record") {
+        IpAddress address;
+        if (w.size() != 4 || !parseAddress(w[3], address))
+            return fail("usage: dns-record H NAME IP");
+        CWSElement* e = element(w[1]);
+        if (!e || e->kind != KIND_HOST)
+            return fail("no host named " + w[1]);
+        const std::string error = app.addDnsRecord(*e, w[2], address);
+        return error.empty() ? true : fail(error);
+    }
+    if (c == "page") {
+        if (w.size() < 4)
+            return fail("usage: page H PATH TEXT");
+        CWSElement* e = element(w[1]);
+        if (!e || e->kind != KIND_HOST)
+            return fail("no host named " + w[1]);
+        std::string text = w[3];
+        for (std::size_t i = 4; i < w.size(); ++i)
+            text += " " + w[i];
+        const std::string error = app.addWebPage(*e, w[2], text);
         return error.empty() ? true : fail(error);
     }
     if (c == "web")

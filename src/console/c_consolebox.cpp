@@ -68,7 +68,10 @@ void CConsoleBox::attachWindow()
 {
     assert(!attached_ && "console window bound twice");
     attached_ = true;
-    setPrompt(consoleKind_ == ROUTER_CONSOLE ? ROUTER_PROMPT : HOST_PROMPT);
+    if (!openingPrompt_.empty())
+        setPrompt(openingPrompt_);
+    else
+        setPrompt(consoleKind_ == ROUTER_CONSOLE ? ROUTER_PROMPT : HOST_PROMPT);
     selectTree(consoleKind_ == ROUTER_CONSOLE ? C_TreeCommandDlg::TREE_USER_MODE : C_TreeCommandDlg::TREE_HOST_MODE);
 }
 

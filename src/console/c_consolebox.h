@@ -73,6 +73,8 @@ public:
     // the opening prompt of the console kind and selects its tree.
     void attachWindow();
     bool attached() const { return attached_; }
+    // The prompt attachWindow shows in place of the kind's own.
+    void setOpeningPrompt(std::string text) { openingPrompt_ = std::move(text); }
 
     // Runs the command a finished line ended at: `code` of the final node,
     // the parameter words in the order typed, and their number.
@@ -228,6 +230,7 @@ private:
     const int consoleKind_;
     std::atomic<bool> busy_{false};
     std::string prompt_;
+    std::string openingPrompt_;
     bool attached_ = false;
     std::vector<std::string> history_;
     int historyRing_ = 0;

@@ -230,6 +230,19 @@ void C_RouterConsole::reprompt(std::size_t cut, const std::string& suffix)
     changePrompt(p + suffix);
 }
 
+std::string C_RouterConsole::hostname() const
+{
+    std::size_t cut = 1;  // ">" or "#"
+    if (mode() == ConsoleMode::globalMode)
+        cut = CONFIG_CUT;
+    else if (mode() == ConsoleMode::globalifMode)
+        cut = INTERFACE_CUT;
+    else if (mode() == ConsoleMode::routerMode)
+        cut = ROUTER_CUT;
+    const std::string& p = prompt();
+    return p.substr(0, p.size() >= cut ? p.size() - cut : 0);
+}
+
 void C_RouterConsole::enable()
 {
     reprompt(1, "#");

@@ -27,6 +27,8 @@ public:
     // Interface chosen by the last successful "interface ethernet"; the
     // interface-mode commands act on it. Kept after leaving interface mode.
     int selectedInterface() const { return selectedInterface_; }
+    // The name the prompt starts with (the prompt without its mode suffix).
+    std::string hostname() const;
 
     enum Code {
         ENABLE = 1,

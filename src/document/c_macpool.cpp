@@ -25,9 +25,14 @@ std::string newMac()
     do {
         do {
             mac.clear();
-            for (int i = 0; i < 12; ++i)
-                mac += DIGITS[standardRandom() % 16];
-        } while (mac == "ffffffffffff" || mac == "0180c2000000");
+            for (int i = 0; i < 12; ++i) {
+                int digit = standardRandom() % 16;
+                // The second digit holds the group bit: individual addresses only.
+                if (i == 1)
+                    digit &= ~1;
+                mac += DIGITS[digit];
+            }
+        } while (isReservedMac(mac));
     } while (inPool(mac));
     pool.push_back(mac);
     return mac;
@@ -43,6 +48,16 @@ void releaseMac(std::string_view text)
 {
     std::lock_guard lock(mutex);
     pool.erase(std::remove(pool.begin(), pool.end(), text), pool.end());
+}
+
+bool isReservedMac(std::string_view text)
+{
+    return text == "000000000000" || text == "ffffffffffff" || text == "0180c2000000";
+}
+
+bool isExactMacText(std::string_view text)
+{
+    return text.size() == 12 && isValidMacText(text);
 }
 
 bool isValidMacText(std::string_view text)

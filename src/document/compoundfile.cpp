@@ -96,7 +96,13 @@ std::string quoted(const std::string& path)
 
 }  // namespace
 
-std::string CompoundFile::writeContents(const std::string& path, std::span<const std::uint8_t> bytes)
+namespace {
+struct NamedStream {
+    const char* name;
+    std::span<const std::uint8_t> bytes;
+};
+
+std::string writeStreams(const std::string& path, std::initializer_list<NamedStream> streams)
 {
     Capture capture;
     GError* err = nullptr;
@@ -107,11 +113,12 @@ std::string CompoundFile::writeContents(const std::string& path, std::span<const
     Ref<GsfOutfile> ole(gsf_outfile_msole_new(sink.get()));
     if (!ole)
         return capture.error("cannot write " + quoted(path));
-    bool ok;
-    {
-        Ref<GsfOutput> stream(gsf_outfile_new_child(ole.get(), CONTENTS_STREAM, FALSE));
-        ok = stream && gsf_output_write(stream.get(), bytes.size(), bytes.data());
-        ok = stream && gsf_output_close(stream.get()) && ok;
+    bool ok = true;
+    for (const NamedStream& s : streams) {
+        Ref<GsfOutput> stream(gsf_outfile_new_child(ole.get(), s.name, FALSE));
+        bool written = stream && gsf_output_write(stream.get(), s.bytes.size(), s.bytes.data());
+        written = stream && gsf_output_close(stream.get()) && written;
+        ok = ok && written;
     }
     // Closing the compound file closes (and so renames) the sink as well.
     ok = gsf_output_close(GSF_OUTPUT(ole.get())) && ok;
@@ -125,7 +132,40 @@ std::string CompoundFile::writeContents(const std::string& path, std::span<const
     return {};
 }
 
-std::string CompoundFile::readContents(const std::string& path, std::vector<std::uint8_t>& bytes)
+// Reads the named stream of an open compound file. `present` (when given)
+// says whether it was there; without it a missing stream is an error.
+std::string readStream(Capture& capture, GsfInfile* ole, const std::string& path, const char* name,
+                       std::vector<std::uint8_t>& bytes, bool* present)
+{
+    const std::string label = std::string("\"") + name + "\"";
+    Ref<GsfInput> stream(gsf_infile_child_by_name(ole, name));
+    if (!stream || (GSF_IS_INFILE(stream.get()) && gsf_infile_num_children(GSF_INFILE(stream.get())) >= 0)) {
+        if (present && !stream) {
+            *present = false;
+            return {};
+        }
+        return capture.error(quoted(path) + " has no " + label + " stream");
+    }
+    const gsf_off_t size = gsf_input_size(stream.get());
+    if (size < 0 || std::uint64_t(size) > CompoundFile::MAX_CONTENTS_SIZE)
+        return capture.error(quoted(path) + ": " + label + " stream of " + std::to_string(size) +
+                             " bytes is too large");
+    std::vector<std::uint8_t> data(static_cast<std::size_t>(size));
+    constexpr std::size_t CHUNK = 64 * 1024;
+    for (std::size_t done = 0; done < data.size();) {
+        const std::size_t n = std::min(CHUNK, data.size() - done);
+        if (!gsf_input_read(stream.get(), n, data.data() + done))
+            return capture.error("cannot read the " + label + " stream of " + quoted(path));
+        done += n;
+    }
+    bytes = std::move(data);
+    if (present)
+        *present = true;
+    return {};
+}
+
+std::string readStreams(const std::string& path, std::vector<std::uint8_t>& contents,
+                        std::vector<std::uint8_t>* settings, bool* hasSettings)
 {
     Capture capture;
     std::error_code ec;
@@ -138,20 +178,42 @@ std::string CompoundFile::readContents(const std::string& path, std::vector<std:
     Ref<GsfInfile> ole(gsf_infile_msole_new(input.get(), &err));
     if (!ole)
         return capture.error(quoted(path) + " is not a compound file", err);
-    Ref<GsfInput> stream(gsf_infile_child_by_name(ole.get(), CONTENTS_STREAM));
-    if (!stream || (GSF_IS_INFILE(stream.get()) && gsf_infile_num_children(GSF_INFILE(stream.get())) >= 0))
-        return capture.error(quoted(path) + " has no \"Contents\" stream");
-    const gsf_off_t size = gsf_input_size(stream.get());
-    if (size < 0 || std::uint64_t(size) > MAX_CONTENTS_SIZE)
-        return capture.error(quoted(path) + ": \"Contents\" stream of " + std::to_string(size) + " bytes is too large");
-    std::vector<std::uint8_t> data(static_cast<std::size_t>(size));
-    constexpr std::size_t CHUNK = 64 * 1024;
-    for (std::size_t done = 0; done < data.size();) {
-        const std::size_t n = std::min(CHUNK, data.size() - done);
-        if (!gsf_input_read(stream.get(), n, data.data() + done))
-            return capture.error("cannot read the \"Contents\" stream of " + quoted(path));
-        done += n;
+    std::vector<std::uint8_t> data;
+    if (std::string error = readStream(capture, ole.get(), path, CompoundFile::CONTENTS_STREAM, data, nullptr);
+        !error.empty())
+        return error;
+    if (settings) {
+        std::vector<std::uint8_t> extra;
+        bool present = false;
+        if (std::string error = readStream(capture, ole.get(), path, CompoundFile::SETTINGS_STREAM, extra, &present);
+            !error.empty())
+            return error;
+        *settings = std::move(extra);
+        *hasSettings = present;
     }
-    bytes = std::move(data);
+    contents = std::move(data);
     return {};
+}
+}  // namespace
+
+std::string CompoundFile::writeContents(const std::string& path, std::span<const std::uint8_t> bytes)
+{
+    return writeStreams(path, {{CONTENTS_STREAM, bytes}});
+}
+
+std::string CompoundFile::writeDocument(const std::string& path, std::span<const std::uint8_t> contents,
+                                        std::span<const std::uint8_t> settings)
+{
+    return writeStreams(path, {{CONTENTS_STREAM, contents}, {SETTINGS_STREAM, settings}});
+}
+
+std::string CompoundFile::readDocument(const std::string& path, std::vector<std::uint8_t>& contents,
+                                       std::vector<std::uint8_t>& settings, bool& hasSettings)
+{
+    return readStreams(path, contents, &settings, &hasSettings);
+}
+
+std::string CompoundFile::readContents(const std::string& path, std::vector<std::uint8_t>& bytes)
+{
+    return readStreams(path, bytes, nullptr, nullptr);
 }

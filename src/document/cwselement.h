@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "global/ipaddress.h"
@@ -64,6 +65,57 @@ struct DeviceData {
     bool operator==(const DeviceData&) const = default;
 };
 
+// Ports of a hub, switch and managed switch; a host has one.
+inline constexpr int LAYER2_PORT_COUNT = 8;
+
+// What the second stream of a document keeps for a host: the services that
+// run and their settings.
+struct HostSettings {
+    // Service bits: 1 DHCP client, 2 DHCP server, 4 DNS client, 8 DNS
+    // server, 16 HTTP client, 32 HTTP server.
+    std::int32_t services = 0;
+    // DHCP server: the pool's next address and mask, gateway, DNS servers;
+    // each with its flag.
+    IpAddress poolNext, poolMask, gateway, preferredDns, alternateDns;
+    bool hasPool = false, hasGateway = false, hasPreferredDns = false, hasAlternateDns = false;
+    std::vector<std::pair<std::string, IpAddress>> dnsRecords;     // DNS server: name, address
+    std::vector<std::pair<std::string, std::string>> httpPages;    // HTTP server: path, text
+    bool operator==(const HostSettings&) const = default;
+};
+
+struct StaticRoute {
+    IpAddress network;
+    IpAddress mask;
+    IpAddress nextHop;
+    std::int32_t interfaceIndex = 0;
+    std::int32_t distance = 0;
+    bool operator==(const StaticRoute&) const = default;
+};
+
+// ... and for a router: what its console configures.
+struct RouterSettings {
+    std::string hostname;  // empty: the console's own
+    struct Interface {
+        bool shutdown = true;
+        bool ripPassive = true;
+        bool operator==(const Interface&) const = default;
+    };
+    std::vector<Interface> interfaces;  // in step with the router's interfaces
+    bool ripEnabled = false;
+    std::vector<IpAddress> ripNetworks;
+    std::vector<StaticRoute> staticRoutes;
+    bool operator==(const RouterSettings&) const = default;
+};
+
+struct DeviceSettings {
+    // False when the document did not say (older documents, new elements):
+    // the device is then made as the "Contents" data alone make it.
+    bool known = false;
+    HostSettings host;
+    RouterSettings router;
+    bool operator==(const DeviceSettings&) const = default;
+};
+
 class CWSElement {
 public:
     CWSElement(std::uint32_t number, std::int32_t kind, std::int32_t x = 0, std::int32_t y = 0)
@@ -79,6 +131,8 @@ public:
     std::int32_t x;
     std::int32_t y;
     DeviceData data;
+    // Saved in the second stream (hosts and routers).
+    DeviceSettings settings;
     // Host service bits last chosen in the host dialog (not saved).
     std::int32_t serviceFlags = 0;
     // The simulated device, once the simulation has made it (not owned;

@@ -1,5 +1,7 @@
 #include "document/documentfile.h"
 
+#include <climits>
+#include <map>
 #include <set>
 
 #include "document/archive.h"
@@ -135,16 +137,46 @@ std::unique_ptr<CWSConnection> loadConnection(ArchiveReader& ar)
     return c;
 }
 
+const char* kindName(std::int32_t kind)
+{
+    switch (kind) {
+    case KIND_HOST: return "host";
+    case KIND_HUB: return "hub";
+    case KIND_SWITCH: return "switch";
+    case KIND_MANAGED_SWITCH: return "managed switch";
+    case KIND_ROUTER: return "router";
+    default: return "element";
+    }
+}
+
+// The ports the element's device has.
+std::int32_t portCount(const CWSElement& e)
+{
+    switch (e.kind) {
+    case KIND_HOST: return 1;
+    case KIND_HUB:
+    case KIND_SWITCH:
+    case KIND_MANAGED_SWITCH: return LAYER2_PORT_COUNT;
+    case KIND_ROUTER: return std::int32_t(e.data.interfaces.size());
+    default: return 0;
+    }
+}
+
 // The checks that need the whole document: the placeholder first, unique
-// element numbers the counter has handed out, connections between two
-// existing elements on router ports that exist.
+// element numbers the counter has handed out and room for one more, unique
+// device names, connections between two existing elements on ports they
+// have, at most one cable per port. A port of -1 (not chosen) is let
+// through; such a cable is not made.
 std::string validate(const CKelvaranDoc& doc)
 {
     if (doc.elements.empty() || doc.elements.front()->kind != KIND_PLACEHOLDER)
         return "the element list does not start with the placeholder";
     if (doc.elementCounter < 0)
         return "negative element counter " + std::to_string(doc.elementCounter);
+    if (doc.elementCounter == INT32_MAX)
+        return "element counter " + std::to_string(doc.elementCounter) + " would overflow with the next element";
     std::set<std::uint32_t> numbers;
+    std::set<std::string> names;
     for (std::size_t i = 1; i < doc.elements.size(); ++i) {
         const CWSElement& e = *doc.elements[i];
         if (e.kind == KIND_PLACEHOLDER)
@@ -154,7 +186,10 @@ std::string validate(const CKelvaranDoc& doc)
                    std::to_string(doc.elementCounter);
         if (!numbers.insert(e.number).second)
             return "element number " + std::to_string(e.number) + " appears twice";
+        if (e.isDevice() && !names.insert(e.data.name).second)
+            return "two devices are named \"" + e.data.name + "\"";
     }
+    std::set<std::pair<std::uint32_t, std::int32_t>> usedPorts;
     for (const auto& c : doc.connections) {
         const std::string name = "connection " + std::to_string(c->firstNumber) + "-" + std::to_string(c->secondNumber);
         if (c->firstNumber == c->secondNumber)
@@ -165,16 +200,226 @@ std::string validate(const CKelvaranDoc& doc)
             const CWSElement* e = doc.findElement(number);
             if (!e)
                 return name + " names missing element " + std::to_string(number);
-            if (e->kind == KIND_ROUTER &&
-                (port < -1 || port >= std::int32_t(e->data.interfaces.size())))
-                return name + ": port " + std::to_string(port) + " out of range for router " + e->data.name +
-                       " with " + std::to_string(e->data.interfaces.size()) + " interfaces";
+            const std::int32_t ports = portCount(*e);
+            if (port < -1 || port >= ports)
+                return name + ": port " + std::to_string(port) + " out of range for " + kindName(e->kind) + " " +
+                       e->data.name + " with " + std::to_string(ports) + (ports == 1 ? " interface" : " interfaces");
+            if (port >= 0 && !usedPorts.insert({number, port}).second)
+                return name + ": port " + std::to_string(port) + " of " + e->data.name + " has a cable already";
         }
     }
     return {};
 }
 
+// --- the "Settings" stream ---------------------------------------------------
+
+constexpr std::uint8_t POOL_FLAG = 1, GATEWAY_FLAG = 2, PREFERRED_DNS_FLAG = 4, ALTERNATE_DNS_FLAG = 8;
+constexpr std::uint8_t SHUTDOWN_FLAG = 1, PASSIVE_FLAG = 2;
+constexpr std::int32_t ALL_SERVICES = 63;
+constexpr std::int32_t DHCP_SERVER_BIT = 2, DNS_SERVER_BIT = 8, HTTP_SERVER_BIT = 32;
+// Smallest DNS record (empty name and an address), page (two empty texts),
+// route record.
+constexpr std::size_t MIN_RECORD_SIZE = 1 + 4;
+constexpr std::size_t MIN_PAGE_SIZE = 1 + 1;
+constexpr std::size_t STATIC_ROUTE_SIZE = 20;
+// Smallest element record: number, kind and a host's service bits.
+constexpr std::size_t MIN_SETTINGS_SIZE = 4 + 4 + 4;
+
+void storeHostSettings(ArchiveWriter& ar, const HostSettings& h)
+{
+    ar.writeInt32(h.services);
+    if (h.services & DHCP_SERVER_BIT) {
+        ar.writeIp(h.poolNext);
+        ar.writeIp(h.poolMask);
+        ar.writeIp(h.gateway);
+        ar.writeIp(h.preferredDns);
+        ar.writeIp(h.alternateDns);
+        ar.writeUint8(std::uint8_t((h.hasPool ? POOL_FLAG : 0) | (h.hasGateway ? GATEWAY_FLAG : 0) |
+                                   (h.hasPreferredDns ? PREFERRED_DNS_FLAG : 0) |
+                                   (h.hasAlternateDns ? ALTERNATE_DNS_FLAG : 0)));
+    }
+    if (h.services & DNS_SERVER_BIT) {
+        ar.writeCount(h.dnsRecords.size());
+        for (const auto& [name, address] : h.dnsRecords) {
+            ar.writeText(name);
+            ar.writeIp(address);
+        }
+    }
+    if (h.services & HTTP_SERVER_BIT) {
+        ar.writeCount(h.httpPages.size());
+        for (const auto& [path, text] : h.httpPages) {
+            ar.writeText(path);
+            ar.writeText(text);
+        }
+    }
+}
+
+// The interface flags go in step with the router's interfaces in
+// "Contents" (defaults for any the settings lack).
+void storeRouterSettings(ArchiveWriter& ar, const RouterSettings& r, std::size_t interfaceCount)
+{
+    ar.writeText(r.hostname);
+    ar.writeUint8(r.ripEnabled ? 1 : 0);
+    ar.writeInt32(std::int32_t(interfaceCount));
+    for (std::size_t k = 0; k < interfaceCount; ++k) {
+        const RouterSettings::Interface i = k < r.interfaces.size() ? r.interfaces[k] : RouterSettings::Interface{};
+        ar.writeUint8(std::uint8_t((i.shutdown ? SHUTDOWN_FLAG : 0) | (i.ripPassive ? PASSIVE_FLAG : 0)));
+    }
+    ar.writeCount(r.ripNetworks.size());
+    for (IpAddress n : r.ripNetworks)
+        ar.writeIp(n);
+    ar.writeCount(r.staticRoutes.size());
+    for (const StaticRoute& s : r.staticRoutes) {
+        ar.writeIp(s.network);
+        ar.writeIp(s.mask);
+        ar.writeIp(s.nextHop);
+        ar.writeInt32(s.interfaceIndex);
+        ar.writeInt32(s.distance);
+    }
+}
+
+std::uint8_t readFlags(ArchiveReader& ar, std::uint8_t allowed, const char* what)
+{
+    const std::uint8_t flags = ar.readUint8();
+    if (flags & ~allowed)
+        ar.fail(std::string("unknown ") + what + " flags " + std::to_string(flags));
+    return flags;
+}
+
+void loadHostSettings(ArchiveReader& ar, HostSettings& h)
+{
+    h.services = ar.readInt32();
+    if (h.services & ~ALL_SERVICES)
+        ar.fail("unknown service bits " + std::to_string(h.services));
+    if (h.services & DHCP_SERVER_BIT) {
+        h.poolNext = ar.readIp();
+        h.poolMask = ar.readIp();
+        h.gateway = ar.readIp();
+        h.preferredDns = ar.readIp();
+        h.alternateDns = ar.readIp();
+        const std::uint8_t flags =
+            readFlags(ar, POOL_FLAG | GATEWAY_FLAG | PREFERRED_DNS_FLAG | ALTERNATE_DNS_FLAG, "DHCP server");
+        h.hasPool = flags & POOL_FLAG;
+        h.hasGateway = flags & GATEWAY_FLAG;
+        h.hasPreferredDns = flags & PREFERRED_DNS_FLAG;
+        h.hasAlternateDns = flags & ALTERNATE_DNS_FLAG;
+    }
+    if (h.services & DNS_SERVER_BIT) {
+        h.dnsRecords.resize(ar.readCount(MIN_RECORD_SIZE, "DNS record list"));
+        for (auto& [name, address] : h.dnsRecords) {
+            name = ar.readText();
+            address = ar.readIp();
+        }
+    }
+    if (h.services & HTTP_SERVER_BIT) {
+        h.httpPages.resize(ar.readCount(MIN_PAGE_SIZE, "page list"));
+        for (auto& [path, text] : h.httpPages) {
+            path = ar.readText();
+            text = ar.readText();
+        }
+    }
+}
+
+void loadRouterSettings(ArchiveReader& ar, RouterSettings& r, std::size_t interfaceCount)
+{
+    r.hostname = ar.readText();
+    r.ripEnabled = readFlags(ar, 1, "RIP") != 0;
+    const std::size_t n = readSignedCount(ar, 1, "interface");
+    if (n != interfaceCount)
+        ar.fail(std::to_string(n) + " interfaces where the router has " + std::to_string(interfaceCount));
+    r.interfaces.resize(n);
+    for (RouterSettings::Interface& i : r.interfaces) {
+        const std::uint8_t flags = readFlags(ar, SHUTDOWN_FLAG | PASSIVE_FLAG, "interface");
+        i.shutdown = flags & SHUTDOWN_FLAG;
+        i.ripPassive = flags & PASSIVE_FLAG;
+    }
+    r.ripNetworks.resize(ar.readCount(4, "RIP network list"));
+    for (IpAddress& a : r.ripNetworks)
+        a = ar.readIp();
+    r.staticRoutes.resize(ar.readCount(STATIC_ROUTE_SIZE, "static route list"));
+    for (StaticRoute& s : r.staticRoutes) {
+        s.network = ar.readIp();
+        s.mask = ar.readIp();
+        s.nextHop = ar.readIp();
+        s.interfaceIndex = ar.readInt32();
+        s.distance = ar.readInt32();
+        if (s.interfaceIndex < 0 || std::size_t(s.interfaceIndex) >= interfaceCount)
+            ar.fail("static route on interface " + std::to_string(s.interfaceIndex) + " the router does not have");
+    }
+}
+
+bool takesSettings(const CWSElement& e)
+{
+    return e.kind == KIND_HOST || e.kind == KIND_ROUTER;
+}
+
+// Elements whose settings are not known have no record.
+bool hasSettings(const CWSElement& e)
+{
+    return takesSettings(e) && e.settings.known;
+}
+
 }  // namespace
+
+std::vector<std::uint8_t> storeSettings(const CKelvaranDoc& doc)
+{
+    ArchiveWriter ar;
+    ar.writeUint16(SETTINGS_VERSION);
+    std::size_t count = 0;
+    for (const auto& e : doc.elements)
+        count += hasSettings(*e) ? 1 : 0;
+    ar.writeCount(count);
+    for (const auto& e : doc.elements) {
+        if (!hasSettings(*e))
+            continue;
+        ar.writeUint32(e->number);
+        ar.writeInt32(e->kind);
+        if (e->kind == KIND_HOST)
+            storeHostSettings(ar, e->settings.host);
+        else
+            storeRouterSettings(ar, e->settings.router, e->data.interfaces.size());
+    }
+    return ar.take();
+}
+
+std::string loadSettings(std::span<const std::uint8_t> bytes, CKelvaranDoc& doc)
+{
+    ArchiveReader ar(bytes, {});
+    std::map<std::uint32_t, DeviceSettings> read;
+    std::string where = "version";
+    try {
+        const std::uint16_t version = ar.readUint16();
+        if (version != SETTINGS_VERSION)
+            ar.fail("version " + std::to_string(version) + " is not supported (this program reads version " +
+                    std::to_string(SETTINGS_VERSION) + ")");
+        where = "element list";
+        const std::size_t n = ar.readCount(MIN_SETTINGS_SIZE, "element list");
+        for (std::size_t i = 0; i < n; ++i) {
+            where = "element " + std::to_string(i + 1) + " of " + std::to_string(n);
+            const std::uint32_t number = ar.readUint32();
+            const std::int32_t kind = ar.readInt32();
+            const CWSElement* e = doc.findElement(number);
+            if (!e || e->kind != kind || !takesSettings(*e))
+                ar.fail("no host or router numbered " + std::to_string(number) + " of kind " + std::to_string(kind));
+            DeviceSettings& s = read[number];
+            if (s.known)
+                ar.fail("element " + std::to_string(number) + " appears twice");
+            s.known = true;
+            if (kind == KIND_HOST)
+                loadHostSettings(ar, s.host);
+            else
+                loadRouterSettings(ar, s.router, e->data.interfaces.size());
+        }
+        where = "end of data";
+        if (!ar.atEnd())
+            ar.fail(std::to_string(ar.remaining()) + " bytes of trailing data");
+    } catch (const ArchiveError& e) {
+        return std::string("\"Settings\" stream: ") + e.what() + " in " + where;
+    }
+    for (auto& [number, settings] : read)
+        doc.findElement(number)->settings = std::move(settings);
+    return {};
+}
 
 std::vector<std::uint8_t> storeContents(const CKelvaranDoc& doc)
 {
@@ -232,21 +477,31 @@ std::string loadContents(std::span<const std::uint8_t> bytes, CKelvaranDoc& out)
 
 std::string saveDocument(const CKelvaranDoc& doc, const std::string& path)
 {
-    std::vector<std::uint8_t> bytes;
+    std::vector<std::uint8_t> contents, settings;
     try {
-        bytes = storeContents(doc);
+        contents = storeContents(doc);
+        settings = storeSettings(doc);
     } catch (const ArchiveError& e) {
         return e.what();
     }
-    return CompoundFile::writeContents(path, bytes);
+    return CompoundFile::writeDocument(path, contents, settings);
 }
 
 std::string loadDocument(const std::string& path, CKelvaranDoc& out)
 {
-    std::vector<std::uint8_t> bytes;
-    if (std::string error = CompoundFile::readContents(path, bytes); !error.empty())
+    std::vector<std::uint8_t> contents, settings;
+    bool withSettings = false;
+    if (std::string error = CompoundFile::readDocument(path, contents, settings, withSettings); !error.empty())
         return error;
-    if (std::string error = loadContents(bytes, out); !error.empty())
+    CKelvaranDoc fresh;
+    if (std::string error = loadContents(contents, fresh); !error.empty())
         return "\"" + path + "\": " + error;
+    if (withSettings)
+        if (std::string error = loadSettings(settings, fresh); !error.empty())
+            return "\"" + path + "\": " + error;
+    out.elements = std::move(fresh.elements);
+    out.connections = std::move(fresh.connections);
+    out.elementCounter = fresh.elementCounter;
+    out.selected = nullptr;
     return {};
 }

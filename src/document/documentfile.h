@@ -1,7 +1,11 @@
 #pragma once
 // Saving and opening topology documents (.ntw): the "Contents" archive of
 // the document (element counter, element list, connection list) inside a
-// compound file.
+// compound file, and beside it the "Settings" stream: what the "Contents"
+// layout has no room for (host services and their settings, router
+// configuration), with a version number of its own. A reader of
+// "Contents" alone sees the document as before; a document without
+// "Settings" opens as before.
 //
 // Every device element is written with its device data (the data are kept
 // in the element, so an element whose device the simulation has not made
@@ -27,6 +31,16 @@ std::vector<std::uint8_t> storeContents(const CKelvaranDoc& doc);
 // Reads "Contents" bytes into `out`: empty on success, else the reason
 // (and `out` untouched). The current tool of `out` is kept.
 std::string loadContents(std::span<const std::uint8_t> bytes, CKelvaranDoc& out);
+
+inline constexpr std::uint16_t SETTINGS_VERSION = 1;
+
+// The bytes of the "Settings" stream: the version, then for each host and
+// router its number, kind and settings.
+std::vector<std::uint8_t> storeSettings(const CKelvaranDoc& doc);
+// Reads "Settings" bytes into the elements of `doc` (loaded from the same
+// file's "Contents"): empty on success, else the reason (and `doc`
+// untouched). Elements without a record keep settings.known false.
+std::string loadSettings(std::span<const std::uint8_t> bytes, CKelvaranDoc& doc);
 
 // The whole file. Empty on success, else the reason.
 std::string saveDocument(const CKelvaranDoc& doc, const std::string& path);

@@ -41,10 +41,12 @@ CRouterInterfaceDlg* openRouterInterfaceDlg(C_Application& app, CWSElement& rout
     auto* dlg = new CRouterInterfaceDlg(parent);
     dlg->setAttribute(Qt::WA_DeleteOnClose);
     // A cancelled dialog leaves the new address in the pool.
-    dlg->macEdit->setText(QString::fromStdString(newMac()));
-    dlg->apply = [&app, &router, dlg] {
+    const std::string offered = newMac();
+    dlg->macEdit->setText(QString::fromStdString(offered));
+    dlg->apply = [&app, &router, dlg, offered] {
         return QString::fromStdString(app.addRouterInterface(router, dlg->macEdit->text().toStdString(),
-                                                             dlg->ipEdit->address(), dlg->maskEdit->address()));
+                                                             dlg->ipEdit->address(), dlg->maskEdit->address(),
+                                                             offered));
     };
     if (done)
         QObject::connect(dlg, &QDialog::accepted, parent, done);

@@ -67,6 +67,40 @@ TEST_F(CliTest, ErrorsArePrintedAndCounted)
     }
 }
 
+TEST_F(CliTest, TypedMacsAndNamesAreChecked)
+{
+    run({"add host", "add host", "add switch", "add router"});
+    const std::string hostMac = cli.application().document().findByName("Host_1")->data.mac;
+    const struct {
+        std::string line;
+        const char* error;
+    } rows[] = {
+        {"rename Host_2 Host_1", "error: A device named Host_1 exists already\n"},
+        {"rename Router_4 Switch_3", "error: A device named Switch_3 exists already\n"},
+        {"host Host_2 Host_1 - 192.168.1.2 255.255.255.0 0.0.0.0 0", "error: A device named Host_1 exists already\n"},
+        {"mac Switch_3 " + hostMac, "error: Existing MAC address\n"},
+        {"mac Switch_3 0200000000c1ff", "error: Bad format of MAC address\n"},
+        {"host Host_2 - 0200000000c1ff 192.168.1.2 255.255.255.0 0.0.0.0 0", "error: Bad format of MAC address\n"},
+        {"host Host_2 - " + hostMac + " 192.168.1.2 255.255.255.0 0.0.0.0 0", "error: Existing MAC address\n"},
+        {"interface Router_4 " + hostMac + " 10.0.0.1 255.0.0.0", "error: Existing MAC address\n"},
+        {"interface Router_4 0200000000c 10.0.0.1 255.0.0.0", "error: Bad format of MAC address\n"},
+        {"interface Router_4 0200000000c1ff 10.0.0.1 255.0.0.0", "error: Bad format of MAC address\n"},
+        {"dns-record Host_1 www.kelvaran.sk 192.168.1.5", "error: DNS server service is not running on this machine\n"},
+        {"page Host_1 /a.html text", "error: HTTP server service is not running on this machine\n"},
+        {"dns-record Switch_3 www.kelvaran.sk 192.168.1.5", "error: no host named Switch_3\n"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(run({row.line.c_str()}), row.error) << row.line;
+    EXPECT_EQ(run({"rename Router_4 Core", "interface Core 0200000000c1 10.0.0.1 255.0.0.0",
+                   "interface Core new 10.1.0.1 255.255.0.0"}),
+              "");
+    EXPECT_NE(run({"devices"}).find("4 router Core 0:10.0.0.1/255.0.0.0/0200000000c1 1:10.1.0.1"), std::string::npos);
+    run({"host Host_1 - - 192.168.1.1 255.255.255.0 0.0.0.0 40"});
+    EXPECT_EQ(run({"dns-record Host_1 www.kelvaran.sk 192.168.1.9"}), "error: The record exists already\n");
+    EXPECT_EQ(run({"page Host_1 /index.html again"}), "error: The page exists already\n");
+    EXPECT_EQ(run({"dns-record Host_1 shop.kelvaran.sk 192.168.1.9", "page Host_1 /shop.html Open all day"}), "");
+}
+
 TEST_F(CliTest, DeletingElementsAndCables)
 {
     run({"add switch", "add switch", "connect Switch_1 Switch_2"});

@@ -351,6 +351,70 @@ const BadContents BAD_CONTENTS[] = {
          });
      },
      "port -2 out of range"},
+    {"HostPortTooHigh",
+     [] {
+         return stored([](CKelvaranDoc& d) {
+             addHost(d, 0, 0, "");
+             addBox(d, KIND_HUB, "Hub_", 0, 0, "");
+             connect(d, 1, 2, 1, 0);
+         });
+     },
+     "port 1 out of range for host Host_1 with 1 interface"},
+    {"SwitchPortTooHigh",
+     [] {
+         return stored([](CKelvaranDoc& d) {
+             addHost(d, 0, 0, "");
+             addBox(d, KIND_SWITCH, "Switch_", 0, 0, "");
+             connect(d, 1, 2, 0, 8);
+         });
+     },
+     "port 8 out of range for switch Switch_2 with 8 interfaces"},
+    {"ManagedSwitchPortNegative",
+     [] {
+         return stored([](CKelvaranDoc& d) {
+             addBox(d, KIND_MANAGED_SWITCH, "Managed_switch_", 0, 0, "");
+             addHost(d, 0, 0, "");
+             connect(d, 1, 2, -5, 0);
+         });
+     },
+     "port -5 out of range for managed switch Managed_switch_1"},
+    {"TwoCablesOnAHostPort",
+     [] {
+         return stored([](CKelvaranDoc& d) {
+             addHost(d, 0, 0, "");
+             addBox(d, KIND_HUB, "Hub_", 0, 0, "");
+             connect(d, 1, 2, 0, 0);
+             connect(d, 2, 1, 1, 0);
+         });
+     },
+     "port 0 of Host_1 has a cable already"},
+    {"TwoCablesOnARouterPort",
+     [] {
+         return stored([](CKelvaranDoc& d) {
+             addRouter(d, 0, 0);
+             addHost(d, 0, 0, "");
+             addHost(d, 0, 0, "");
+             connect(d, 1, 2, 1, 0);
+             connect(d, 3, 1, 0, 1);
+         });
+     },
+     "port 1 of Router_1 has a cable already"},
+    {"CounterWouldOverflow",
+     [] {
+         return stored([](CKelvaranDoc& d) {
+             addHost(d, 0, 0, "");
+             d.elementCounter = 2147483647;
+         });
+     },
+     "element counter 2147483647 would overflow"},
+    {"DuplicateNames",
+     [] {
+         return stored([](CKelvaranDoc& d) {
+             addHost(d, 0, 0, "");
+             addBox(d, KIND_SWITCH, "Switch_", 0, 0, "").data.name = "Host_1";
+         });
+     },
+     "two devices are named \"Host_1\""},
 };
 
 class BadContentsTest : public ::testing::TestWithParam<BadContents> {};
@@ -366,6 +430,16 @@ TEST_P(BadContentsTest, IsRefusedAndLeavesTheDocument)
 INSTANTIATE_TEST_SUITE_P(Document, BadContentsTest, ::testing::ValuesIn(BAD_CONTENTS),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(Document, HighestCounterThatLeavesRoomIsAccepted)
+{
+    const auto b = stored([](CKelvaranDoc& d) {
+        addHost(d, 0, 0, "");
+        d.elementCounter = 2147483646;
+    });
+    CKelvaranDoc doc;
+    EXPECT_EQ(loadContents(b, doc), "");
+}
+
 TEST(Document, UnsetRouterPortIsAccepted)
 {
     const auto b = stored([](CKelvaranDoc& d) {
@@ -375,6 +449,247 @@ TEST(Document, UnsetRouterPortIsAccepted)
     });
     CKelvaranDoc doc;
     EXPECT_EQ(loadContents(b, doc), "");
+}
+
+// --- the "Settings" stream -----------------------------------------------------
+
+HostSettings everyService()
+{
+    HostSettings h;
+    h.services = 63;
+    h.poolNext = {192, 168, 1, 50};
+    h.poolMask = {255, 255, 255, 0};
+    h.gateway = {192, 168, 1, 100};
+    h.preferredDns = {192, 168, 1, 5};
+    h.alternateDns = {192, 168, 1, 6};
+    h.hasPool = h.hasGateway = h.hasPreferredDns = h.hasAlternateDns = true;
+    h.dnsRecords = {{"www.kelvaran.sk", {192, 168, 1, 5}}, {"mail.kelvaran.sk", {192, 168, 1, 7}}};
+    h.httpPages = {{"/index.html", "Welcome"}, {"/long.html", std::string(300, 'x')}};
+    return h;
+}
+
+RouterSettings everyRouterSetting()
+{
+    RouterSettings r;
+    r.hostname = "R1";
+    r.interfaces = {{false, true}, {true, false}};
+    r.ripEnabled = true;
+    r.ripNetworks = {{10, 0, 0, 0}, {192, 168, 1, 0}};
+    r.staticRoutes = {{{172, 16, 0, 0}, {255, 255, 0, 0}, {10, 0, 0, 2}, 0, 5},
+                      {{0, 0, 0, 0}, {0, 0, 0, 0}, {192, 168, 1, 1}, 1, 1}};
+    return r;
+}
+
+// Gives the first host and the first router of the document known settings.
+void configure(CKelvaranDoc& doc, const HostSettings& host = everyService(),
+               const RouterSettings& router = everyRouterSetting())
+{
+    bool hostDone = false, routerDone = false;
+    for (auto& e : doc.elements) {
+        if (e->kind == KIND_HOST && !hostDone) {
+            e->settings.known = hostDone = true;
+            e->settings.host = host;
+        } else if (e->kind == KIND_ROUTER && !routerDone) {
+            e->settings.known = routerDone = true;
+            e->settings.router = router;
+        }
+    }
+}
+
+// A host (1), a hub (2) and a router (3).
+void threeDevices(CKelvaranDoc& d)
+{
+    addHost(d, 0, 0, "0000000000E1");
+    addBox(d, KIND_HUB, "Hub_", 0, 0, "0000000000E2");
+    addRouter(d, 0, 0);
+}
+
+const char* const SETTINGS_GOLDEN =
+    "0100 0200 "
+    // host 1: DHCP, DNS and HTTP server
+    "01000000 00000000 2A000000 "
+    "C0A80132 FFFFFF00 C0A80164 C0A80105 00000000 07 "
+    "0100 0F 'www.kelvaran.sk' C0A80105 "
+    "0100 0B '/index.html' 07 'Welcome' "
+    // router 3
+    "03000000 04000000 02 'R1' 01 02000000 02 01 "
+    "0100 0A000000 "
+    "0100 AC100000 FFFF0000 0A000002 00000000 05000000";
+
+void goldenSettings(CKelvaranDoc& d)
+{
+    threeDevices(d);
+    HostSettings h;
+    h.services = 42;
+    h.poolNext = {192, 168, 1, 50};
+    h.poolMask = {255, 255, 255, 0};
+    h.gateway = {192, 168, 1, 100};
+    h.preferredDns = {192, 168, 1, 5};
+    h.hasPool = h.hasGateway = h.hasPreferredDns = true;
+    h.dnsRecords = {{"www.kelvaran.sk", {192, 168, 1, 5}}};
+    h.httpPages = {{"/index.html", "Welcome"}};
+    RouterSettings r;
+    r.hostname = "R1";
+    r.interfaces = {{false, true}, {true, false}};
+    r.ripEnabled = true;
+    r.ripNetworks = {{10, 0, 0, 0}};
+    r.staticRoutes = {{{172, 16, 0, 0}, {255, 255, 0, 0}, {10, 0, 0, 2}, 0, 5}};
+    configure(d, h, r);
+}
+
+TEST(Settings, StoresTheLayoutAndLoadsItBack)
+{
+    CKelvaranDoc doc;
+    goldenSettings(doc);
+    const auto golden = bytesOf(SETTINGS_GOLDEN);
+    EXPECT_EQ(storeSettings(doc), golden);
+    CKelvaranDoc loaded;
+    threeDevices(loaded);
+    ASSERT_EQ(loadSettings(golden, loaded), "");
+    for (std::size_t i = 0; i < doc.elements.size(); ++i)
+        EXPECT_EQ(loaded.elements[i]->settings, doc.elements[i]->settings) << "element " << i;
+}
+
+TEST(Settings, ElementsWithoutKnownSettingsHaveNoRecord)
+{
+    CKelvaranDoc doc;
+    threeDevices(doc);
+    EXPECT_EQ(storeSettings(doc), bytesOf("0100 0000"));
+}
+
+struct SettingsCase {
+    const char* name;
+    HostSettings host;
+    RouterSettings router;
+};
+
+HostSettings withServices(std::int32_t bits, HostSettings h = everyService())
+{
+    h.services = bits;
+    // What a service that does not run has no room for.
+    if (!(bits & 2)) {
+        h.poolNext = h.poolMask = h.gateway = h.preferredDns = h.alternateDns = {};
+        h.hasPool = h.hasGateway = h.hasPreferredDns = h.hasAlternateDns = false;
+    }
+    if (!(bits & 8))
+        h.dnsRecords.clear();
+    if (!(bits & 32))
+        h.httpPages.clear();
+    return h;
+}
+
+RouterSettings routerWith(const std::function<void(RouterSettings&)>& change)
+{
+    RouterSettings r = everyRouterSetting();
+    change(r);
+    return r;
+}
+
+const SettingsCase SETTINGS_CASES[] = {
+    {"EveryService", everyService(), everyRouterSetting()},
+    {"NoService", withServices(0), RouterSettings{"", {{}, {}}, false, {}, {}}},
+    {"DhcpClient", withServices(1), everyRouterSetting()},
+    {"DhcpServer", withServices(2), everyRouterSetting()},
+    {"DnsClient", withServices(4), everyRouterSetting()},
+    {"DnsServer", withServices(8), everyRouterSetting()},
+    {"HttpClient", withServices(16), everyRouterSetting()},
+    {"HttpServer", withServices(32), everyRouterSetting()},
+    {"DhcpServerWithoutGatewayOrDns",
+     [] {
+         HostSettings h = withServices(2);
+         h.hasGateway = h.hasPreferredDns = h.hasAlternateDns = false;
+         return h;
+     }(),
+     everyRouterSetting()},
+    {"EmptyServerTables",
+     [] {
+         HostSettings h = everyService();
+         h.dnsRecords.clear();
+         h.httpPages.clear();
+         return h;
+     }(),
+     everyRouterSetting()},
+    {"RipOffWithNetworks", everyService(), routerWith([](RouterSettings& r) { r.ripEnabled = false; })},
+    {"AllShutAndPassive", everyService(),
+     routerWith([](RouterSettings& r) { r.interfaces = {{true, true}, {true, true}}; })},
+    {"AllUpAndActive", everyService(),
+     routerWith([](RouterSettings& r) { r.interfaces = {{false, false}, {false, false}}; })},
+    {"DefaultHostname", everyService(), routerWith([](RouterSettings& r) { r.hostname.clear(); })},
+    {"NoStaticRoutes", everyService(), routerWith([](RouterSettings& r) { r.staticRoutes.clear(); })},
+};
+
+class SettingsRoundTrip : public ::testing::TestWithParam<SettingsCase> {};
+
+TEST_P(SettingsRoundTrip, LoadsBackWhatWasStored)
+{
+    CKelvaranDoc doc;
+    threeDevices(doc);
+    configure(doc, GetParam().host, GetParam().router);
+    const auto bytes = storeSettings(doc);
+    CKelvaranDoc loaded;
+    threeDevices(loaded);
+    ASSERT_EQ(loadSettings(bytes, loaded), "");
+    EXPECT_EQ(loaded.elements[1]->settings, doc.elements[1]->settings);
+    EXPECT_FALSE(loaded.elements[2]->settings.known);
+    EXPECT_EQ(loaded.elements[3]->settings, doc.elements[3]->settings);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, SettingsRoundTrip, ::testing::ValuesIn(SETTINGS_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct BadSettings {
+    const char* name;
+    const char* from;
+    const char* to;
+    const char* error;
+};
+
+const BadSettings BAD_SETTINGS[] = {
+    {"NewerVersion", "0100 0200 01000000", "0200 0200 01000000", "version 2 is not supported"},
+    {"CountExceedsData", "0100 0200 01000000", "0100 00FF 01000000", "element list count 65280 exceeds"},
+    {"UnknownElement", "01000000 00000000 2A000000", "09000000 00000000 2A000000", "no host or router numbered 9"},
+    {"RecordForAHub", "01000000 00000000 2A000000", "02000000 01000000 2A000000", "numbered 2 of kind 1"},
+    {"KindDiffers", "03000000 04000000", "03000000 00000000", "numbered 3 of kind 0"},
+    {"SameElementTwice", "03000000 04000000", "01000000 00000000", "element 1 appears twice"},
+    {"UnknownServiceBits", "2A000000", "6A000000", "unknown service bits 106"},
+    {"UnknownDhcpFlags", "00000000 07", "00000000 17", "unknown DHCP server flags 23"},
+    {"InterfaceCountDiffers", "01 02000000 02 01", "01 01000000 02 01", "1 interfaces where the router has 2"},
+    {"UnknownInterfaceFlags", "02000000 02 01", "02000000 06 01", "unknown interface flags 6"},
+    {"UnknownRipState", "'R1' 01", "'R1' 02", "unknown RIP flags 2"},
+    {"RouteOnMissingInterface", "0A000002 00000000 05000000", "0A000002 02000000 05000000",
+     "static route on interface 2 the router does not have"},
+    {"TrailingByte", "00000000 05000000", "00000000 05000000 00", "1 bytes of trailing data"},
+};
+
+class BadSettingsTest : public ::testing::TestWithParam<BadSettings> {};
+
+TEST_P(BadSettingsTest, IsRefusedAndLeavesTheSettings)
+{
+    const auto bytes = patched(SETTINGS_GOLDEN, GetParam().from, GetParam().to);
+    CKelvaranDoc doc;
+    threeDevices(doc);
+    const std::string error = loadSettings(bytes, doc);
+    EXPECT_NE(error.find(GetParam().error), std::string::npos) << error;
+    EXPECT_EQ(error.rfind("\"Settings\" stream: ", 0), 0u) << error;
+    for (const auto& e : doc.elements)
+        EXPECT_FALSE(e->settings.known) << e->data.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, BadSettingsTest, ::testing::ValuesIn(BAD_SETTINGS),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Settings, EveryTruncationIsRefused)
+{
+    const auto golden = bytesOf(SETTINGS_GOLDEN);
+    for (std::size_t n = 0; n < golden.size(); ++n) {
+        CKelvaranDoc doc;
+        threeDevices(doc);
+        const std::string error = loadSettings(std::span(golden).first(n), doc);
+        EXPECT_TRUE(error.find("truncated data") != std::string::npos || error.find("exceeds") != std::string::npos)
+            << "cut at " << n << ": " << error;
+        for (const auto& e : doc.elements)
+            EXPECT_FALSE(e->settings.known);
+    }
 }
 
 // Files in a directory of their own, removed afterwards.
@@ -437,14 +752,16 @@ TEST_F(DocumentFile, SaveIntoMissingDirectoryFails)
     EXPECT_NE(saveDocument(doc, path("no/such/dir.ntw")).find("cannot write"), std::string::npos);
 }
 
-// Debian's python3-olefile, which knows nothing of our code, reads the file.
-TEST_F(DocumentFile, IndependentReaderSeesOnlyContents)
+// Debian's python3-olefile, which knows nothing of our code, reads the file:
+// "Contents" as before, "Settings" beside it.
+TEST_F(DocumentFile, IndependentReaderSeesBothStreams)
 {
     const char* python = "/usr/bin/python3";
     if (::access(python, X_OK) != 0 || std::system("/usr/bin/python3 -c 'import olefile' 2>/dev/null") != 0)
         GTEST_SKIP() << "python3-olefile is not installed";
     CKelvaranDoc doc;
     build(doc);
+    configure(doc);
     ASSERT_EQ(saveDocument(doc, path("a.ntw")), "");
 
     const std::string command =
@@ -452,7 +769,8 @@ TEST_F(DocumentFile, IndependentReaderSeesOnlyContents)
         " -c 'import olefile, sys\n"
         "o = olefile.OleFileIO(sys.argv[1])\n"
         "print(o.listdir(streams=True, storages=True))\n"
-        "print(o.openstream(\"Contents\").read().hex())' " +
+        "print(o.openstream(\"Contents\").read().hex())\n"
+        "print(o.openstream(\"Settings\").read().hex())' " +
         path("a.ntw");
     FILE* pipe = ::popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
@@ -462,13 +780,59 @@ TEST_F(DocumentFile, IndependentReaderSeesOnlyContents)
         out.append(buffer, n);
     ASSERT_EQ(::pclose(pipe), 0) << out;
 
-    std::string hex;
-    for (std::uint8_t b : storeContents(doc)) {
-        char two[3];
-        std::snprintf(two, sizeof two, "%02x", b);
-        hex += two;
-    }
-    EXPECT_EQ(out, "[['Contents']]\n" + hex + "\n");
+    auto hex = [](const std::vector<std::uint8_t>& bytes) {
+        std::string text;
+        for (std::uint8_t b : bytes) {
+            char two[3];
+            std::snprintf(two, sizeof two, "%02x", b);
+            text += two;
+        }
+        return text;
+    };
+    EXPECT_EQ(out, "[['Contents'], ['Settings']]\n" + hex(storeContents(doc)) + "\n" + hex(storeSettings(doc)) + "\n");
+}
+
+TEST_F(DocumentFile, SettingsSurviveAFile)
+{
+    CKelvaranDoc doc;
+    build(doc);
+    configure(doc);
+    ASSERT_EQ(saveDocument(doc, path("a.ntw")), "");
+    CKelvaranDoc opened;
+    ASSERT_EQ(loadDocument(path("a.ntw"), opened), "");
+    expectSameDocument(opened, doc);
+    for (std::size_t i = 0; i < doc.elements.size(); ++i)
+        EXPECT_EQ(opened.elements[i]->settings, doc.elements[i]->settings) << "element " << i;
+    std::vector<std::uint8_t> contents;
+    ASSERT_EQ(CompoundFile::readContents(path("a.ntw"), contents), "");
+    EXPECT_EQ(contents, storeContents(doc));
+}
+
+// A file of the previous version holds "Contents" only.
+TEST_F(DocumentFile, FileWithoutSettingsOpensAsBefore)
+{
+    CKelvaranDoc doc;
+    build(doc);
+    ASSERT_EQ(CompoundFile::writeContents(path("old.ntw"), storeContents(doc)), "");
+    CKelvaranDoc opened;
+    ASSERT_EQ(loadDocument(path("old.ntw"), opened), "");
+    expectSameDocument(opened, doc);
+    for (const auto& e : opened.elements)
+        EXPECT_FALSE(e->settings.known) << e->data.name;
+}
+
+TEST_F(DocumentFile, MalformedSettingsAreRefusedAndLeaveTheDocument)
+{
+    CKelvaranDoc doc;
+    build(doc);
+    configure(doc);
+    auto settings = storeSettings(doc);
+    settings[0] = 9;  // version 9
+    ASSERT_EQ(CompoundFile::writeDocument(path("bad.ntw"), storeContents(doc), settings), "");
+    OpenDocument open;
+    const std::string error = loadDocument(path("bad.ntw"), open.doc);
+    EXPECT_NE(error.find("\"Settings\" stream: version 9 is not supported"), std::string::npos) << error;
+    open.expectUntouched();
 }
 
 struct BadFile {

@@ -26,4 +26,19 @@ TEST(DocumentFuzz, MutatedInputsHoldTheTargetChecks)
     EXPECT_GT(accepted, 0);
 }
 
+TEST(DocumentFuzz, MutatedSettingsHoldTheTargetChecks)
+{
+    fuzzing::Mutator mutator(20261218, fuzzing::seedSettings());
+    int accepted = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const std::vector<std::uint8_t> input = mutator.next();
+        CKelvaranDoc doc;
+        fuzzing::seedDocument(doc);
+        accepted += loadSettings(input, doc).empty();
+        LLVMFuzzerTestOneInput(input.data(), input.size());
+    }
+    EXPECT_GT(accepted, 0);
+    EXPECT_LT(accepted, 20000);
+}
+
 }  // namespace

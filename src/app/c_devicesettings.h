@@ -1,0 +1,31 @@
+#pragma once
+// What a document keeps of a host's services and a router's configuration
+// beyond the "Contents" data: read from a running device for saving, and
+// put back into a new device by the operations the dialogs and the router
+// console use. Simulation thread only.
+#include "document/cwselement.h"
+
+class C_Host;
+class C_Router;
+
+// Host service bits, as the host dialog sets them.
+enum ServiceBit {
+    DHCP_CLIENT = 1,
+    DHCP_SERVER = 2,
+    DNS_CLIENT = 4,
+    DNS_SERVER = 8,
+    HTTP_CLIENT = 16,
+    HTTP_SERVER = 32,
+};
+
+HostSettings readHostSettings(const C_Host& host);
+// Creates and starts the services of `settings` that the host does not
+// have yet and configures them; a server's table gets exactly the saved
+// records and pages.
+void restoreHostSettings(C_Host& host, const HostSettings& settings);
+
+// Interface states, RIP and static routes (the hostname lives in the
+// console and is kept by the caller).
+RouterSettings readRouterSettings(C_Router& router);
+// On a router whose interfaces exist and have their addresses.
+void restoreRouterSettings(C_Router& router, const RouterSettings& settings);

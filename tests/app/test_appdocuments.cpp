@@ -1,0 +1,248 @@
+// Documents through the application core: what a saved topology brings
+// back when it is opened, the MAC addresses it takes, and the names and
+// addresses the editing gestures refuse.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "app/c_application.h"
+#include "app/c_bridge.h"
+#include "app/c_devicesettings.h"
+#include "console/c_consolebox.h"
+#include "console/c_consoledlg.h"
+#include "devices/c_host.h"
+#include "devices/c_interfacerouter.h"
+#include "devices/c_router.h"
+#include "devices/c_routetable.h"
+#include "document/c_macpool.h"
+#include "document/compoundfile.h"
+#include "document/documentfile.h"
+#include "global/logsink.h"
+#include "global/pacer.h"
+#include "global/simulationstate.h"
+#include "global/standardrandom.h"
+#include "global/writelog.h"
+#include "services/c_servicednsserver.h"
+#include "services/c_servicehttpserver.h"
+#include "services/c_servicerip.h"
+#include "simulator/c_simulator.h"
+
+namespace {
+
+class AppDocumentTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setLogDestination(LOG_TO_LIST);
+        logSink().clear();
+        pacer().setSpeed(Pacer::MAX_SPEED);
+        clearMacPool();
+        resetStandardRandom();
+        dir = std::filesystem::path(::testing::TempDir()) /
+              ("kelvaran_appdoc_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir);
+        app.startSimulation(true);
+    }
+    void TearDown() override
+    {
+        app.stopSimulation();
+        pacer().setSpeed(Pacer::REAL_TIME);
+        std::filesystem::remove_all(dir);
+    }
+    void runSeconds(double s)
+    {
+        double now = 0;
+        simulationCall([&] { now = simulatorInstance.load()->time(); });
+        ASSERT_TRUE(simulationRunUntil(now + s * 1e9));
+    }
+    std::string path(const char* name) const { return (dir / name).string(); }
+    CWSElement& element(const char* name) { return *app.document().findByName(name); }
+    void type(CConsoleBox& box, const std::string& line)
+    {
+        for (char c : line)
+            box.typeChar(c);
+        box.typeChar(CConsoleBox::KEY_ENTER);
+    }
+    // A router with two addressed interfaces whose MACs come from the pool.
+    CWSElement& addRouter()
+    {
+        CWSElement& r = app.createElement(KIND_ROUTER, 0, 0);
+        runSeconds(1);
+        std::string offered = newMac();
+        EXPECT_EQ(app.addRouterInterface(r, offered, {10, 0, 0, 1}, {255, 0, 0, 0}, offered), "");
+        offered = newMac();
+        EXPECT_EQ(app.addRouterInterface(r, offered, {192, 168, 1, 100}, {255, 255, 255, 0}, offered), "");
+        return r;
+    }
+
+    std::filesystem::path dir;
+    C_Application app;
+};
+
+TEST_F(AppDocumentTest, ServicesAndRouterConfigurationSurviveSaveAndOpen)
+{
+    CWSElement& host = app.createElement(KIND_HOST, 0, 0);
+    CWSElement& router = addRouter();
+    app.setHostServices(host, 63);
+    ASSERT_EQ(app.configureDhcpServer(host, {192, 168, 1, 20}, {255, 255, 255, 0}, {192, 168, 1, 6},
+                                      {192, 168, 1, 100}),
+              "");
+    app.withSimulator([&](C_Simulator&) {
+        auto* h = static_cast<C_Host*>(host.device());
+        h->getDnsServer()->addRecord("mail.kelvaran.sk", {192, 168, 1, 7});
+        h->getHttpServer()->addPage("/about.html", "About");
+    });
+    C_ConsoleDlg* console = app.openConsole(router);
+    ASSERT_TRUE(console);
+    CConsoleBox& box = *console->box();
+    for (const char* line : {"enable", "configure terminal", "hostname R1", "interface ethernet 1", "no shutdown",
+                             "exit", "ip route 172.16.0.0 255.255.0.0 ethernet 1 7", "router rip",
+                             "network 192.168.1.0", "passive-interface ethernet 1", "exit", "end"})
+        type(box, line);
+    ASSERT_EQ(box.prompt(), "R1#");
+
+    HostSettings hostBefore;
+    RouterSettings routerBefore;
+    app.withSimulator([&](C_Simulator&) {
+        hostBefore = readHostSettings(*static_cast<C_Host*>(host.device()));
+        routerBefore = readRouterSettings(*static_cast<C_Router*>(router.device()));
+    });
+    ASSERT_EQ(hostBefore.services, 63);
+    ASSERT_EQ(hostBefore.dnsRecords.size(), 2u);
+    ASSERT_EQ(routerBefore.staticRoutes.size(), 1u);
+    ASSERT_TRUE(routerBefore.ripEnabled);
+    ASSERT_EQ(app.save(path("a.ntw")), "");
+
+    app.newDocument(true);
+    ASSERT_EQ(app.open(path("a.ntw"), true), "");
+    CWSElement& host2 = element("Host_1");
+    CWSElement& router2 = element("Router_2");
+    HostSettings hostAfter;
+    RouterSettings routerAfter;
+    app.withSimulator([&](C_Simulator&) {
+        hostAfter = readHostSettings(*static_cast<C_Host*>(host2.device()));
+        routerAfter = readRouterSettings(*static_cast<C_Router*>(router2.device()));
+    });
+    EXPECT_EQ(hostAfter, hostBefore);
+    EXPECT_EQ(routerAfter, routerBefore);
+    C_ConsoleDlg* reopened = app.openConsole(router2);
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->box()->prompt(), "R1>");
+}
+
+// A document of the previous version: the router's addressed interfaces
+// come up and join RIP, as they always did.
+TEST_F(AppDocumentTest, DocumentWithoutSettingsOpensAsBefore)
+{
+    CKelvaranDoc old;
+    CWSElement& r = old.addElement(KIND_ROUTER, 0, 0);
+    r.data.name = "Router_1";
+    r.data.interfaces = {{{10, 0, 0, 1}, {255, 0, 0, 0}, "0200000000a1"}, {{}, {}, "0200000000a2"}};
+    ASSERT_EQ(CompoundFile::writeContents(path("old.ntw"), storeContents(old)), "");
+    ASSERT_EQ(app.open(path("old.ntw"), true), "");
+    RouterSettings s;
+    app.withSimulator(
+        [&](C_Simulator&) { s = readRouterSettings(*static_cast<C_Router*>(element("Router_1").device())); });
+    EXPECT_EQ(s.interfaces, (std::vector<RouterSettings::Interface>{{false, false}, {true, true}}));
+    EXPECT_TRUE(s.ripEnabled);
+    EXPECT_EQ(s.ripNetworks, (std::vector<IpAddress>{{10, 0, 0, 0}}));
+}
+
+// The pool starts afresh, as in a new process, and the generator hands out
+// the same sequence that made the document: nothing may come twice.
+TEST_F(AppDocumentTest, OpeningTakesEveryMacOfTheDocument)
+{
+    app.createElement(KIND_HOST, 0, 0);
+    app.createElement(KIND_SWITCH, 0, 0);
+    addRouter();
+    ASSERT_EQ(app.save(path("a.ntw")), "");
+    std::vector<std::string> saved;
+    for (auto& e : app.document().elements) {
+        if (!e->data.mac.empty())
+            saved.push_back(e->data.mac);
+        for (const InterfaceData& in : e->data.interfaces)
+            saved.push_back(in.mac);
+    }
+    // The host's, the switch's, the router's two (and its first once more
+    // as the element's own).
+    ASSERT_EQ(saved.size(), 5u);
+
+    app.newDocument(true);
+    clearMacPool();
+    resetStandardRandom();
+    ASSERT_EQ(app.open(path("a.ntw"), true), "");
+    for (const std::string& mac : saved)
+        EXPECT_TRUE(macInUse(mac)) << mac;
+    for (int i = 0; i < 6; ++i) {
+        const std::string mac = newMac();
+        EXPECT_EQ(std::find(saved.begin(), saved.end(), mac), saved.end()) << mac;
+    }
+}
+
+TEST_F(AppDocumentTest, TypedMacsAreCheckedEverywhere)
+{
+    CWSElement& host = app.createElement(KIND_HOST, 0, 0);
+    CWSElement& sw = app.createElement(KIND_SWITCH, 0, 0);
+    CWSElement& router = addRouter();
+    const std::string routerMac = app.routerView(router).interfaces[0].mac;
+    const struct {
+        std::string mac;
+        const char* error;
+    } rows[] = {
+        {"0200c91234f", "Bad format of MAC address"},
+        {"0200c91234ffXYZ", "Bad format of MAC address"},
+        {"0200c91234fg", "Bad format of MAC address"},
+        {host.data.mac, "Existing MAC address"},
+        {routerMac, "Existing MAC address"},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(app.addRouterInterface(router, row.mac, {}, {}), row.error) << row.mac;
+        EXPECT_EQ(app.applyLayer2Properties(sw, "Switch_2", row.mac), row.error) << row.mac;
+        if (row.mac != host.data.mac) {
+            EXPECT_EQ(app.applyHostProperties(host, "Host_1", row.mac, {}, {}, {}, 0), row.error) << row.mac;
+        }
+    }
+    EXPECT_EQ(app.routerView(router).interfaces.size(), 2u);
+    EXPECT_EQ(app.addRouterInterface(router, "0200c91234ff", {}, {}), "");
+    EXPECT_TRUE(macInUse("0200c91234ff"));
+    EXPECT_EQ(app.addRouterInterface(router, "0200c91234ff", {}, {}), "Existing MAC address");
+}
+
+TEST_F(AppDocumentTest, RenamingRefusesANameAnotherDeviceHas)
+{
+    CWSElement& host = app.createElement(KIND_HOST, 0, 0);
+    CWSElement& other = app.createElement(KIND_HOST, 0, 0);
+    CWSElement& sw = app.createElement(KIND_SWITCH, 0, 0);
+    CWSElement& router = app.createElement(KIND_ROUTER, 0, 0);
+    runSeconds(1);
+    const std::string taken = "A device named Host_1 exists already";
+    EXPECT_EQ(app.rename(other, "Host_1"), taken);
+    EXPECT_EQ(app.rename(router, "Host_1"), taken);
+    EXPECT_EQ(app.applyHostProperties(other, "Host_1", other.data.mac, {}, {}, {}, 0), taken);
+    EXPECT_EQ(app.applyLayer2Properties(sw, "Host_1", "0200000000b1"), taken);
+    EXPECT_EQ(other.data.name, "Host_2");
+    EXPECT_EQ(app.rename(host, "Host_1"), "");  // its own name
+    EXPECT_EQ(app.rename(router, "Core"), "");
+    std::string deviceName;
+    app.withSimulator([&](C_Simulator&) { deviceName = router.device()->getName(); });
+    EXPECT_EQ(deviceName, "Core");
+    EXPECT_EQ(app.document().findByName("Core"), &router);
+}
+
+TEST_F(AppDocumentTest, ARefusedOpenKeepsTheTopology)
+{
+    CWSElement& sw = app.createElement(KIND_SWITCH, 0, 0);
+    runSeconds(1);
+    CKelvaranDoc bad;
+    bad.addElement(KIND_HUB, 0, 0).data.name = "Twice";
+    bad.addElement(KIND_HUB, 0, 0).data.name = "Twice";
+    ASSERT_EQ(saveDocument(bad, path("bad.ntw")), "");
+    EXPECT_NE(app.open(path("bad.ntw"), true).find("two devices are named \"Twice\""), std::string::npos);
+    EXPECT_EQ(app.document().findByName("Switch_1"), &sw);
+    EXPECT_TRUE(app.hasDevice(sw));
+}
+
+}  // namespace
