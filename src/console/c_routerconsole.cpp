@@ -146,6 +146,10 @@ void C_RouterConsole::execute(std::int32_t code, const Params& params, int param
         break;
     case HOSTNAME:
         changePrompt(params[0] + CONFIG_SUFFIX);
+        runOnModel([&] {
+            if (C_Router* r = router())
+                r->setHostname(params[0]);
+        });
         break;
     case IP_ROUTE_GATEWAY:
         out = ipRouteViaGateway(params, paramCount) + NEW_LINE;
@@ -309,7 +313,7 @@ std::string C_RouterConsole::ipRouteViaGateway(const Params& params, int paramCo
     IpAddress destination, mask, gateway;
     if (!parseIp(params[0], destination))
         return BAD_DESTINATION;
-    if (!parseIp(params[1], mask) || maskPrefixLength(mask) < 0)
+    if (!parseIp(params[1], mask) || !mask.isContiguousMask())
         return BAD_MASK;
     if (!parseIp(params[2], gateway))
         return BAD_NEXT_HOP;
@@ -321,13 +325,15 @@ std::string C_RouterConsole::ipRouteViaGateway(const Params& params, int paramCo
         C_Router* r = router();
         if (!r)
             return;
-        const int via = r->getRouteTable().lookupInterface(gateway);
+        // The gateway lies on the network of one of the router's
+        // interfaces, cabled or not: the route waits for that interface.
+        const int via = gatewayInterface(*r, gateway);
         if (via < 0)
             out = std::string(NEW_LINE) + NO_LOCAL_PORT + NEW_LINE;
         else if (distance == RIP_DISTANCE)
             out = std::string(NEW_LINE) + RIP_DISTANCE_TAKEN + NEW_LINE;
         else
-            r->getRouteTable().addRoute(destination, mask, gateway, via, distance, STATIC_METRIC);
+            r->addStaticRoute(C_StaticRoute{destination, mask, gateway, via, distance});
     });
     return out;
 }
@@ -337,7 +343,7 @@ std::string C_RouterConsole::ipRouteViaInterface(const Params& params, int param
     IpAddress destination, mask;
     if (!parseIp(params[0], destination))
         return BAD_DESTINATION;
-    if (!parseIp(params[1], mask) || maskPrefixLength(mask) < 0)
+    if (!parseIp(params[1], mask) || !mask.isContiguousMask())
         return BAD_MASK;
     std::string out;
     runOnModel([&] {
@@ -352,10 +358,20 @@ std::string C_RouterConsole::ipRouteViaInterface(const Params& params, int param
         else if (distance == RIP_DISTANCE)
             out = std::string(NEW_LINE) + RIP_DISTANCE_TAKEN + NEW_LINE;
         else
-            r->getRouteTable().addRoute(destination, mask, IpAddress(), leadingValue(params[2]), distance,
-                                        STATIC_METRIC);
+            r->addStaticRoute(C_StaticRoute{destination, mask, IpAddress(), leadingValue(params[2]), distance});
     });
     return out;
+}
+
+int C_RouterConsole::gatewayInterface(const C_Router& router, IpAddress gateway)
+{
+    for (int i = 0; i < router.getInterfaceCount(); ++i) {
+        const C_InterfaceRouter& in = *router.getRouterInterface(i);
+        if (in.hasAddress() && !in.getIpMask().isZero() && in.getIp() != gateway &&
+            (in.getIp() & in.getIpMask()) == (gateway & in.getIpMask()))
+            return i;
+    }
+    return -1;
 }
 
 std::string C_RouterConsole::noIpRouteViaGateway(const Params& params)
@@ -372,17 +388,10 @@ std::string C_RouterConsole::noIpRouteViaGateway(const Params& params)
         C_Router* r = router();
         if (!r)
             return;
-        C_RouteTable& table = r->getRouteTable();
-        if (table.getEntries().empty()) {
+        if (r->getRouteTable().getEntries().empty() && r->staticRoutes().empty())
             out = std::string(EMPTY_TABLE) + NEW_LINE;
-            return;
-        }
-        for (const RouteEntry& e : table.getEntries())
-            if (e.network == destination && e.mask == mask && e.nextHop == gateway) {
-                table.removeRoute(destination, mask);
-                return;
-            }
-        out = NO_SUCH_ROUTE;
+        else if (!r->removeStaticRouteVia(destination, mask, gateway))
+            out = NO_SUCH_ROUTE;
     });
     return out;
 }
@@ -399,22 +408,12 @@ std::string C_RouterConsole::noIpRouteViaInterface(const Params& params)
         C_Router* r = router();
         if (!r)
             return;
-        if (!validInterface(params[2])) {
+        if (!validInterface(params[2]))
             out = std::string(BAD_INTERFACE_NUMBER) + NEW_LINE;
-            return;
-        }
-        const int index = leadingValue(params[2]);
-        C_RouteTable& table = r->getRouteTable();
-        if (table.getEntries().empty()) {
+        else if (r->getRouteTable().getEntries().empty() && r->staticRoutes().empty())
             out = std::string(EMPTY_TABLE) + NEW_LINE;
-            return;
-        }
-        for (const RouteEntry& e : table.getEntries())
-            if (e.network == destination && e.mask == mask && e.interfaceIndex == index) {
-                table.removeRoute(destination, mask);
-                return;
-            }
-        out = NO_SUCH_ROUTE;
+        else if (!r->removeStaticRouteOn(destination, mask, leadingValue(params[2])))
+            out = NO_SUCH_ROUTE;
     });
     return out;
 }
@@ -424,12 +423,12 @@ std::string C_RouterConsole::ipAddress(const std::string& addressWord, const std
     IpAddress address, mask;
     if (!parseIp(addressWord, address))
         return BAD_ADDRESS;
-    if (!parseIp(maskWord, mask) || maskPrefixLength(mask) < 0)
+    if (!parseIp(maskWord, mask) || !mask.isContiguousMask())
         return BAD_MASK;
     runOnModel([&] {
         C_Router* r = router();
         if (C_InterfaceRouter* in = r ? r->getRouterInterface(selectedInterface_) : nullptr)
-            in->setIpMask(address, mask);
+            in->setAddress(address, mask);
     });
     return "";
 }
@@ -439,7 +438,7 @@ std::string C_RouterConsole::noIpAddress(const std::string& addressWord, const s
     IpAddress address, mask;
     if (!parseIp(addressWord, address))
         return BAD_ADDRESS;
-    if (!parseIp(maskWord, mask) || maskPrefixLength(mask) < 0)
+    if (!parseIp(maskWord, mask) || !mask.isContiguousMask())
         return BAD_MASK;
     std::string out;
     runOnModel([&] {
@@ -450,7 +449,7 @@ std::string C_RouterConsole::noIpAddress(const std::string& addressWord, const s
         if (in->getIp() != address || in->getIpMask() != mask)
             out = std::string(NO_SUCH_ADDRESS) + NEW_LINE;
         else
-            in->clearIp();
+            in->clearAddress();
     });
     return out;
 }

@@ -98,6 +98,9 @@ private:
     std::string ipRouteViaGateway(const Params& params, int paramCount);
     std::string ipRouteViaInterface(const Params& params, int paramCount);
     std::string noIpRouteViaGateway(const Params& params);
+    // The interface whose network holds the gateway (not its own address),
+    // linked or not; -1 if none.
+    static int gatewayInterface(const C_Router& router, IpAddress gateway);
     std::string noIpRouteViaInterface(const Params& params);
     std::string ipAddress(const std::string& address, const std::string& mask);
     std::string noIpAddress(const std::string& address, const std::string& mask);

@@ -98,6 +98,9 @@ private:
 
     // One received message from `source`, learned through interface `via`.
     void learn(const C_Packet& message, IpAddress source, int via);
+    // True when a connected route covers the network or lies inside its
+    // classful network.
+    bool isConnected(IpAddress network) const;
     // The RIP route with the given valid flag and the oldest last update
     // (the earlier in table order on a tie), or null.
     RouteEntry* oldestRoute(int valid);

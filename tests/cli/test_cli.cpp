@@ -172,7 +172,9 @@ TEST_F(CliTest, RouterInterfacesAndStaticRoutesSurviveSaveAndOpen)
 {
     const std::string path = ::testing::TempDir() + "cli_router.ntw";
     const std::string save = "save " + path, open = "open " + path;
-    run({"add router", "interface Router_1 new 10.0.0.1 255.0.0.0", "interface Router_1 new 192.168.5.1 255.255.255.0",
+    // The route's interface is cabled, so the route is in the table.
+    run({"add router", "add host", "interface Router_1 new 10.0.0.1 255.0.0.0",
+         "interface Router_1 new 192.168.5.1 255.255.255.0", "connect Host_2 Router_1:0", "wait 2",
          "route Router_1 172.16.0.0 255.255.0.0 10.0.0.254 0"});
     EXPECT_EQ(run({"route Router_1 172.17.0.0 255.255.0.0 10.0.0.254 7"}),
               "error: The router has no interface 7 (interfaces 0 to 1)\n");
