@@ -60,6 +60,22 @@ bool readDistance(const std::string& text, int& distance)
     return distance >= 1 && distance <= MAX_STATIC_DISTANCE;
 }
 
+// The destination and mask of a static route: an address, or 0.0.0.0 for
+// the default route (a mask of 0.0.0.0 only with that destination).
+bool parseRouteDestination(const std::string& word, IpAddress& out)
+{
+    out = IpAddress();
+    return word == "0.0.0.0" || CConsoleBox::parseIp(word, out);
+}
+
+bool parseRouteMask(const std::string& word, IpAddress destination, IpAddress& out)
+{
+    out = IpAddress();
+    if (word == "0.0.0.0")
+        return destination.isZero();
+    return CConsoleBox::parseIp(word, out);
+}
+
 }  // namespace
 
 C_Router* C_RouterConsole::router() const
@@ -311,9 +327,9 @@ void C_RouterConsole::routerRip()
 std::string C_RouterConsole::ipRouteViaGateway(const Params& params, int paramCount)
 {
     IpAddress destination, mask, gateway;
-    if (!parseIp(params[0], destination))
+    if (!parseRouteDestination(params[0], destination))
         return BAD_DESTINATION;
-    if (!parseIp(params[1], mask) || !mask.isContiguousMask())
+    if (!parseRouteMask(params[1], destination, mask) || !mask.isContiguousMask())
         return BAD_MASK;
     if (!parseIp(params[2], gateway))
         return BAD_NEXT_HOP;
@@ -341,9 +357,9 @@ std::string C_RouterConsole::ipRouteViaGateway(const Params& params, int paramCo
 std::string C_RouterConsole::ipRouteViaInterface(const Params& params, int paramCount)
 {
     IpAddress destination, mask;
-    if (!parseIp(params[0], destination))
+    if (!parseRouteDestination(params[0], destination))
         return BAD_DESTINATION;
-    if (!parseIp(params[1], mask) || !mask.isContiguousMask())
+    if (!parseRouteMask(params[1], destination, mask) || !mask.isContiguousMask())
         return BAD_MASK;
     std::string out;
     runOnModel([&] {
@@ -377,9 +393,9 @@ int C_RouterConsole::gatewayInterface(const C_Router& router, IpAddress gateway)
 std::string C_RouterConsole::noIpRouteViaGateway(const Params& params)
 {
     IpAddress destination, mask, gateway;
-    if (!parseIp(params[0], destination))
+    if (!parseRouteDestination(params[0], destination))
         return BAD_DESTINATION;
-    if (!parseIp(params[1], mask))
+    if (!parseRouteMask(params[1], destination, mask))
         return BAD_MASK;
     if (!parseIp(params[2], gateway))
         return BAD_NEXT_HOP;
@@ -399,9 +415,9 @@ std::string C_RouterConsole::noIpRouteViaGateway(const Params& params)
 std::string C_RouterConsole::noIpRouteViaInterface(const Params& params)
 {
     IpAddress destination, mask;
-    if (!parseIp(params[0], destination))
+    if (!parseRouteDestination(params[0], destination))
         return BAD_DESTINATION;
-    if (!parseIp(params[1], mask))
+    if (!parseRouteMask(params[1], destination, mask))
         return BAD_MASK;
     std::string out;
     runOnModel([&] {

@@ -133,7 +133,7 @@ bool C_Router::removeStaticRouteVia(IpAddress network, IpAddress mask, IpAddress
 bool C_Router::removeStaticRouteOn(IpAddress network, IpAddress mask, int interfaceIndex)
 {
     const auto it = std::find_if(staticRoutes_.begin(), staticRoutes_.end(), [&](const C_StaticRoute& r) {
-        return r.network == network && r.mask == mask && r.interfaceIndex == interfaceIndex;
+        return r.network == network && r.mask == mask && r.nextHop.isZero() && r.interfaceIndex == interfaceIndex;
     });
     if (it == staticRoutes_.end())
         return false;

@@ -55,8 +55,8 @@ public:
     // then) and installs it if its interface is usable.
     bool addStaticRoute(const C_StaticRoute& route);
     // Removes the first configured route with that network, mask and
-    // gateway (or, for the second, interface) and its entry in the table;
-    // false if there is none.
+    // gateway (or, for the second, of the interface form on that
+    // interface) and its entry in the table; false if there is none.
     bool removeStaticRouteVia(IpAddress network, IpAddress mask, IpAddress gateway);
     bool removeStaticRouteOn(IpAddress network, IpAddress mask, int interfaceIndex);
     // Puts the configured routes of that interface that are missing into
