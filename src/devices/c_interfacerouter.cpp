@@ -13,6 +13,7 @@
 #include "protocols/c_protethernet.h"
 #include "protocols/c_protip.h"
 #include "services/c_service.h"
+#include "services/c_servicerip.h"
 #include "simulator/simulation.h"
 
 namespace {
@@ -35,8 +36,11 @@ void C_InterfaceRouter::comeUp()
     C_RouteTable& routes = device->getRouteTable();
     routes.removeConnectedRoutes(index, port.getIp());
     routes.addRoute(port.getIp() & port.getIpMask(), port.getIpMask(), port.getIp(), index, 0, 0);
-    if (auto* router = dynamic_cast<C_Router*>(device))
+    if (auto* router = dynamic_cast<C_Router*>(device)) {
         router->installStaticRoutes(index);
+        if (C_ServiceRip* rip = router->getRipService())
+            rip->dropConnectedNetworks();
+    }
 }
 
 void C_InterfaceRouter::setAdminShutdown(int flag)

@@ -292,6 +292,14 @@ bool C_ServiceRip::isConnected(IpAddress network) const
     return false;
 }
 
+void C_ServiceRip::dropConnectedNetworks()
+{
+    // The timers choose their route afresh after every hold, so removing
+    // entries here is safe.
+    router->getRouteTable().getEntries().remove_if(
+        [this](const RouteEntry& e) { return e.distance == RIP_DISTANCE && isConnected(e.network); });
+}
+
 RouteEntry* C_ServiceRip::oldestRoute(int valid)
 {
     RouteEntry* oldest = nullptr;

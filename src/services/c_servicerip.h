@@ -76,6 +76,10 @@ public:
     // that network RIP-passive; false when there was no such statement.
     bool removeNetwork(IpAddress network);
 
+    // Removes the RIP routes that a connected route now covers (or that
+    // are the major network of a connected subnet): connected routes win.
+    void dropConnectedNetworks();
+
     const std::list<IpAddress>& getNetworks() const { return networks; }
     double getUpdatePeriod() const { return updatePeriod; }
     double getRouteTimeout() const { return routeTimeout; }

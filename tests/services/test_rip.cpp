@@ -215,6 +215,29 @@ TEST_F(Receiver, SubnetAddressIsLearnedUnderItsClassfulNetworkOnce)
     EXPECT_EQ(bench.count("R ROUTE casovac reinicializovany"), 1);
 }
 
+TEST_F(Receiver, ConnectedNetworksWinOverRipRoutes)
+{
+    // A network the router is attached to, a subnet of it, or the major
+    // network of one of its subnets is never learned.
+    addPort(r, "0000000000f1", ip(172, 16, 5, 1));
+    C_Host& h2 = bench.add<C_Host>("H2", "00000000000b");
+    bench.connect(h2.getInterface(0), r.getInterface(1));
+    bench.runUntil(bench.now() + 1e3);
+    receive({{ip(172, 16, 0, 0), 1}, {ip(172, 16, 5, 0), 1}, {ip(10, 3, 0, 0), 1}, {ip(192, 168, 9, 0), 2}});
+    EXPECT_EQ(ripRoutes(r.getRouteTable()), "192.168.9.0/255 via 10.0.0.2 if0 m3;");
+    EXPECT_EQ(bench.count("R pridana nova cesta"), 1);
+
+    // An interface that comes up on a learned network takes it over.
+    addPort(r, "0000000000f2", ip(192, 168, 9, 1));
+    C_Host& h3 = bench.add<C_Host>("H3", "00000000000c");
+    bench.connect(h3.getInterface(0), r.getInterface(2));
+    bench.runUntil(bench.now() + 1e3);
+    EXPECT_EQ(ripRoutes(r.getRouteTable()), "");
+    EXPECT_EQ(r.getRouteTable().lookupInterface(ip(192, 168, 9, 7)), 2);
+    receive({{ip(192, 168, 9, 0), 1}});
+    EXPECT_EQ(ripRoutes(r.getRouteTable()), "");
+}
+
 TEST_F(Receiver, NonNeighboursAreIgnored)
 {
     receive({{ip(20, 0, 0, 0), 1}}, ip(11, 0, 0, 2));
