@@ -1,5 +1,6 @@
 // The show commands of the router console: history, routing table, running
 // configuration, ARP cache, interfaces and RIP.
+#include <algorithm>
 #include <cstdio>
 
 #include "console/c_modelrunner.h"
@@ -43,12 +44,14 @@ bool ripRunning(const C_ServiceRip* rip)
     return rip && rip->getUpdateTimer() && !rip->getUpdateTimer()->idle();
 }
 
-std::string routeLine(const RouteEntry& e, const C_ServiceRip* rip, double now)
+// `configured`: the entry is one of the router's static routes (the
+// properties dialog gives them distance 0).
+std::string routeLine(const RouteEntry& e, bool configured, const C_ServiceRip* rip, double now)
 {
     const std::string head = ip(e.network) + "\t /" + number(CConsoleBox::maskPrefixLength(e.mask));
     const std::string weights = " [" + number(e.distance) + "/" + number(e.metric) + "]";
     const std::string port = "ethernet" + number(e.interfaceIndex);
-    switch (e.distance) {
+    switch (configured ? -1 : e.distance) {
     case 0:
         return "C  " + head + " is directly connected, " + port;
     case RIP_DISTANCE: {
@@ -82,6 +85,15 @@ std::string staticRouteLine(const C_StaticRoute& r)
     if (r.distance > 1)
         line += " " + number(r.distance);
     return line;
+}
+
+bool isStatic(const C_Router& router, const RouteEntry& e)
+{
+    if (e.metric != STATIC_ROUTE_METRIC)
+        return false;
+    const C_StaticRoute as{e.network, e.mask, e.nextHop, e.interfaceIndex, e.distance};
+    const std::vector<C_StaticRoute>& all = router.staticRoutes();
+    return std::find(all.begin(), all.end(), as) != all.end();
 }
 
 std::string dottedMac(const std::string& mac)
@@ -127,7 +139,7 @@ std::string C_RouterConsole::showIpRoute()
             return;
         const double now = simulatedNow();
         for (const RouteEntry& e : r->getRouteTable().getEntries())
-            out += routeLine(e, r->getRipService(), now) + NEW_LINE;
+            out += routeLine(e, isStatic(*r, e), r->getRipService(), now) + NEW_LINE;
     });
     return out;
 }
@@ -166,13 +178,8 @@ std::string C_RouterConsole::showRunningConfig()
             if (!r->isInstalled(st))
                 listing.addRoute(st.network, st.mask, st.nextHop, st.interfaceIndex, st.distance, STATIC_ROUTE_METRIC);
         for (const RouteEntry& e : listing.getEntries()) {
-            const C_StaticRoute* configured = nullptr;
-            for (const C_StaticRoute& st : r->staticRoutes())
-                if (st == C_StaticRoute{e.network, e.mask, e.nextHop, e.interfaceIndex, e.distance} &&
-                    e.metric == STATIC_ROUTE_METRIC)
-                    configured = &st;
-            if (configured) {
-                out += staticRouteLine(*configured);
+            if (isStatic(*r, e)) {
+                out += staticRouteLine(C_StaticRoute{e.network, e.mask, e.nextHop, e.interfaceIndex, e.distance});
             } else if (e.distance == 0) {
                 bool local = false;
                 for (int i = 0; i < count && !local; ++i) {

@@ -180,8 +180,8 @@ TEST_F(CliTest, RouterInterfacesAndStaticRoutesSurviveSaveAndOpen)
               "error: The router has no interface 7 (interfaces 0 to 1)\n");
     run({save.c_str(), open.c_str()});
     const std::string routes = run({"console Router_1", "enter enable", "enter show ip route", "screen"});
-    // The dialog's routes have distance 0: listed in the connected form.
-    EXPECT_NE(routes.find("C  172.16.0.0\t /16 is directly connected, ethernet0"), std::string::npos) << routes;
+    // The dialog's routes have distance 0 and are static all the same.
+    EXPECT_NE(routes.find("S  172.16.0.0\t /16 [0/1] via 10.0.0.254"), std::string::npos) << routes;
     const std::string devices = run({"devices"});
     EXPECT_NE(devices.find("0:10.0.0.1/255.0.0.0/"), std::string::npos);
     EXPECT_NE(devices.find("1:192.168.5.1/255.255.255.0/"), std::string::npos);

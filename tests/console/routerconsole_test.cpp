@@ -156,6 +156,16 @@ TEST(RouterInterfaces, AddressShutdownAndTheConnectedRoute)
     EXPECT_EQ(rig.line("shutdown"), "");
     EXPECT_EQ(rig.port(0).getAdminShutdown(), 1);
     EXPECT_FALSE(rig.port(0).isUsable());
+    EXPECT_EQ(routeText(rig.r1.getRouteTable()), "");
+
+    // Back up once, however often it is said; a new address on the linked
+    // interface replaces the connected route.
+    rig.type("no shutdown\rno shutdown\r");
+    EXPECT_EQ(routeText(rig.r1.getRouteTable()), "192.168.1.0/255.255.255.0 via 192.168.1.1 if0 d0 m0;");
+    EXPECT_EQ(rig.line("ip address 192.168.1.1 255.255.255.128"), "\r\n");
+    EXPECT_EQ(routeText(rig.r1.getRouteTable()), "192.168.1.0/255.255.255.128 via 192.168.1.1 if0 d0 m0;");
+    EXPECT_EQ(rig.line("ip address 172.16.0.1 255.255.0.0"), "\r\n");
+    EXPECT_EQ(routeText(rig.r1.getRouteTable()), "172.16.0.0/255.255.0.0 via 172.16.0.1 if0 d0 m0;");
     // Interface 1 was never touched.
     EXPECT_FALSE(rig.port(1).hasAddress());
 }

@@ -83,20 +83,26 @@ TEST(RouterShow, RunningConfigRouteLinesTypeBackIn)
 {
     ShowRig rig;
     rig.type("conf t\rip route 0.0.0.0 0.0.0.0 192.168.1.2 9\rend\r");
+    EXPECT_NE(rig.line("show ip route").find("S* 0.0.0.0\t /0 [9/1] via 192.168.1.2\r\n"), std::string::npos);
     const std::string config = rig.line("show running-config");
-    RouterRig fresh;
-    fresh.configure();
+    const std::vector<C_StaticRoute> typed = rig.r1.staticRoutes();
+    ASSERT_EQ(typed.size(), 5u);
+    for (const C_StaticRoute& r : typed)
+        if (r.nextHop.isZero())
+            rig.r1.removeStaticRouteOn(r.network, r.mask, r.interfaceIndex);
+        else
+            rig.r1.removeStaticRouteVia(r.network, r.mask, r.nextHop);
+    ASSERT_TRUE(rig.r1.staticRoutes().empty());
+    rig.type("conf t\r");
     std::size_t lines = 0;
     for (std::size_t at = 0; (at = config.find("ip route ", at)) != std::string::npos; ++lines) {
         const std::size_t end = config.find("\r\n", at);
-        EXPECT_EQ(fresh.line(config.substr(at, end - at)), "\r\n") << config.substr(at, end - at);
+        EXPECT_EQ(rig.line(config.substr(at, end - at)), "\r\n") << config.substr(at, end - at);
         at = end;
     }
     EXPECT_EQ(lines, 5u);
-    const std::vector<C_StaticRoute>& typed = rig.r1.staticRoutes();
-    const std::vector<C_StaticRoute>& again = fresh.r1.staticRoutes();
+    const std::vector<C_StaticRoute>& again = rig.r1.staticRoutes();
     EXPECT_TRUE(std::is_permutation(typed.begin(), typed.end(), again.begin(), again.end()));
-    EXPECT_NE(rig.line("show ip route").find("S* 0.0.0.0\t /0 [9/1] via 192.168.1.2\r\n"), std::string::npos);
 }
 
 TEST(RouterShow, RunningConfigWithRip)
