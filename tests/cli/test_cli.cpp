@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "cli/c_cli.h"
 #include "document/c_macpool.h"
@@ -170,7 +173,8 @@ TEST_F(CliTest, SaveAndOpenRebuildTheTopology)
 
 TEST_F(CliTest, RouterInterfacesAndStaticRoutesSurviveSaveAndOpen)
 {
-    const std::string path = ::testing::TempDir() + "cli_router.ntw";
+    // Named by process: test programs of other build trees may run at once.
+    const std::string path = ::testing::TempDir() + "cli_router_" + std::to_string(getpid()) + ".ntw";
     const std::string save = "save " + path, open = "open " + path;
     // The route's interface is cabled, so the route is in the table.
     run({"add router", "add host", "interface Router_1 new 10.0.0.1 255.0.0.0",
