@@ -113,7 +113,8 @@ void C_Router::installStaticRoutes(int interfaceIndex)
 void C_Router::uninstall(const C_StaticRoute& route)
 {
     C_RouteTable::Entries& entries = getRouteTable().getEntries();
-    const auto it = std::find_if(entries.begin(), entries.end(), [&](const RouteEntry& e) { return isEntryOf(e, route); });
+    const auto it =
+        std::find_if(entries.begin(), entries.end(), [&](const RouteEntry& e) { return isEntryOf(e, route); });
     if (it != entries.end())
         entries.erase(it);
 }

@@ -60,7 +60,8 @@ TEST_F(RoutingScript, FiveRouterRipLineWithASubnettedNetworkStaysStable)
               "");
     for (int k = 1; k <= 5; ++k) {
         const std::string r = "Router_" + std::to_string(k + 2);
-        const std::string left = k == 1 ? "10.1.0.1 255.255.0.0" : "192.168." + std::to_string(k - 1) + ".2 255.255.255.0";
+        const std::string left =
+            k == 1 ? "10.1.0.1 255.255.0.0" : "192.168." + std::to_string(k - 1) + ".2 255.255.255.0";
         EXPECT_EQ(run({"interface " + r + " new " + left,
                        "interface " + r + " new 192.168." + std::to_string(k) + ".1 255.255.255.0"}),
                   "");
