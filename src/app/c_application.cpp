@@ -154,7 +154,7 @@ std::unique_ptr<C_Device> makeDevice(std::int32_t kind, const DeviceData& data, 
         for (const SavedRoute& r : data.routes)
             if (r.metric == STATIC_METRIC && router->getInterface(r.interfaceIndex) &&
                 router->findInterfaceByNetwork(r.network) < 0)
-                router->getRouteTable().addRoute(r.network, r.mask, r.nextHop, r.interfaceIndex, 0, STATIC_METRIC);
+                router->addStaticRoute(C_StaticRoute{r.network, r.mask, r.nextHop, r.interfaceIndex, 0});
         return router;
     }
     case KIND_HUB: {
@@ -528,9 +528,12 @@ void C_Application::snapshot(CWSElement& element)
         element.data.routes.clear();
         for (const RouteEntry& r : d->getRouteTable().getEntries())
             element.data.routes.push_back({r.network, r.mask, r.nextHop, r.metric, r.interfaceIndex});
-        const std::string hostname = element.settings.router.hostname;
+        // Static routes waiting for their interface are kept as well.
+        const auto* router = static_cast<const C_Router*>(d);
+        for (const C_StaticRoute& s : router->staticRoutes())
+            if (!router->isInstalled(s))
+                element.data.routes.push_back({s.network, s.mask, s.nextHop, STATIC_ROUTE_METRIC, s.interfaceIndex});
         element.settings.router = readRouterSettings(*static_cast<C_Router*>(d));
-        element.settings.router.hostname = hostname;
     } else if (element.kind == KIND_HOST) {
         element.settings.host = readHostSettings(*static_cast<C_Host*>(d));
     }
@@ -544,12 +547,6 @@ std::string C_Application::save(const std::string& path)
             if (e->isDevice())
                 snapshot(*e);
     });
-    // The hostname lives in the router's console.
-    for (auto& e : doc.elements)
-        if (e->kind == KIND_ROUTER)
-            if (C_ConsoleDlg* dlg = consoleOf(*e))
-                if (auto* box = dynamic_cast<C_RouterConsole*>(dlg->box()))
-                    e->settings.router.hostname = box->hostname();
     return saveDocument(doc, path);
 }
 
@@ -744,13 +741,18 @@ std::string C_Application::addStaticRoute(CWSElement& router, IpAddress network,
     if (!runCommand(
             [&] {
                 auto* r = dynamic_cast<C_Router*>(slot->device);
+                const C_Interface* in = r ? r->getInterface(interfaceIndex) : nullptr;
                 if (!r) {
                     error = router.data.name + " has no device yet";
-                } else if (!r->getInterface(interfaceIndex)) {
+                } else if (!in) {
                     error = "The router has no interface " + std::to_string(interfaceIndex) + " (interfaces 0 to " +
                             std::to_string(r->getInterfaceCount() - 1) + ")";
+                } else if (!nextHop.isZero() && (nextHop == in->getIp() || (nextHop & in->getIpMask()) !=
+                                                                                (in->getIp() & in->getIpMask()))) {
+                    // The next hop must be a neighbour on that interface's network.
+                    error = "% Invalid next hope address, no local port included in such subnet";
                 } else {
-                    r->getRouteTable().addRoute(network, mask, nextHop, interfaceIndex, 0, STATIC_METRIC);
+                    r->addStaticRoute(C_StaticRoute{network, mask, nextHop, interfaceIndex, 0});
                 }
             },
             true))
@@ -848,6 +850,11 @@ C_Application::RouterView C_Application::routerView(const CWSElement& router)
         }
         for (const RouteEntry& r : d->getRouteTable().getEntries())
             view.routes.push_back({r.network, r.mask, r.nextHop, r.metric, r.interfaceIndex});
+        // Static routes waiting for their interface are listed as well.
+        if (const auto* r = dynamic_cast<const C_Router*>(d))
+            for (const C_StaticRoute& s : r->staticRoutes())
+                if (!r->isInstalled(s))
+                    view.routes.push_back({s.network, s.mask, s.nextHop, STATIC_ROUTE_METRIC, s.interfaceIndex});
     });
     return view;
 }

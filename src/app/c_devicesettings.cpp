@@ -9,15 +9,6 @@
 #include "services/c_servicehttpserver.h"
 #include "services/c_servicerip.h"
 
-namespace {
-constexpr int STATIC_METRIC = 1;
-
-bool isStatic(const RouteEntry& r)
-{
-    return r.metric == STATIC_METRIC && r.distance != RIP_DISTANCE;
-}
-}  // namespace
-
 HostSettings readHostSettings(const C_Host& host)
 {
     HostSettings s;
@@ -87,9 +78,9 @@ RouterSettings readRouterSettings(C_Router& router)
     const C_ServiceRip* rip = router.getRipService();
     s.ripEnabled = rip->isEnabled();
     s.ripNetworks.assign(rip->getNetworks().begin(), rip->getNetworks().end());
-    for (const RouteEntry& r : router.getRouteTable().getEntries())
-        if (isStatic(r))
-            s.staticRoutes.push_back({r.network, r.mask, r.nextHop, r.interfaceIndex, r.distance});
+    for (const C_StaticRoute& r : router.staticRoutes())
+        s.staticRoutes.push_back({r.network, r.mask, r.nextHop, r.interfaceIndex, r.distance});
+    s.hostname = router.getHostname();
     return s;
 }
 
@@ -114,5 +105,7 @@ void restoreRouterSettings(C_Router& router, const RouterSettings& s)
         rip->disable();
     for (const StaticRoute& r : s.staticRoutes)
         if (router.getInterface(r.interfaceIndex))
-            router.getRouteTable().addRoute(r.network, r.mask, r.nextHop, r.interfaceIndex, r.distance, STATIC_METRIC);
+            router.addStaticRoute(C_StaticRoute{r.network, r.mask, r.nextHop, r.interfaceIndex, r.distance});
+    if (!s.hostname.empty())
+        router.setHostname(s.hostname);
 }

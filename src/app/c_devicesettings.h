@@ -24,8 +24,7 @@ HostSettings readHostSettings(const C_Host& host);
 // records and pages.
 void restoreHostSettings(C_Host& host, const HostSettings& settings);
 
-// Interface states, RIP and static routes (the hostname lives in the
-// console and is kept by the caller).
+// Hostname, interface states, RIP and the configured static routes.
 RouterSettings readRouterSettings(C_Router& router);
 // On a router whose interfaces exist and have their addresses.
 void restoreRouterSettings(C_Router& router, const RouterSettings& settings);

@@ -29,6 +29,7 @@ namespace {
 constexpr double NS = 1e9;
 // How many refresh passes an `add` waits for its device.
 constexpr int DEVICE_WAIT_PASSES = 3;
+const std::string NOT_CONTIGUOUS = "the mask is not contiguous: ";
 
 std::vector<std::string> split(const std::string& line)
 {
@@ -308,6 +309,8 @@ bool C_Cli::run(const std::vector<std::string>& w)
         double flags = 0;
         if (!parseAddress(w[4], ip) || !parseAddress(w[5], mask) || !parseAddress(w[6], gateway))
             return fail("bad address");
+        if (!mask.isContiguousMask())
+            return fail(NOT_CONTIGUOUS + w[5]);
         if (!parseNumber(w[7], flags) || flags < 0 || flags > 63)
             return fail("bad service flags");
         const std::string error = app.applyHostProperties(*e, w[2] == "-" ? e->data.name : w[2],
@@ -323,6 +326,8 @@ bool C_Cli::run(const std::vector<std::string>& w)
         IpAddress ip, mask;
         if (w.size() != 5 || !parseAddress(w[3], ip) || !parseAddress(w[4], mask))
             return fail("usage: interface R MAC|new IP MASK");
+        if (!mask.isContiguousMask())
+            return fail(NOT_CONTIGUOUS + w[4]);
         CWSElement* e = element(w[1]);
         if (!e || e->kind != KIND_ROUTER)
             return fail("no router named " + w[1]);
@@ -336,6 +341,8 @@ bool C_Cli::run(const std::vector<std::string>& w)
         if (w.size() != 6 || !parseAddress(w[2], net) || !parseAddress(w[3], mask) || !parseAddress(w[4], hop) ||
             !parseNumber(w[5], index))
             return fail("usage: route R NET MASK NEXTHOP IFINDEX");
+        if (!mask.isContiguousMask())
+            return fail(NOT_CONTIGUOUS + w[3]);
         CWSElement* e = element(w[1]);
         if (!e || e->kind != KIND_ROUTER)
             return fail("no router named " + w[1]);
@@ -347,6 +354,8 @@ bool C_Cli::run(const std::vector<std::string>& w)
         if (w.size() != 6 || !parseAddress(w[2], first) || !parseAddress(w[3], mask) || !parseAddress(w[4], dns) ||
             !parseAddress(w[5], gateway))
             return fail("usage: dhcp H FIRST MASK DNS GATEWAY");
+        if (!mask.isContiguousMask())
+            return fail(NOT_CONTIGUOUS + w[3]);
         CWSElement* e = element(w[1]);
         if (!e || e->kind != KIND_HOST)
             return fail("no host named " + w[1]);

@@ -60,6 +60,22 @@ bool readDistance(const std::string& text, int& distance)
     return distance >= 1 && distance <= MAX_STATIC_DISTANCE;
 }
 
+// The destination and mask of a static route: an address, or 0.0.0.0 for
+// the default route (a mask of 0.0.0.0 only with that destination).
+bool parseRouteDestination(const std::string& word, IpAddress& out)
+{
+    out = IpAddress();
+    return word == "0.0.0.0" || CConsoleBox::parseIp(word, out);
+}
+
+bool parseRouteMask(const std::string& word, IpAddress destination, IpAddress& out)
+{
+    out = IpAddress();
+    if (word == "0.0.0.0")
+        return destination.isZero();
+    return CConsoleBox::parseIp(word, out);
+}
+
 }  // namespace
 
 C_Router* C_RouterConsole::router() const
@@ -146,6 +162,10 @@ void C_RouterConsole::execute(std::int32_t code, const Params& params, int param
         break;
     case HOSTNAME:
         changePrompt(params[0] + CONFIG_SUFFIX);
+        runOnModel([&] {
+            if (C_Router* r = router())
+                r->setHostname(params[0]);
+        });
         break;
     case IP_ROUTE_GATEWAY:
         out = ipRouteViaGateway(params, paramCount) + NEW_LINE;
@@ -230,19 +250,6 @@ void C_RouterConsole::reprompt(std::size_t cut, const std::string& suffix)
     changePrompt(p + suffix);
 }
 
-std::string C_RouterConsole::hostname() const
-{
-    std::size_t cut = 1;  // ">" or "#"
-    if (mode() == ConsoleMode::globalMode)
-        cut = CONFIG_CUT;
-    else if (mode() == ConsoleMode::globalifMode)
-        cut = INTERFACE_CUT;
-    else if (mode() == ConsoleMode::routerMode)
-        cut = ROUTER_CUT;
-    const std::string& p = prompt();
-    return p.substr(0, p.size() >= cut ? p.size() - cut : 0);
-}
-
 void C_RouterConsole::enable()
 {
     reprompt(1, "#");
@@ -320,9 +327,9 @@ void C_RouterConsole::routerRip()
 std::string C_RouterConsole::ipRouteViaGateway(const Params& params, int paramCount)
 {
     IpAddress destination, mask, gateway;
-    if (!parseIp(params[0], destination))
+    if (!parseRouteDestination(params[0], destination))
         return BAD_DESTINATION;
-    if (!parseIp(params[1], mask) || maskPrefixLength(mask) < 0)
+    if (!parseRouteMask(params[1], destination, mask) || !mask.isContiguousMask())
         return BAD_MASK;
     if (!parseIp(params[2], gateway))
         return BAD_NEXT_HOP;
@@ -334,13 +341,15 @@ std::string C_RouterConsole::ipRouteViaGateway(const Params& params, int paramCo
         C_Router* r = router();
         if (!r)
             return;
-        const int via = r->getRouteTable().lookupInterface(gateway);
+        // The gateway lies on the network of one of the router's
+        // interfaces, cabled or not: the route waits for that interface.
+        const int via = gatewayInterface(*r, gateway);
         if (via < 0)
             out = std::string(NEW_LINE) + NO_LOCAL_PORT + NEW_LINE;
         else if (distance == RIP_DISTANCE)
             out = std::string(NEW_LINE) + RIP_DISTANCE_TAKEN + NEW_LINE;
         else
-            r->getRouteTable().addRoute(destination, mask, gateway, via, distance, STATIC_METRIC);
+            r->addStaticRoute(C_StaticRoute{destination, mask, gateway, via, distance});
     });
     return out;
 }
@@ -348,9 +357,9 @@ std::string C_RouterConsole::ipRouteViaGateway(const Params& params, int paramCo
 std::string C_RouterConsole::ipRouteViaInterface(const Params& params, int paramCount)
 {
     IpAddress destination, mask;
-    if (!parseIp(params[0], destination))
+    if (!parseRouteDestination(params[0], destination))
         return BAD_DESTINATION;
-    if (!parseIp(params[1], mask) || maskPrefixLength(mask) < 0)
+    if (!parseRouteMask(params[1], destination, mask) || !mask.isContiguousMask())
         return BAD_MASK;
     std::string out;
     runOnModel([&] {
@@ -365,18 +374,28 @@ std::string C_RouterConsole::ipRouteViaInterface(const Params& params, int param
         else if (distance == RIP_DISTANCE)
             out = std::string(NEW_LINE) + RIP_DISTANCE_TAKEN + NEW_LINE;
         else
-            r->getRouteTable().addRoute(destination, mask, IpAddress(), leadingValue(params[2]), distance,
-                                        STATIC_METRIC);
+            r->addStaticRoute(C_StaticRoute{destination, mask, IpAddress(), leadingValue(params[2]), distance});
     });
     return out;
+}
+
+int C_RouterConsole::gatewayInterface(const C_Router& router, IpAddress gateway)
+{
+    for (int i = 0; i < router.getInterfaceCount(); ++i) {
+        const C_InterfaceRouter& in = *router.getRouterInterface(i);
+        if (in.hasAddress() && !in.getIpMask().isZero() && in.getIp() != gateway &&
+            (in.getIp() & in.getIpMask()) == (gateway & in.getIpMask()))
+            return i;
+    }
+    return -1;
 }
 
 std::string C_RouterConsole::noIpRouteViaGateway(const Params& params)
 {
     IpAddress destination, mask, gateway;
-    if (!parseIp(params[0], destination))
+    if (!parseRouteDestination(params[0], destination))
         return BAD_DESTINATION;
-    if (!parseIp(params[1], mask))
+    if (!parseRouteMask(params[1], destination, mask))
         return BAD_MASK;
     if (!parseIp(params[2], gateway))
         return BAD_NEXT_HOP;
@@ -385,17 +404,10 @@ std::string C_RouterConsole::noIpRouteViaGateway(const Params& params)
         C_Router* r = router();
         if (!r)
             return;
-        C_RouteTable& table = r->getRouteTable();
-        if (table.getEntries().empty()) {
+        if (r->getRouteTable().getEntries().empty() && r->staticRoutes().empty())
             out = std::string(EMPTY_TABLE) + NEW_LINE;
-            return;
-        }
-        for (const RouteEntry& e : table.getEntries())
-            if (e.network == destination && e.mask == mask && e.nextHop == gateway) {
-                table.removeRoute(destination, mask);
-                return;
-            }
-        out = NO_SUCH_ROUTE;
+        else if (!r->removeStaticRouteVia(destination, mask, gateway))
+            out = NO_SUCH_ROUTE;
     });
     return out;
 }
@@ -403,31 +415,21 @@ std::string C_RouterConsole::noIpRouteViaGateway(const Params& params)
 std::string C_RouterConsole::noIpRouteViaInterface(const Params& params)
 {
     IpAddress destination, mask;
-    if (!parseIp(params[0], destination))
+    if (!parseRouteDestination(params[0], destination))
         return BAD_DESTINATION;
-    if (!parseIp(params[1], mask))
+    if (!parseRouteMask(params[1], destination, mask))
         return BAD_MASK;
     std::string out;
     runOnModel([&] {
         C_Router* r = router();
         if (!r)
             return;
-        if (!validInterface(params[2])) {
+        if (!validInterface(params[2]))
             out = std::string(BAD_INTERFACE_NUMBER) + NEW_LINE;
-            return;
-        }
-        const int index = leadingValue(params[2]);
-        C_RouteTable& table = r->getRouteTable();
-        if (table.getEntries().empty()) {
+        else if (r->getRouteTable().getEntries().empty() && r->staticRoutes().empty())
             out = std::string(EMPTY_TABLE) + NEW_LINE;
-            return;
-        }
-        for (const RouteEntry& e : table.getEntries())
-            if (e.network == destination && e.mask == mask && e.interfaceIndex == index) {
-                table.removeRoute(destination, mask);
-                return;
-            }
-        out = NO_SUCH_ROUTE;
+        else if (!r->removeStaticRouteOn(destination, mask, leadingValue(params[2])))
+            out = NO_SUCH_ROUTE;
     });
     return out;
 }
@@ -437,12 +439,12 @@ std::string C_RouterConsole::ipAddress(const std::string& addressWord, const std
     IpAddress address, mask;
     if (!parseIp(addressWord, address))
         return BAD_ADDRESS;
-    if (!parseIp(maskWord, mask) || maskPrefixLength(mask) < 0)
+    if (!parseIp(maskWord, mask) || !mask.isContiguousMask())
         return BAD_MASK;
     runOnModel([&] {
         C_Router* r = router();
         if (C_InterfaceRouter* in = r ? r->getRouterInterface(selectedInterface_) : nullptr)
-            in->setIpMask(address, mask);
+            in->setAddress(address, mask);
     });
     return "";
 }
@@ -452,7 +454,7 @@ std::string C_RouterConsole::noIpAddress(const std::string& addressWord, const s
     IpAddress address, mask;
     if (!parseIp(addressWord, address))
         return BAD_ADDRESS;
-    if (!parseIp(maskWord, mask) || maskPrefixLength(mask) < 0)
+    if (!parseIp(maskWord, mask) || !mask.isContiguousMask())
         return BAD_MASK;
     std::string out;
     runOnModel([&] {
@@ -463,7 +465,7 @@ std::string C_RouterConsole::noIpAddress(const std::string& addressWord, const s
         if (in->getIp() != address || in->getIpMask() != mask)
             out = std::string(NO_SUCH_ADDRESS) + NEW_LINE;
         else
-            in->clearIp();
+            in->clearAddress();
     });
     return out;
 }

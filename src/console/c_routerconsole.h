@@ -3,9 +3,9 @@
 // the router (interface addresses and state, static routes, RIP), starts
 // ping and tracert, and prints the router's state with the show commands.
 //
-// The hostname lives only in the prompt: every mode change cuts a fixed
-// number of characters from the end of the prompt and appends a fixed
-// suffix, so a name set by "hostname" carries through later prompts.
+// Every mode change cuts a fixed number of characters from the end of the
+// prompt and appends a fixed suffix, so a name set by "hostname" carries
+// through later prompts; the router keeps the name for its configuration.
 //
 // Every handler reads or changes the router inside runOnModel and builds its
 // output text there; the text is appended to the box afterwards, on the
@@ -28,7 +28,6 @@ public:
     // interface-mode commands act on it. Kept after leaving interface mode.
     int selectedInterface() const { return selectedInterface_; }
     // The name the prompt starts with (the prompt without its mode suffix).
-    std::string hostname() const;
 
     enum Code {
         ENABLE = 1,
@@ -100,6 +99,9 @@ private:
     std::string ipRouteViaGateway(const Params& params, int paramCount);
     std::string ipRouteViaInterface(const Params& params, int paramCount);
     std::string noIpRouteViaGateway(const Params& params);
+    // The interface whose network holds the gateway (not its own address),
+    // linked or not; -1 if none.
+    static int gatewayInterface(const C_Router& router, IpAddress gateway);
     std::string noIpRouteViaInterface(const Params& params);
     std::string ipAddress(const std::string& address, const std::string& mask);
     std::string noIpAddress(const std::string& address, const std::string& mask);

@@ -1,5 +1,6 @@
 // The show commands of the router console: history, routing table, running
 // configuration, ARP cache, interfaces and RIP.
+#include <algorithm>
 #include <cstdio>
 
 #include "console/c_modelrunner.h"
@@ -18,8 +19,6 @@ namespace {
 constexpr const char* NEW_LINE = "\r\n";
 constexpr const char* GLOBAL_VALUES = "Global values:\r\n\r\n";
 constexpr double NS_PER_SECOND = 1e9;
-// "hostname" of the running configuration, whatever the prompt says.
-constexpr const char* CONFIG_HOSTNAME = "router";
 // The MAC text gets a "." after each group of four hex digits.
 constexpr std::size_t MAC_GROUP = 4;
 
@@ -45,16 +44,16 @@ bool ripRunning(const C_ServiceRip* rip)
     return rip && rip->getUpdateTimer() && !rip->getUpdateTimer()->idle();
 }
 
-std::string routeLine(const RouteEntry& e, const C_ServiceRip* rip, double now)
+// `configured`: the entry is one of the router's static routes (the
+// properties dialog gives them distance 0).
+std::string routeLine(const RouteEntry& e, bool configured, const C_ServiceRip* rip, double now)
 {
     const std::string head = ip(e.network) + "\t /" + number(CConsoleBox::maskPrefixLength(e.mask));
     const std::string weights = " [" + number(e.distance) + "/" + number(e.metric) + "]";
     const std::string port = "ethernet" + number(e.interfaceIndex);
-    switch (e.distance) {
+    switch (configured ? -1 : e.distance) {
     case 0:
         return "C  " + head + " is directly connected, " + port;
-    case 1:
-        return "S  " + head + weights + " via " + ip(e.nextHop);
     case RIP_DISTANCE: {
         if (!e.valid)
             // Timed out and waiting to be flushed.
@@ -67,9 +66,34 @@ std::string routeLine(const RouteEntry& e, const C_ServiceRip* rip, double now)
         return "R  " + head + weights + " via " + ip(e.nextHop) + " , " + C_RouterConsole::formatDuration(left) +
                " , " + port;
     }
-    default:
-        return "S  " + head + weights + " is directly connected, " + port;
+    default: {
+        // Static: the form follows the next hop; the default route is the
+        // candidate default.
+        const std::string code = e.network.isZero() && e.mask.isZero() ? "S* " : "S  ";
+        if (!e.nextHop.isZero())
+            return code + head + weights + " via " + ip(e.nextHop);
+        return code + head + weights + " is directly connected, " + port;
     }
+    }
+}
+
+// A configured static route as it is typed.
+std::string staticRouteLine(const C_StaticRoute& r)
+{
+    std::string line = "ip route " + ip(r.network) + " " + ip(r.mask) + " ";
+    line += r.nextHop.isZero() ? "ethernet " + number(r.interfaceIndex) : ip(r.nextHop);
+    if (r.distance > 1)
+        line += " " + number(r.distance);
+    return line;
+}
+
+bool isStatic(const C_Router& router, const RouteEntry& e)
+{
+    if (e.metric != STATIC_ROUTE_METRIC)
+        return false;
+    const C_StaticRoute as{e.network, e.mask, e.nextHop, e.interfaceIndex, e.distance};
+    const std::vector<C_StaticRoute>& all = router.staticRoutes();
+    return std::find(all.begin(), all.end(), as) != all.end();
 }
 
 std::string dottedMac(const std::string& mac)
@@ -115,18 +139,19 @@ std::string C_RouterConsole::showIpRoute()
             return;
         const double now = simulatedNow();
         for (const RouteEntry& e : r->getRouteTable().getEntries())
-            out += routeLine(e, r->getRipService(), now) + NEW_LINE;
+            out += routeLine(e, isStatic(*r, e), r->getRipService(), now) + NEW_LINE;
     });
     return out;
 }
 
 std::string C_RouterConsole::showRunningConfig()
 {
-    std::string out = std::string("Current configuration:\r\n!\r\nhostname ") + CONFIG_HOSTNAME + "\r\n!\r\n";
+    std::string out = "Current configuration:\r\n!\r\nhostname ";
     runOnModel([&] {
         C_Router* r = router();
         if (!r)
             return;
+        out += r->getHostname() + "\r\n!\r\n";
         const int count = r->getInterfaceCount();
         for (int i = 0; i < count; ++i) {
             const C_InterfaceRouter& in = *r->getRouterInterface(i);
@@ -143,30 +168,26 @@ std::string C_RouterConsole::showRunningConfig()
             out += "\r\n!\r\n";
         }
         out += NEW_LINE;
-        for (const RouteEntry& e : r->getRouteTable().getEntries()) {
-            const std::string route = "ip route " + ip(e.network) + " " + ip(e.mask) + " ";
-            switch (e.distance) {
-            case 0: {
+        // The live routes and the configured static routes that wait for
+        // their interface, in table order; every static route is printed
+        // as it is typed.
+        C_RouteTable listing;
+        for (const RouteEntry& e : r->getRouteTable().getEntries())
+            listing.addRoute(e.network, e.mask, e.nextHop, e.interfaceIndex, e.distance, e.metric);
+        for (const C_StaticRoute& st : r->staticRoutes())
+            if (!r->isInstalled(st))
+                listing.addRoute(st.network, st.mask, st.nextHop, st.interfaceIndex, st.distance, STATIC_ROUTE_METRIC);
+        for (const RouteEntry& e : listing.getEntries()) {
+            if (isStatic(*r, e)) {
+                out += staticRouteLine(C_StaticRoute{e.network, e.mask, e.nextHop, e.interfaceIndex, e.distance});
+            } else if (e.distance == 0) {
                 bool local = false;
                 for (int i = 0; i < count && !local; ++i) {
                     const C_InterfaceRouter& in = *r->getRouterInterface(i);
                     local = (in.getIp() & in.getIpMask()) == e.network;
                 }
                 if (!local)
-                    out += route + "ethernet " + number(e.interfaceIndex);
-                break;
-            }
-            case 1:
-                out += route + ip(e.nextHop);
-                break;
-            case RIP_DISTANCE:
-                break;
-            default:
-                if (e.nextHop.isZero())
-                    out += route + "ethernet " + number(e.interfaceIndex) + " " + number(e.distance);
-                else
-                    out += route + ip(e.nextHop) + " " + number(e.distance);
-                break;
+                    out += "ip route " + ip(e.network) + " " + ip(e.mask) + " ethernet " + number(e.interfaceIndex);
             }
             out += NEW_LINE;
         }

@@ -36,6 +36,7 @@ public:
     const std::string& getName() const { return name; }
     void setName(const std::string& text) { name = text; }
     C_RouteTable& getRouteTable() { return *routeTable; }
+    const C_RouteTable& getRouteTable() const { return *routeTable; }
     C_ArpCache& getArpCache() { return *arpCache; }
     int getInterfaceCount() const { return int(interfaces.size()); }
     // Null unless 0 <= i < count.

@@ -4,6 +4,7 @@
 
 #include "devices/c_arpcache.h"
 #include "devices/c_device.h"
+#include "devices/c_router.h"
 #include "devices/wakeup.h"
 #include "global/simulationstate.h"
 #include "global/writelog.h"
@@ -12,6 +13,7 @@
 #include "protocols/c_protethernet.h"
 #include "protocols/c_protip.h"
 #include "services/c_service.h"
+#include "services/c_servicerip.h"
 #include "simulator/simulation.h"
 
 namespace {
@@ -29,33 +31,54 @@ bool C_InterfaceRouter::isUsable() const
     return adminShutdown != 1 && linkState != LINK_DOWN && lineProtocol != LINK_DOWN;
 }
 
-void C_InterfaceRouter::addConnectedRoute()
+void C_InterfaceRouter::comeUp()
 {
-    device->getRouteTable().addRoute(port.getIp() & port.getIpMask(), port.getIpMask(), port.getIp(), index, 0, 0);
+    C_RouteTable& routes = device->getRouteTable();
+    routes.removeConnectedRoutes(index, port.getIp());
+    routes.addRoute(port.getIp() & port.getIpMask(), port.getIpMask(), port.getIp(), index, 0, 0);
+    if (auto* router = dynamic_cast<C_Router*>(device)) {
+        router->installStaticRoutes(index);
+        if (C_ServiceRip* rip = router->getRipService())
+            rip->dropConnectedNetworks();
+    }
 }
 
 void C_InterfaceRouter::setAdminShutdown(int flag)
 {
-    adminShutdown = flag;
     if (flag == 1) {
+        adminShutdown = 1;
         lineProtocol = LINK_DOWN;
+        device->getRouteTable().removeRoutesOfInterface(index);
         return;
     }
-    if (hasAddress() && linkState == LINK_UP) {
-        addConnectedRoute();
-        lineProtocol = LINK_UP;
-    }
+    const bool wasUsable = isUsable();
+    adminShutdown = 0;
+    if (wasUsable || !hasAddress() || linkState != LINK_UP)
+        return;
+    lineProtocol = LINK_UP;
+    comeUp();
+}
+
+void C_InterfaceRouter::setAddress(IpAddress ip, IpAddress mask)
+{
+    device->getRouteTable().removeConnectedRoutes(index, port.getIp());
+    setIpMask(ip, mask);
+    if (isUsable() && hasAddress())
+        comeUp();
+}
+
+void C_InterfaceRouter::clearAddress()
+{
+    device->getRouteTable().removeRoutesOfInterface(index);
+    clearIp();
 }
 
 void C_InterfaceRouter::followLinkChange()
 {
-    C_RouteTable& routes = device->getRouteTable();
-    if (!isUsable()) {
-        routes.removeRoutesOfInterface(index);
-    } else if (hasAddress()) {
-        routes.removeRoute(port.getIp() & port.getIpMask(), port.getIpMask());
-        addConnectedRoute();
-    }
+    if (!isUsable())
+        device->getRouteTable().removeRoutesOfInterface(index);
+    else if (hasAddress())
+        comeUp();
     linkChanged = 0;
 }
 
@@ -189,12 +212,16 @@ void C_InterfaceRouter::sendPacket(C_Packet* packet)
     if (dst != BROADCAST) {
         const IpAddress mask = port.getIpMask();
         if ((dst & mask) != (port.getIp() & mask)) {
-            const RouteEntry* route = device->getRouteTable().lookupRoute(dst);
-            if (!route) {
+            // The route the IP service chose this interface by: valid, and
+            // through this interface. A route by interface alone (next hop
+            // 0.0.0.0) asks for the destination itself.
+            const RouteEntry* route = device->getRouteTable().lookupValidRoute(dst);
+            if (!route || route->interfaceIndex != index) {
                 delete packet;
                 return;
             }
-            nextHop = route->nextHop;
+            if (!route->nextHop.isZero())
+                nextHop = route->nextHop;
         }
     }
     sendToNextHop(packet, nextHop);

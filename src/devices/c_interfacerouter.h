@@ -18,9 +18,17 @@ public:
 
     void processBody() override;
 
-    // 1: shut down (line protocol down). 0: a linked interface with an
-    // address gains its connected route (even if one exists) and comes up.
+    // 1: shut down (line protocol down); every route through the interface
+    // leaves the table. 0: a linked interface with an address that was not
+    // usable gains its connected route and its static routes and comes up;
+    // one already up is left as it is.
     void setAdminShutdown(int flag);
+    // Sets the address and mask; the connected route of the old network
+    // makes way for the new one while the interface is usable.
+    void setAddress(IpAddress ip, IpAddress mask);
+    // Removes the address; the interface stops being usable and every
+    // route through it leaves the table (static routes stay configured).
+    void clearAddress();
     int getAdminShutdown() const { return adminShutdown; }
     void setRipPassive(int flag) { ripPassive = flag; }
     int getRipPassive() const { return ripPassive; }
@@ -30,7 +38,9 @@ public:
     int ripPassive = 1;
 
 private:
-    void addConnectedRoute();
+    // Replaces any connected route of the interface with the one of its
+    // present network, then adds its static routes.
+    void comeUp();
     // Step 2 of the loop: the routes through the interface follow the link.
     void followLinkChange();
     void flushBoth();

@@ -1,6 +1,9 @@
 #include "devices/c_router.h"
 
+#include <algorithm>
+
 #include "devices/c_interfacerouter.h"
+#include "devices/c_routetable.h"
 #include "devices/c_ping.h"
 #include "devices/c_tracert.h"
 #include "services/c_serviceicmp.h"
@@ -72,4 +75,70 @@ int C_Router::findInterfaceByNetwork(IpAddress network) const
         if ((i->getIp() & i->getIpMask()) == network)
             return i->getIndex();
     return -1;
+}
+
+namespace {
+bool isEntryOf(const RouteEntry& e, const C_StaticRoute& r)
+{
+    return e.network == r.network && e.mask == r.mask && e.nextHop == r.nextHop &&
+           e.interfaceIndex == r.interfaceIndex && e.distance == r.distance && e.metric == STATIC_ROUTE_METRIC;
+}
+}  // namespace
+
+bool C_Router::isInstalled(const C_StaticRoute& route) const
+{
+    const C_RouteTable::Entries& entries = getRouteTable().getEntries();
+    return std::any_of(entries.begin(), entries.end(), [&](const RouteEntry& e) { return isEntryOf(e, route); });
+}
+
+bool C_Router::addStaticRoute(const C_StaticRoute& route)
+{
+    if (std::find(staticRoutes_.begin(), staticRoutes_.end(), route) != staticRoutes_.end())
+        return false;
+    staticRoutes_.push_back(route);
+    installStaticRoutes(route.interfaceIndex);
+    return true;
+}
+
+void C_Router::installStaticRoutes(int interfaceIndex)
+{
+    const C_InterfaceRouter* in = getRouterInterface(interfaceIndex);
+    if (!in || !in->isUsable())
+        return;
+    for (const C_StaticRoute& r : staticRoutes_)
+        if (r.interfaceIndex == interfaceIndex && !isInstalled(r))
+            getRouteTable().addRoute(r.network, r.mask, r.nextHop, r.interfaceIndex, r.distance, STATIC_ROUTE_METRIC);
+}
+
+void C_Router::uninstall(const C_StaticRoute& route)
+{
+    C_RouteTable::Entries& entries = getRouteTable().getEntries();
+    const auto it =
+        std::find_if(entries.begin(), entries.end(), [&](const RouteEntry& e) { return isEntryOf(e, route); });
+    if (it != entries.end())
+        entries.erase(it);
+}
+
+bool C_Router::removeStaticRouteVia(IpAddress network, IpAddress mask, IpAddress gateway)
+{
+    const auto it = std::find_if(staticRoutes_.begin(), staticRoutes_.end(), [&](const C_StaticRoute& r) {
+        return r.network == network && r.mask == mask && r.nextHop == gateway;
+    });
+    if (it == staticRoutes_.end())
+        return false;
+    uninstall(*it);
+    staticRoutes_.erase(it);
+    return true;
+}
+
+bool C_Router::removeStaticRouteOn(IpAddress network, IpAddress mask, int interfaceIndex)
+{
+    const auto it = std::find_if(staticRoutes_.begin(), staticRoutes_.end(), [&](const C_StaticRoute& r) {
+        return r.network == network && r.mask == mask && r.nextHop.isZero() && r.interfaceIndex == interfaceIndex;
+    });
+    if (it == staticRoutes_.end())
+        return false;
+    uninstall(*it);
+    staticRoutes_.erase(it);
+    return true;
 }

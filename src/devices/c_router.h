@@ -5,6 +5,7 @@
 // with its tracert.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "devices/c_device.h"
 
@@ -13,6 +14,22 @@ class C_Ping;
 class C_ServiceIpRouter;
 class C_ServiceRip;
 class C_Tracert;
+
+// A configured static route. The gateway form has a next hop and the
+// interface whose network holds it; the interface form has next hop 0.0.0.0
+// and forwards to the destination itself. The router keeps the list and
+// installs each route in its table while the route's interface is usable.
+struct C_StaticRoute {
+    IpAddress network;
+    IpAddress mask;
+    IpAddress nextHop;
+    int interfaceIndex = 0;
+    int distance = 1;
+    bool operator==(const C_StaticRoute&) const = default;
+};
+
+inline constexpr int STATIC_ROUTE_METRIC = 1;
+inline constexpr const char* DEFAULT_HOSTNAME = "Router";
 
 class C_Router : public C_Device {
 public:
@@ -32,12 +49,37 @@ public:
     // network, or -1.
     int findInterfaceByNetwork(IpAddress network) const;
 
+    // Configured static routes, in the order they were added.
+    const std::vector<C_StaticRoute>& staticRoutes() const { return staticRoutes_; }
+    // Appends the route unless the same one is configured already (false
+    // then) and installs it if its interface is usable.
+    bool addStaticRoute(const C_StaticRoute& route);
+    // Removes the first configured route with that network, mask and
+    // gateway (or, for the second, of the interface form on that
+    // interface) and its entry in the table; false if there is none.
+    bool removeStaticRouteVia(IpAddress network, IpAddress mask, IpAddress gateway);
+    bool removeStaticRouteOn(IpAddress network, IpAddress mask, int interfaceIndex);
+    // Puts the configured routes of that interface that are missing into
+    // the table; the interface calls it when it becomes usable.
+    void installStaticRoutes(int interfaceIndex);
+    // True when the route's entry is in the table.
+    bool isInstalled(const C_StaticRoute& route) const;
+
+    // The name of the console's prompt and of the running configuration;
+    // the device name is not touched.
+    const std::string& getHostname() const { return hostname; }
+    void setHostname(const std::string& name) { hostname = name; }
+
     C_ServiceIpRouter* getIpRouterService() const { return ipRouterService.get(); }
     C_ServiceRip* getRipService() const { return ripService.get(); }
     C_Ping& getPing() { return *ping; }
     C_Tracert& getTracert() { return *tracert; }
 
 private:
+    void uninstall(const C_StaticRoute& route);
+
+    std::vector<C_StaticRoute> staticRoutes_;
+    std::string hostname = DEFAULT_HOSTNAME;
     std::unique_ptr<C_ServiceIpRouter> ipRouterService;
     std::unique_ptr<C_ServiceRip> ripService;
     std::unique_ptr<C_Ping> ping;

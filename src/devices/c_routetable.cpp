@@ -77,10 +77,23 @@ RouteEntry* C_RouteTable::lookupRoute(IpAddress address)
     return nullptr;
 }
 
-int C_RouteTable::lookupInterface(IpAddress address) const
+void C_RouteTable::removeConnectedRoutes(int index, IpAddress ownAddress)
+{
+    entries.remove_if([&](const RouteEntry& e) {
+        return e.interfaceIndex == index && e.distance == 0 && e.nextHop == ownAddress;
+    });
+}
+
+const RouteEntry* C_RouteTable::lookupValidRoute(IpAddress address) const
 {
     for (const RouteEntry& e : entries)
         if (e.valid == 1 && (address & e.mask) == e.network)
-            return e.interfaceIndex;
-    return -1;
+            return &e;
+    return nullptr;
+}
+
+int C_RouteTable::lookupInterface(IpAddress address) const
+{
+    const RouteEntry* e = lookupValidRoute(address);
+    return e ? e->interfaceIndex : -1;
 }

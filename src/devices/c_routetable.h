@@ -32,9 +32,15 @@ public:
     // Deletes the first entry with exactly that network and mask.
     void removeRoute(IpAddress network, IpAddress mask);
     void removeRoutesOfInterface(int index);
+    // Deletes the connected routes (distance 0, next hop the interface's
+    // own address) of that interface, whatever their network.
+    void removeConnectedRoutes(int index, IpAddress ownAddress);
     // The first entry covering the address, valid or not; null if none.
     RouteEntry* lookupRoute(IpAddress address);
-    // The interface of the first valid entry covering the address, or -1.
+    // The first valid entry covering the address; null if none. Forwarding
+    // takes its interface and its next hop from this one entry.
+    const RouteEntry* lookupValidRoute(IpAddress address) const;
+    // The interface of lookupValidRoute, or -1.
     int lookupInterface(IpAddress address) const;
 
     Entries& getEntries() { return entries; }

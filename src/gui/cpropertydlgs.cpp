@@ -50,6 +50,11 @@ void CPropertyDlg::addButtons()
 
 void CPropertyDlg::accept()
 {
+    for (const CIpAddressEdit* edit : maskEdits)
+        if (!edit->address().isContiguousMask()) {
+            message = showMessage(this, windowTitle(), "The net mask must be contiguous");
+            return;
+        }
     if (apply) {
         const QString error = apply();
         if (!error.isEmpty()) {
@@ -70,6 +75,7 @@ CHostPropertiesDlg::CHostPropertiesDlg(QWidget* parent)
     form->addRow("MAC address", macEdit);
     form->addRow("IP address", ipEdit);
     form->addRow("Net mask", maskEdit);
+    checkMask(maskEdit);
     form->addRow("Default gateway", gatewayEdit);
     form->addRow("Host name", nameEdit);
     static_cast<QVBoxLayout*>(layout())->addLayout(form);
@@ -150,6 +156,7 @@ CRouterInterfaceDlg::CRouterInterfaceDlg(QWidget* parent)
     form->addRow("MAC address", macEdit);
     form->addRow("IP address", ipEdit);
     form->addRow("NET mask", maskEdit);
+    checkMask(maskEdit);
     form->addRow(useSelected);
     useSelected->hide();
     static_cast<QVBoxLayout*>(layout())->addLayout(form);
@@ -164,6 +171,7 @@ CRouteTableDlg::CRouteTableDlg(QWidget* parent)
     auto* form = new QFormLayout;
     form->addRow("Destination", destinationEdit);
     form->addRow("Net mask", maskEdit);
+    checkMask(maskEdit);
     form->addRow("Next hop", nextHopEdit);
     form->addRow("Interface", interfaceEdit);
     static_cast<QVBoxLayout*>(layout())->addLayout(form);
@@ -179,6 +187,7 @@ CDhcpServerDlg::CDhcpServerDlg(QWidget* parent)
     auto* form = new QFormLayout;
     form->addRow("First free IP address", firstEdit);
     form->addRow("Prefered net mask", maskEdit);
+    checkMask(maskEdit);
     form->addRow("Prefered DNS server", dnsEdit);
     form->addRow("Default gateway", gatewayEdit);
     static_cast<QVBoxLayout*>(layout())->addLayout(form);

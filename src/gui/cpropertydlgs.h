@@ -14,6 +14,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <vector>
 
 #include "global/ipaddress.h"
 
@@ -36,9 +37,12 @@ public:
 
 protected:
     void addButtons();
+    // A mask field that OK refuses unless its mask is contiguous.
+    void checkMask(CIpAddressEdit* edit) { maskEdits.push_back(edit); }
 
 private:
     QPointer<QMessageBox> message;
+    std::vector<CIpAddressEdit*> maskEdits;
 };
 
 // Shows a message over `parent` without blocking; the box deletes itself.

@@ -145,8 +145,12 @@ void C_ServiceRip::updateBody()
         // routes; entries past the 25th are dropped.
         auto message = std::make_unique<C_Packet>();
         C_ProtRip::startMessage(*message, RIP_COMMAND_RESPONSE);
-        for (IpAddress n : networks)
-            (void)C_ProtRip::addEntry(*message, RipEntry{n, 0});
+        // Only the networks of usable interfaces are announced.
+        for (IpAddress n : networks) {
+            const C_InterfaceRouter* in = router->getRouterInterface(router->findInterfaceByNetwork(n));
+            if (in && in->isUsable())
+                (void)C_ProtRip::addEntry(*message, RipEntry{n, 0});
+        }
         for (const RouteEntry& r : table.getEntries())
             if (r.distance == RIP_DISTANCE)
                 (void)C_ProtRip::addEntry(*message, RipEntry{r.network, r.metric});
@@ -225,6 +229,10 @@ void C_ServiceRip::learn(const C_Packet& message, IpAddress source, int via)
             logLine(" hop count = 16, ignorujem");
             continue;
         }
+        // Connected networks always win: a network the router is attached
+        // to, or the major network of one of its subnets, is never learned.
+        if (isConnected(n))
+            continue;
         RouteEntry* r = table.lookupRoute(n);
         if (!r) {
             // Added valid, even with metric 16. The network is stored with
@@ -266,6 +274,30 @@ void C_ServiceRip::learn(const C_Packet& message, IpAddress source, int via)
             schedule(deleteTimer.get(), 0.0);
         }
     }
+}
+
+bool C_ServiceRip::isConnected(IpAddress network) const
+{
+    const IpAddress major = classfulMask(network);
+    for (const RouteEntry& e : router->getRouteTable().getEntries()) {
+        if (e.distance != 0)
+            continue;
+        IpAddress own;
+        router->getInterfaceAddress(own, e.interfaceIndex);
+        if (e.nextHop != own)
+            continue;
+        if ((network & e.mask) == e.network || (e.network & major) == (network & major))
+            return true;
+    }
+    return false;
+}
+
+void C_ServiceRip::dropConnectedNetworks()
+{
+    // The timers choose their route afresh after every hold, so removing
+    // entries here is safe.
+    router->getRouteTable().getEntries().remove_if(
+        [this](const RouteEntry& e) { return e.distance == RIP_DISTANCE && isConnected(e.network); });
 }
 
 RouteEntry* C_ServiceRip::oldestRoute(int valid)

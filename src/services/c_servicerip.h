@@ -76,6 +76,10 @@ public:
     // that network RIP-passive; false when there was no such statement.
     bool removeNetwork(IpAddress network);
 
+    // Removes the RIP routes that a connected route now covers (or that
+    // are the major network of a connected subnet): connected routes win.
+    void dropConnectedNetworks();
+
     const std::list<IpAddress>& getNetworks() const { return networks; }
     double getUpdatePeriod() const { return updatePeriod; }
     double getRouteTimeout() const { return routeTimeout; }
@@ -98,6 +102,9 @@ private:
 
     // One received message from `source`, learned through interface `via`.
     void learn(const C_Packet& message, IpAddress source, int via);
+    // True when a connected route covers the network or lies inside its
+    // classful network.
+    bool isConnected(IpAddress network) const;
     // The RIP route with the given valid flag and the oldest last update
     // (the earlier in table order on a tie), or null.
     RouteEntry* oldestRoute(int valid);

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "cli/c_cli.h"
 #include "document/c_macpool.h"
@@ -204,16 +207,21 @@ TEST_F(CliTest, SaveAndOpenRebuildTheTopology)
 
 TEST_F(CliTest, RouterInterfacesAndStaticRoutesSurviveSaveAndOpen)
 {
-    const std::string path = ::testing::TempDir() + "cli_router.ntw";
+    // Named by process: test programs of other build trees may run at once.
+    const std::string path = ::testing::TempDir() + "cli_router_" + std::to_string(getpid()) + ".ntw";
     const std::string save = "save " + path, open = "open " + path;
-    run({"add router", "interface Router_1 new 10.0.0.1 255.0.0.0", "interface Router_1 new 192.168.5.1 255.255.255.0",
-         "route Router_1 172.16.0.0 255.255.0.0 10.0.0.254 0"});
+    // The route waits for its interface; the opened lab keeps the cabled
+    // interface up and the route with it.
+    run({"add router", "add host", "interface Router_1 new 10.0.0.1 255.0.0.0",
+         "interface Router_1 new 192.168.5.1 255.255.255.0", "connect Host_2 Router_1:0", "wait 2",
+         "route Router_1 172.16.0.0 255.255.0.0 10.0.0.254 0", "console Router_1", "enter enable",
+         "enter configure terminal", "enter interface ethernet 0", "enter no shutdown", "key ctrl-z", "wait 1"});
     EXPECT_EQ(run({"route Router_1 172.17.0.0 255.255.0.0 10.0.0.254 7"}),
               "error: The router has no interface 7 (interfaces 0 to 1)\n");
-    run({save.c_str(), open.c_str()});
+    run({save.c_str(), open.c_str(), "wait 1"});
     const std::string routes = run({"console Router_1", "enter enable", "enter show ip route", "screen"});
-    // The dialog's routes have distance 0: listed in the connected form.
-    EXPECT_NE(routes.find("C  172.16.0.0\t /16 is directly connected, ethernet0"), std::string::npos) << routes;
+    // The dialog's routes have distance 0 and are static all the same.
+    EXPECT_NE(routes.find("S  172.16.0.0\t /16 [0/1] via 10.0.0.254"), std::string::npos) << routes;
     const std::string devices = run({"devices"});
     EXPECT_NE(devices.find("0:10.0.0.1/255.0.0.0/"), std::string::npos);
     EXPECT_NE(devices.find("1:192.168.5.1/255.255.255.0/"), std::string::npos);

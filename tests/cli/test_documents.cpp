@@ -97,11 +97,12 @@ console Router_3
 enter enable
 expect Edge#
 enter show ip route
-expect S  172.16.0.0	 /16 [5/1] is directly connected, ethernet1
 expect C  192.168.1.0	 /24 is directly connected, ethernet0
 enter show ip protocols
 expect Routing for networks
 expect 	192.168.1.0
+enter show running-config
+expect ip route 172.16.0.0 255.255.0.0 ethernet 1 5
 enter show interfaces
 expect Ethernet0 is up, line protocol is up
 expect Ethernet1 is administratively down, line protocol is down

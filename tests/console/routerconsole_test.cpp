@@ -156,6 +156,16 @@ TEST(RouterInterfaces, AddressShutdownAndTheConnectedRoute)
     EXPECT_EQ(rig.line("shutdown"), "");
     EXPECT_EQ(rig.port(0).getAdminShutdown(), 1);
     EXPECT_FALSE(rig.port(0).isUsable());
+    EXPECT_EQ(routeText(rig.r1.getRouteTable()), "");
+
+    // Back up once, however often it is said; a new address on the linked
+    // interface replaces the connected route.
+    rig.type("no shutdown\rno shutdown\r");
+    EXPECT_EQ(routeText(rig.r1.getRouteTable()), "192.168.1.0/255.255.255.0 via 192.168.1.1 if0 d0 m0;");
+    EXPECT_EQ(rig.line("ip address 192.168.1.1 255.255.255.128"), "\r\n");
+    EXPECT_EQ(routeText(rig.r1.getRouteTable()), "192.168.1.0/255.255.255.128 via 192.168.1.1 if0 d0 m0;");
+    EXPECT_EQ(rig.line("ip address 172.16.0.1 255.255.0.0"), "\r\n");
+    EXPECT_EQ(routeText(rig.r1.getRouteTable()), "172.16.0.0/255.255.0.0 via 172.16.0.1 if0 d0 m0;");
     // Interface 1 was never touched.
     EXPECT_FALSE(rig.port(1).hasAddress());
 }
@@ -176,7 +186,10 @@ const AddressCase ADDRESS_CASES[] = {
      ip(255, 255, 255, 0)},
     {"NonContiguousMask", "ip address 10.0.0.1 255.64.0.0", "% Invalid input in Subnet Mask!\r\n",
      ip(192, 168, 1, 1), ip(255, 255, 255, 0)},
-    {"MaskScanStopsAtZeroOctet", "ip address 10.0.0.1 255.0.255.0", "\r\n", ip(10, 0, 0, 1), ip(255, 0, 255, 0)},
+    {"MaskWithAHole", "ip address 10.0.0.1 255.0.255.0", "% Invalid input in Subnet Mask!\r\n", ip(192, 168, 1, 1),
+     ip(255, 255, 255, 0)},
+    {"MaskWithAHoleInTheLastOctet", "ip address 10.0.0.1 255.255.0.255", "% Invalid input in Subnet Mask!\r\n",
+     ip(192, 168, 1, 1), ip(255, 255, 255, 0)},
     {"RemoveOtherAddress", "no ip address 192.168.1.9 255.255.255.0", "% No such IP address or sub mask\r\n\r\n",
      ip(192, 168, 1, 1), ip(255, 255, 255, 0)},
     {"RemoveOtherMask", "no ip address 192.168.1.1 255.255.0.0", "% No such IP address or sub mask\r\n\r\n",
@@ -229,8 +242,12 @@ const RouteCase ROUTE_CASES[] = {
      std::string(CONNECTED) + "10.0.0.0/255.0.0.0 via 192.168.1.2 if0 d1 m1;"},
     {"DestinationNotMasked", "ip route 10.1.2.3 255.0.0.0 192.168.1.2", "\r\n",
      std::string(CONNECTED) + "10.1.2.3/255.0.0.0 via 192.168.1.2 if0 d1 m1;"},
-    {"MaskScanStopsAtZeroOctet", "ip route 10.0.0.0 255.0.255.0 192.168.1.2", "\r\n",
-     std::string(CONNECTED) + "10.0.0.0/255.0.255.0 via 192.168.1.2 if0 d1 m1;"},
+    {"MaskWithAHole", "ip route 10.0.0.0 255.255.0.255 192.168.1.2", "% Invalid input in Subnet Mask!\r\n",
+     CONNECTED},
+    {"DefaultRoute", "ip route 0.0.0.0 0.0.0.0 192.168.1.2", "\r\n",
+     std::string(CONNECTED) + "0.0.0.0/0.0.0.0 via 192.168.1.2 if0 d1 m1;"},
+    {"GatewayIsOwnAddress", "ip route 10.0.0.0 255.0.0.0 192.168.1.1",
+     "\r\n% Invalid next hope address, no local port included in such subnet\r\n\r\n", CONNECTED},
     {"Distance254", "ip route 10.0.0.0 255.0.0.0 192.168.1.2 254", "\r\n",
      std::string(CONNECTED) + "10.0.0.0/255.0.0.0 via 192.168.1.2 if0 d254 m1;"},
     {"Distance255", "ip route 10.0.0.0 255.0.0.0 192.168.1.2 255",
@@ -245,18 +262,20 @@ const RouteCase ROUTE_CASES[] = {
      std::string(CONNECTED) + "10.0.0.0/255.0.0.0 via 192.168.1.2 if0 d7 m1;"},
     {"GatewayOnNoLocalSubnet", "ip route 10.0.0.0 255.0.0.0 172.16.0.1",
      "\r\n% Invalid next hope address, no local port included in such subnet\r\n\r\n", CONNECTED},
-    // ethernet1 has an address but is shut down: no route covers it.
-    {"GatewayBehindShutInterface", "ip route 10.0.0.0 255.0.0.0 10.1.0.9",
-     "\r\n% Invalid next hope address, no local port included in such subnet\r\n\r\n", CONNECTED},
+    // ethernet1 has an address but is shut down: the route is kept and
+    // waits for it.
+    {"GatewayBehindShutInterface", "ip route 10.0.0.0 255.0.0.0 10.1.0.9", "\r\n", CONNECTED},
     {"BadDestination", "ip route 10.0.0 255.0.0.0 192.168.1.2", "% Invalid input in destination net IP address!\r\n",
      CONNECTED},
     {"BadMask", "ip route 10.0.0.0 255.254.1.0 192.168.1.2", "% Invalid input in Subnet Mask!\r\n", CONNECTED},
     {"BadGateway", "ip route 10.0.0.0 255.0.0.0 192.168.1.x", "% Invalid input in nexthope net IP address!\r\n",
      CONNECTED},
-    {"ViaInterface", "ip route 10.0.0.0 255.0.0.0 ethernet 1", "\r\n",
-     std::string(CONNECTED) + "10.0.0.0/255.0.0.0 via 0.0.0.0 if1 d1 m1;"},
-    {"ViaInterfaceWithDistance", "ip route 10.0.0.0 255.0.0.0 ethernet 1 5", "\r\n",
-     std::string(CONNECTED) + "10.0.0.0/255.0.0.0 via 0.0.0.0 if1 d5 m1;"},
+    {"ViaInterface", "ip route 10.0.0.0 255.0.0.0 ethernet 0", "\r\n",
+     std::string(CONNECTED) + "10.0.0.0/255.0.0.0 via 0.0.0.0 if0 d1 m1;"},
+    {"ViaInterfaceWithDistance", "ip route 10.0.0.0 255.0.0.0 ethernet 0 5", "\r\n",
+     std::string(CONNECTED) + "10.0.0.0/255.0.0.0 via 0.0.0.0 if0 d5 m1;"},
+    // ethernet1 is shut down: kept, not in the table.
+    {"ViaShutInterface", "ip route 10.0.0.0 255.0.0.0 ethernet 1", "\r\n", CONNECTED},
     {"ViaMissingInterface", "ip route 10.0.0.0 255.0.0.0 ethernet 7", "\r\nInvalid input\r\n\r\n", CONNECTED},
     {"ViaInterfaceDistanceOfRip", "ip route 10.0.0.0 255.0.0.0 ethernet 1 120",
      "\r\n% Error: administrative distance defined for RIP\r\n\r\n", CONNECTED},
@@ -274,6 +293,7 @@ TEST_P(RouterStaticRoutes, AddedOrRefused)
     rig.configure();
     EXPECT_EQ(rig.line(GetParam().line), GetParam().output);
     EXPECT_EQ(routeText(rig.r1.getRouteTable()), GetParam().table);
+    EXPECT_EQ(rig.r1.staticRoutes().size(), std::string(GetParam().output) == "\r\n" ? 1u : 0u);
     EXPECT_EQ(rig.box.prompt(), "Router(config)#");
 }
 
@@ -281,24 +301,28 @@ INSTANTIATE_TEST_SUITE_P(Lines, RouterStaticRoutes, testing::ValuesIn(ROUTE_CASE
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Removal, with two static routes present.
+const std::string BOTH = std::string(CONNECTED) +
+                         "10.0.0.0/255.0.0.0 via 192.168.1.2 if0 d1 m1;10.0.0.0/255.0.0.0 via 0.0.0.0 if0 d5 m1;";
 const RouteCase REMOVE_CASES[] = {
     {"ViaGateway", "no ip route 10.0.0.0 255.0.0.0 192.168.1.2", "\r\n",
-     std::string(CONNECTED) + "10.0.0.0/255.0.0.0 via 0.0.0.0 if1 d5 m1;"},
+     std::string(CONNECTED) + "10.0.0.0/255.0.0.0 via 0.0.0.0 if0 d5 m1;"},
     {"ViaGatewayDistanceIgnored", "no ip route 10.0.0.0 255.0.0.0 192.168.1.2 77", "\r\n",
-     std::string(CONNECTED) + "10.0.0.0/255.0.0.0 via 0.0.0.0 if1 d5 m1;"},
-    {"ViaOtherGateway", "no ip route 10.0.0.0 255.0.0.0 192.168.1.3", "% No such item in routing table\r\n",
-     std::string(CONNECTED) + "10.0.0.0/255.0.0.0 via 192.168.1.2 if0 d1 m1;10.0.0.0/255.0.0.0 via 0.0.0.0 if1 d5 m1;"},
-    // The match is by interface, the removal the first route of that
-    // network and mask.
-    {"ViaInterfaceRemovesFirstOfNetwork", "no ip route 10.0.0.0 255.0.0.0 ethernet 1", "\r\n",
-     std::string(CONNECTED) + "10.0.0.0/255.0.0.0 via 0.0.0.0 if1 d5 m1;"},
-    {"ViaBadInterface", "no ip route 10.0.0.0 255.0.0.0 ethernet 9", "% Invalid interface number\r\n\r\n",
-     std::string(CONNECTED) + "10.0.0.0/255.0.0.0 via 192.168.1.2 if0 d1 m1;10.0.0.0/255.0.0.0 via 0.0.0.0 if1 d5 m1;"},
+     std::string(CONNECTED) + "10.0.0.0/255.0.0.0 via 0.0.0.0 if0 d5 m1;"},
+    {"ViaOtherGateway", "no ip route 10.0.0.0 255.0.0.0 192.168.1.3", "% No such item in routing table\r\n", BOTH},
+    // Only the route given by that interface goes, not the first of the
+    // network.
+    {"ViaInterfaceRemovesOnlyThatRoute", "no ip route 10.0.0.0 255.0.0.0 ethernet 0", "\r\n",
+     std::string(CONNECTED) + "10.0.0.0/255.0.0.0 via 192.168.1.2 if0 d1 m1;"},
+    {"ViaOtherInterface", "no ip route 10.0.0.0 255.0.0.0 ethernet 1", "% No such item in routing table\r\n", BOTH},
+    {"NeverTheConnectedRouteByInterface", "no ip route 192.168.1.0 255.255.255.0 ethernet 0",
+     "% No such item in routing table\r\n", BOTH},
+    {"NeverTheConnectedRouteByGateway", "no ip route 192.168.1.0 255.255.255.0 192.168.1.1",
+     "% No such item in routing table\r\n", BOTH},
+    {"ViaBadInterface", "no ip route 10.0.0.0 255.0.0.0 ethernet 9", "% Invalid interface number\r\n\r\n", BOTH},
     // The mask is not checked for contiguity here.
     {"NonContiguousMask", "no ip route 10.0.0.0 255.64.0.0 192.168.1.2", "% No such item in routing table\r\n",
-     std::string(CONNECTED) + "10.0.0.0/255.0.0.0 via 192.168.1.2 if0 d1 m1;10.0.0.0/255.0.0.0 via 0.0.0.0 if1 d5 m1;"},
-    {"BadGateway", "no ip route 10.0.0.0 255.0.0.0 1.2.3", "% Invalid input in nexthope net IP address!\r\n",
-     std::string(CONNECTED) + "10.0.0.0/255.0.0.0 via 192.168.1.2 if0 d1 m1;10.0.0.0/255.0.0.0 via 0.0.0.0 if1 d5 m1;"},
+     BOTH},
+    {"BadGateway", "no ip route 10.0.0.0 255.0.0.0 1.2.3", "% Invalid input in nexthope net IP address!\r\n", BOTH},
 };
 
 class RouterRemoveRoutes : public testing::TestWithParam<RouteCase> {};
@@ -307,9 +331,11 @@ TEST_P(RouterRemoveRoutes, RemovedOrRefused)
 {
     RouterRig rig;
     rig.configure();
-    rig.type("ip route 10.0.0.0 255.0.0.0 192.168.1.2\rip route 10.0.0.0 255.0.0.0 ethernet 1 5\r");
+    rig.type("ip route 10.0.0.0 255.0.0.0 192.168.1.2\rip route 10.0.0.0 255.0.0.0 ethernet 0 5\r");
     EXPECT_EQ(rig.line(GetParam().line), GetParam().output);
     EXPECT_EQ(routeText(rig.r1.getRouteTable()), GetParam().table);
+    // The configured list follows the table.
+    EXPECT_EQ(rig.r1.staticRoutes().size(), std::string(GetParam().output) == "\r\n" ? 1u : 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, RouterRemoveRoutes, testing::ValuesIn(REMOVE_CASES),

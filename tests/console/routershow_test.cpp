@@ -1,6 +1,8 @@
 // The show commands of the router console, on a small configured router.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "devices/c_arpcache.h"
 #include "routerrig.h"
 
@@ -9,22 +11,28 @@ namespace {
 const std::string ROUTE_HEADER = "\r\nCodes: C - connected, S - static, R - RIP,\r\n\t* - cendidate default\r\n\r\n";
 
 // R1 configured as RouterRig::configure does, with one static route of each
-// form, and the console in privileged mode.
+// form, and the console in privileged mode. The route through the shut
+// ethernet1 waits for its interface.
 struct ShowRig : RouterRig {
     ShowRig()
     {
         configure();
         type("ip route 10.0.0.0 255.0.0.0 192.168.1.2\r"
-             "ip route 172.16.0.0 255.255.0.0 ethernet 1\r"
+             "ip route 172.16.0.0 255.255.0.0 ethernet 0\r"
              "ip route 20.0.0.0 255.0.0.0 192.168.1.2 5\r"
              "ip route 30.0.0.0 255.0.0.0 ethernet 1 7\r"
              "end\r");
     }
-    // R2 advertises 192.168.1.0 and 172.20.0.0; R1 runs RIP on 192.168.1.0.
+    // R2 advertises 192.168.1.0 and 172.20.0.0 (cabled to a second router
+    // of its own); R1 runs RIP on 192.168.1.0.
     void startRip()
     {
         r2.addInterface("00e0b0000b02");
         r2.getInterface(1)->setIpMask(ip(172, 20, 0, 1), ip(255, 255, 0, 0));
+        r2.getRouterInterface(1)->setAdminShutdown(0);
+        C_Router& r3 = bench.add<C_Router>("R3");
+        r3.addInterface("00e0b0000c01");
+        bench.connect(r2.getInterface(1), r3.getInterface(0));
         r2.getRipService()->addNetwork(ip(192, 168, 1, 0));
         r2.getRipService()->addNetwork(ip(172, 20, 0, 0));
         type("conf t\rrouter rip\rnetwork 192.168.1.0\r\x1a");
@@ -40,12 +48,13 @@ TEST(RouterShow, IpRouteOfARouterWithoutRoutes)
 TEST(RouterShow, IpRouteByDistance)
 {
     ShowRig rig;
-    // Networks in descending order; the static form follows the distance.
+    // Networks in descending order; the static form follows the next hop,
+    // whatever the distance. The route through the shut interface is not
+    // in the table.
     EXPECT_EQ(rig.line("show ip route"), ROUTE_HEADER +
                                              "C  192.168.1.0\t /24 is directly connected, ethernet0\r\n"
-                                             "S  172.16.0.0\t /16 [1/1] via 0.0.0.0\r\n"
-                                             "S  30.0.0.0\t /8 [7/1] is directly connected, ethernet1\r\n"
-                                             "S  20.0.0.0\t /8 [5/1] is directly connected, ethernet0\r\n"
+                                             "S  172.16.0.0\t /16 [1/1] is directly connected, ethernet0\r\n"
+                                             "S  20.0.0.0\t /8 [5/1] via 192.168.1.2\r\n"
                                              "S  10.0.0.0\t /8 [1/1] via 192.168.1.2\r\n");
 }
 
@@ -53,7 +62,7 @@ TEST(RouterShow, RunningConfig)
 {
     ShowRig rig;
     rig.r1.addInterface("00e0a0000a03");  // no address, shut down
-    EXPECT_EQ(rig.line("show running-config"), "\r\nCurrent configuration:\r\n!\r\nhostname router\r\n!\r\n"
+    EXPECT_EQ(rig.line("show running-config"), "\r\nCurrent configuration:\r\n!\r\nhostname Router\r\n!\r\n"
                                                "interface ethernet0\r\n"
                                                "  ip address 192.168.1.1 255.255.255.0\r\n!\r\n"
                                                "interface ethernet1\r\n"
@@ -62,12 +71,38 @@ TEST(RouterShow, RunningConfig)
                                                "no ip address\r\nshutdown\r\n\r\n!\r\n"
                                                "\r\n"
                                                "\r\n"  // the connected route of ethernet0
-                                               "ip route 172.16.0.0 255.255.0.0 0.0.0.0\r\n"
-                                               "ip route 30.0.0.0 255.0.0.0 ethernet 1 7\r\n"
+                                               "ip route 172.16.0.0 255.255.0.0 ethernet 0\r\n"
+                                               "ip route 30.0.0.0 255.0.0.0 ethernet 1 7\r\n"  // waits for ethernet1
                                                "ip route 20.0.0.0 255.0.0.0 192.168.1.2 5\r\n"
                                                "ip route 10.0.0.0 255.0.0.0 192.168.1.2\r\n"
                                                "!\r\n!\r\n"
                                                "\r\n");
+}
+
+TEST(RouterShow, RunningConfigRouteLinesTypeBackIn)
+{
+    ShowRig rig;
+    rig.type("conf t\rip route 0.0.0.0 0.0.0.0 192.168.1.2 9\rend\r");
+    EXPECT_NE(rig.line("show ip route").find("S* 0.0.0.0\t /0 [9/1] via 192.168.1.2\r\n"), std::string::npos);
+    const std::string config = rig.line("show running-config");
+    const std::vector<C_StaticRoute> typed = rig.r1.staticRoutes();
+    ASSERT_EQ(typed.size(), 5u);
+    for (const C_StaticRoute& r : typed)
+        if (r.nextHop.isZero())
+            rig.r1.removeStaticRouteOn(r.network, r.mask, r.interfaceIndex);
+        else
+            rig.r1.removeStaticRouteVia(r.network, r.mask, r.nextHop);
+    ASSERT_TRUE(rig.r1.staticRoutes().empty());
+    rig.type("conf t\r");
+    std::size_t lines = 0;
+    for (std::size_t at = 0; (at = config.find("ip route ", at)) != std::string::npos; ++lines) {
+        const std::size_t end = config.find("\r\n", at);
+        EXPECT_EQ(rig.line(config.substr(at, end - at)), "\r\n") << config.substr(at, end - at);
+        at = end;
+    }
+    EXPECT_EQ(lines, 5u);
+    const std::vector<C_StaticRoute>& again = rig.r1.staticRoutes();
+    EXPECT_TRUE(std::is_permutation(typed.begin(), typed.end(), again.begin(), again.end()));
 }
 
 TEST(RouterShow, RunningConfigWithRip)
@@ -76,9 +111,10 @@ TEST(RouterShow, RunningConfigWithRip)
     rig.type("conf t\rrouter rip\rnetwork 192.168.1.0\rnetwork 10.1.0.0\r\x1a");
     const std::string text = rig.line("show running-config");
     EXPECT_EQ(text.substr(text.find("!\r\n!\r\n")), "!\r\n!\r\nrouter rip\t192.168.1.0\r\n\t10.1.0.0\r\n\r\n");
-    // The hostname of the configuration stays "router" whatever the prompt.
+    // The hostname of the configuration is the one the prompt shows.
     rig.type("conf t\rhostname Edge\rend\r");
-    EXPECT_NE(rig.line("show running-config").find("hostname router\r\n"), std::string::npos);
+    EXPECT_NE(rig.line("show running-config").find("hostname Edge\r\n"), std::string::npos);
+    EXPECT_EQ(rig.r1.getHostname(), "Edge");
 }
 
 TEST(RouterShow, RunningConfigWithoutRipAfterNoRouterRip)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "devices/c_arpcache.h"
 #include "devices/c_host.h"
@@ -11,6 +12,7 @@
 #include "devices/c_router.h"
 #include "devices/c_switch.h"
 #include "devices/c_tracert.h"
+#include "services/c_servicerip.h"
 #include "protocols/c_packet.h"
 #include "protocols/c_proticmp.h"
 #include "protocols/c_protip.h"
@@ -284,15 +286,35 @@ TEST(RouterInterface, StartsShutDownPassiveAndUnusable)
     EXPECT_EQ(r.findInterfaceByMac("0000000000f1"), -1);
 }
 
-TEST(RouterInterface, NoShutdownTwiceLeavesTwoIdenticalConnectedRoutes)
+TEST(RouterInterface, ShutdownAndAddressChangesKeepOneConnectedRoute)
 {
     Chain n(1);
-    C_InterfaceRouter& i = *n.router(0).getRouterInterface(0);
-    i.setAdminShutdown(0);
-    i.setAdminShutdown(0);
-    EXPECT_EQ(routeText(n.router(0).getRouteTable()),
-              "192.168.1.0/255.255.255.0 if1 d0 m0;192.168.0.0/255.255.255.0 if0 d0 m0;"
-              "192.168.0.0/255.255.255.0 if0 d0 m0;192.168.0.0/255.255.255.0 if0 d0 m0;");
+    C_Router& r = n.router(0);
+    C_InterfaceRouter& i = *r.getRouterInterface(0);
+    const std::string other = "192.168.1.0/255.255.255.0 if1 d0 m0;";
+    const struct {
+        const char* step;
+        std::function<void()> act;
+        std::string table;
+    } steps[] = {
+        {"no shutdown on an up interface", [&] { i.setAdminShutdown(0); },
+         other + "192.168.0.0/255.255.255.0 if0 d0 m0;"},
+        {"shutdown", [&] { i.setAdminShutdown(1); }, other},
+        {"no shutdown", [&] { i.setAdminShutdown(0); }, other + "192.168.0.0/255.255.255.0 if0 d0 m0;"},
+        {"no shutdown again", [&] { i.setAdminShutdown(0); }, other + "192.168.0.0/255.255.255.0 if0 d0 m0;"},
+        {"new address", [&] { i.setAddress(ip(192, 168, 7, 1), MASK_24); },
+         "192.168.7.0/255.255.255.0 if0 d0 m0;" + other},
+        {"new mask", [&] { i.setAddress(ip(192, 168, 7, 1), ip(255, 255, 0, 0)); },
+         other + "192.168.0.0/255.255.0.0 if0 d0 m0;"},
+        {"address while shut down", [&] { i.setAdminShutdown(1); i.setAddress(ip(192, 168, 8, 1), MASK_24); }, other},
+        {"up again", [&] { i.setAdminShutdown(0); }, "192.168.8.0/255.255.255.0 if0 d0 m0;" + other},
+        {"address removed", [&] { i.clearAddress(); }, other},
+    };
+    for (const auto& step : steps) {
+        step.act();
+        n.bench.runUntil(n.bench.now() + 1e3);
+        EXPECT_EQ(routeText(r.getRouteTable()), step.table) << step.step;
+    }
 }
 
 TEST(RouterInterface, UsableOnlyWhenEnabledLinkedAndUp)
@@ -353,6 +375,114 @@ TEST(RouterInterface, LinkComingUpWhileShutDownAddsNoRoute)
     EXPECT_TRUE(r.getRouterInterface(0)->isUsable());
     EXPECT_EQ(r.findInterfaceByNetwork(ip(10, 0, 0, 0)), 0);
     EXPECT_EQ(r.findInterfaceByNetwork(ip(10, 0, 0, 1)), -1);
+}
+
+// --- static routes ---------------------------------------------------------------
+
+// A (192.168.0.10) - R0 - R1 - B (192.168.2.10) with routes only where the
+// test puts them. R0's interface 1 is 192.168.1.2, R1's interface 0
+// 192.168.1.1.
+struct TwoRouters {
+    NetworkBench bench;
+    CaptureConsole console{"PC>"};
+    C_Host& a = bench.add<C_Host>("A", "00000000000a");
+    C_Host& b = bench.add<C_Host>("B", "00000000000b");
+    C_Router& r0 = bench.add<C_Router>("R0");
+    C_Router& r1 = bench.add<C_Router>("R1");
+    C_Connection* middle = nullptr;
+
+    explicit TwoRouters(bool cabled = true)
+    {
+        a.getInterface(0)->setIpMask(ip(192, 168, 0, 10), MASK_24);
+        a.setDefaultGateway(ip(192, 168, 0, 1));
+        b.getInterface(0)->setIpMask(ip(192, 168, 2, 10), MASK_24);
+        b.setDefaultGateway(ip(192, 168, 2, 2));
+        a.setConsole(&console);
+        addPort(r0, "000000000100", ip(192, 168, 0, 1));
+        addPort(r0, "000000000101", ip(192, 168, 1, 2));
+        addPort(r1, "000000000110", ip(192, 168, 1, 1));
+        addPort(r1, "000000000111", ip(192, 168, 2, 2));
+        bench.connect(a.getInterface(0), r0.getInterface(0));
+        bench.connect(r1.getInterface(1), b.getInterface(0));
+        if (cabled)
+            cable();
+        bench.runUntil(1e3);
+    }
+    void cable()
+    {
+        middle = &bench.connect(r0.getInterface(1), r1.getInterface(0));
+        bench.runUntil(bench.now() + 1e3);
+    }
+    // Three echoes from A to B; the number answered.
+    int answered()
+    {
+        console.results.clear();
+        ping(a.getPing(), ip(192, 168, 2, 10));
+        bench.runUntil(bench.now() + 10e9);
+        return int(std::count_if(console.results.begin(), console.results.end(),
+                                 [](const std::string& l) { return l.rfind("Odpoved od 192.168.2.10", 0) == 0; }));
+    }
+};
+
+TEST(RouterStaticRoute, ByInterfaceAsksForTheDestinationItself)
+{
+    TwoRouters n;
+    n.r0.addStaticRoute(C_StaticRoute{ip(192, 168, 2, 0), MASK_24, IpAddress(), 1, 1});
+    n.r1.addStaticRoute(C_StaticRoute{ip(192, 168, 0, 0), MASK_24, IpAddress(), 0, 1});
+    EXPECT_EQ(n.answered(), 3);
+    // R1's proxy ARP answers for B's address.
+    EXPECT_TRUE(n.bench.logged("R0 poslal ziadost o MAC pre IP:  192.168.2.10"));
+    EXPECT_FALSE(n.bench.logged("R0 poslal ziadost o MAC pre IP:  0.0.0.0"));
+}
+
+TEST(RouterStaticRoute, TypedBeforeTheCableIsKeptAndFollowsTheLink)
+{
+    TwoRouters n(false);
+    const C_StaticRoute toB{ip(192, 168, 2, 0), MASK_24, ip(192, 168, 1, 1), 1, 1};
+    EXPECT_TRUE(n.r0.addStaticRoute(toB));
+    EXPECT_FALSE(n.r0.addStaticRoute(toB));  // configured once
+    n.r1.addStaticRoute(C_StaticRoute{ip(192, 168, 0, 0), MASK_24, ip(192, 168, 1, 2), 0, 1});
+    EXPECT_FALSE(n.r0.isInstalled(toB));
+    EXPECT_EQ(n.r0.staticRoutes(), std::vector<C_StaticRoute>{toB});
+    EXPECT_EQ(n.answered(), 0);
+
+    n.cable();
+    EXPECT_TRUE(n.r0.isInstalled(toB));
+    EXPECT_EQ(n.answered(), 3);
+
+    // Cut: out of the table, still configured; cabled again: back, once.
+    n.bench.disconnect(*n.middle);
+    n.bench.runUntil(n.bench.now() + 1e3);
+    EXPECT_FALSE(n.r0.isInstalled(toB));
+    EXPECT_EQ(n.r0.staticRoutes().size(), 1u);
+    n.cable();
+    EXPECT_EQ(n.answered(), 3);
+    // Shut down and up again the same way.
+    n.r0.getRouterInterface(1)->setAdminShutdown(1);
+    EXPECT_FALSE(n.r0.isInstalled(toB));
+    n.r0.getRouterInterface(1)->setAdminShutdown(0);
+    EXPECT_EQ(routeText(n.r0.getRouteTable()),
+              "192.168.2.0/255.255.255.0 if1 d1 m1;192.168.1.0/255.255.255.0 if1 d0 m0;"
+              "192.168.0.0/255.255.255.0 if0 d0 m0;");
+
+    EXPECT_TRUE(n.r0.removeStaticRouteVia(toB.network, toB.mask, toB.nextHop));
+    EXPECT_FALSE(n.r0.isInstalled(toB));
+    EXPECT_TRUE(n.r0.staticRoutes().empty());
+}
+
+TEST(RouterStaticRoute, AnInvalidRipRouteNeverGivesTheNextHop)
+{
+    // R0 has a default route to R1 and an invalid RIP route to 192.168.2.0
+    // through its LAN: forwarding and the next hop both follow the default.
+    TwoRouters n;
+    n.r0.addStaticRoute(C_StaticRoute{IpAddress(), IpAddress(), ip(192, 168, 1, 1), 1, 1});
+    n.r1.addStaticRoute(C_StaticRoute{ip(192, 168, 0, 0), MASK_24, ip(192, 168, 1, 2), 0, 1});
+    RouteEntry& dead = n.r0.getRouteTable().addRoute(ip(192, 168, 2, 0), MASK_24, ip(192, 168, 0, 99), 0,
+                                                     RIP_DISTANCE, RIP_INFINITY);
+    dead.valid = 0;
+    EXPECT_EQ(n.answered(), 3);
+    EXPECT_FALSE(n.bench.logged("R0 poslal ziadost o MAC pre IP:  192.168.0.99"));
+    EXPECT_TRUE(n.bench.logged("R0 poslal ziadost o MAC pre IP:  192.168.1.1"));
 }
 
 // --- tracert --------------------------------------------------------------------

@@ -38,6 +38,23 @@ TEST(IpAddress, OrderingComparesFromTheFirstOctet)
     EXPECT_FALSE(IpAddress(10, 0, 1, 1) < IpAddress(10, 0, 1, 1));
 }
 
+TEST(IpAddress, ContiguousMasksHaveNoOneBitAfterAZeroBit)
+{
+    const struct {
+        IpAddress mask;
+        bool contiguous;
+    } cases[] = {
+        {{0, 0, 0, 0}, true},         {{255, 255, 255, 255}, true}, {{255, 0, 0, 0}, true},
+        {{255, 255, 240, 0}, true},   {{255, 255, 255, 252}, true}, {{128, 0, 0, 0}, true},
+        {{255, 255, 0, 255}, false},  {{255, 0, 255, 0}, false},    {{0, 0, 0, 255}, false},
+        {{255, 255, 255, 253}, false}, {{254, 255, 0, 0}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.mask.isContiguousMask(), c.contiguous)
+            << int(c.mask.octet(0)) << '.' << int(c.mask.octet(1)) << '.' << int(c.mask.octet(2)) << '.'
+            << int(c.mask.octet(3));
+}
+
 TEST(IpAddress, IncrementSkipsBroadcastNetworkAndFirstHost)
 {
     const struct {

@@ -187,6 +187,35 @@ private slots:
         QCOMPARE(QString::fromStdString(hub->data.name), QString("Central"));
     }
 
+    void masksWithAHoleAreRefused()
+    {
+        CHostPropertiesDlg host;
+        CRouterInterfaceDlg routerInterface;
+        CRouteTableDlg route;
+        CDhcpServerDlg dhcp;
+        const std::pair<CPropertyDlg*, CIpAddressEdit*> dialogs[] = {
+            {&host, host.maskEdit}, {&routerInterface, routerInterface.maskEdit}, {&route, route.maskEdit},
+            {&dhcp, dhcp.maskEdit}};
+        for (const auto& [dlg, mask] : dialogs) {
+            int applied = 0;
+            dlg->apply = [&applied] {
+                ++applied;
+                return QString();
+            };
+            dlg->show();
+            mask->setAddress(IpAddress(255, 255, 0, 255));
+            QTest::mouseClick(okOf(dlg), Qt::LeftButton);
+            QCOMPARE(messageOf(dlg), QString("The net mask must be contiguous"));
+            QVERIFY(dlg->isVisible());
+            QCOMPARE(applied, 0);
+            closeMessages(dlg);
+            mask->setAddress(IpAddress(255, 255, 255, 0));
+            QTest::mouseClick(okOf(dlg), Qt::LeftButton);
+            QCOMPARE(applied, 1);
+            QVERIFY(!dlg->isVisible());
+        }
+    }
+
     void hostPropertiesReachTheHost()
     {
         CWSElement* host = make(KIND_HOST, 100, 100);

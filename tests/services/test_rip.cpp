@@ -7,6 +7,7 @@
 
 #include "devices/c_host.h"
 #include "devices/c_interfacerouter.h"
+#include "devices/c_ping.h"
 #include "devices/c_router.h"
 #include "devices/c_switch.h"
 #include "protocols/c_packet.h"
@@ -15,6 +16,7 @@
 #include "protocols/c_protudp.h"
 #include "services/c_service.h"
 #include "services/c_servicerip.h"
+#include "support/captureconsole.h"
 #include "support/networkbench.h"
 
 using namespace testing_support;
@@ -213,6 +215,29 @@ TEST_F(Receiver, SubnetAddressIsLearnedUnderItsClassfulNetworkOnce)
     EXPECT_EQ(bench.count("R ROUTE casovac reinicializovany"), 1);
 }
 
+TEST_F(Receiver, ConnectedNetworksWinOverRipRoutes)
+{
+    // A network the router is attached to, a subnet of it, or the major
+    // network of one of its subnets is never learned.
+    addPort(r, "0000000000f1", ip(172, 16, 5, 1));
+    C_Host& h2 = bench.add<C_Host>("H2", "00000000000b");
+    bench.connect(h2.getInterface(0), r.getInterface(1));
+    bench.runUntil(bench.now() + 1e3);
+    receive({{ip(172, 16, 0, 0), 1}, {ip(172, 16, 5, 0), 1}, {ip(10, 3, 0, 0), 1}, {ip(192, 168, 9, 0), 2}});
+    EXPECT_EQ(ripRoutes(r.getRouteTable()), "192.168.9.0/255 via 10.0.0.2 if0 m3;");
+    EXPECT_EQ(bench.count("R pridana nova cesta"), 1);
+
+    // An interface that comes up on a learned network takes it over.
+    addPort(r, "0000000000f2", ip(192, 168, 9, 1));
+    C_Host& h3 = bench.add<C_Host>("H3", "00000000000c");
+    bench.connect(h3.getInterface(0), r.getInterface(2));
+    bench.runUntil(bench.now() + 1e3);
+    EXPECT_EQ(ripRoutes(r.getRouteTable()), "");
+    EXPECT_EQ(r.getRouteTable().lookupInterface(ip(192, 168, 9, 7)), 2);
+    receive({{ip(192, 168, 9, 0), 1}});
+    EXPECT_EQ(ripRoutes(r.getRouteTable()), "");
+}
+
 TEST_F(Receiver, NonNeighboursAreIgnored)
 {
     receive({{ip(20, 0, 0, 0), 1}}, ip(11, 0, 0, 2));
@@ -319,5 +344,148 @@ TEST(RipUpdate, NothingGoesOutOnPassiveOrUnusableInterfacesOrWithNothingToSay)
     EXPECT_DOUBLE_EQ(rip.getRouteTimeout(), 1.8e11);
     EXPECT_DOUBLE_EQ(rip.getDeleteTimeout(), 1.2e11);
 }
+
+
+// --- a line of five routers with a subnetted class-A network ----------------
+
+// H1 (10.1.0.10/16) - R1 - R2 - R3 - R4 - R5 - H5 (192.168.5.10/24); the
+// links are 192.168.k.0/24 between Rk and Rk+1, RIP runs everywhere.
+struct FiveRouters {
+    NetworkBench bench;
+    CaptureConsole console{"PC>"};
+    C_Host& h1 = bench.add<C_Host>("H1", "0000000000a1");
+    C_Host& h5 = bench.add<C_Host>("H5", "0000000000a5");
+    std::vector<C_Router*> r;
+    C_Connection* lan = nullptr;
+    std::vector<C_Connection*> links;
+
+    FiveRouters()
+    {
+        h1.getInterface(0)->setIpMask(ip(10, 1, 0, 10), ip(255, 255, 0, 0));
+        h1.setDefaultGateway(ip(10, 1, 0, 1));
+        h5.getInterface(0)->setIpMask(ip(192, 168, 5, 10), MASK_24);
+        h5.setDefaultGateway(ip(192, 168, 5, 1));
+        h5.setConsole(&console);
+        for (int k = 1; k <= 5; ++k) {
+            C_Router& x = bench.add<C_Router>("R" + std::to_string(k));
+            char mac[16];
+            std::snprintf(mac, sizeof mac, "0000000002%d0", k);
+            if (k == 1)
+                addPort(x, mac, ip(10, 1, 0, 1), ip(255, 255, 0, 0));
+            else
+                addPort(x, mac, ip(192, 168, k - 1, 2));
+            std::snprintf(mac, sizeof mac, "0000000002%d1", k);
+            addPort(x, mac, ip(192, 168, k, 1));
+            r.push_back(&x);
+        }
+        lan = &bench.connect(h1.getInterface(0), r[0]->getInterface(0));
+        for (int k = 0; k < 4; ++k)
+            links.push_back(&bench.connect(r[std::size_t(k)]->getInterface(1), r[std::size_t(k) + 1]->getInterface(0)));
+        bench.connect(r[4]->getInterface(1), h5.getInterface(0));
+    }
+    C_Router& router(int k) { return *r[std::size_t(k) - 1]; }
+    // Every RIP route of router k to the 10.0.0.0 network, as text.
+    std::string toTen(int k)
+    {
+        std::string s;
+        for (const RouteEntry& e : router(k).getRouteTable().getEntries())
+            if (e.distance == RIP_DISTANCE && e.network.octet(0) == 10)
+                s += "m" + std::to_string(e.metric) + (e.valid ? ";" : " invalid;");
+        return s;
+    }
+    // Pings H1 from H5 (three echoes); true when all three are answered.
+    bool pingAnswered()
+    {
+        console.transcript.clear();
+        if (!h5.getPing().setTargetIp(ip(10, 1, 0, 10)) || !h5.getPing().start())
+            return false;
+        bench.runUntil(bench.now() + 10e9);
+        std::size_t n = 0;
+        for (std::size_t at = 0; (at = console.transcript.find("Odpoved od 10.1.0.10", at)) != std::string::npos; ++at)
+            ++n;
+        return n == 3;
+    }
+};
+
+TEST(RipFiveRouters, MetricsStayAtTheirHopCountsAndPingsNeverFail)
+{
+    FiveRouters n;
+    n.bench.runUntil(150e9);
+    for (int minute = 0; minute < 10; ++minute) {
+        // R1 owns a subnet of 10.0.0.0: it never learns the major network
+        // back from its neighbours.
+        EXPECT_EQ(n.toTen(1), "") << "minute " << minute;
+        for (int k = 2; k <= 5; ++k)
+            EXPECT_EQ(n.toTen(k), "m" + std::to_string(k - 1) + ";") << "R" << k << " minute " << minute;
+        EXPECT_TRUE(n.pingAnswered()) << "minute " << minute << n.console.transcript;
+        n.bench.runUntil(n.bench.now() + 50e9);
+    }
+    EXPECT_FALSE(n.bench.logged("R5 Cesta oznacena ako neplatna: do  10.0.0.0"));
+}
+
+// How the network at the far end goes away.
+enum class Loss { CableCut, Shutdown, RouterDeleted };
+
+class RipLostNetwork : public ::testing::TestWithParam<Loss> {};
+
+TEST_P(RipLostNetwork, CountsToSixteenAndIsFlushedEverywhereWithinFifteenMinutes)
+{
+    FiveRouters n;
+    n.bench.runUntil(150e9);
+    ASSERT_EQ(n.toTen(5), "m4;");
+    const double lostAt = n.bench.now();
+    int first = 1;
+    switch (GetParam()) {
+    case Loss::CableCut:
+        n.bench.disconnect(*n.lan);
+        break;
+    case Loss::Shutdown:
+        n.router(1).getRouterInterface(0)->setAdminShutdown(1);
+        break;
+    case Loss::RouterDeleted:
+        // Its cables go with it, as in the workspace.
+        n.bench.disconnect(*n.lan);
+        n.bench.disconnect(*n.links[0]);
+        n.bench.remove(n.router(1));
+        first = 2;
+        break;
+    }
+    bool invalidSeen = false;
+    double goneAt = -1;
+    while (n.bench.now() < lostAt + 15 * 60e9) {
+        n.bench.runUntil(n.bench.now() + 1e9);
+        std::string all;
+        for (int k = first; k <= 5; ++k) {
+            const std::string t = n.toTen(k);
+            invalidSeen = invalidSeen || t.find("m16 invalid") != std::string::npos;
+            all += t;
+        }
+        if (all.empty() && goneAt < 0)
+            goneAt = n.bench.now();
+        if (!all.empty())
+            goneAt = -1;
+    }
+    EXPECT_TRUE(invalidSeen);
+    ASSERT_GE(goneAt, 0) << "still listed after fifteen minutes";
+    for (int k = first; k <= 5; ++k) {
+        EXPECT_EQ(n.toTen(k), "") << "R" << k;
+        // No loop: nothing routes the lost network any more.
+        EXPECT_EQ(n.router(k).getRouteTable().lookupInterface(ip(10, 1, 0, 10)), -1) << "R" << k;
+    }
+    // The other networks are still there.
+    EXPECT_NE(n.router(5).getRouteTable().lookupInterface(ip(192, 168, 2, 1)), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Losses, RipLostNetwork, ::testing::Values(Loss::CableCut, Loss::Shutdown, Loss::RouterDeleted),
+                         [](const auto& info) {
+                             switch (info.param) {
+                             case Loss::CableCut:
+                                 return std::string("CableCut");
+                             case Loss::Shutdown:
+                                 return std::string("Shutdown");
+                             default:
+                                 return std::string("RouterDeleted");
+                             }
+                         });
 
 }  // namespace

@@ -1,0 +1,185 @@
+// Routing labs driven through the command interpreter as a user would:
+// RIP over a line of routers, a router deleted from the RIP lab, static
+// routes of every form.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/c_cli.h"
+#include "global/pacer.h"
+
+namespace {
+
+class RoutingScript : public ::testing::Test {
+protected:
+    RoutingScript() { pacer().setSpeed(Pacer::MAX_SPEED); }
+    ~RoutingScript() override { pacer().setSpeed(Pacer::REAL_TIME); }
+    std::string run(const std::vector<std::string>& lines)
+    {
+        for (const std::string& l : lines)
+            cli.execute(l);
+        std::string s = out.str();
+        out.str("");
+        return s;
+    }
+    // What one console command printed on device d's console.
+    std::string shown(const std::string& d, const std::string& command)
+    {
+        const std::string screen = run({"console " + d, "key ctrl-z", "enter " + command, "idle", "screen"});
+        const std::size_t at = screen.rfind(command);
+        return at == std::string::npos ? screen : screen.substr(at);
+    }
+    // Types configuration lines on router r in global configuration mode.
+    void configure(const std::string& r, const std::vector<std::string>& lines)
+    {
+        std::vector<std::string> script = {"console " + r, "key ctrl-z", "enter enable", "enter configure terminal"};
+        for (const std::string& l : lines)
+            script.push_back("enter " + l);
+        script.push_back("key ctrl-z");
+        run(script);
+    }
+    bool pings(const std::string& host, const std::string& target)
+    {
+        return shown(host, "ping " + target).find("Odpoved od " + target) != std::string::npos;
+    }
+    std::ostringstream out;
+    C_Cli cli{out, true};
+};
+
+// H1 (10.1.0.10/16) - R1 - R2 - R3 - R4 - R5 - H5 (192.168.5.10/24),
+// built and configured entirely from the CLI and the router consoles.
+TEST_F(RoutingScript, FiveRouterRipLineWithASubnettedNetworkStaysStable)
+{
+    run({"add host", "add host"});  // Host_1, Host_2
+    for (int k = 1; k <= 5; ++k)
+        run({"add router"});  // Router_3 .. Router_7
+    EXPECT_EQ(run({"host Host_1 - - 10.1.0.10 255.255.0.0 10.1.0.1 0",
+                   "host Host_2 - - 192.168.5.10 255.255.255.0 192.168.5.1 0"}),
+              "");
+    for (int k = 1; k <= 5; ++k) {
+        const std::string r = "Router_" + std::to_string(k + 2);
+        const std::string left =
+            k == 1 ? "10.1.0.1 255.255.0.0" : "192.168." + std::to_string(k - 1) + ".2 255.255.255.0";
+        EXPECT_EQ(run({"interface " + r + " new " + left,
+                       "interface " + r + " new 192.168." + std::to_string(k) + ".1 255.255.255.0"}),
+                  "");
+    }
+    run({"connect Host_1 Router_3:0", "connect Router_3:1 Router_4:0", "connect Router_4:1 Router_5:0",
+         "connect Router_5:1 Router_6:0", "connect Router_6:1 Router_7:0", "connect Router_7:1 Host_2", "wait 2"});
+    for (int k = 1; k <= 5; ++k) {
+        const std::string r = "Router_" + std::to_string(k + 2);
+        const std::string left = k == 1 ? "10.1.0.0" : "192.168." + std::to_string(k - 1) + ".0";
+        configure(r, {"interface ethernet 0", "no shutdown", "exit", "interface ethernet 1", "no shutdown", "exit",
+                      "router rip", "network " + left, "network 192.168." + std::to_string(k) + ".0"});
+    }
+    run({"wait 150"});
+    for (int minute = 0; minute < 10; ++minute) {
+        // R1 never takes its own major network back; the others keep their
+        // hop counts.
+        EXPECT_EQ(shown("Router_3", "show ip route").find("R  10.0.0.0"), std::string::npos) << minute;
+        for (int k = 2; k <= 5; ++k)
+            EXPECT_NE(shown("Router_" + std::to_string(k + 2), "show ip route")
+                          .find("R  10.0.0.0\t /8 [120/" + std::to_string(k - 1) + "]"),
+                      std::string::npos)
+                << "R" << k << " minute " << minute;
+        EXPECT_TRUE(pings("Host_2", "10.1.0.10")) << minute;
+        run({"wait 45"});
+    }
+    EXPECT_EQ(cli.failures(), 0);
+}
+
+// The RIP lab: Router_1 (192.168.1.0) - Router_2 - Router_3 (192.168.3.0).
+struct Deletion {
+    const char* router;
+    const char* survivor;
+    const char* lostNetwork;
+};
+
+class RipLabDeletion : public RoutingScript, public ::testing::WithParamInterface<Deletion> {};
+
+TEST_P(RipLabDeletion, NetworksBehindADeletedRouterAreFlushedWithinFifteenMinutes)
+{
+    EXPECT_EQ(run({"open " KELVARAN_SOURCE_DIR "/examples/rip.ntw"}), "");
+    for (const char* r : {"Router_1", "Router_2", "Router_3"})
+        configure(r, {"router rip"});
+    run({"wait 70"});
+    ASSERT_NE(shown(GetParam().survivor, "show ip route").find(std::string("R  ") + GetParam().lostNetwork),
+              std::string::npos);
+    EXPECT_EQ(run({std::string("delete ") + GetParam().router}), "");
+    run({"wait 900"});
+    const std::string routes = shown(GetParam().survivor, "show ip route");
+    EXPECT_EQ(routes.find(GetParam().lostNetwork), std::string::npos) << routes;
+    // What is left still works.
+    EXPECT_NE(routes.find("C  192.168.1.0"), std::string::npos) << routes;
+    EXPECT_EQ(cli.failures(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lab, RipLabDeletion,
+                         ::testing::Values(Deletion{"Router_3", "Router_1", "192.168.3.0"},
+                                           Deletion{"Router_2", "Router_1", "192.168.3.0"}),
+                         [](const auto& info) { return std::string(info.param.router); });
+
+// Host_1 (192.168.1.10) - Router_3 - Router_4 - Host_2 (192.168.3.10); the
+// link between the routers is 192.168.12.0/24.
+TEST_F(RoutingScript, StaticRoutesOfEveryForm)
+{
+    run({"add host", "add host", "add router", "add router",
+         "host Host_1 - - 192.168.1.10 255.255.255.0 192.168.1.1 0",
+         "host Host_2 - - 192.168.3.10 255.255.255.0 192.168.3.1 0",
+         "interface Router_3 new 192.168.1.1 255.255.255.0", "interface Router_3 new 192.168.12.1 255.255.255.0",
+         "interface Router_4 new 192.168.12.2 255.255.255.0", "interface Router_4 new 192.168.3.1 255.255.255.0",
+         "connect Host_1 Router_3:0", "connect Router_4:1 Host_2", "wait 2"});
+    // Typed before the routers are cabled to each other: kept, and working
+    // once the cable is there.
+    configure("Router_3", {"interface ethernet 0", "no shutdown", "exit", "interface ethernet 1", "no shutdown",
+                           "exit", "ip route 192.168.3.0 255.255.255.0 192.168.12.2"});
+    configure("Router_4", {"interface ethernet 0", "no shutdown", "exit", "interface ethernet 1", "no shutdown",
+                           "exit", "ip route 0.0.0.0 0.0.0.0 192.168.12.1"});
+    EXPECT_NE(shown("Router_3", "show running-config").find("ip route 192.168.3.0 255.255.255.0 192.168.12.2"),
+              std::string::npos);
+    EXPECT_FALSE(pings("Host_1", "192.168.3.10"));
+    run({"connect Router_3:1 Router_4:0", "wait 2"});
+    EXPECT_TRUE(pings("Host_1", "192.168.3.10"));
+    EXPECT_NE(shown("Router_3", "show ip route").find("S  192.168.3.0\t /24 [1/1] via 192.168.12.2"),
+              std::string::npos);
+    EXPECT_NE(shown("Router_4", "show ip route").find("S* 0.0.0.0\t /0 [1/1] via 192.168.12.1"), std::string::npos);
+
+    // The interface form, with a distance: still "S", and the neighbour's
+    // proxy ARP answers for the destination.
+    configure("Router_3", {"no ip route 192.168.3.0 255.255.255.0 192.168.12.2",
+                           "ip route 192.168.3.0 255.255.255.0 ethernet 1 5"});
+    EXPECT_NE(shown("Router_3", "show ip route")
+                  .find("S  192.168.3.0\t /24 [5/1] is directly connected, ethernet1"),
+              std::string::npos);
+    EXPECT_TRUE(pings("Host_1", "192.168.3.10"));
+    const std::string config = shown("Router_3", "show running-config");
+    EXPECT_NE(config.find("ip route 192.168.3.0 255.255.255.0 ethernet 1 5"), std::string::npos) << config;
+    // Removing a connected network is refused and leaves it.
+    configure("Router_3", {"no ip route 192.168.1.0 255.255.255.0 ethernet 0"});
+    EXPECT_NE(shown("Router_3", "show ip route").find("C  192.168.1.0"), std::string::npos);
+
+    // The properties route: a next hop off the interface's network and
+    // masks with a hole are refused.
+    const struct {
+        std::string line, error;
+    } refused[] = {
+        {"route Router_3 10.0.0.0 255.0.0.0 192.168.12.2 0",
+         "error: % Invalid next hope address, no local port included in such subnet\n"},
+        {"route Router_3 10.0.0.0 255.0.255.0 192.168.12.2 1", "error: the mask is not contiguous: 255.0.255.0\n"},
+        {"interface Router_3 new 10.0.0.1 255.255.0.255", "error: the mask is not contiguous: 255.255.0.255\n"},
+        {"host Host_1 - - 192.168.1.10 255.0.255.0 192.168.1.1 0",
+         "error: the mask is not contiguous: 255.0.255.0\n"},
+        {"dhcp Host_1 192.168.1.50 255.255.0.255 192.168.1.1 192.168.1.1",
+         "error: the mask is not contiguous: 255.255.0.255\n"},
+    };
+    for (const auto& r : refused)
+        EXPECT_EQ(run({r.line}), r.error) << r.line;
+    EXPECT_EQ(run({"route Router_3 10.0.0.0 255.0.0.0 192.168.12.2 1"}), "");
+    configure("Router_3", {"interface ethernet 1", "ip address 192.168.12.1 255.255.0.255"});
+    EXPECT_NE(shown("Router_3", "show running-config").find("ip address 192.168.12.1 255.255.255.0"),
+              std::string::npos);
+}
+
+}  // namespace
