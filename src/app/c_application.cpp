@@ -1,6 +1,7 @@
 #include "app/c_application.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <map>
 
 #include "app/c_bridge.h"
@@ -256,6 +257,7 @@ void C_Application::newDocument(bool gateAtZero)
 {
     stopSimulation();
     doc.reset();
+    docName = UNTITLED_TOPOLOGY;
     startSimulation(gateAtZero);
 }
 
@@ -522,7 +524,10 @@ std::string C_Application::save(const std::string& path)
             if (e->isDevice())
                 snapshot(*e);
     });
-    return saveDocument(doc, path);
+    std::string error = saveDocument(doc, path);
+    if (error.empty())
+        docName = std::filesystem::path(path).filename().string();
+    return error;
 }
 
 std::string C_Application::open(const std::string& path, bool gateAtZero)
@@ -541,6 +546,7 @@ std::string C_Application::open(const std::string& path, bool gateAtZero)
             reserveMac(e->data.mac);
     doc.elementCounter = loaded.elementCounter;
     doc.selected = nullptr;
+    docName = std::filesystem::path(path).filename().string();
     startSimulation(gateAtZero);
     return "";
 }
