@@ -15,6 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "capture/pcapngreader.h"
+#include "cli/c_cli.h"
+#include "global/pacer.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -187,6 +191,131 @@ TEST_F(LabCaptureTest, WebShowsTheDhcpOfferDnsAndHttp)
     EXPECT_FALSE(fields(f, "http.request.uri == \"/index.html\"", "http.request.method").empty());
     EXPECT_FALSE(fields(f, "http.response.code == 200", "http.content_length").empty());
     EXPECT_FALSE(fields(f, "tcp.flags.syn == 1 && tcp.flags.ack == 1", "tcp.srcport").empty());
+}
+
+// The capture commands of the command line, with a lab open.
+class CaptureCommandTest : public ::testing::Test {
+protected:
+    CaptureCommandTest()
+    {
+        pacer().setSpeed(Pacer::MAX_SPEED);
+        dir = fs::temp_directory_path() / ("kelvaran-commands-" + std::to_string(::getpid()) + "-" +
+                                           testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+        run({"open " KELVARAN_SOURCE_DIR "/examples/lan.ntw"});
+    }
+    ~CaptureCommandTest() override
+    {
+        fs::remove_all(dir);
+        pacer().setSpeed(Pacer::REAL_TIME);
+    }
+    std::string run(std::initializer_list<std::string> lines)
+    {
+        for (const std::string& l : lines)
+            cli.execute(l);
+        std::string s = out.str();
+        out.str("");
+        return s;
+    }
+    std::string file(const char* name) const { return (dir / name).string(); }
+    std::size_t packets(const std::string& path)
+    {
+        const pcapng_test::File f = pcapng_test::read(path);
+        EXPECT_TRUE(f.ok) << path;
+        return f.of(6).size();
+    }
+    // Three echoes and their replies after one ARP exchange.
+    void ping() { run({"console Host_1", "enter ping 192.168.1.2", "idle"}); }
+
+    fs::path dir;
+    std::ostringstream out;
+    C_Cli cli{out, true};
+};
+
+TEST_F(CaptureCommandTest, RecordsACableUntilStopped)
+{
+    const std::string f = file("host1.pcapng");
+    EXPECT_EQ(run({"capture Host_1 Switch_3 " + f}), "");
+    ping();
+    EXPECT_EQ(run({"capture Host_1 Switch_3 stop"}), "8 frames written to " + f + "\n");
+    EXPECT_EQ(packets(f), 8u);
+    ping();
+    EXPECT_EQ(packets(f), 8u);  // nothing after the stop
+    EXPECT_EQ(cli.failures(), 0);
+}
+
+TEST_F(CaptureCommandTest, RecordsEveryCableIntoOneFile)
+{
+    const std::string f = file("all.pcapng");
+    EXPECT_EQ(run({"capture all " + f}), "");
+    ping();
+    EXPECT_EQ(run({"capture all stop"}), "16 frames written to " + f + "\n");
+    const pcapng_test::File capture = pcapng_test::read(f);
+    ASSERT_EQ(capture.of(1).size(), 2u);
+    EXPECT_EQ(capture.of(1)[0]->options.find(2)->second, "Host_1\u2013Switch_3");
+    EXPECT_EQ(capture.blocks[0].options.find(1)->second, "Kelvaran topology: lan.ntw");
+}
+
+TEST_F(CaptureCommandTest, BadInputIsRefusedWithAClearMessage)
+{
+    const std::string f = file("busy.pcapng");
+    run({"capture Host_1 Switch_3 " + f});
+    const struct {
+        std::string line;
+        std::string error;
+    } rows[] = {
+        {"capture", "error: usage: capture A B FILE|stop, capture all FILE|stop\n"},
+        {"capture Host_1 Nobody x", "error: no such elements\n"},
+        {"capture Host_1 Host_2 x", "error: no cable between Host_1 and Host_2\n"},
+        {"capture Host_2 Switch_3 stop", "error: the cable is not being recorded\n"},
+        {"capture all stop", "error: the topology is not being recorded\n"},
+        {"capture Host_1 Switch_3 " + file("other.pcapng"), "error: the cable is being recorded already\n"},
+        {"capture Host_2 Switch_3 " + f, "error: " + f + " is being recorded already\n"},
+        {"capture Host_2 Switch_3 " + file("no/such.pcapng"),
+         "error: cannot open " + file("no/such.pcapng") + ": No such file or directory\n"},
+        {"sniffer Host_1 Switch_3 save " + file("no/such.pcapng"),
+         "error: cannot open " + file("no/such.pcapng") + ": No such file or directory\n"},
+        {"sniffer Host_1 Switch_3 save", "error: usage: sniffer A B save FILE\n"},
+    };
+    int failures = 0;
+    for (const auto& row : rows) {
+        EXPECT_EQ(run({row.line}), row.error) << row.line;
+        EXPECT_EQ(cli.failures(), ++failures);
+    }
+    // The running recording went on untouched.
+    ping();
+    EXPECT_EQ(run({"capture Host_1 Switch_3 stop"}), "8 frames written to " + f + "\n");
+}
+
+TEST_F(CaptureCommandTest, DeletingTheCableOrReopeningEndsTheRecordings)
+{
+    const std::string one = file("one.pcapng"), all = file("all.pcapng");
+    run({"capture Host_1 Switch_3 " + one, "capture all " + all});
+    ping();
+    run({"log", "delete Host_1 Switch_3"});
+    EXPECT_NE(run({"log"}).find("Zaznam do suboru '" + one + "' ukonceny, kabel bol odstraneny, ramcov: 8"),
+              std::string::npos);
+    EXPECT_EQ(packets(one), 8u);
+    // Opening a document ends the topology's recording too, its file whole.
+    run({"open " KELVARAN_SOURCE_DIR "/examples/lan.ntw"});
+    EXPECT_EQ(packets(all), 16u);
+    EXPECT_EQ(run({"capture all stop"}), "error: the topology is not being recorded\n");
+    EXPECT_EQ(run({"capture all " + all}), "");
+}
+
+TEST_F(CaptureCommandTest, SavesTheFramesTheSnifferHolds)
+{
+    const std::string f = file("sniffer.pcapng");
+    run({"sniffer Host_1 Switch_3 start"});
+    ping();
+    EXPECT_EQ(run({"sniffer Host_1 Switch_3 count"}), "8\n");
+    EXPECT_EQ(run({"sniffer Host_1 Switch_3 save " + f}), "");
+    const pcapng_test::File capture = pcapng_test::read(f);
+    ASSERT_EQ(capture.of(6).size(), 8u);
+    // Oldest first: the ARP request opens it.
+    EXPECT_EQ(capture.of(6)[0]->frame[12], 0x08);
+    EXPECT_EQ(capture.of(6)[0]->frame[13], 0x06);
+    EXPECT_EQ(capture.of(6)[0]->frame[21], 1);
 }
 
 }  // namespace
