@@ -133,14 +133,14 @@ public:
     // Captures in pcapng files (c_capturerecorder.h). Each returns empty on
     // success, else the reason; a refused request changes nothing.
     // Recording one cable, both directions:
-    std::string recordCable(CWSConnection& cable, const std::string& path);
-    std::string stopRecording(CWSConnection& cable, std::string* summary = nullptr);
-    bool isRecorded(CWSConnection& cable);
+    std::string recordCable(const CWSConnection& cable, const std::string& path);
+    std::string stopRecording(const CWSConnection& cable, std::string* summary = nullptr);
+    bool isRecorded(const CWSConnection& cable);
     // Recording every cable of the topology into one file:
     std::string recordAll(const std::string& path);
     std::string stopRecordingAll(std::string* summary = nullptr);
     // The frames the cable's sniffer holds, oldest first.
-    std::string saveSniffer(CWSConnection& cable, const std::string& path);
+    std::string saveSniffer(const CWSConnection& cable, const std::string& path);
     // The topology's name in captures: the document's file name.
     const std::string& topologyName() const { return docName; }
     // The interface name of a cable in captures: "A–B".

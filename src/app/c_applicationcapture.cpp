@@ -33,7 +33,7 @@ std::string C_Application::cableName(const CWSConnection& cable) const
     return pcapng::cableName(a ? a->data.name : "?", b ? b->data.name : "?");
 }
 
-std::string C_Application::recordCable(CWSConnection& cable, const std::string& path)
+std::string C_Application::recordCable(const CWSConnection& cable, const std::string& path)
 {
     const std::string name = cableName(cable);
     std::shared_ptr<ElementSlot> slot = cable.slot;
@@ -44,7 +44,7 @@ std::string C_Application::recordCable(CWSConnection& cable, const std::string& 
     });
 }
 
-std::string C_Application::stopRecording(CWSConnection& cable, std::string* summary)
+std::string C_Application::stopRecording(const CWSConnection& cable, std::string* summary)
 {
     std::shared_ptr<ElementSlot> slot = cable.slot;
     std::string text;
@@ -58,7 +58,7 @@ std::string C_Application::stopRecording(CWSConnection& cable, std::string* summ
     return error;
 }
 
-bool C_Application::isRecorded(CWSConnection& cable)
+bool C_Application::isRecorded(const CWSConnection& cable)
 {
     std::shared_ptr<ElementSlot> slot = cable.slot;
     bool recorded = false;
@@ -93,7 +93,7 @@ std::string C_Application::stopRecordingAll(std::string* summary)
     return error;
 }
 
-std::string C_Application::saveSniffer(CWSConnection& cable, const std::string& path)
+std::string C_Application::saveSniffer(const CWSConnection& cable, const std::string& path)
 {
     const std::string name = cableName(cable);
     std::shared_ptr<ElementSlot> slot = cable.slot;
