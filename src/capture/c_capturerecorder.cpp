@@ -36,7 +36,7 @@ std::string C_CaptureRecording::start(const std::string& path, const std::string
     std::vector<std::string> names;
     for (const CaptureCable& c : list)
         names.push_back(c.name);
-    if (std::string error = file.open(path, head(topology, names)); !error.empty())
+    if (std::string error = writer.open(path, head(topology, names)); !error.empty())
         return error;
     std::uint32_t id = 0;
     for (const CaptureCable& c : list) {
@@ -52,20 +52,23 @@ bool C_CaptureRecording::follows(const C_Connection* connection) const
     return std::any_of(cables.begin(), cables.end(), [&](const Followed& f) { return f.connection == connection; });
 }
 
+bool C_CaptureRecording::isActive()
+{
+    if (active && writer.failed())
+        end({});
+    return active;
+}
+
 void C_CaptureRecording::frameCarried(C_Connection& connection, int direction, const C_Packet& frame, double time)
 {
-    if (!active)
+    if (!isActive())
         return;
     const auto it = std::find_if(cables.begin(), cables.end(),
                                  [&](const Followed& f) { return f.connection == &connection; });
     if (it == cables.end())
         return;
-    scratch.clear();
-    appendWireFrame(frame.bytes(), scratch);
-    pcapng::appendPacket(file.buffer(), it->interfaceId, pcapng::timeStamp(time), scratch, direction);
+    writer.add(it->interfaceId, direction, time, frame.bytes());
     ++frames;
-    if (std::string error = file.writeIfFull(); !error.empty())
-        end("zastaveny pre chybu zapisu (" + error + ")");
 }
 
 void C_CaptureRecording::connectionGone(C_Connection& connection)
@@ -78,8 +81,8 @@ void C_CaptureRecording::connectionGone(C_Connection& connection)
 void C_CaptureRecording::end(const std::string& why)
 {
     active = false;
-    const std::string error = file.close();
-    writeLog("Zaznam do suboru '" + file.path() + "' " +
+    const std::string error = writer.finish();
+    writeLog("Zaznam do suboru '" + writer.path() + "' " +
              (error.empty() ? why : "zastaveny pre chybu zapisu (" + error + ")") + ", ramcov: " +
              std::to_string(frames));
 }
@@ -90,8 +93,8 @@ std::string C_CaptureRecording::stop()
     if (!active)
         return {};
     active = false;
-    std::string error = file.close();
-    writeLog("Zaznam do suboru '" + file.path() + "' " +
+    std::string error = writer.finish();
+    writeLog("Zaznam do suboru '" + writer.path() + "' " +
              (error.empty() ? std::string("ukonceny") : "zastaveny pre chybu zapisu (" + error + ")") +
              ", ramcov: " + std::to_string(frames));
     return error;
@@ -110,7 +113,7 @@ C_CaptureRecorder::~C_CaptureRecorder() { endAll(); }
 
 void C_CaptureRecorder::sweep()
 {
-    std::erase_if(single, [](const auto& p) { return !p.second->isActive(); });
+    std::erase_if(single, [](auto& p) { return !p.second->isActive(); });
     if (all && !all->isActive())
         all.reset();
 }
@@ -196,7 +199,7 @@ std::string C_CaptureRecorder::stopAll(std::string& summary)
 bool C_CaptureRecorder::isRecording(const C_Connection* connection)
 {
     return std::any_of(single.begin(), single.end(),
-                       [&](const auto& p) { return p.first == connection && p.second->isActive(); });
+                       [&](auto& p) { return p.first == connection && p.second->isActive(); });
 }
 
 bool C_CaptureRecorder::isRecordingAll() { return all && all->isActive(); }

@@ -3,8 +3,8 @@
 //
 // A recording follows its cables through the frame observer of the
 // connection: every frame that crosses one of them, in either direction, is
-// translated into its wire form (c_wireformat.h) and appended to the file's
-// buffer, which is written in large pieces. Simulation thread only.
+// copied into the recording's writer (c_capturewriter.h), whose own thread
+// translates it into its wire form and writes it. Simulation thread only.
 //
 // A recording ends when it is stopped, when its last cable is removed, when
 // the simulation ends, or when a write fails; then it writes what it holds,
@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "capture/c_capturewriter.h"
 #include "capture/c_pcapng.h"
 #include "other/c_frameobserver.h"
 
@@ -38,9 +39,10 @@ public:
     // Ends the recording: empty on success, else the reason of a failed write.
     std::string stop();
 
-    bool isActive() const { return active; }
+    // False once ended; a failed write found here ends the recording.
+    bool isActive();
     bool follows(const C_Connection* connection) const;
-    const std::string& path() const { return file.path(); }
+    const std::string& path() const { return writer.path(); }
     // Frames appended so far.
     std::uint64_t frameCount() const { return frames; }
 
@@ -58,9 +60,8 @@ private:
         C_Connection* connection;
         std::uint32_t interfaceId;
     };
-    C_PcapngFile file;
+    C_CaptureWriter writer;
     std::vector<Followed> cables;
-    std::vector<std::uint8_t> scratch;
     std::uint64_t frames = 0;
     bool active = false;
 };

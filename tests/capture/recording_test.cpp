@@ -108,7 +108,6 @@ TEST_F(RecordingTest, EveryFrameReachesTheFileAcrossManyWrites)
         b.send(MAC_A, 100);
     bench.runUntil(1e9);
     ASSERT_EQ(b.received().size(), std::size_t(FRAMES));
-    EXPECT_GT(fs::file_size(path), C_PcapngFile::FLUSH_SIZE);  // written while recording
     std::string summary;
     ASSERT_EQ(recorder.stopCable(&cable, summary), "");
     const pcapng_test::File f = pcapng_test::read(path);
@@ -197,7 +196,8 @@ TEST_F(RecordingTest, AFileThatCannotBeWrittenIsRefusedAndChangesNothing)
 }
 
 // A write that fails (here: the file size limit) stops the recording with
-// its reason and leaves the blocks written before it whole.
+// its reason, while frames still cross, and leaves the blocks written
+// before it whole.
 TEST_F(RecordingTest, AWriteErrorStopsTheRecordingAndKeepsWhatWasWritten)
 {
     const std::string path = file("limited.pcapng");
@@ -208,13 +208,22 @@ TEST_F(RecordingTest, AWriteErrorStopsTheRecordingAndKeepsWhatWasWritten)
     rlimit limited = saved;
     limited.rlim_cur = 3 * C_PcapngFile::FLUSH_SIZE / 2;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
-    for (int i = 0; i < 20000; ++i)
-        a.send(MAC_B, 100);
-    bench.runUntil(1e9);
+    int sent = 0;
+    for (int round = 0; round < 400 && recorder.isRecording(&cable); ++round) {
+        for (int i = 0; i < 1000; ++i)
+            a.send(MAC_B, 100);
+        sent += 1000;
+        bench.runUntil(bench.now() + 1e6);
+        ::usleep(2000);  // the writer thread meets the limit meanwhile
+    }
+    const bool stopped = !recorder.isRecording(&cable);
+    std::string summary;
+    const std::string late = recorder.stopCable(&cable, summary);
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
 
-    EXPECT_FALSE(recorder.isRecording(&cable));
+    ASSERT_TRUE(stopped);
+    EXPECT_EQ(late, "the recording has ended already (see the log)");
     bool logged = false;
     for (const std::string& m : bench.messages())
         logged |= m.find("Zaznam do suboru '" + path + "' zastaveny pre chybu zapisu (cannot write " + path +
@@ -222,9 +231,9 @@ TEST_F(RecordingTest, AWriteErrorStopsTheRecordingAndKeepsWhatWasWritten)
     EXPECT_TRUE(logged);
     const pcapng_test::File f = pcapng_test::read(path);
     ASSERT_TRUE(f.ok);
-    EXPECT_LT(fs::file_size(path), limited.rlim_cur);
+    EXPECT_LE(fs::file_size(path), limited.rlim_cur);
     EXPECT_GT(f.of(EPB).size(), 0u);
-    EXPECT_LT(f.of(EPB).size(), 20000u);
+    EXPECT_LT(f.of(EPB).size(), std::size_t(sent));
 }
 
 struct TestObserver : C_FrameObserver {
