@@ -152,9 +152,7 @@ TEST_P(WireGolden, TranslatesToStandardBytes)
 }
 
 // Golden frames (Ethernet II unless noted; every frame padded to 60 bytes).
-INSTANTIATE_TEST_SUITE_P(
-    Protocols, WireGolden,
-    testing::Values(
+const Golden GOLDENS[] = {
         Golden{"ArpRequest", [] { return arp(ARP_REQUEST, MAC_A, IP_A, MAC_BROADCAST, IP_B, MAC_BROADCAST); },
                "ffffffffffff0a0000000001080600010800060400010a00000000010a000001ffffffffffff0a0000020000000000000000"
                    "00000000000000000000"},
@@ -231,8 +229,32 @@ INSTANTIATE_TEST_SUITE_P(
                    "0f000000000000000000"},
         Golden{"BpduTcn", [] { return bpdu(true); },
                "0180c20000000a00000000020007424203000000800000000000000000000000000000000000000000000000000000000000"
-                   "00000000000000000000"}),
-    [](const auto& info) { return std::string(info.param.name); });
+                   "00000000000000000000"}};
+INSTANTIATE_TEST_SUITE_P(Protocols, WireGolden, testing::ValuesIn(GOLDENS),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Damaged frames of every protocol (cut short, bytes changed) still give a
+// whole frame and read nothing outside their bytes (checked under the
+// sanitizers).
+TEST(WireDamage, CutAndChangedFramesAreNeverDropped)
+{
+    std::uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
+    for (const Golden& g : GOLDENS) {
+        const Bytes model = used(*g.model());
+        for (std::size_t n = 0; n <= model.size(); ++n) {
+            const Bytes cut(model.begin(), model.begin() + std::ptrdiff_t(n));
+            EXPECT_GE(wireFrame(cut).size(), std::size_t(WIRE_MIN_FRAME)) << g.name << " cut to " << n;
+        }
+        for (int round = 0; round < 300; ++round) {
+            Bytes changed = model;
+            for (int k = 0; k < 4; ++k)
+                changed[next() % changed.size()] = std::uint8_t(next());
+            const Bytes wire = wireFrame(changed);
+            ASSERT_GE(wire.size(), std::size_t(WIRE_MIN_FRAME)) << g.name;
+        }
+    }
+}
 
 // Frames without a standard form keep their MACs and every byte.
 struct Raw {
