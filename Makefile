@@ -2,7 +2,8 @@
 # Every target first installs the Debian packages that are missing.
 
 PACKAGES := build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-            libboost-context-dev qt6-base-dev xvfb libgsf-1-dev python3-olefile fonts-dejavu-core
+            libboost-context-dev qt6-base-dev xvfb libgsf-1-dev python3-olefile fonts-dejavu-core \
+            tshark
 JOBS     ?= $(shell nproc)
 BUILD    := build
 ASAN     := build-asan
@@ -19,6 +20,7 @@ deps:
 	if [ -n "$$missing" ]; then \
 	  echo "Installing:" $$missing; \
 	  $(SUDO) apt-get update -qq && \
+	  echo 'wireshark-common wireshark-common/install-setuid boolean false' | $(SUDO) debconf-set-selections && \
 	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
 	fi
 

@@ -1,6 +1,7 @@
 #include "app/c_application.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <map>
 
 #include "app/c_bridge.h"
@@ -264,6 +265,7 @@ void C_Application::newDocument(bool gateAtZero)
 {
     stopSimulation();
     doc.reset();
+    docName = UNTITLED_TOPOLOGY;
     startSimulation(gateAtZero);
 }
 
@@ -547,7 +549,10 @@ std::string C_Application::save(const std::string& path)
             if (e->isDevice())
                 snapshot(*e);
     });
-    return saveDocument(doc, path);
+    std::string error = saveDocument(doc, path);
+    if (error.empty())
+        docName = std::filesystem::path(path).filename().string();
+    return error;
 }
 
 std::vector<std::string> C_Application::macsInUse()
@@ -589,6 +594,7 @@ std::string C_Application::open(const std::string& path, bool gateAtZero)
             e->serviceFlags = e->settings.host.services;
     doc.elementCounter = loaded.elementCounter;
     doc.selected = nullptr;
+    docName = std::filesystem::path(path).filename().string();
     startSimulation(gateAtZero);
     return "";
 }

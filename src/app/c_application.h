@@ -21,6 +21,9 @@ class C_ConsoleDlg;
 class C_ConsoleLink;
 class CConsoleBox;
 
+// The topology's name in captures before it is saved or opened.
+inline constexpr const char* UNTITLED_TOPOLOGY = "Untitled";
+
 class C_Application {
 public:
     C_Application();
@@ -137,6 +140,22 @@ public:
     std::function<void(const std::string&)> onClock;
     std::function<void()> onRepaint;
 
+    // Captures in pcapng files (c_capturerecorder.h). Each returns empty on
+    // success, else the reason; a refused request changes nothing.
+    // Recording one cable, both directions:
+    std::string recordCable(const CWSConnection& cable, const std::string& path);
+    std::string stopRecording(const CWSConnection& cable, std::string* summary = nullptr);
+    bool isRecorded(const CWSConnection& cable);
+    // Recording every cable of the topology into one file:
+    std::string recordAll(const std::string& path);
+    std::string stopRecordingAll(std::string* summary = nullptr);
+    // The frames the cable's sniffer holds, oldest first.
+    std::string saveSniffer(const CWSConnection& cable, const std::string& path);
+    // The topology's name in captures: the document's file name.
+    const std::string& topologyName() const { return docName; }
+    // The interface name of a cable in captures: "A–B".
+    std::string cableName(const CWSConnection& cable) const;
+
     // Runs `f` on the simulation thread with the simulator; false when no
     // simulation runs.
     bool withSimulator(const std::function<void(C_Simulator&)>& f);
@@ -162,6 +181,7 @@ private:
     C_TreeCommandDlg trees;
     CKelvaranDoc doc;
     std::map<std::uint32_t, std::unique_ptr<ElementConsole>> consoles;
+    std::string docName = UNTITLED_TOPOLOGY;
     C_SimulationThread thread;
 };
 

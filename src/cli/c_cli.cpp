@@ -279,6 +279,8 @@ bool C_Cli::run(const std::vector<std::string>& w)
         return cmdDevices();
     if (c == "sniffer")
         return cmdSniffer(w);
+    if (c == "capture")
+        return cmdCapture(w);
     if (c == "console")
         return cmdConsole(w);
     if (c == "rename") {
@@ -541,7 +543,7 @@ bool C_Cli::cmdDevices()
 bool C_Cli::cmdSniffer(const std::vector<std::string>& w)
 {
     if (w.size() < 4)
-        return fail("usage: sniffer A B start|stop|count|show [I]");
+        return fail("usage: sniffer A B start|stop|count|show [I]|save FILE");
     CWSElement* a = element(w[1]);
     CWSElement* b = element(w[2]);
     if (!a || !b)
@@ -550,6 +552,12 @@ bool C_Cli::cmdSniffer(const std::vector<std::string>& w)
     if (!c)
         return fail("no cable between " + w[1] + " and " + w[2]);
     const std::string& what = w[3];
+    if (what == "save") {
+        if (w.size() != 5)
+            return fail("usage: sniffer A B save FILE");
+        const std::string error = app.saveSniffer(*c, w[4]);
+        return error.empty() ? true : fail(error);
+    }
     double index = -1;
     if (w.size() == 5 && !parseNumber(w[4], index))
         return fail("bad record number");
@@ -584,13 +592,38 @@ bool C_Cli::cmdSniffer(const std::vector<std::string>& w)
                     lines.push_back(recordLine(i, r));
             }
         } else {
-            error = "usage: sniffer A B start|stop|count|show [I]";
+            error = "usage: sniffer A B start|stop|count|show [I]|save FILE";
         }
     });
     if (!error.empty())
         return fail(error);
     for (const std::string& l : lines)
         out << l << '\n';
+    return true;
+}
+
+bool C_Cli::cmdCapture(const std::vector<std::string>& w)
+{
+    static const char* usage = "usage: capture A B FILE|stop, capture all FILE|stop";
+    std::string error, summary;
+    if (w.size() == 3 && w[1] == "all") {
+        error = w[2] == "stop" ? app.stopRecordingAll(&summary) : app.recordAll(w[2]);
+    } else if (w.size() == 4) {
+        CWSElement* a = element(w[1]);
+        CWSElement* b = element(w[2]);
+        if (!a || !b)
+            return fail("no such elements");
+        CWSConnection* c = cableBetween(a, b);
+        if (!c)
+            return fail("no cable between " + w[1] + " and " + w[2]);
+        error = w[3] == "stop" ? app.stopRecording(*c, &summary) : app.recordCable(*c, w[3]);
+    } else {
+        return fail(usage);
+    }
+    if (!error.empty())
+        return fail(error);
+    if (!summary.empty())
+        out << summary << '\n';
     return true;
 }
 

@@ -47,6 +47,7 @@ private:
     bool cmdDelete(const std::vector<std::string>& w);
     bool cmdDevices();
     bool cmdSniffer(const std::vector<std::string>& w);
+    bool cmdCapture(const std::vector<std::string>& w);
     bool cmdSpeed(const std::vector<std::string>& w);
     bool cmdConsole(const std::vector<std::string>& w);
     bool cmdKeys(const std::vector<std::string>& w, const std::string& line);

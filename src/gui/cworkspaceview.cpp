@@ -16,6 +16,7 @@
 #include "console/c_consoledlg.h"
 #include "devices/c_device.h"
 #include "global/simulationstate.h"
+#include "gui/ccapturefile.h"
 #include "gui/cconsolewindow.h"
 #include "gui/cdeviceicons.h"
 #include "gui/ckelvaranapp.h"
@@ -359,6 +360,10 @@ void CWorkspaceView::rightDown(QPoint p, const QPoint& globalPos)
     } else if (selectionCount() == 1) {
         if (!selConnections.empty()) {
             menu->addAction("Sniffer", this, &CWorkspaceView::sniffer);
+            if (app.application().isRecorded(**selConnections.begin()))
+                menu->addAction("Stop recording", this, &CWorkspaceView::stopRecording);
+            else
+                menu->addAction(QString::fromUtf8("Record to file\u2026"), this, &CWorkspaceView::recordCable);
         } else {
             const int kind = (*selElements.begin())->kind;
             if (kind == KIND_HOST) {
@@ -795,10 +800,40 @@ void CWorkspaceView::sniffer()
         return;
     const CWSConnection* c = *selConnections.begin();
     std::unique_ptr<SnifferDlg>& dlg = sniffers[c];
-    if (!dlg)
+    if (!dlg) {
         dlg = std::make_unique<SnifferDlg>(c->slot, this);
+        const CWSConnection* cable = c;
+        dlg->saveFrames = [this, cable](const std::string& path) { return app.application().saveSniffer(*cable, path); };
+    }
     dlg->show();
     dlg->raise();
+}
+
+void CWorkspaceView::recordCable()
+{
+    if (requestPending() || selConnections.size() != 1 || !selElements.empty())
+        return;
+    const CWSConnection* c = *selConnections.begin();
+    const QString path = askCaptureFile(this, QString::fromUtf8("Record to file\u2026"));
+    if (path.isEmpty())
+        return;
+    const std::string error = app.application().recordCable(*c, path.toStdString());
+    if (!error.empty())
+        showCaptureError(this, QString::fromStdString(error));
+    else
+        emit statusMessage("Recording " + QString::fromStdString(app.application().cableName(*c)) + " to " + path);
+}
+
+void CWorkspaceView::stopRecording()
+{
+    if (requestPending() || selConnections.size() != 1 || !selElements.empty())
+        return;
+    std::string summary;
+    const std::string error = app.application().stopRecording(**selConnections.begin(), &summary);
+    if (!error.empty())
+        showCaptureError(this, QString::fromStdString(error));
+    else
+        emit statusMessage(QString::fromStdString(summary));
 }
 
 // --- drawing --------------------------------------------------------------

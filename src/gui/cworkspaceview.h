@@ -82,6 +82,9 @@ public:
     void webClient();
     void configureDhcpServer();
     void sniffer();
+    // "Record to file..." and "Stop recording" of a cable.
+    void recordCable();
+    void stopRecording();
 
     // Asks the simulation for what the drawing shows of the devices.
     void refreshState();

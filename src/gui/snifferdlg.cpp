@@ -1,5 +1,7 @@
 #include "gui/snifferdlg.h"
 
+#include "gui/ccapturefile.h"
+
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -69,6 +71,7 @@ SnifferDlg::SnifferDlg(std::shared_ptr<ElementSlot> cable, QWidget* parent)
       dstMacEdit(field()), ethernetEdit(field()), ttlEdit(field(60)), ipProtocolEdit(field()),
       srcPortEdit(field(80)), dstPortEdit(field(80)), seqEdit(field()), ackEdit(field()), arpEdit(field()),
       icmpEdit(field()), stpEdit(field()), ripEdit(field()),
+      saveButton(new QPushButton(QString::fromUtf8("Save as pcapng…"))),
       detailsButton(new QPushButton(QString::fromUtf8("Podrobné informácie"))), okButton(new QPushButton("OK")),
       cable(std::move(cable)), relay(std::make_unique<Relay>(this, alive))
 {
@@ -122,6 +125,7 @@ SnifferDlg::SnifferDlg(std::shared_ptr<ElementSlot> cable, QWidget* parent)
     grid->addWidget(other, 3, 0, 1, 2);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(detailsButton);
+    buttons->addWidget(saveButton);
     buttons->addStretch();
     buttons->addWidget(okButton);
     grid->addLayout(buttons, 4, 0, 1, 2);
@@ -129,6 +133,7 @@ SnifferDlg::SnifferDlg(std::shared_ptr<ElementSlot> cable, QWidget* parent)
     slider->setRange(0, 0);
     connect(startButton, &QPushButton::clicked, this, &SnifferDlg::toggleCapture);
     connect(okButton, &QPushButton::clicked, this, &QDialog::close);
+    connect(saveButton, &QPushButton::clicked, this, &SnifferDlg::saveAs);
     connect(slider, &QSlider::valueChanged, this, &SnifferDlg::showFrame);
 }
 
@@ -169,6 +174,18 @@ void SnifferDlg::toggleCapture()
         started = 1;
         startButton->setText("Stop");
     }
+}
+
+void SnifferDlg::saveAs()
+{
+    if (!saveFrames)
+        return;
+    const QString path = askCaptureFile(this, saveButton->text());
+    if (path.isEmpty())
+        return;
+    const std::string error = saveFrames(path.toStdString());
+    if (!error.empty())
+        showCaptureError(this, QString::fromStdString(error));
 }
 
 void SnifferDlg::snifferChanged(int code)

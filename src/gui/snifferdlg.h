@@ -8,7 +8,9 @@
 // simulation thread and only queues the notification for this thread.
 #include <QDialog>
 #include <array>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "other/c_sniffer.h"
 
@@ -34,6 +36,10 @@ public:
     void snifferChanged(int code);
     // Shows the frame at slider position p.
     void showFrame(int p);
+    // "Save as pcapng...": asks for a file and writes the held frames
+    // through saveFrames (empty result: saved, else the reason shown).
+    void saveAs();
+    std::function<std::string(const std::string& path)> saveFrames;
 
     QLineEdit* countEdit;
     QLineEdit* currentEdit;
@@ -56,6 +62,7 @@ public:
     QLineEdit* icmpEdit;
     QLineEdit* stpEdit;
     QLineEdit* ripEdit;
+    QPushButton* saveButton;
     QPushButton* detailsButton;
     QPushButton* okButton;
 

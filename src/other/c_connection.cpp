@@ -1,5 +1,8 @@
 #include "other/c_connection.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "devices/c_interface.h"
 #include "global/realtimewait.h"
 #include "global/simulationstate.h"
@@ -47,6 +50,9 @@ void C_ConnectionProcess::body()
             continue;
         }
         sniffer->capture(*frame, direction);
+        if (!connection->frameObservers.empty())
+            for (C_FrameObserver* o : connection->frameObservers)
+                o->frameCarried(*connection, direction, *frame, owner->time());
         destinationPort->receiveBuffer.insert(frame);
         if (destinationProcess->idle())
             destinationProcess->activateAfter(_process::current);
@@ -72,6 +78,8 @@ C_Connection::C_Connection(C_Interface* first, C_Interface* second, double speed
 
 C_Connection::~C_Connection()
 {
+    for (C_FrameObserver* o : std::exchange(frameObservers, {}))
+        o->connectionGone(*this);
     for (C_ConnectionProcess* p : {toRight.get(), toLeft.get()}) {
         p->sniffer = nullptr;
         if (C_Interface* end = p->destinationInterface) {
@@ -97,4 +105,15 @@ void C_Connection::interfaceGone(C_Interface* interface)
         if (p->sourcePort == interface->getPort())
             p->sourcePort = nullptr;
     }
+}
+
+void C_Connection::addFrameObserver(C_FrameObserver* observer)
+{
+    if (std::find(frameObservers.begin(), frameObservers.end(), observer) == frameObservers.end())
+        frameObservers.push_back(observer);
+}
+
+void C_Connection::removeFrameObserver(C_FrameObserver* observer)
+{
+    std::erase(frameObservers, observer);
 }

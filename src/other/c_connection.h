@@ -3,7 +3,9 @@
 // processes, each holding its line for 8 x length / speed ns per frame, and
 // one packet capture for both directions.
 #include <memory>
+#include <vector>
 
+#include "other/c_frameobserver.h"
 #include "other/c_sniffer.h"
 #include "simulator/entity.h"
 #include "simulator/process.h"
@@ -48,8 +50,14 @@ public:
     // An interface at one end is being destroyed.
     void interfaceGone(C_Interface* interface);
 
+    // Listeners of the frames that cross the cable (not owned; simulation
+    // thread only). Each is told connectionGone when the cable goes.
+    void addFrameObserver(C_FrameObserver* observer);
+    void removeFrameObserver(C_FrameObserver* observer);
+
 private:
     friend class C_ConnectionProcess;
+    std::vector<C_FrameObserver*> frameObservers;
     std::unique_ptr<C_Sniffer> sniffer;
     std::unique_ptr<C_ConnectionProcess> toRight;
     std::unique_ptr<C_ConnectionProcess> toLeft;

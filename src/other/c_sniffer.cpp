@@ -4,6 +4,7 @@
 
 #include "global/formatsimtime.h"
 #include "global/simulationstate.h"
+#include "simulator/simulation.h"
 #include "protocols/c_packet.h"
 #include "protocols/c_protarp.h"
 #include "protocols/c_protethernet.h"
@@ -46,6 +47,7 @@ void C_Sniffer::capture(const C_Packet& packet, int direction)
     auto entry = std::make_unique<Entry>();
     entry->frame = std::make_unique<C_Packet>(packet.data(), packet.length());
     entry->time = formatSimTime(simulatorInstance.load(), true);
+    entry->at = simulatorInstance.load() ? simulatorInstance.load()->time() : 0.0;
     entry->direction = direction;
     records[std::size_t(next)] = std::move(entry);
     ++next;
@@ -97,4 +99,13 @@ int C_Sniffer::getRecord(int index, CaptureRecord& record) const
         record.arpOperation = C_ProtArp::getOperation(frame);
     }
     return 0;
+}
+
+void C_Sniffer::forEachFrame(const std::function<void(const C_Packet&, double, int)>& f) const
+{
+    for (int index = 0; index < count; ++index) {
+        const int slot = count == capacity ? (index + next) % capacity : index;
+        if (const Entry* entry = records[std::size_t(slot)].get())
+            f(*entry->frame, entry->at, entry->direction);
+    }
 }

@@ -2,6 +2,7 @@
 // Packet capture of one connection: a ring of the last frames that crossed
 // it in either direction, and their decoding for the sniffer window.
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -59,11 +60,14 @@ public:
     int getRecord(int index, CaptureRecord& record) const;
     // Stores a copy of the frame while capturing.
     void capture(const C_Packet& packet, int direction);
+    // Every held frame, oldest first, with its simulated time (ns) and direction.
+    void forEachFrame(const std::function<void(const C_Packet& frame, double time, int direction)>& f) const;
 
 private:
     struct Entry {
         std::unique_ptr<C_Packet> frame;
         std::string time;
+        double at;
         int direction;
     };
     void notify(int code);

@@ -16,6 +16,7 @@ C_Simulator::C_Simulator(double endTime, const char* name) : CProcessSimulation(
 
 C_Simulator::~C_Simulator()
 {
+    captures.endAll();
     destroyTopology();
     bridge.reset();
     load.reset();

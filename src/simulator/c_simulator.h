@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/c_bridge.h"
+#include "capture/c_capturerecorder.h"
 #include "other/c_loadprocess.h"
 #include "other/c_refresh.h"
 #include "simulator/simulation.h"
@@ -34,6 +35,7 @@ public:
     C_Refresh& getRefresh() { return *refresh; }
     C_LoadProcess& getLoad() { return *load; }
     C_Bridge& getBridge() { return *bridge; }
+    C_CaptureRecorder& getCaptures() { return captures; }
 
     // The running topology (simulation thread only).
     C_Device* adopt(std::unique_ptr<C_Device> device);
@@ -45,6 +47,7 @@ public:
     const std::vector<std::unique_ptr<C_Device>>& getDevices() const { return devices; }
 
 private:
+    C_CaptureRecorder captures;
     std::vector<std::unique_ptr<C_Connection>> connections;
     std::vector<std::unique_ptr<C_Device>> devices;
     std::unique_ptr<C_Refresh> refresh;

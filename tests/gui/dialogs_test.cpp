@@ -15,7 +15,9 @@
 #include <QtTest>
 
 #include "app/c_bridge.h"
+#include "capture/pcapngreader.h"
 #include "global/pacer.h"
+#include "gui/ccapturefile.h"
 #include "gui/cipaddressedit.h"
 #include "gui/cconsolewindow.h"
 #include "gui/cdevicelistview.h"
@@ -492,6 +494,56 @@ private slots:
         dlg->firstEdit->setAddress(IpAddress(192, 168, 1, 60));
         QTest::mouseClick(okOf(dlg), Qt::LeftButton);
         QTRY_VERIFY(!dlg->isVisible() || !view()->currentDialog());
+    }
+
+    void cableRecordsToAFileAndTheSnifferSaves()
+    {
+        CWSElement* a = make(KIND_HOST, 100, 100);
+        CWSElement* b = make(KIND_HOST, 400, 100);
+        QVERIFY(a && b);
+        CWSConnection* c = cable(a, b);
+        QVERIFY(c);
+        QString answer;
+        QStringList errors;
+        captureFileQuestion = [&](QWidget*, const QString&) { return answer; };
+        captureErrorShown = [&](QWidget*, const QString& text) { errors << text; };
+        const QString recorded = dir->path() + "/cable.pcapng", saved = dir->path() + "/sniffer.pcapng";
+
+        // A file that cannot be made is refused; the cable stays unrecorded.
+        answer = dir->path() + "/no/such/folder.pcapng";
+        QVERIFY(command({250, 100}, QString::fromUtf8("Record to file\u2026")));
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(errors[0].contains("No such file or directory"));
+        QVERIFY(!command({250, 100}, "Stop recording"));
+
+        answer = recorded;
+        QVERIFY(command({250, 100}, QString::fromUtf8("Record to file\u2026")));
+        QVERIFY(command({250, 100}, "Sniffer"));
+        SnifferDlg* sniffer = view()->snifferOf(c);
+        QVERIFY(sniffer);
+        QTest::mouseClick(sniffer->startButton, Qt::LeftButton);
+        mouseDoubleClick(a);
+        CConsoleWindow* console = view()->consoleOf(a->number);
+        QVERIFY(console);
+        QTest::keyClicks(console->textField(), "ping " + ipOf(b));
+        QTest::keyClick(console->textField(), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(sniffer->countEdit->text().toInt() >= 4, 10000);
+        QTest::mouseClick(sniffer->startButton, Qt::LeftButton);
+        const std::size_t held = std::size_t(sniffer->countEdit->text().toInt());
+
+        answer = saved;
+        QTest::mouseClick(sniffer->saveButton, Qt::LeftButton);
+        QVERIFY(command({250, 100}, "Stop recording"));
+        QVERIFY(!core().isRecorded(*c));
+        QCOMPARE(errors.size(), 1);
+        const pcapng_test::File fromSniffer = pcapng_test::read(saved.toStdString());
+        QVERIFY(fromSniffer.ok);
+        QCOMPARE(fromSniffer.of(6).size(), held);
+        const pcapng_test::File fromCable = pcapng_test::read(recorded.toStdString());
+        QVERIFY(fromCable.ok);
+        QVERIFY(fromCable.of(6).size() >= held);
+        captureFileQuestion = nullptr;
+        captureErrorShown = nullptr;
     }
 
 private:

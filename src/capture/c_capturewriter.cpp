@@ -1,0 +1,117 @@
+#include "capture/c_capturewriter.h"
+
+#include <cstring>
+
+#include "capture/c_wireformat.h"
+
+namespace {
+// A frame in a chunk: this record, then `length` bytes.
+struct FrameRecord {
+    std::uint32_t interfaceId;
+    std::int32_t direction;
+    double time;
+    std::uint32_t length;
+};
+}  // namespace
+
+C_CaptureWriter::~C_CaptureWriter() { (void)finish(); }
+
+std::string C_CaptureWriter::open(const std::string& path, std::span<const std::uint8_t> head)
+{
+    if (std::string error = file.open(path, head); !error.empty())
+        return error;
+    chunk.reserve(CHUNK_SIZE + sizeof(FrameRecord) + 2048);
+    thread = std::thread([this] { run(); });
+    return {};
+}
+
+void C_CaptureWriter::add(std::uint32_t interfaceId, int direction, double time, std::span<const std::uint8_t> frame)
+{
+    const FrameRecord r{interfaceId, direction, time, std::uint32_t(frame.size())};
+    const std::size_t at = chunk.size();
+    chunk.resize(at + sizeof r + frame.size());
+    std::memcpy(chunk.data() + at, &r, sizeof r);
+    if (!frame.empty())
+        std::memcpy(chunk.data() + at + sizeof r, frame.data(), frame.size());
+    if (chunk.size() >= CHUNK_SIZE)
+        handOver();
+}
+
+void C_CaptureWriter::handOver()
+{
+    if (chunk.empty())
+        return;
+    std::unique_lock lock(mutex);
+    drained.wait(lock, [this] { return queue.size() < MAX_QUEUED; });
+    queue.push_back(std::move(chunk));
+    lock.unlock();
+    wake.notify_one();
+    chunk = {};
+    chunk.reserve(CHUNK_SIZE + sizeof(FrameRecord) + 2048);
+}
+
+std::string C_CaptureWriter::error()
+{
+    std::lock_guard lock(mutex);
+    return failedBecause;
+}
+
+void C_CaptureWriter::run()
+{
+    std::unique_lock lock(mutex);
+    for (;;) {
+        wake.wait(lock, [this] { return closing || !queue.empty(); });
+        if (queue.empty())
+            break;
+        std::vector<std::uint8_t> next = std::move(queue.front());
+        queue.pop_front();
+        const bool stopped = failure.load();
+        lock.unlock();
+        drained.notify_one();
+        if (!stopped)
+            write(next);
+        lock.lock();
+    }
+    lock.unlock();
+    if (!failure.load()) {
+        const std::string error = file.close();
+        if (!error.empty()) {
+            std::lock_guard guard(mutex);
+            failedBecause = error;
+            failure.store(true, std::memory_order_release);
+        }
+    }
+}
+
+void C_CaptureWriter::write(const std::vector<std::uint8_t>& frames)
+{
+    for (std::size_t at = 0; at + sizeof(FrameRecord) <= frames.size();) {
+        FrameRecord r;
+        std::memcpy(&r, frames.data() + at, sizeof r);
+        at += sizeof r;
+        const std::span<const std::uint8_t> frame(frames.data() + at, r.length);
+        at += r.length;
+        wire.clear();
+        appendWireFrame(frame, wire);
+        pcapng::appendPacket(file.buffer(), r.interfaceId, pcapng::timeStamp(r.time), wire, r.direction);
+    }
+    if (std::string error = file.writeIfFull(); !error.empty()) {
+        std::lock_guard lock(mutex);
+        failedBecause = error;
+        failure.store(true, std::memory_order_release);
+    }
+}
+
+std::string C_CaptureWriter::finish()
+{
+    if (!thread.joinable())
+        return {};
+    handOver();
+    {
+        std::lock_guard lock(mutex);
+        closing = true;
+    }
+    wake.notify_one();
+    thread.join();
+    return error();
+}

@@ -1,0 +1,67 @@
+#pragma once
+// The writing side of a recording: a thread of its own that translates the
+// recorded model frames into their wire form and writes them to the file,
+// so that the simulation thread only copies each frame's bytes once.
+//
+// The simulation thread appends frames to a chunk (add) and hands full
+// chunks over; the writer thread takes them in order. A write error stops
+// the writing (the file keeps the whole blocks written before it) and is
+// seen by the simulation thread through failed() and error().
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <span>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "capture/c_pcapng.h"
+
+class C_CaptureWriter {
+public:
+    C_CaptureWriter() = default;
+    ~C_CaptureWriter();
+    C_CaptureWriter(const C_CaptureWriter&) = delete;
+    C_CaptureWriter& operator=(const C_CaptureWriter&) = delete;
+
+    // Creates the file with `head` (on the caller's thread) and starts the
+    // writer thread. Empty on success, else the reason.
+    std::string open(const std::string& path, std::span<const std::uint8_t> head);
+    const std::string& path() const { return file.path(); }
+
+    // Simulation thread: one frame of the model for interface `interfaceId`.
+    void add(std::uint32_t interfaceId, int direction, double time, std::span<const std::uint8_t> frame);
+    bool failed() const { return failure.load(std::memory_order_acquire); }
+    // The reason of a failed write (valid once failed() is true).
+    std::string error();
+
+    // Hands over what is left, waits until everything is written and closes
+    // the file. Empty on success, else the reason of the first failed write.
+    std::string finish();
+
+    // Bytes collected before a chunk is handed over.
+    static constexpr std::size_t CHUNK_SIZE = std::size_t(64) << 10;
+    // Chunks waiting beyond this make add() wait for the writer (a disk far
+    // slower than the simulation).
+    static constexpr std::size_t MAX_QUEUED = 1024;
+
+private:
+    void handOver();
+    void run();
+    void write(const std::vector<std::uint8_t>& chunk);
+
+    C_PcapngFile file;
+    std::vector<std::uint8_t> chunk;
+    std::vector<std::uint8_t> wire;  // writer thread
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable drained;
+    std::deque<std::vector<std::uint8_t>> queue;
+    bool closing = false;
+    std::string failedBecause;
+    std::atomic<bool> failure{false};
+    std::thread thread;
+};

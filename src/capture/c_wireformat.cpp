@@ -1,0 +1,680 @@
+#include "capture/c_wireformat.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "protocols/c_protarp.h"
+#include "protocols/c_protethernet.h"
+#include "protocols/c_proticmp.h"
+#include "protocols/c_protip.h"
+#include "protocols/c_protrip.h"
+#include "protocols/c_protstp.h"
+#include "protocols/c_prottcp.h"
+#include "protocols/c_protudp.h"
+#include "services/c_servicedhcpserver.h"
+#include "services/c_servicednsserver.h"
+#include "services/c_servicehttpserver.h"
+
+namespace {
+
+using Bytes = std::span<const std::uint8_t>;
+using Out = std::vector<std::uint8_t>;
+
+// Standard numbers of the wire forms.
+constexpr int ETHERNET_II_HEADER = 14;
+constexpr int ETHERTYPE_IPV4 = 0x0800;
+constexpr int ETHERTYPE_ARP_WIRE = 0x0806;
+constexpr int IPV4_HEADER = 20;
+constexpr int IPV4_VERSION_IHL = 0x45;
+constexpr int UDP_HEADER = 8;
+constexpr int TCP_HEADER = 20;
+constexpr int TCP_DATA_OFFSET = 5 << 4;
+constexpr int TCP_WINDOW = 8192;
+constexpr int ICMP_WIRE_ECHO_REPLY = 0;
+constexpr int ICMP_WIRE_ECHO_REQUEST = 8;
+constexpr int ICMP_WIRE_UNREACHABLE = 3;
+constexpr int ICMP_WIRE_TIME_EXCEEDED = 11;
+constexpr int RIP_UDP_PORT = 520;
+constexpr int RIP_VERSION_1 = 1;
+constexpr int RIP_AFI_IP = 2;
+constexpr int DNS_TYPE_A = 1;
+constexpr int DNS_CLASS_IN = 1;
+constexpr int DNS_FLAGS_QUERY = 0x0100;         // recursion desired
+constexpr int DNS_FLAGS_ANSWER = 0x8180;        // response, recursion desired and available
+constexpr int DNS_RCODE_NAME_ERROR = 3;
+constexpr int DNS_MAX_LABEL = 63;
+constexpr int DNS_MAX_NAME = 253;
+constexpr int DNS_ANSWER_TTL = 0;
+constexpr int DHCP_SERVER_PORT = 67;
+constexpr int DHCP_CLIENT_PORT = 68;
+constexpr int BOOTP_REQUEST = 1;
+constexpr int BOOTP_REPLY = 2;
+constexpr int BOOTP_FLAG_BROADCAST = 0x8000;
+constexpr int BOOTP_FIXED = 236;
+constexpr int BOOTP_MIN = 300;
+constexpr std::uint32_t DHCP_MAGIC = 0x63825363;
+constexpr int DHCPDISCOVER = 1;
+constexpr int DHCPOFFER = 2;
+constexpr int OPTION_SUBNET_MASK = 1;
+constexpr int OPTION_ROUTER = 3;
+constexpr int OPTION_DNS = 6;
+constexpr int OPTION_MESSAGE_TYPE = 53;
+constexpr int OPTION_END = 255;
+constexpr int LLC_SAP_BPDU = 0x42;
+constexpr int LLC_UI = 0x03;
+constexpr int BPDU_CONFIG_WIRE = 35;
+constexpr int BPDU_TCN_WIRE = 4;
+constexpr int BPDU_TIME_UNIT = 256;  // BPDU times count 1/256 s
+constexpr int TCP_FIN = 0x01, TCP_SYN = 0x02, TCP_PSH = 0x08, TCP_ACK = 0x10;
+constexpr int IP_TTL_DHCP = 64;
+constexpr std::uint8_t STP_GROUP_MAC[6] = {0x01, 0x80, 0xc2, 0x00, 0x00, 0x00};
+constexpr std::uint8_t BROADCAST_MAC[6] = {0xff, 0xff, 0xff, 0xff, 0xff, 0xff};
+
+using Ip = IpAddress;
+
+std::uint32_t le(Bytes b, Field f) { return wire::loadLe(b.data(), f); }
+bool covers(Bytes b, Field f) { return f.end() <= int(b.size()); }
+
+// ---- writing ------------------------------------------------------------
+
+void put8(Out& o, unsigned v) { o.push_back(std::uint8_t(v)); }
+void put16(Out& o, unsigned v)
+{
+    o.push_back(std::uint8_t(v >> 8));
+    o.push_back(std::uint8_t(v));
+}
+void put32(Out& o, std::uint32_t v)
+{
+    put16(o, v >> 16);
+    put16(o, v & 0xFFFF);
+}
+void putIp(Out& o, Ip a)
+{
+    for (int i = 0; i < 4; ++i)
+        o.push_back(a.octet(i));
+}
+void putBytes(Out& o, Bytes b) { o.insert(o.end(), b.begin(), b.end()); }
+void putText(Out& o, std::string_view t) { o.insert(o.end(), t.begin(), t.end()); }
+void putZeros(Out& o, std::size_t n) { o.insert(o.end(), n, 0); }
+void patch16(Out& o, std::size_t at, unsigned v)
+{
+    o[at] = std::uint8_t(v >> 8);
+    o[at + 1] = std::uint8_t(v);
+}
+
+// Six bytes of a 12-hex-digit MAC text; nullopt for any other text.
+using Mac = std::array<std::uint8_t, 6>;
+std::optional<Mac> parseMac(std::string_view text)
+{
+    if (text.size() != std::size_t(MAC_TEXT_LENGTH))
+        return std::nullopt;
+    auto nibble = [](char c) -> int {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    };
+    Mac mac{};
+    for (int i = 0; i < 6; ++i) {
+        const int hi = nibble(text[std::size_t(2 * i)]), lo = nibble(text[std::size_t(2 * i + 1)]);
+        if (hi < 0 || lo < 0)
+            return std::nullopt;
+        mac[std::size_t(i)] = std::uint8_t(hi << 4 | lo);
+    }
+    return mac;
+}
+std::optional<Mac> macField(Bytes b, Field f) { return parseMac(wire::loadMac(b.data(), f)); }
+void putMac(Out& o, const Mac& m) { o.insert(o.end(), m.begin(), m.end()); }
+
+// One's complement sum of 16-bit big-endian words.
+std::uint32_t sum16(const std::uint8_t* p, std::size_t n, std::uint32_t sum = 0)
+{
+    for (std::size_t i = 0; i + 1 < n; i += 2)
+        sum += std::uint32_t(p[i]) << 8 | p[i + 1];
+    if (n & 1)
+        sum += std::uint32_t(p[n - 1]) << 8;
+    return sum;
+}
+unsigned fold(std::uint32_t sum)
+{
+    while (sum >> 16)
+        sum = (sum & 0xFFFF) + (sum >> 16);
+    return ~sum & 0xFFFF;
+}
+
+// ---- the frame being translated ----------------------------------------
+
+struct Frame {
+    Bytes bytes;    // the whole model frame
+    Bytes payload;  // behind the model's Ethernet header
+    Mac dst{}, src{};
+    int type = 0;
+};
+
+// Ethernet II header with the frame's own MACs.
+void ethernetII(Out& o, const Frame& f, int type)
+{
+    putMac(o, f.dst);
+    putMac(o, f.src);
+    put16(o, unsigned(type));
+}
+
+// IPv4 header plus the payload written by `body`; the total length and the
+// header checksum are filled in afterwards. `body` gets the header start.
+template <class Body>
+void ipv4(Out& o, Ip src, Ip dst, int protocol, int ttl, Body&& body)
+{
+    const std::size_t at = o.size();
+    put8(o, IPV4_VERSION_IHL);
+    put8(o, 0);        // type of service
+    put16(o, 0);       // total length, below
+    put16(o, 0);       // identification
+    put16(o, 0);       // flags, fragment offset
+    put8(o, unsigned(ttl) & 0xFF);
+    put8(o, unsigned(protocol) & 0xFF);
+    put16(o, 0);       // checksum, below
+    putIp(o, src);
+    putIp(o, dst);
+    body(at);
+    patch16(o, at + 2, unsigned(o.size() - at));
+    patch16(o, at + 10, fold(sum16(&o[at], IPV4_HEADER)));
+}
+
+// Checksum of a UDP or TCP segment starting at `at` inside an IPv4 packet
+// whose header starts at `ipAt`.
+unsigned transportChecksum(const Out& o, std::size_t ipAt, std::size_t at, int protocol)
+{
+    const std::size_t n = o.size() - at;
+    std::uint32_t sum = sum16(&o[ipAt + 12], 8);  // source and destination
+    sum += unsigned(protocol) + std::uint32_t(n);
+    return fold(sum16(&o[at], n, sum));
+}
+
+template <class Body>
+void udp(Out& o, std::size_t ipAt, int srcPort, int dstPort, Body&& body)
+{
+    const std::size_t at = o.size();
+    put16(o, unsigned(srcPort) & 0xFFFF);
+    put16(o, unsigned(dstPort) & 0xFFFF);
+    put16(o, 0);  // length, below
+    put16(o, 0);  // checksum, below
+    body();
+    patch16(o, at + 4, unsigned(o.size() - at));
+    const unsigned sum = transportChecksum(o, ipAt, at, IP_PROTOCOL_UDP);
+    patch16(o, at + 6, sum == 0 ? 0xFFFF : sum);
+}
+
+// ---- application payloads ------------------------------------------------
+
+// RIPv1 response: command, version, then 20 bytes per entry.
+bool ripV1(Out& o, Bytes m)
+{
+    using L = C_ProtRip::Layout;
+    if (!covers(m, L::COMMAND))
+        return false;
+    const int count = int(le(m, L::COUNT));
+    if (count > RIP_MAX_ENTRIES || int(m.size()) < L::ENTRIES + L::ENTRY_SIZE * count)
+        return false;
+    put8(o, le(m, L::COMMAND) & 0xFF);
+    put8(o, RIP_VERSION_1);
+    put16(o, 0);
+    for (int i = 0; i < count; ++i) {
+        const Bytes e = m.subspan(std::size_t(L::ENTRIES + L::ENTRY_SIZE * i), std::size_t(L::ENTRY_SIZE));
+        put16(o, RIP_AFI_IP);
+        put16(o, 0);
+        putBytes(o, e.subspan(std::size_t(L::ENTRY_NETWORK.offset), 4));
+        putZeros(o, 8);
+        put32(o, le(e, L::ENTRY_METRIC));
+    }
+    return true;
+}
+
+// The name as DNS labels; false for a name without that form.
+bool dnsName(Out& o, std::string_view name)
+{
+    if (name.empty() || name.size() > std::size_t(DNS_MAX_NAME))
+        return false;
+    for (std::size_t start = 0;;) {
+        const std::size_t dot = name.find('.', start);
+        const std::string_view label = name.substr(start, dot == std::string_view::npos ? dot : dot - start);
+        if (label.empty() || label.size() > std::size_t(DNS_MAX_LABEL))
+            return false;
+        put8(o, unsigned(label.size()));
+        putText(o, label);
+        if (dot == std::string_view::npos)
+            break;
+        start = dot + 1;
+    }
+    put8(o, 0);
+    return true;
+}
+
+// The model's DNS message carries no identifier: one is made from the name,
+// so that a query and its answer share it.
+unsigned dnsId(std::string_view name)
+{
+    std::uint32_t h = 2166136261u;
+    for (char c : name)
+        h = (h ^ std::uint8_t(c)) * 16777619u;
+    return (h ^ (h >> 16)) & 0xFFFF;
+}
+
+bool dns(Out& o, Bytes m, bool answer)
+{
+    DnsMessage message;
+    if (!DnsMessage::decode(m, message))
+        return false;
+    const std::size_t at = o.size();
+    const bool found = answer && message.found == 1;
+    put16(o, dnsId(message.name));
+    put16(o, answer ? DNS_FLAGS_ANSWER | (found ? 0 : DNS_RCODE_NAME_ERROR) : DNS_FLAGS_QUERY);
+    put16(o, 1);               // questions
+    put16(o, found ? 1 : 0);   // answers
+    put16(o, 0);
+    put16(o, 0);
+    if (!dnsName(o, message.name)) {
+        o.resize(at);
+        return false;
+    }
+    put16(o, DNS_TYPE_A);
+    put16(o, DNS_CLASS_IN);
+    if (found) {
+        put16(o, 0xC000 | 12);  // the question's name
+        put16(o, DNS_TYPE_A);
+        put16(o, DNS_CLASS_IN);
+        put32(o, DNS_ANSWER_TTL);
+        put16(o, 4);
+        putIp(o, message.address);
+    }
+    return true;
+}
+
+bool httpPathMaps(std::string_view path)
+{
+    return !path.empty() && path.find_first_of(" \r\n") == std::string_view::npos;
+}
+
+bool http(Out& o, Bytes m, bool answer)
+{
+    HttpMessage message;
+    if (!HttpMessage::decode(m, message))
+        return false;
+    if (!answer) {
+        if (!httpPathMaps(message.path))
+            return false;
+        putText(o, "GET " + message.path + " HTTP/1.0\r\n\r\n");
+    } else if (message.found == 1) {
+        putText(o, "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
+                       std::to_string(message.content.size()) + "\r\n\r\n" + message.content);
+    } else {
+        putText(o, "HTTP/1.0 404 Not Found\r\nContent-Length: 0\r\n\r\n");
+    }
+    return true;
+}
+
+// UDP payloads by port: either port may name the service.
+struct UdpService {
+    int port;
+    bool (*write)(Out&, Bytes, bool fromService);
+};
+const UdpService UDP_SERVICES[] = {
+    {RIP_UDP_PORT, [](Out& o, Bytes m, bool) { return ripV1(o, m); }},
+    {DNS_SERVER_PORT, [](Out& o, Bytes m, bool fromServer) { return dns(o, m, fromServer); }},
+};
+
+// TCP payloads of data segments by port.
+const UdpService TCP_SERVICES[] = {
+    {HTTP_SERVER_PORT, [](Out& o, Bytes m, bool fromServer) { return http(o, m, fromServer); }},
+};
+
+// Writes the payload through the service table, or as raw bytes.
+template <std::size_t N>
+void servicePayload(Out& o, const UdpService (&table)[N], int srcPort, int dstPort, Bytes payload)
+{
+    for (const UdpService& s : table) {
+        if (s.port != srcPort && s.port != dstPort)
+            continue;
+        const std::size_t at = o.size();
+        if (s.write(o, payload, s.port == srcPort && s.port != dstPort))
+            return;
+        o.resize(at);
+        break;
+    }
+    putBytes(o, payload);
+}
+
+// ---- IP payloads ----------------------------------------------------------
+
+// The model's ICMP types (its own numbering) and their standard ones.
+struct IcmpType {
+    int model;
+    int wire;
+    bool echo;  // identifier and sequence follow; else 4 unused bytes
+};
+const IcmpType ICMP_TYPES[] = {
+    {ICMP_ECHO_REQUEST, ICMP_WIRE_ECHO_REQUEST, true},
+    {ICMP_ECHO_REPLY, ICMP_WIRE_ECHO_REPLY, true},
+    {ICMP_DESTINATION_UNREACHABLE, ICMP_WIRE_UNREACHABLE, false},
+    {ICMP_TIME_EXCEEDED, ICMP_WIRE_TIME_EXCEEDED, false},
+};
+
+bool icmp(Out& o, std::size_t, Bytes m)
+{
+    using L = C_ProtIcmp::Layout;
+    if (int(m.size()) < C_ProtIcmp::HEADER_SIZE)
+        return false;
+    const int modelType = std::int32_t(le(m, L::TYPE));
+    const IcmpType* type = nullptr;
+    for (const IcmpType& t : ICMP_TYPES)
+        if (t.model == modelType)
+            type = &t;
+    if (!type)
+        return false;
+    const std::size_t at = o.size();
+    put8(o, unsigned(type->wire));
+    put8(o, le(m, L::CODE));
+    put16(o, 0);  // checksum, below
+    if (type->echo) {
+        put16(o, le(m, L::IDENTIFIER));
+        put16(o, le(m, L::SEQUENCE));
+    } else {
+        put32(o, 0);
+    }
+    putBytes(o, m.subspan(std::size_t(C_ProtIcmp::HEADER_SIZE)));
+    patch16(o, at + 2, fold(sum16(&o[at], o.size() - at)));
+    return true;
+}
+
+bool udpDatagram(Out& o, std::size_t ipAt, Bytes m)
+{
+    using L = C_ProtUdp::Layout;
+    if (int(m.size()) < C_ProtUdp::HEADER_SIZE)
+        return false;
+    const int srcPort = int(le(m, L::SRC_PORT)), dstPort = int(le(m, L::DST_PORT));
+    Bytes payload = m.subspan(std::size_t(C_ProtUdp::HEADER_SIZE));
+    const std::size_t length = std::uint16_t(le(m, L::LENGTH));
+    if (length < payload.size())
+        payload = payload.first(length);
+    udp(o, ipAt, srcPort, dstPort, [&] { servicePayload(o, UDP_SERVICES, srcPort, dstPort, payload); });
+    return true;
+}
+
+// The model's TCP flag values (whole bytes) and their standard flag bits.
+struct TcpFlags {
+    int model;
+    int wire;
+};
+const TcpFlags TCP_FLAGS[] = {
+    {1, TCP_SYN},            // open request
+    {3, TCP_SYN | TCP_ACK},  // open answer
+    {2, TCP_ACK},            // acknowledgement
+    {6, TCP_PSH | TCP_ACK},  // data
+    {18, TCP_FIN | TCP_ACK}, // close
+};
+constexpr int TCP_MODEL_DATA = 6;
+
+bool tcpSegment(Out& o, std::size_t ipAt, Bytes m)
+{
+    using L = C_ProtTcp::Layout;
+    if (int(m.size()) < C_ProtTcp::HEADER_SIZE)
+        return false;
+    const int modelFlags = int(le(m, L::FLAGS));
+    int flags = modelFlags;  // a value of no table row keeps its bits
+    for (const TcpFlags& f : TCP_FLAGS)
+        if (f.model == modelFlags)
+            flags = f.wire;
+    const int srcPort = int(le(m, L::SRC_PORT)), dstPort = int(le(m, L::DST_PORT));
+    const std::size_t at = o.size();
+    put16(o, unsigned(srcPort));
+    put16(o, unsigned(dstPort));
+    put32(o, le(m, L::SEQ) & 0xFFFF);  // 16-bit values, sign-extended in the model
+    put32(o, le(m, L::ACK) & 0xFFFF);
+    put8(o, TCP_DATA_OFFSET);
+    put8(o, unsigned(flags));
+    put16(o, TCP_WINDOW);
+    put16(o, 0);  // checksum, below
+    put16(o, 0);  // urgent pointer
+    const Bytes payload = m.subspan(std::size_t(C_ProtTcp::HEADER_SIZE));
+    if (modelFlags == TCP_MODEL_DATA)
+        servicePayload(o, TCP_SERVICES, srcPort, dstPort, payload);
+    else
+        putBytes(o, payload);
+    patch16(o, at + 16, transportChecksum(o, ipAt, at, IP_PROTOCOL_TCP));
+    return true;
+}
+
+struct IpProtocol {
+    int protocol;
+    bool (*write)(Out&, std::size_t ipAt, Bytes);
+};
+const IpProtocol IP_PROTOCOLS[] = {
+    {IP_PROTOCOL_ICMP, icmp},
+    {IP_PROTOCOL_UDP, udpDatagram},
+    {IP_PROTOCOL_TCP, tcpSegment},
+};
+
+// ---- Ethernet payloads ------------------------------------------------------
+
+bool ipPacket(Out& o, const Frame& f)
+{
+    using L = C_ProtIp::Layout;
+    Bytes m = f.payload;
+    if (int(m.size()) < C_ProtIp::HEADER_SIZE)
+        return false;
+    const int total = std::int16_t(le(m, L::TOTAL_LENGTH));
+    if (total >= C_ProtIp::HEADER_SIZE && std::size_t(total) < m.size())
+        m = m.first(std::size_t(total));
+    const int protocol = std::int32_t(le(m, L::PROTOCOL));
+    const Bytes inner = m.subspan(std::size_t(C_ProtIp::HEADER_SIZE));
+    bool ok = true;
+    ethernetII(o, f, ETHERTYPE_IPV4);
+    ipv4(o, Ip::fromInt(le(m, L::SRC_IP)), Ip::fromInt(le(m, L::DST_IP)), protocol, int(le(m, L::TTL)),
+         [&](std::size_t ipAt) {
+             for (const IpProtocol& p : IP_PROTOCOLS)
+                 if (p.protocol == protocol) {
+                     const std::size_t at = o.size();
+                     if (p.write(o, ipAt, inner))
+                         return;
+                     o.resize(at);
+                     ok = protocol != IP_PROTOCOL_ICMP;  // an unknown ICMP type has no standard form
+                     break;
+                 }
+             putBytes(o, inner);
+         });
+    return ok;
+}
+
+bool arp(Out& o, const Frame& f)
+{
+    using L = C_ProtArp::Layout;
+    const Bytes m = f.payload;
+    if (int(m.size()) < C_ProtArp::MESSAGE_SIZE)
+        return false;
+    const auto sender = macField(m, L::SENDER_MAC), target = macField(m, L::TARGET_MAC);
+    if (!sender || !target)
+        return false;
+    ethernetII(o, f, ETHERTYPE_ARP_WIRE);
+    put16(o, 1);  // Ethernet
+    put16(o, ETHERTYPE_IPV4);
+    put8(o, 6);
+    put8(o, 4);
+    put16(o, le(m, L::OPERATION) & 0xFFFF);
+    putMac(o, *sender);
+    putIp(o, Ip::fromInt(le(m, L::SENDER_IP)));
+    putMac(o, *target);
+    putIp(o, Ip::fromInt(le(m, L::TARGET_IP)));
+    return true;
+}
+
+// 802.1D bridge identifier: priority then MAC.
+bool bridgeId(Out& o, Bytes m, Field priority, Field mac)
+{
+    const auto address = macField(m, mac);
+    if (!address)
+        return false;
+    put16(o, le(m, priority));
+    putMac(o, *address);
+    return true;
+}
+
+bool bpdu(Out& o, const Frame& f)
+{
+    using L = C_ProtStp::Layout;
+    const Bytes m = f.payload;
+    if (int(m.size()) < TCN_SIZE)
+        return false;
+    const int type = int(le(m, L::TYPE)), flags = int(m.size()) > L::FLAGS.offset ? int(le(m, L::FLAGS)) : -1;
+    const bool config = type == BPDU_TYPE_CONFIG && int(m.size()) >= BPDU_SIZE &&
+                        (flags == BPDU_FLAG_NONE || flags == BPDU_FLAG_TOPOLOGY_CHANGE ||
+                         flags == BPDU_FLAG_TOPOLOGY_CHANGE_ACK);
+    if (!config && type != BPDU_TYPE_TCN)
+        return false;
+    putBytes(o, STP_GROUP_MAC);
+    putMac(o, f.src);
+    put16(o, 3 + unsigned(config ? BPDU_CONFIG_WIRE : BPDU_TCN_WIRE));  // 802.3 length: LLC + BPDU
+    put8(o, LLC_SAP_BPDU);
+    put8(o, LLC_SAP_BPDU);
+    put8(o, LLC_UI);
+    put16(o, le(m, L::PROTOCOL_ID));
+    put8(o, le(m, L::VERSION));
+    put8(o, unsigned(type));
+    if (!config)
+        return true;
+    put8(o, unsigned(flags));
+    if (!bridgeId(o, m, L::ROOT_PRIORITY, L::ROOT_MAC))
+        return false;
+    put32(o, le(m, L::ROOT_PATH_COST));
+    if (!bridgeId(o, m, L::BRIDGE_PRIORITY, L::BRIDGE_MAC))
+        return false;
+    put16(o, le(m, L::PORT_ID));
+    for (Field time : {L::MESSAGE_AGE, L::MAX_AGE, L::HELLO_TIME, L::FORWARD_DELAY})
+        put16(o, unsigned(std::int16_t(le(m, time)) * BPDU_TIME_UNIT));
+    return true;
+}
+
+void dhcpOption(Out& o, int code, std::initializer_list<Ip> addresses)
+{
+    put8(o, unsigned(code));
+    put8(o, unsigned(4 * addresses.size()));
+    for (Ip a : addresses)
+        putIp(o, a);
+}
+
+// The model's DHCP request and answer (straight over Ethernet) as a
+// DHCPDISCOVER and a DHCPOFFER over UDP/IPv4.
+bool dhcp(Out& o, const Frame& f, bool answer)
+{
+    DhcpMessage message;
+    if (!DhcpMessage::decode(f.payload, message))
+        return false;
+    const auto client = parseMac(message.mac);
+    if (!client)
+        return false;
+    ethernetII(o, f, ETHERTYPE_IPV4);
+    const Ip broadcast(255, 255, 255, 255);
+    ipv4(o, Ip(), broadcast, IP_PROTOCOL_UDP, IP_TTL_DHCP, [&](std::size_t ipAt) {
+        udp(o, ipAt, answer ? DHCP_SERVER_PORT : DHCP_CLIENT_PORT, answer ? DHCP_CLIENT_PORT : DHCP_SERVER_PORT,
+            [&] {
+                const std::size_t at = o.size();
+                put8(o, answer ? BOOTP_REPLY : BOOTP_REQUEST);
+                put8(o, 1);  // Ethernet
+                put8(o, 6);
+                put8(o, 0);  // hops
+                // The model carries no transaction id: the client's MAC gives one.
+                put32(o, std::uint32_t((*client)[2]) << 24 | std::uint32_t((*client)[3]) << 16 |
+                             std::uint32_t((*client)[4]) << 8 | (*client)[5]);
+                put16(o, 0);  // seconds
+                put16(o, BOOTP_FLAG_BROADCAST);
+                putIp(o, Ip());  // ciaddr
+                putIp(o, answer && message.hasAddress ? message.ip : Ip());  // yiaddr
+                putIp(o, Ip());  // siaddr
+                putIp(o, Ip());  // giaddr
+                putMac(o, *client);
+                putZeros(o, BOOTP_FIXED - (o.size() - at));  // chaddr padding, sname, file
+                put32(o, DHCP_MAGIC);
+                put8(o, OPTION_MESSAGE_TYPE);
+                put8(o, 1);
+                put8(o, answer ? DHCPOFFER : DHCPDISCOVER);
+                if (answer) {
+                    if (message.hasAddress)
+                        dhcpOption(o, OPTION_SUBNET_MASK, {message.mask});
+                    if (message.hasGateway)
+                        dhcpOption(o, OPTION_ROUTER, {message.gateway});
+                    if (message.hasPreferredDns && message.hasAlternateDns)
+                        dhcpOption(o, OPTION_DNS, {message.preferredDns, message.alternateDns});
+                    else if (message.hasPreferredDns || message.hasAlternateDns)
+                        dhcpOption(o, OPTION_DNS,
+                                   {message.hasPreferredDns ? message.preferredDns : message.alternateDns});
+                }
+                put8(o, OPTION_END);
+                if (o.size() - at < std::size_t(BOOTP_MIN))
+                    putZeros(o, BOOTP_MIN - (o.size() - at));
+            });
+    });
+    return true;
+}
+
+struct EtherProtocol {
+    int type;
+    bool (*write)(Out&, const Frame&);
+};
+const EtherProtocol ETHER_PROTOCOLS[] = {
+    {ETHERTYPE_IP, ipPacket},
+    {ETHERTYPE_ARP, arp},
+    {ETHERTYPE_STP, bpdu},
+    {ETHERTYPE_DHCP_REQUEST, [](Out& o, const Frame& f) { return dhcp(o, f, false); }},
+    {ETHERTYPE_DHCP_RESPONSE, [](Out& o, const Frame& f) { return dhcp(o, f, true); }},
+};
+
+constexpr int MIN_ETHERTYPE = 0x0600;
+
+}  // namespace
+
+std::size_t appendWireFrame(std::span<const std::uint8_t> bytes, std::vector<std::uint8_t>& out)
+{
+    using L = C_ProtEthernet::Layout;
+    const std::size_t start = out.size();
+    Frame f;
+    f.bytes = bytes;
+    const bool header = int(bytes.size()) >= C_ProtEthernet::HEADER_SIZE;
+    int rawType = WIRE_ETHERTYPE_RAW;
+    if (header) {
+        f.payload = bytes.subspan(std::size_t(C_ProtEthernet::HEADER_SIZE));
+        f.dst = macField(bytes, L::DST_MAC).value_or(Mac{});
+        f.src = macField(bytes, L::SRC_MAC).value_or(Mac{});
+        f.type = std::int32_t(le(bytes, L::TYPE));
+        bool known = false;
+        for (const EtherProtocol& p : ETHER_PROTOCOLS)
+            if (p.type == f.type) {
+                known = true;
+                if (p.write(out, f))
+                    break;
+                out.resize(start);
+                break;
+            }
+        if (!known && f.type >= MIN_ETHERTYPE && f.type <= 0xFFFF)
+            rawType = f.type;
+    } else {
+        f.payload = bytes;
+    }
+    if (out.size() == start) {
+        ethernetII(out, f, rawType);
+        putBytes(out, rawType == WIRE_ETHERTYPE_RAW ? bytes : f.payload);
+    }
+    if (out.size() - start < std::size_t(WIRE_MIN_FRAME))
+        putZeros(out, WIRE_MIN_FRAME - (out.size() - start));
+    return out.size() - start;
+}
+
+std::vector<std::uint8_t> wireFrame(std::span<const std::uint8_t> frame)
+{
+    std::vector<std::uint8_t> out;
+    appendWireFrame(frame, out);
+    return out;
+}

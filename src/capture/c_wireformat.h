@@ -1,0 +1,33 @@
+#pragma once
+// Translation of the model's frames (the in-memory layouts of the header
+// views: text MACs, little-endian integers, reserved words) into the
+// standard wire form that packet analysers decode.
+//
+// Ethernet types, IP protocols, UDP and TCP ports and TCP flag values are
+// looked up in tables; each entry writes its protocol's standard form:
+//   IP    -> Ethernet II / IPv4 (header checksum, total length, TTL, protocol)
+//   ICMP  -> echo request/reply, destination unreachable, time exceeded
+//   UDP   -> ports, length, checksum; RIP (520) as RIPv1, DNS (53) as DNS
+//   TCP   -> ports, sequence, acknowledgement, flags, checksum; HTTP (80)
+//   ARP   -> Ethernet/IPv4 ARP
+//   BPDU  -> 802.3/LLC to 01:80:c2:00:00:00 (configuration and TCN)
+//   DHCP  -> BOOTP/DHCP over UDP/IPv4, 68 -> 67 and 67 -> 68, with options
+// A payload that has no standard form stays as raw bytes inside its
+// standard outer headers. A frame that cannot be translated at all keeps its
+// MACs: a frame of a type the tables do not know goes out with its own
+// Ethernet type and its payload as raw bytes; any other (a translated type
+// whose content has no standard form, a type that does not fit 16 bits, a
+// frame shorter than the model's header) goes out with WIRE_ETHERTYPE_RAW
+// and the whole model frame as payload. No frame is ever dropped. Frames shorter than 60 bytes are
+// padded with zeros to the Ethernet minimum.
+#include <cstdint>
+#include <span>
+#include <vector>
+
+// IEEE 802 local experimental Ethernet type: frames of the model's own form.
+inline constexpr int WIRE_ETHERTYPE_RAW = 0x88B5;
+inline constexpr int WIRE_MIN_FRAME = 60;
+
+// Appends the wire form of the model frame to `out` and returns its size.
+std::size_t appendWireFrame(std::span<const std::uint8_t> frame, std::vector<std::uint8_t>& out);
+std::vector<std::uint8_t> wireFrame(std::span<const std::uint8_t> frame);

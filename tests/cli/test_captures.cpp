@@ -1,0 +1,321 @@
+// Captures of the bundled labs, recorded through kelvaran-cli and decoded
+// by the packet analyser tshark: no malformed frame, no bad checksum, and
+// the fields each lab must show. Skipped where tshark is not installed.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "capture/pcapngreader.h"
+#include "cli/c_cli.h"
+#include "global/pacer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs a shell command; its standard output, or nullopt-like "" with ok false.
+std::string output(const std::string& command, int* status = nullptr)
+{
+    std::string text;
+    FILE* p = ::popen(command.c_str(), "r");
+    if (!p)
+        return text;
+    std::array<char, 4096> buf;
+    for (std::size_t n; (n = std::fread(buf.data(), 1, buf.size(), p)) > 0;)
+        text.append(buf.data(), n);
+    const int s = ::pclose(p);
+    if (status)
+        *status = s;
+    return text;
+}
+
+bool haveTshark() { return std::system("command -v tshark > /dev/null 2>&1") == 0; }
+
+const std::string CHECKSUMS =
+    " -o ip.check_checksum:TRUE -o udp.check_checksum:TRUE -o tcp.check_checksum:TRUE";
+
+// One line per frame: the requested fields, tab-separated.
+std::vector<std::string> fields(const std::string& file, const std::string& filter, const std::string& names)
+{
+    std::string command = "tshark -r '" + file + "'" + CHECKSUMS + " -Y '" + filter + "' -T fields";
+    std::istringstream in(names);
+    for (std::string f; in >> f;)
+        command += " -e " + f;
+    std::vector<std::string> lines;
+    std::istringstream out(output(command + " 2>/dev/null"));
+    for (std::string l; std::getline(out, l);)
+        lines.push_back(l);
+    return lines;
+}
+
+bool contains(const std::vector<std::string>& lines, const std::string& line)
+{
+    for (const std::string& l : lines)
+        if (l == line)
+            return true;
+    return false;
+}
+
+class LabCaptureTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!haveTshark())
+            GTEST_SKIP() << "tshark is not installed (Debian package tshark): captures are not decoded";
+        dir = fs::temp_directory_path() / ("kelvaran-labs-" + std::to_string(::getpid()) + "-" +
+                                           testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+    }
+    void TearDown() override
+    {
+        if (!dir.empty())
+            fs::remove_all(dir);
+    }
+
+    // Runs the lab's script with every cable recorded from its opening on;
+    // returns the capture file.
+    std::string record(const std::string& lab)
+    {
+        const fs::path source = fs::path(KELVARAN_SOURCE_DIR) / "examples" / (lab + ".cli");
+        const std::string capture = (dir / (lab + ".pcapng")).string();
+        const fs::path script = dir / (lab + ".cli");
+        std::ifstream in(source);
+        std::ofstream out(script);
+        for (std::string line; std::getline(in, line);) {
+            out << line << '\n';
+            if (line.rfind("open ", 0) == 0)
+                out << "capture all " << capture << '\n';
+        }
+        out << "capture all stop\n";
+        out.close();
+        int status = 0;
+        const std::string log = output("cd '" KELVARAN_SOURCE_DIR "' && '" KELVARAN_CLI_PATH
+                                       "' --speed max --script '" + script.string() + "' 2>&1",
+                                       &status);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
+        EXPECT_NE(log.find("frames written to " + capture), std::string::npos) << log;
+        return capture;
+    }
+
+    // The analyser's expert summary has no error: no malformed frame, no bad checksum.
+    void expectClean(const std::string& file)
+    {
+        const std::string expert = output("tshark -r '" + file + "'" + CHECKSUMS + " -q -z expert 2>&1");
+        EXPECT_EQ(expert.find("Errors ("), std::string::npos) << expert;
+        EXPECT_EQ(expert.find("alformed"), std::string::npos) << expert;
+        const std::string bad = output("tshark -r '" + file + "'" + CHECKSUMS +
+                                       " -Y 'ip.checksum.status == 0 || udp.checksum.status == 0 || "
+                                       "tcp.checksum.status == 0 || icmp.checksum.status == 0' 2>/dev/null");
+        EXPECT_EQ(bad, "");
+        EXPECT_GT(fields(file, "ip", "ip.checksum.status").size(), 0u);
+    }
+
+    fs::path dir;
+};
+
+TEST_F(LabCaptureTest, LanShowsArpAndTheEchoesWithTheirAddresses)
+{
+    const std::string f = record("lan");
+    expectClean(f);
+    const auto arp = fields(f, "arp", "arp.opcode arp.src.proto_ipv4 arp.dst.proto_ipv4");
+    EXPECT_TRUE(contains(arp, "1\t192.168.1.1\t192.168.1.2"));  // who-has 192.168.1.2, tell .1
+    EXPECT_TRUE(contains(arp, "2\t192.168.1.2\t192.168.1.1"));  // is-at
+    const auto icmp = fields(f, "icmp", "icmp.type ip.src ip.dst icmp.seq");
+    for (const char* seq : {"1", "2", "3"}) {
+        EXPECT_TRUE(contains(icmp, std::string("8\t192.168.1.1\t192.168.1.2\t") + seq)) << seq;
+        EXPECT_TRUE(contains(icmp, std::string("0\t192.168.1.2\t192.168.1.1\t") + seq)) << seq;
+    }
+    // The checksums were verified, not skipped: every IP header was "Good".
+    for (const std::string& s : fields(f, "ip", "ip.checksum.status"))
+        EXPECT_EQ(s, "1");
+}
+
+TEST_F(LabCaptureTest, RipShowsResponsesWithTheLearnedRoutes)
+{
+    const std::string f = record("rip");
+    expectClean(f);
+    const auto rip = fields(f, "rip", "rip.command rip.version ip.src udp.srcport udp.dstport");
+    ASSERT_FALSE(rip.empty());
+    for (const std::string& r : rip)
+        EXPECT_EQ(r.substr(0, 4), "2\t1\t") << r;  // RIPv1 responses
+    EXPECT_TRUE(contains(rip, "2\t1\t192.168.1.1\t520\t520"));
+    // Router_1 advertises the far network it learned, one hop further.
+    const auto routes = fields(f, "rip && ip.src == 192.168.12.1", "rip.ip rip.metric");
+    bool learned = false;
+    for (const std::string& r : routes)
+        learned |= r.find("192.168.3.0") != std::string::npos;
+    EXPECT_TRUE(learned);
+}
+
+TEST_F(LabCaptureTest, RouterShowsTimeExceededOfTheTrace)
+{
+    const std::string f = record("router");
+    expectClean(f);
+    const auto icmp = fields(f, "icmp.type == 11", "ip.src ip.dst icmp.code");
+    ASSERT_FALSE(icmp.empty());
+    EXPECT_TRUE(contains(icmp, "192.168.1.100\t192.168.1.4\t0"));
+}
+
+TEST_F(LabCaptureTest, RingShowsBpdus)
+{
+    const std::string f = record("ring");
+    expectClean(f);
+    const auto stp = fields(f, "stp", "eth.dst llc.dsap stp.type stp.root.hw stp.max_age stp.hello stp.forward");
+    ASSERT_FALSE(stp.empty());
+    for (const std::string& s : stp)
+        EXPECT_EQ(s.substr(0, 23), "01:80:c2:00:00:00\t0x42\t") << s;
+    EXPECT_TRUE(contains(fields(f, "stp.type == 0", "stp.max_age stp.hello stp.forward"), "20\t2\t15"));
+    EXPECT_FALSE(fields(f, "stp.flags.tc == 1", "stp.type").empty());
+}
+
+TEST_F(LabCaptureTest, WebShowsTheDhcpOfferDnsAndHttp)
+{
+    const std::string f = record("web");
+    expectClean(f);
+    EXPECT_FALSE(fields(f, "dhcp.option.dhcp == 1", "dhcp.hw.mac_addr").empty());
+    const auto offers = fields(f, "dhcp.option.dhcp == 2", "dhcp.ip.your dhcp.option.subnet_mask dhcp.option.router");
+    ASSERT_FALSE(offers.empty());
+    EXPECT_EQ(offers.front(), "192.168.1.50\t255.255.255.0\t192.168.1.100");
+    EXPECT_TRUE(contains(fields(f, "dns.flags.response == 1", "dns.qry.name dns.a"),
+                         "www.kelvaran.sk\t192.168.1.5"));
+    EXPECT_FALSE(fields(f, "http.request.uri == \"/index.html\"", "http.request.method").empty());
+    EXPECT_FALSE(fields(f, "http.response.code == 200", "http.content_length").empty());
+    EXPECT_FALSE(fields(f, "tcp.flags.syn == 1 && tcp.flags.ack == 1", "tcp.srcport").empty());
+}
+
+// The capture commands of the command line, with a lab open.
+class CaptureCommandTest : public ::testing::Test {
+protected:
+    CaptureCommandTest()
+    {
+        pacer().setSpeed(Pacer::MAX_SPEED);
+        dir = fs::temp_directory_path() / ("kelvaran-commands-" + std::to_string(::getpid()) + "-" +
+                                           testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+        run({"open " KELVARAN_SOURCE_DIR "/examples/lan.ntw"});
+    }
+    ~CaptureCommandTest() override
+    {
+        fs::remove_all(dir);
+        pacer().setSpeed(Pacer::REAL_TIME);
+    }
+    std::string run(std::initializer_list<std::string> lines)
+    {
+        for (const std::string& l : lines)
+            cli.execute(l);
+        std::string s = out.str();
+        out.str("");
+        return s;
+    }
+    std::string file(const char* name) const { return (dir / name).string(); }
+    std::size_t packets(const std::string& path)
+    {
+        const pcapng_test::File f = pcapng_test::read(path);
+        EXPECT_TRUE(f.ok) << path;
+        return f.of(6).size();
+    }
+    // Three echoes and their replies after one ARP exchange.
+    void ping() { run({"console Host_1", "enter ping 192.168.1.2", "idle"}); }
+
+    fs::path dir;
+    std::ostringstream out;
+    C_Cli cli{out, true};
+};
+
+TEST_F(CaptureCommandTest, RecordsACableUntilStopped)
+{
+    const std::string f = file("host1.pcapng");
+    EXPECT_EQ(run({"capture Host_1 Switch_3 " + f}), "");
+    ping();
+    EXPECT_EQ(run({"capture Host_1 Switch_3 stop"}), "8 frames written to " + f + "\n");
+    EXPECT_EQ(packets(f), 8u);
+    ping();
+    EXPECT_EQ(packets(f), 8u);  // nothing after the stop
+    EXPECT_EQ(cli.failures(), 0);
+}
+
+TEST_F(CaptureCommandTest, RecordsEveryCableIntoOneFile)
+{
+    const std::string f = file("all.pcapng");
+    EXPECT_EQ(run({"capture all " + f}), "");
+    ping();
+    EXPECT_EQ(run({"capture all stop"}), "16 frames written to " + f + "\n");
+    const pcapng_test::File capture = pcapng_test::read(f);
+    ASSERT_EQ(capture.of(1).size(), 2u);
+    EXPECT_EQ(capture.of(1)[0]->options.find(2)->second, "Host_1\u2013Switch_3");
+    EXPECT_EQ(capture.blocks[0].options.find(1)->second, "Kelvaran topology: lan.ntw");
+}
+
+TEST_F(CaptureCommandTest, BadInputIsRefusedWithAClearMessage)
+{
+    const std::string f = file("busy.pcapng");
+    run({"capture Host_1 Switch_3 " + f});
+    const struct {
+        std::string line;
+        std::string error;
+    } rows[] = {
+        {"capture", "error: usage: capture A B FILE|stop, capture all FILE|stop\n"},
+        {"capture Host_1 Nobody x", "error: no such elements\n"},
+        {"capture Host_1 Host_2 x", "error: no cable between Host_1 and Host_2\n"},
+        {"capture Host_2 Switch_3 stop", "error: the cable is not being recorded\n"},
+        {"capture all stop", "error: the topology is not being recorded\n"},
+        {"capture Host_1 Switch_3 " + file("other.pcapng"), "error: the cable is being recorded already\n"},
+        {"capture Host_2 Switch_3 " + f, "error: " + f + " is being recorded already\n"},
+        {"capture Host_2 Switch_3 " + file("no/such.pcapng"),
+         "error: cannot open " + file("no/such.pcapng") + ": No such file or directory\n"},
+        {"sniffer Host_1 Switch_3 save " + file("no/such.pcapng"),
+         "error: cannot open " + file("no/such.pcapng") + ": No such file or directory\n"},
+        {"sniffer Host_1 Switch_3 save", "error: usage: sniffer A B save FILE\n"},
+    };
+    int failures = 0;
+    for (const auto& row : rows) {
+        EXPECT_EQ(run({row.line}), row.error) << row.line;
+        EXPECT_EQ(cli.failures(), ++failures);
+    }
+    // The running recording went on untouched.
+    ping();
+    EXPECT_EQ(run({"capture Host_1 Switch_3 stop"}), "8 frames written to " + f + "\n");
+}
+
+TEST_F(CaptureCommandTest, DeletingTheCableOrReopeningEndsTheRecordings)
+{
+    const std::string one = file("one.pcapng"), all = file("all.pcapng");
+    run({"capture Host_1 Switch_3 " + one, "capture all " + all});
+    ping();
+    run({"log", "delete Host_1 Switch_3"});
+    EXPECT_NE(run({"log"}).find("Zaznam do suboru '" + one + "' ukonceny, kabel bol odstraneny, ramcov: 8"),
+              std::string::npos);
+    EXPECT_EQ(packets(one), 8u);
+    // Opening a document ends the topology's recording too, its file whole.
+    run({"open " KELVARAN_SOURCE_DIR "/examples/lan.ntw"});
+    EXPECT_EQ(packets(all), 16u);
+    EXPECT_EQ(run({"capture all stop"}), "error: the topology is not being recorded\n");
+    EXPECT_EQ(run({"capture all " + all}), "");
+}
+
+TEST_F(CaptureCommandTest, SavesTheFramesTheSnifferHolds)
+{
+    const std::string f = file("sniffer.pcapng");
+    run({"sniffer Host_1 Switch_3 start"});
+    ping();
+    EXPECT_EQ(run({"sniffer Host_1 Switch_3 count"}), "8\n");
+    EXPECT_EQ(run({"sniffer Host_1 Switch_3 save " + f}), "");
+    const pcapng_test::File capture = pcapng_test::read(f);
+    ASSERT_EQ(capture.of(6).size(), 8u);
+    // Oldest first: the ARP request opens it.
+    EXPECT_EQ(capture.of(6)[0]->frame[12], 0x08);
+    EXPECT_EQ(capture.of(6)[0]->frame[13], 0x06);
+    EXPECT_EQ(capture.of(6)[0]->frame[21], 1);
+}
+
+}  // namespace
