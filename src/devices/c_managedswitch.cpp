@@ -74,6 +74,7 @@ void C_MSwitchProcess::body()
         }
         // Link changes become a topology change for the STP service, which
         // also clears the linkChanged flags.
+        sw->forgetUnlinked();
         int linked = 0;
         for (int i = 0; i < sw->getInterfaceCount(); ++i) {
             C_Interface* in = sw->getInterface(i);
@@ -112,8 +113,7 @@ void C_MSwitchProcess::body()
         realTimeWait(owner, MSWITCH_COST, this);
         hold(MSWITCH_COST);
         facility.release(this);
-        if (!sw->lookupMac(src))
-            sw->learnMac(input->getIndex(), src);
+        sw->learnMac(input->getIndex(), src);
 
         // A learning port learns but does not forward.
         if (port->portState != STP_FORWARDING) {
@@ -140,8 +140,16 @@ void C_MSwitchProcess::body()
 C_ManagedSwitch::C_ManagedSwitch(const std::string& name)
     : C_Device(name),
       switchProcess(std::make_unique<C_MSwitchProcess>(this)),
-      stpService(std::make_unique<C_ServiceStp>(this))
+      stpService(std::make_unique<C_ServiceStp>(this)),
+      macTable(this->name)
 {
+}
+
+void C_ManagedSwitch::forgetUnlinked()
+{
+    for (int i = 0; i < getInterfaceCount(); ++i)
+        if (getInterface(i)->linkChanged == 1 && getInterface(i)->linkState != LINK_UP)
+            macTable.forgetInterface(i);
 }
 
 C_ManagedSwitch::~C_ManagedSwitch()
@@ -175,9 +183,13 @@ void C_ManagedSwitch::sendThroughPort(C_Packet* packet, int index, bool isBpdu)
         delete packet;
         return;
     }
+    // No cable, nobody to hear it.
+    if (!out->port.connection) {
+        delete packet;
+        return;
+    }
     out->port.transmitBuffer.insert(packet);
-    if (out->port.connection)
-        schedule(out->port.connection, 0.0);
+    schedule(out->port.connection, 0.0);
 }
 
 void C_ManagedSwitch::flood(C_Packet* packet, int excluded)

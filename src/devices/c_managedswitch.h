@@ -80,6 +80,8 @@ public:
     const MacTableEntry* lookupMac(const std::string& mac) const { return macTable.lookup(mac); }
     void learnMac(int interfaceIndex, const std::string& mac) { macTable.learn(interfaceIndex, mac); }
     void clearMacTable() { macTable.clear(); }
+    // Forgets the addresses learned on interfaces whose cable went.
+    void forgetUnlinked();
     const C_MacTable::Map& getMacTable() const { return macTable.getEntries(); }
 
     // Timer control: start = schedule in 0 ns unless already scheduled;
