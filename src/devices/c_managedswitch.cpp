@@ -51,6 +51,36 @@ void C_MSwitchTimer::body()
     }
 }
 
+namespace {
+
+// Wakes the STP process when the root has not been heard of for max age.
+class C_MaxAgeTimer : public _process {
+public:
+    explicit C_MaxAgeTimer(C_ManagedSwitch* sw) : _process("Max age timer", simulatorInstance.load()), sw(*sw) {}
+    void body() override
+    {
+        for (;;) {
+            if (simulationStopping || sw.isRoot) {
+                passivate();
+                continue;
+            }
+            const double now = owner->time();
+            const double deadline = sw.lastRootHeard + sw.maxAge * NS_PER_SECOND;
+            if (timeReached(deadline, now)) {
+                sw.maxAgeExpired = true;
+                schedule(sw.getStpService().getProcess(), 0.0);
+                passivate();
+                continue;
+            }
+            realTimeWait(owner, deadline - now, this);
+            hold(deadline - now);
+        }
+    }
+    C_ManagedSwitch& sw;
+};
+
+}  // namespace
+
 // --- switch process -----------------------------------------------------------
 
 C_MSwitchProcess::C_MSwitchProcess(C_ManagedSwitch* sw)
@@ -58,7 +88,8 @@ C_MSwitchProcess::C_MSwitchProcess(C_ManagedSwitch* sw)
       sw(sw),
       facility(simulatorInstance.load(), "Switch"),
       helloTimer(std::make_unique<C_MSwitchTimer>(this, C_MSwitchTimer::Kind::Hello)),
-      initTimer(std::make_unique<C_MSwitchTimer>(this, C_MSwitchTimer::Kind::Init))
+      initTimer(std::make_unique<C_MSwitchTimer>(this, C_MSwitchTimer::Kind::Init)),
+      maxAgeTimer(std::make_unique<C_MaxAgeTimer>(sw))
 {
 }
 
@@ -235,8 +266,10 @@ void C_ManagedSwitch::advanceState(bool reset)
         C_InterfaceMSwitch* p = getPort(i);
         // What a port heard belongs to the old topology: kept, it can leave
         // a port blocked towards a bridge that now depends on it.
-        if (reset)
+        if (reset) {
             p->resetStoredBpdu();
+            p->stopLateLink();
+        }
         if (p->linkState != LINK_UP) {
             if (reset) {
                 p->portState = STP_BLOCKING;
@@ -284,6 +317,18 @@ void stopTimer(_process& timer, bool& cancelled)
     timer.cancel();
 }
 }  // namespace
+
+void C_ManagedSwitch::rootHeard()
+{
+    lastRootHeard = switchProcess->owner->time();
+}
+
+void C_ManagedSwitch::startMaxAgeTimer()
+{
+    rootHeard();
+    maxAgeExpired = false;
+    schedule(switchProcess->maxAgeTimer.get(), 0.0);
+}
 
 void C_ManagedSwitch::startHelloTimer() { startTimer(*switchProcess->helloTimer); }
 void C_ManagedSwitch::startInitTimer() { startTimer(*switchProcess->initTimer); }

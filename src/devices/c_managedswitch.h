@@ -47,6 +47,7 @@ public:
     Facility facility;
     std::unique_ptr<C_MSwitchTimer> helloTimer;
     std::unique_ptr<C_MSwitchTimer> initTimer;
+    std::unique_ptr<_process> maxAgeTimer;
 };
 
 class C_ManagedSwitch : public C_Device {
@@ -90,6 +91,11 @@ public:
     void startInitTimer();
     void stopHelloTimer();
     void stopInitTimer();
+    // Max age: a bridge that is not root and hears nothing of its root for
+    // maxAge seconds sets maxAgeExpired and calls the STP process. Started
+    // when the bridge stops being root; rootHeard() restarts the count.
+    void startMaxAgeTimer();
+    void rootHeard();
 
     int lastServed = 0;
     std::unique_ptr<C_MSwitchProcess> switchProcess;
@@ -112,6 +118,9 @@ public:
     int maxAge = 20;
     int helloTime = 2;
     int forwardDelay = 15;
+    bool maxAgeExpired = false;
+    // When the root was last heard of (ns).
+    double lastRootHeard = 0.0;
 
 private:
     C_MacTable macTable;
