@@ -64,6 +64,10 @@ public:
                 passivate();
                 continue;
             }
+            // Only a forwarding bridge counts: before that the root's word
+            // does not reach every bridge (Configs are relayed one hop).
+            if (sw.bridgeState != STP_FORWARDING)
+                sw.rootHeard();
             const double now = owner->time();
             const double deadline = sw.lastRootHeard + sw.maxAge * NS_PER_SECOND;
             if (timeReached(deadline, now)) {
@@ -253,6 +257,7 @@ void C_ManagedSwitch::advanceState(bool reset)
             break;
         case STP_LEARNING:
             bridgeState = STP_FORWARDING;
+            rootHeard();
             writeLog(name + " change state to Forwarding");
             if (!isRoot)
                 stpService->selectRootPort();

@@ -91,9 +91,10 @@ public:
     void startInitTimer();
     void stopHelloTimer();
     void stopInitTimer();
-    // Max age: a bridge that is not root and hears nothing of its root for
-    // maxAge seconds sets maxAgeExpired and calls the STP process. Started
-    // when the bridge stops being root; rootHeard() restarts the count.
+    // Max age: a forwarding bridge that is not root and hears nothing of its
+    // root on its root port for maxAge seconds sets maxAgeExpired and calls
+    // the STP process. Started when the bridge stops being root;
+    // rootHeard() restarts the count.
     void startMaxAgeTimer();
     void rootHeard();
 

@@ -178,7 +178,8 @@ int C_ServiceStp::announcedCost() const
         if (best < 0 || cost < best)
             best = cost;
     }
-    return best < 0 ? sw.rootPathCost : best;
+    // Nothing heard since a reset: a cost that no real path loses to.
+    return best < 0 ? STORED_BPDU_INITIAL_COST : best;
 }
 
 bool C_ServiceStp::isSuperior(const BpduRecord& w, const BpduRecord& p)
@@ -259,8 +260,9 @@ void C_ServiceStp::maxAgeExpiry()
     sw.helloExpired = true;
 }
 
-void C_ServiceStp::acceptConfig(const C_Packet& bpdu, C_InterfaceMSwitch* arrival)
+bool C_ServiceStp::acceptConfig(const C_Packet& bpdu, C_InterfaceMSwitch* arrival)
 {
+    bool better = false;
     BpduRecord& p = arrival->storedBpdu;
     if (sw.bridgeState == STP_BLOCKING) {
         const int priority = C_ProtStp::getRootPriority(bpdu);
@@ -279,17 +281,18 @@ void C_ServiceStp::acceptConfig(const C_Packet& bpdu, C_InterfaceMSwitch* arriva
     } else if ((sw.bridgeState == STP_LISTENING || sw.bridgeState == STP_LEARNING) && !sw.isRoot) {
         BpduRecord w;
         C_ProtStp::copyBpdu(w, bpdu);
-        if (isSuperior(w, p))
+        if (isSuperior(w, p)) {
             C_ProtStp::copyBpdu(p, w);
+            better = true;
+        }
     }
-    // Word of the root: its own BPDU, or one relayed with a cost (only the
-    // root's BPDUs are relayed). Once forwarding, only on the root port.
+    // Word of the root on the root port: its own BPDU, or one relayed with a
+    // cost (only the root's BPDUs are relayed so).
     const bool fromRoot = C_ProtStp::getBridgeMac(bpdu) == sw.rootMac &&
                           C_ProtStp::getBridgePriority(bpdu) == sw.rootPriority;
-    if (!sw.isRoot && C_ProtStp::getRootMac(bpdu) == sw.rootMac &&
+    if (!sw.isRoot && arrival->isRootPort && C_ProtStp::getRootMac(bpdu) == sw.rootMac &&
         C_ProtStp::getRootPriority(bpdu) == sw.rootPriority &&
-        (fromRoot || C_ProtStp::getRootPathCost(bpdu) > 0) &&
-        (sw.bridgeState != STP_FORWARDING || arrival->isRootPort))
+        (fromRoot || C_ProtStp::getRootPathCost(bpdu) > 0))
         sw.rootHeard();
     // A bridge heard on a port that had none: the tree must take it in.
     if (!arrival->participating && sw.bridgeState != STP_BLOCKING) {
@@ -297,6 +300,7 @@ void C_ServiceStp::acceptConfig(const C_Packet& bpdu, C_InterfaceMSwitch* arriva
         sw.topologyChange = true;
     }
     arrival->participating = true;
+    return better;
 }
 
 void C_ServiceStp::run()
@@ -309,6 +313,7 @@ void C_ServiceStp::run()
         pacedHold(STP_ROUND_COST);
 
         std::unique_ptr<C_Packet> bpdu;
+        improved = false;
         int arrival = -1;
         int kind = BPDU_UNKNOWN;
         std::string srcMac;
@@ -327,7 +332,7 @@ void C_ServiceStp::run()
             if (kind != BPDU_UNKNOWN && isOwnEcho(*bpdu, kind, srcMac, sw.getPort(arrival)))
                 bpdu.reset();
             else if (isConfigKind(kind))
-                acceptConfig(*bpdu, sw.getPort(arrival));
+                improved = acceptConfig(*bpdu, sw.getPort(arrival));
         }
         if (sw.maxAgeExpired)
             maxAgeExpiry();
@@ -452,14 +457,22 @@ void C_ServiceStp::bridgeRound(std::unique_ptr<C_Packet> bpdu, int arrival, int 
         return;
     C_InterfaceMSwitch* port = sw.getPort(arrival);
     switch (kind) {
-    case BPDU_KIND_HELLO:
+    case BPDU_KIND_HELLO: {
         log(" prisiel Hello");
+        const int cost = port->linkCost() + C_ProtStp::getRootPathCost(*bpdu);
+        const bool relayed = C_ProtStp::getRootPathCost(*bpdu) > 0;
         bpdu.reset();
         if (sw.bridgeState == STP_FORWARDING && port->portState != STP_BLOCKING) {
             log(" posiela Hello");
             send(BPDU_KIND_HELLO, sw.rootPathCost, Mode::Participating, arrival);
+        } else if ((sw.bridgeState == STP_LISTENING || sw.bridgeState == STP_LEARNING) && relayed && improved) {
+            // The root's word passed on beyond one hop, only while it is
+            // news: a relay that went round a loop is no better and stops.
+            log(" posiela Hello");
+            send(BPDU_KIND_HELLO, cost, Mode::Participating, arrival);
         }
         break;
+    }
     case BPDU_KIND_CONFIG: {
         log(" prisiel Config");
         const int cost = port->linkCost() + C_ProtStp::getRootPathCost(*bpdu);

@@ -39,7 +39,7 @@ public:
 
     // The cost this bridge announces: 0 at the root, the chosen root path
     // cost once forwarding, before that the best path that its ports have
-    // heard of.
+    // heard of (the cost of a new port's stored BPDU when none).
     int announcedCost() const;
 
     // Who sends a BPDU: every linked port, or only the participating ones.
@@ -50,7 +50,8 @@ public:
     static bool isSuperior(const BpduRecord& w, const BpduRecord& p);
 
 private:
-    void acceptConfig(const C_Packet& bpdu, C_InterfaceMSwitch* arrival);
+    // True when the BPDU improved what the arrival port had stored.
+    bool acceptConfig(const C_Packet& bpdu, C_InterfaceMSwitch* arrival);
     // A BPDU of this bridge came back on the arrival port: noted, not handled.
     bool isOwnEcho(const C_Packet& bpdu, int kind, const std::string& srcMac, C_InterfaceMSwitch* arrival);
     // No Hello of the root for max age: the bridge stands as root again and
@@ -80,4 +81,6 @@ private:
     void log(const char* message) const;
 
     C_ManagedSwitch& sw;
+    // The BPDU of the present round improved its port's stored BPDU.
+    bool improved = false;
 };

@@ -128,6 +128,30 @@ TEST_F(StpLab, ARingOfFourBlocksExactlyOnePortAndRelaysTheRootPathCost)
     EXPECT_EQ(bridges[2]->rootPathCost, 2 * link);
     EXPECT_EQ(bridges[3]->rootPathCost, link);
     EXPECT_EQ(exchange(), everyoneOnce());
+    // Settled means settled: ten minutes on, nothing has changed.
+    bench.runUntil(bench.now() + 600 * SECOND);
+    EXPECT_FALSE(bench.logged("S3  vyprsal Max age timer"));
+    EXPECT_EQ(bench.count("S1 Root zmena topologie"), 1);
+    EXPECT_EQ(blockedPorts(), 1);
+    EXPECT_EQ(exchange(), everyoneOnce());
+}
+
+// S1 - S2 - S3 - S4 - S5: the far end hears the root only through relays.
+TEST_F(StpLab, ALineOfFiveSettlesAndStaysSettled)
+{
+    for (int i = 0; i < 5; ++i)
+        cable(station("H" + std::to_string(i + 1)), 0, bridge("S" + std::to_string(i + 1)), 2);
+    for (int i = 0; i < 4; ++i)
+        cable(*bridges[i], 0, *bridges[i + 1], 1);
+    bench.runUntil(CONVERGED + 10 * SECOND);
+    for (C_ManagedSwitch* s : bridges)
+        EXPECT_EQ(s->bridgeState, STP_FORWARDING) << s->getName();
+    EXPECT_EQ(blockedPorts(), 0);
+    EXPECT_EQ(exchange(), everyoneOnce());
+    bench.runUntil(bench.now() + 600 * SECOND);
+    for (const std::string& m : bench.messages())
+        EXPECT_EQ(m.find("vyprsal Max age timer"), std::string::npos) << m;
+    EXPECT_EQ(exchange(), everyoneOnce());
 }
 
 // A Hello relayed by a bridge in forwarding carries that bridge's cost.
