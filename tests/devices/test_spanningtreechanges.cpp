@@ -3,7 +3,7 @@
 // tree settled and the loss of the root. Run unpaced.
 #include <gtest/gtest.h>
 
-#include <map>
+#include <algorithm>
 #include <vector>
 
 #include "devices/c_hub.h"
@@ -301,6 +301,41 @@ TEST_F(StpLab, ASecondCableBetweenSettledBridgesIsBlocked)
 }
 
 // --- the loss of the root ------------------------------------------------------------
+
+// A probe plays the root: Hellos every two seconds until it falls silent.
+class MaxAge : public StpLab, public ::testing::WithParamInterface<double> {};
+
+TEST_P(MaxAge, ABridgeStandsAsRootMaxAgeAfterTheLastHello)
+{
+    C_ManagedSwitch& m = bridge("M");
+    BpduProbe& root = bench.add<BpduProbe>("P", "000000000000");
+    cable(root, 0, m, 0);
+    BpduFields hello;
+    hello.rootMac = hello.bridgeMac = "000000000000";
+    const double silent = GetParam() * SECOND;
+    for (double t = 0; t < silent; t += 2 * SECOND) {
+        bench.runUntil(t);
+        root.sendConfig(hello);
+    }
+    // Counted from the last Hello, or from forwarding if that comes later.
+    double from = silent - 2 * SECOND;
+    while (m.bridgeState != STP_FORWARDING)
+        bench.runUntil(bench.now() + 1e7);
+    from = std::max(from, bench.now() - 1e7);
+    bench.runUntil(from + 20 * SECOND - 1e6);
+    EXPECT_FALSE(m.isRoot);
+    EXPECT_FALSE(bench.logged("M  vyprsal Max age timer"));
+    bench.runUntil(from + 20 * SECOND + 2e7);
+    EXPECT_EQ(bench.count("M  vyprsal Max age timer"), 1);
+    EXPECT_TRUE(m.isRoot);
+    EXPECT_EQ(m.rootMac, m.bridgeMac);
+    EXPECT_EQ(m.bridgeState, STP_BLOCKING);
+    // The new root says so at once.
+    EXPECT_TRUE(bench.logged("M  Root posiela Hello"));
+}
+
+// Silent while the bridge is forwarding, or from before it forwards.
+INSTANTIATE_TEST_SUITE_P(Silence, MaxAge, ::testing::Values(60.0, 90.0, 40.0));
 
 // The ring of three of the ring lab; its root goes.
 TEST_F(StpLab, WhenTheRootGoesTheOthersElectANewOneAndForwardAgain)
