@@ -214,6 +214,9 @@ bool C_ServiceStp::scanLinkChanges(bool announce)
             sw.getPort(j)->forgetOwnPort(i);
         if (port->participating) {
             participatingChanged = true;
+            // Its root port gone, a settled bridge has lost the root.
+            if (port->isRootPort && port->linkState != LINK_UP && !sw.isRoot && sw.bridgeState == STP_FORWARDING)
+                rootPortLost = true;
             continue;
         }
         if (port->linkState != LINK_UP) {
@@ -247,9 +250,11 @@ bool C_ServiceStp::isOwnEcho(const C_Packet& bpdu, int kind, const std::string& 
 void C_ServiceStp::maxAgeExpiry()
 {
     sw.maxAgeExpired = false;
+    const bool lost = rootPortLost;
+    rootPortLost = false;
     if (sw.isRoot)
         return;
-    log(" vyprsal Max age timer");
+    log(lost ? " stratil root port" : " vyprsal Max age timer");
     sw.isRoot = true;
     sw.rootPriority = sw.bridgePriority;
     sw.rootMac = sw.bridgeMac;
@@ -334,14 +339,14 @@ void C_ServiceStp::run()
             else if (isConfigKind(kind))
                 improved = acceptConfig(*bpdu, sw.getPort(arrival));
         }
-        if (sw.maxAgeExpired)
+        if (sw.maxAgeExpired || rootPortLost)
             maxAgeExpiry();
         if (sw.isRoot)
             rootRound(std::move(bpdu), kind);
         else
             bridgeRound(std::move(bpdu), arrival, kind, srcMac);
 
-        if (incomingQueue.empty())
+        if (incomingQueue.empty() && !rootPortLost)
             passivate();
     }
 }

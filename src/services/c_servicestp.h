@@ -54,8 +54,8 @@ private:
     bool acceptConfig(const C_Packet& bpdu, C_InterfaceMSwitch* arrival);
     // A BPDU of this bridge came back on the arrival port: noted, not handled.
     bool isOwnEcho(const C_Packet& bpdu, int kind, const std::string& srcMac, C_InterfaceMSwitch* arrival);
-    // No Hello of the root for max age: the bridge stands as root again and
-    // the election starts over.
+    // No Hello of the root for max age, or the root port's cable gone: the
+    // bridge stands as root again and the election starts over.
     void maxAgeExpiry();
     void rootRound(std::unique_ptr<C_Packet> bpdu, int kind);
     // The Init timer's expiry: advance the bridge unless it is the first.
@@ -83,4 +83,7 @@ private:
     C_ManagedSwitch& sw;
     // The BPDU of the present round improved its port's stored BPDU.
     bool improved = false;
+    // The root port of a forwarding bridge lost its link: next round, the
+    // bridge stands as root (as on max age).
+    bool rootPortLost = false;
 };

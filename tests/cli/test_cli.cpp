@@ -250,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Managed_switch_2 has the smallest MAC of the ring lab: the root.
         LiveCase{"RootOfTheRingLabDeleted",
                  {RING_LAB.c_str(), "wait 50", "console Host_4", "enter ping 192.168.1.6", "idle"},
-                 {"delete Managed_switch_2", "wait 65"},
+                 {"delete Managed_switch_2", "wait 50"},
                  "Host_4",
                  "192.168.1.6"},
         LiveCase{"ManagedSwitchWithTwoPortsOnOneHub",

@@ -337,26 +337,34 @@ TEST_P(MaxAge, ABridgeStandsAsRootMaxAgeAfterTheLastHello)
 // Silent while the bridge is forwarding, or from before it forwards.
 INSTANTIATE_TEST_SUITE_P(Silence, MaxAge, ::testing::Values(60.0, 90.0, 40.0));
 
-// The ring of three of the ring lab; its root goes.
+// The ring of three of the ring lab; its root goes, cables first, as the
+// editor deletes it.
 TEST_F(StpLab, WhenTheRootGoesTheOthersElectANewOneAndForwardAgain)
 {
+    std::vector<C_Connection*> rootCables;
     for (int i = 0; i < 3; ++i)
-        cable(station("H" + std::to_string(i + 1)), 0, bridge("S" + std::to_string(i + 1)), 2);
-    for (int i = 0; i < 3; ++i)
-        cable(*bridges[i], 0, *bridges[(i + 1) % 3], 1);
+        rootCables.push_back(&cable(station("H" + std::to_string(i + 1)), 0, bridge("S" + std::to_string(i + 1)), 2));
+    rootCables.resize(1);
+    for (int i = 0; i < 3; ++i) {
+        C_Connection& c = cable(*bridges[i], 0, *bridges[(i + 1) % 3], 1);
+        if (i != 1)
+            rootCables.push_back(&c);
+    }
     bench.runUntil(CONVERGED + 5 * SECOND);
     ASSERT_EQ(blockedPorts(), 1);
 
     const double t = bench.now();
+    for (C_Connection* c : rootCables)
+        bench.disconnect(*c);
     bench.remove(*bridges[0]);
     bridges.erase(bridges.begin());
     stations.erase(stations.begin());
-    bench.runUntil(t + 70 * SECOND);
+    bench.runUntil(t + CONVERGED + 2 * SECOND);
     EXPECT_TRUE(bridges[0]->isRoot);
     EXPECT_FALSE(bridges[1]->isRoot);
     EXPECT_EQ(bridges[1]->rootMac, bridges[0]->bridgeMac);
     EXPECT_EQ(blockedPorts(), 0);
-    EXPECT_TRUE(bench.logged("S2  vyprsal Max age timer") || bench.logged("S3  vyprsal Max age timer"));
+    EXPECT_TRUE(bench.logged("S2  stratil root port") || bench.logged("S3  stratil root port"));
     EXPECT_EQ(exchange(), everyoneOnce());
 }
 
