@@ -502,8 +502,7 @@ void C_ServiceStp::bridgeRound(std::unique_ptr<C_Packet> bpdu, int arrival, int 
         }
         // Forwarded unchanged, in its original frame.
         (void)C_ProtEthernet::encapsulate(*bpdu, MAC_STP_GROUP, srcMac, ETHERTYPE_STP);
-        forward(std::move(bpdu),
-             sw.bridgeState == STP_BLOCKING ? Mode::AllPorts : Mode::Participating, arrival);
+        forward(std::move(bpdu), sw.bridgeState == STP_BLOCKING ? Mode::AllPorts : Mode::Participating, arrival);
         break;
     default: log(" prisiel neznamy"); break;
     }
