@@ -431,6 +431,15 @@ CWSConnection* C_Application::connectElements(std::uint32_t first, std::uint32_t
                 }
                 break;
             default:
+                // A named port, or the first free one.
+                if (routerPorts[i] >= 0) {
+                    chosen[i] = d->getInterface(routerPorts[i]);
+                    if (!chosen[i]) {
+                        why = ends[i]->data.name + " has no interface " + std::to_string(routerPorts[i]);
+                        return;
+                    }
+                    break;
+                }
                 for (int k = 0; k < d->getInterfaceCount() && !chosen[i]; ++k)
                     if (d->getInterface(k)->linkState != LINK_UP)
                         chosen[i] = d->getInterface(k);

@@ -51,7 +51,8 @@ public:
 
     // Chooses the two interfaces and posts the request for the cable.
     // Router ends take the given interface index (the desktop asks the user);
-    // the result is null when an end has no usable interface.
+    // hub and switch ends take it when one is given, else their first free
+    // interface. The result is null when an end has no usable interface.
     CWSConnection* connectElements(std::uint32_t first, std::uint32_t second, int firstRouterPort = -1,
                                    int secondRouterPort = -1, std::string* error = nullptr);
 

@@ -120,9 +120,14 @@ void C_Interface::flushQueue(Queue& queue)
 
 void C_Interface::sendFrame(C_Packet* frame)
 {
+    // A frame for a port without a cable is lost: kept, it would reach
+    // whatever is cabled there later.
+    if (!port.connection) {
+        delete frame;
+        return;
+    }
     port.transmitBuffer.insert(frame);
-    if (port.connection)
-        wake(port.connection);
+    wake(port.connection);
 }
 
 void C_Interface::useInterfaceCpu(double ns)

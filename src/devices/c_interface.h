@@ -70,7 +70,7 @@ public:
     static void flushQueue(Queue& queue);
 
     // Appends the frame to the port's transmit buffer and wakes the
-    // connection, if there is one.
+    // connection; without a connection the frame is dropped.
     void sendFrame(C_Packet* frame);
     // The current process holds the interface's facility for `ns`.
     void useInterfaceCpu(double ns);

@@ -1,13 +1,65 @@
 #include "devices/c_interfacemswitch.h"
 
 #include "devices/c_managedswitch.h"
+#include "devices/repaintnotifier.h"
+#include "devices/wakeup.h"
+#include "global/realtimewait.h"
+#include "global/simulationstate.h"
 #include "other/c_connection.h"
+
+namespace {
+
+class C_LateLinkTimer : public _process {
+public:
+    explicit C_LateLinkTimer(C_InterfaceMSwitch* port) : _process("Port timer", simulatorInstance.load()), port(port)
+    {
+    }
+    void body() override
+    {
+        for (;;) {
+            auto* sw = static_cast<C_ManagedSwitch*>(port->getDevice());
+            const double delay = sw->forwardDelay * NS_PER_SECOND;
+            const int started = generation;
+            realTimeWait(owner, delay, this);
+            hold(delay);
+            // Started again or stopped meanwhile: a fresh period.
+            if (started != generation)
+                continue;
+            // A port that heard another bridge meanwhile takes the normal steps.
+            if (!simulationStopping && port->linkState == LINK_UP && !port->participating &&
+                port->portState == STP_BLOCKING && sw->bridgeState == STP_FORWARDING) {
+                port->portState = STP_FORWARDING;
+                requestRepaint();
+            }
+            passivate();
+        }
+    }
+    C_InterfaceMSwitch* port;
+    int generation = 0;
+};
+
+}  // namespace
 
 C_InterfaceMSwitch::C_InterfaceMSwitch(C_Device* device, int index, const std::string& mac)
     : C_InterfaceRepeater(device, index, mac, static_cast<C_ManagedSwitch*>(device)->switchProcess.get(),
                           Call::ScheduleNow)
 {
     resetStoredBpdu();
+    lateLinkTimer = std::make_unique<C_LateLinkTimer>(this);
+}
+
+void C_InterfaceMSwitch::startLateLink()
+{
+    stopLateLink();
+    schedule(lateLinkTimer.get(), 0.0);
+}
+
+void C_InterfaceMSwitch::stopLateLink()
+{
+    auto* timer = static_cast<C_LateLinkTimer*>(lateLinkTimer.get());
+    ++timer->generation;
+    if (!timer->idle())
+        timer->cancel();
 }
 
 void C_InterfaceMSwitch::resetStoredBpdu()
@@ -19,6 +71,17 @@ void C_InterfaceMSwitch::resetStoredBpdu()
     // The sending bridge as unattractive as the root.
     C_ProtStp::setBridgePriority(storedBpdu, STP_DEFAULT_PRIORITY);
     C_ProtStp::setBridgeMac(storedBpdu, MAC_BROADCAST);
+}
+
+void C_InterfaceMSwitch::heardOwnPort(int from)
+{
+    echoMask |= bit(from);
+}
+
+bool C_InterfaceMSwitch::sharesSegmentWith(const C_InterfaceMSwitch& other) const
+{
+    return (echoMask & bit(other.index)) != 0 || (other.echoMask & bit(index)) != 0 ||
+           (echoMask & other.echoMask) != 0;
 }
 
 int C_InterfaceMSwitch::linkCost() const

@@ -1,6 +1,9 @@
 #pragma once
 // A managed-switch port: the switch's wake-up interface plus the
 // spanning-tree state of the port.
+#include <cstdint>
+#include <memory>
+
 #include "devices/c_interfacehub.h"
 #include "protocols/c_protstp.h"
 
@@ -20,6 +23,19 @@ public:
 
     // Back to the stored BPDU of a new port.
     void resetStoredBpdu();
+    // BPDUs of this bridge's port `from` arrive on this port: both ports
+    // are on one segment. Ports from 64 on are not told apart.
+    void heardOwnPort(int from);
+    bool hearsLowerOwnPort() const { return (echoMask & ((std::uint64_t(1) << (index < 64 ? index : 63)) - 1)) != 0; }
+    // True when the two ports are on one segment.
+    bool sharesSegmentWith(const C_InterfaceMSwitch& other) const;
+    // The port's cable changed: what it heard of its own bridge is void.
+    void forgetOwnPort(int from) { echoMask &= ~bit(from); }
+    void forgetOwnPorts() { echoMask = 0; }
+    // A port cabled after the bridge settled: it forwards one forward delay
+    // later unless it hears another bridge meanwhile.
+    void startLateLink();
+    void stopLateLink();
     // Port cost of the port's link; a port without a connection counts as
     // linked at the default speed.
     int linkCost() const;
@@ -29,4 +45,10 @@ public:
     bool participating = false;
     bool isRootPort = false;
     bool isDesignated = false;
+
+private:
+    static std::uint64_t bit(int i) { return i >= 0 && i < 64 ? std::uint64_t(1) << i : 0; }
+    // The ports of this bridge whose BPDUs were heard on this port.
+    std::uint64_t echoMask = 0;
+    std::unique_ptr<_process> lateLinkTimer;
 };

@@ -1,14 +1,20 @@
 #pragma once
 // The address table of learning switches: MAC text -> the interface on
-// which the address was first seen and when. At most MAC_TABLE_LIMIT
-// entries; a full table loses its oldest entry to a new one.
+// which the address was last seen and when. At most MAC_TABLE_LIMIT
+// entries; a full table loses its oldest entry to a new one. An entry not
+// refreshed for MAC_ENTRY_LIFETIME ns ages out, with a log line.
+#include <memory>
 #include <string>
 #include <unordered_map>
 
+class _process;
+
 inline constexpr int MAC_TABLE_LIMIT = 100;
+inline constexpr double MAC_ENTRY_LIFETIME = 300e9;
 
 struct MacTableEntry {
     int interfaceIndex;
+    // When a frame from the address was last seen (ns).
     double learnedAt;
 };
 
@@ -16,12 +22,28 @@ class C_MacTable {
 public:
     using Map = std::unordered_map<std::string, MacTableEntry>;
 
+    // `owner` names the device in the log lines; it outlives the table.
+    explicit C_MacTable(const std::string& owner);
+    ~C_MacTable();
+    C_MacTable(const C_MacTable&) = delete;
+    C_MacTable& operator=(const C_MacTable&) = delete;
+
     const MacTableEntry* lookup(const std::string& mac) const;
-    // Adds an entry learned now; a full table first loses its oldest entry.
+    // The address was seen now on that interface: a new entry (a full table
+    // first loses its oldest), or the known one moved there and refreshed.
     void learn(int interfaceIndex, const std::string& mac);
+    // Entries learned on an interface whose cable went.
+    void forgetInterface(int interfaceIndex);
     void clear() { entries.clear(); }
     const Map& getEntries() const { return entries; }
 
+    // The ageing process body: removes entries as they reach their lifetime.
+    void runAgeing();
+
 private:
+    void remove(Map::iterator it);
+
+    const std::string& owner;
     Map entries;
+    std::unique_ptr<_process> ageing;
 };

@@ -51,6 +51,40 @@ void C_MSwitchTimer::body()
     }
 }
 
+namespace {
+
+// Wakes the STP process when the root has not been heard of for max age.
+class C_MaxAgeTimer : public _process {
+public:
+    explicit C_MaxAgeTimer(C_ManagedSwitch* sw) : _process("Max age timer", simulatorInstance.load()), sw(*sw) {}
+    void body() override
+    {
+        for (;;) {
+            if (simulationStopping || sw.isRoot) {
+                passivate();
+                continue;
+            }
+            // Only a forwarding bridge counts: before that the root's word
+            // does not reach every bridge (Configs are relayed one hop).
+            if (sw.bridgeState != STP_FORWARDING)
+                sw.rootHeard();
+            const double now = owner->time();
+            const double deadline = sw.lastRootHeard + sw.maxAge * NS_PER_SECOND;
+            if (timeReached(deadline, now)) {
+                sw.maxAgeExpired = true;
+                schedule(sw.getStpService().getProcess(), 0.0);
+                passivate();
+                continue;
+            }
+            realTimeWait(owner, deadline - now, this);
+            hold(deadline - now);
+        }
+    }
+    C_ManagedSwitch& sw;
+};
+
+}  // namespace
+
 // --- switch process -----------------------------------------------------------
 
 C_MSwitchProcess::C_MSwitchProcess(C_ManagedSwitch* sw)
@@ -58,7 +92,8 @@ C_MSwitchProcess::C_MSwitchProcess(C_ManagedSwitch* sw)
       sw(sw),
       facility(simulatorInstance.load(), "Switch"),
       helloTimer(std::make_unique<C_MSwitchTimer>(this, C_MSwitchTimer::Kind::Hello)),
-      initTimer(std::make_unique<C_MSwitchTimer>(this, C_MSwitchTimer::Kind::Init))
+      initTimer(std::make_unique<C_MSwitchTimer>(this, C_MSwitchTimer::Kind::Init)),
+      maxAgeTimer(std::make_unique<C_MaxAgeTimer>(sw))
 {
 }
 
@@ -74,6 +109,7 @@ void C_MSwitchProcess::body()
         }
         // Link changes become a topology change for the STP service, which
         // also clears the linkChanged flags.
+        sw->forgetUnlinked();
         int linked = 0;
         for (int i = 0; i < sw->getInterfaceCount(); ++i) {
             C_Interface* in = sw->getInterface(i);
@@ -112,8 +148,7 @@ void C_MSwitchProcess::body()
         realTimeWait(owner, MSWITCH_COST, this);
         hold(MSWITCH_COST);
         facility.release(this);
-        if (!sw->lookupMac(src))
-            sw->learnMac(input->getIndex(), src);
+        sw->learnMac(input->getIndex(), src);
 
         // A learning port learns but does not forward.
         if (port->portState != STP_FORWARDING) {
@@ -140,8 +175,16 @@ void C_MSwitchProcess::body()
 C_ManagedSwitch::C_ManagedSwitch(const std::string& name)
     : C_Device(name),
       switchProcess(std::make_unique<C_MSwitchProcess>(this)),
-      stpService(std::make_unique<C_ServiceStp>(this))
+      stpService(std::make_unique<C_ServiceStp>(this)),
+      macTable(this->name)
 {
+}
+
+void C_ManagedSwitch::forgetUnlinked()
+{
+    for (int i = 0; i < getInterfaceCount(); ++i)
+        if (getInterface(i)->linkChanged == 1 && getInterface(i)->linkState != LINK_UP)
+            macTable.forgetInterface(i);
 }
 
 C_ManagedSwitch::~C_ManagedSwitch()
@@ -175,9 +218,13 @@ void C_ManagedSwitch::sendThroughPort(C_Packet* packet, int index, bool isBpdu)
         delete packet;
         return;
     }
+    // No cable, nobody to hear it.
+    if (!out->port.connection) {
+        delete packet;
+        return;
+    }
     out->port.transmitBuffer.insert(packet);
-    if (out->port.connection)
-        schedule(out->port.connection, 0.0);
+    schedule(out->port.connection, 0.0);
 }
 
 void C_ManagedSwitch::flood(C_Packet* packet, int excluded)
@@ -210,6 +257,7 @@ void C_ManagedSwitch::advanceState(bool reset)
             break;
         case STP_LEARNING:
             bridgeState = STP_FORWARDING;
+            rootHeard();
             writeLog(name + " change state to Forwarding");
             if (!isRoot)
                 stpService->selectRootPort();
@@ -223,8 +271,10 @@ void C_ManagedSwitch::advanceState(bool reset)
         C_InterfaceMSwitch* p = getPort(i);
         // What a port heard belongs to the old topology: kept, it can leave
         // a port blocked towards a bridge that now depends on it.
-        if (reset)
+        if (reset) {
             p->resetStoredBpdu();
+            p->stopLateLink();
+        }
         if (p->linkState != LINK_UP) {
             if (reset) {
                 p->portState = STP_BLOCKING;
@@ -272,6 +322,18 @@ void stopTimer(_process& timer, bool& cancelled)
     timer.cancel();
 }
 }  // namespace
+
+void C_ManagedSwitch::rootHeard()
+{
+    lastRootHeard = switchProcess->owner->time();
+}
+
+void C_ManagedSwitch::startMaxAgeTimer()
+{
+    rootHeard();
+    maxAgeExpired = false;
+    schedule(switchProcess->maxAgeTimer.get(), 0.0);
+}
 
 void C_ManagedSwitch::startHelloTimer() { startTimer(*switchProcess->helloTimer); }
 void C_ManagedSwitch::startInitTimer() { startTimer(*switchProcess->initTimer); }

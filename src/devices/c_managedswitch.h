@@ -47,6 +47,7 @@ public:
     Facility facility;
     std::unique_ptr<C_MSwitchTimer> helloTimer;
     std::unique_ptr<C_MSwitchTimer> initTimer;
+    std::unique_ptr<_process> maxAgeTimer;
 };
 
 class C_ManagedSwitch : public C_Device {
@@ -80,6 +81,8 @@ public:
     const MacTableEntry* lookupMac(const std::string& mac) const { return macTable.lookup(mac); }
     void learnMac(int interfaceIndex, const std::string& mac) { macTable.learn(interfaceIndex, mac); }
     void clearMacTable() { macTable.clear(); }
+    // Forgets the addresses learned on interfaces whose cable went.
+    void forgetUnlinked();
     const C_MacTable::Map& getMacTable() const { return macTable.getEntries(); }
 
     // Timer control: start = schedule in 0 ns unless already scheduled;
@@ -88,6 +91,12 @@ public:
     void startInitTimer();
     void stopHelloTimer();
     void stopInitTimer();
+    // Max age: a forwarding bridge that is not root and hears nothing of its
+    // root on its root port for maxAge seconds sets maxAgeExpired and calls
+    // the STP process. Started when the bridge stops being root;
+    // rootHeard() restarts the count.
+    void startMaxAgeTimer();
+    void rootHeard();
 
     int lastServed = 0;
     std::unique_ptr<C_MSwitchProcess> switchProcess;
@@ -110,6 +119,9 @@ public:
     int maxAge = 20;
     int helloTime = 2;
     int forwardDelay = 15;
+    bool maxAgeExpired = false;
+    // When the root was last heard of (ns).
+    double lastRootHeard = 0.0;
 
 private:
     C_MacTable macTable;

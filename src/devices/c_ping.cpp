@@ -264,7 +264,7 @@ void C_Ping::run()
         // Remote target: send the echo, then wait for its result.
         auto* request = new C_EchoRecord();
         request->address = targetIp;
-        request->sequence = sent;
+        request->sequence = ++echoNumber;
         request->ttl = ttl;
         icmpService->deliverOutgoing(request);
         const double t0 = sim->time();
@@ -281,7 +281,7 @@ void C_Ping::run()
                 break;
             }
             auto* r = static_cast<C_EchoRecord*>(replyQueue.remove());
-            const bool present = (r->sequence & SEQUENCE_MASK) == (sent & SEQUENCE_MASK);
+            const bool present = (r->sequence & SEQUENCE_MASK) == (echoNumber & SEQUENCE_MASK);
             if (r->timeExceededFlag == 1) {
                 if (remaining <= 0)
                     answerTooLate();

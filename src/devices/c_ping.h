@@ -99,6 +99,9 @@ private:
     int state = IDLE;
     C_TracertLink* tracert = nullptr;
     int ttl = PING_DEFAULT_TTL;
+    // The number of the last echo sent, counted over every command: a late
+    // reply to an earlier command never answers a later one.
+    int echoNumber = 0;
     C_ServiceIcmp* icmpService;
     FifoQueue replyQueue;
     // Declared last: goes first, while the queue still exists.

@@ -26,6 +26,7 @@ void C_SwitchProcess::body()
             passivate();
             continue;
         }
+        sw->forgetUnlinked();
         const int linked = countLinkedInterfaces(*sw);
         C_Interface* input = chooseInput(*sw, sw->lastServed);
         if (!input) {
@@ -45,9 +46,8 @@ void C_SwitchProcess::body()
         hold(SWITCH_COST);
         facility.release(this);
 
-        // An address already known keeps its first interface.
-        if (!sw->lookupMac(src))
-            sw->learnMac(input->getIndex(), src);
+        // A known address moves to the interface it was seen on last.
+        sw->learnMac(input->getIndex(), src);
         const MacTableEntry* known = sw->lookupMac(dst);
         if (!known || dst == MAC_BROADCAST) {
             for (int i = 0; i < sw->getInterfaceCount(); ++i) {
@@ -67,8 +67,15 @@ void C_SwitchProcess::body()
 }
 
 C_Switch::C_Switch(const std::string& name)
-    : C_Device(name), switchProcess(std::make_unique<C_SwitchProcess>(this))
+    : C_Device(name), switchProcess(std::make_unique<C_SwitchProcess>(this)), macTable(this->name)
 {
+}
+
+void C_Switch::forgetUnlinked()
+{
+    for (int i = 0; i < getInterfaceCount(); ++i)
+        if (getInterface(i)->linkChanged == 1 && getInterface(i)->linkState != LINK_UP)
+            macTable.forgetInterface(i);
 }
 
 C_Switch::~C_Switch()

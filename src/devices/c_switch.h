@@ -1,6 +1,6 @@
 #pragma once
 // A learning switch: remembers the interface on which each source MAC was
-// first seen, forwards known destinations there and floods the rest.
+// last seen, forwards known destinations there and floods the rest.
 #include <memory>
 #include <string>
 
@@ -37,8 +37,10 @@ public:
     void addInterfaces(const std::string& mac, int count);
 
     const MacTableEntry* lookupMac(const std::string& mac) const { return macTable.lookup(mac); }
-    // Adds an entry; a full table first loses its oldest entry.
+    // Learns or refreshes an entry; a full table first loses its oldest one.
     void learnMac(int interfaceIndex, const std::string& mac) { macTable.learn(interfaceIndex, mac); }
+    // Forgets the addresses learned on interfaces whose cable went.
+    void forgetUnlinked();
     const C_MacTable::Map& getMacTable() const { return macTable.getEntries(); }
 
     int lastServed = 0;

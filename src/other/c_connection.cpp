@@ -88,6 +88,9 @@ C_Connection::~C_Connection()
             if (end->getProcess()->idle())
                 end->getProcess()->activate(0.0, 0);
         }
+        // What waited for this cable never leaves by another.
+        if (p->sourcePort)
+            C_Interface::flushQueue(p->sourcePort->transmitBuffer);
     }
     toRight.reset();
     toLeft.reset();

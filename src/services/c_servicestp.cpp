@@ -56,6 +56,8 @@ void C_ServiceStp::startInitTimer() { sw.startInitTimer(); }
 
 void C_ServiceStp::restartTimers()
 {
+    // A fresh start: the root has the whole max age to be heard again.
+    sw.rootHeard();
     sw.stopHelloTimer();
     sw.stopInitTimer();
     sw.startHelloTimer();
@@ -64,25 +66,40 @@ void C_ServiceStp::restartTimers()
 
 // --- sending ----------------------------------------------------------------------
 
-std::unique_ptr<C_Packet> C_ServiceStp::build(int kind, int cost) const
+std::unique_ptr<C_Packet> C_ServiceStp::build(int kind, int cost, int portId) const
 {
     auto frame = std::make_unique<C_Packet>();
     if (kind == BPDU_KIND_TCN)
         C_ProtStp::buildTcn(*frame);
     else
-        C_ProtStp::buildConfig(*frame, kind, sw.rootPriority, sw.rootMac, cost, sw.bridgePriority, sw.bridgeMac, 0,
-                               0, sw.maxAge, sw.helloTime, sw.forwardDelay);
+        C_ProtStp::buildConfig(*frame, kind, sw.rootPriority, sw.rootMac, cost, sw.bridgePriority, sw.bridgeMac,
+                               portId, 0, sw.maxAge, sw.helloTime, sw.forwardDelay);
     (void)C_ProtEthernet::encapsulate(*frame, MAC_STP_GROUP, sw.bridgeMac, ETHERTYPE_STP);
     return frame;
 }
 
-void C_ServiceStp::send(std::unique_ptr<C_Packet> frame, Mode mode, int excluded)
+bool C_ServiceStp::sendsTo(int i, Mode mode, int arrival) const
+{
+    C_InterfaceMSwitch* port = sw.getPort(i);
+    if (port->linkState != LINK_UP || (mode == Mode::Participating && !port->participating))
+        return false;
+    if (arrival < 0)
+        return true;
+    // The other ports on the arrival segment heard the frame already.
+    return i != arrival && !port->sharesSegmentWith(*sw.getPort(arrival));
+}
+
+void C_ServiceStp::send(int kind, int cost, Mode mode, int arrival)
+{
+    for (int i = 0; i < sw.getInterfaceCount(); ++i)
+        if (sendsTo(i, mode, arrival))
+            sw.sendThroughPort(build(kind, cost, i).release(), i, true);
+}
+
+void C_ServiceStp::forward(std::unique_ptr<C_Packet> frame, Mode mode, int arrival)
 {
     for (int i = 0; i < sw.getInterfaceCount(); ++i) {
-        C_InterfaceMSwitch* port = sw.getPort(i);
-        if (i == excluded || port->linkState != LINK_UP)
-            continue;
-        if (mode == Mode::Participating && !port->participating)
+        if (!sendsTo(i, mode, arrival))
             continue;
         auto* copy = new C_Packet();
         copy->copyContents(*frame);
@@ -121,6 +138,9 @@ void C_ServiceStp::selectDesignatedPorts()
         C_InterfaceMSwitch* port = sw.getPort(i);
         if (port->linkState != LINK_UP || !port->participating)
             continue;
+        // Two ports on one segment: the lower one speaks for the bridge.
+        if (port->hearsLowerOwnPort())
+            continue;
         if (!sw.isRoot) {
             if (port->isRootPort)
                 continue;
@@ -141,6 +161,27 @@ void C_ServiceStp::selectDesignatedPorts()
     }
 }
 
+int C_ServiceStp::announcedCost() const
+{
+    if (sw.isRoot)
+        return 0;
+    if (sw.bridgeState == STP_FORWARDING)
+        return sw.rootPathCost;
+    int best = -1;
+    for (int i = 0; i < sw.getInterfaceCount(); ++i) {
+        const C_InterfaceMSwitch* port = sw.getPort(i);
+        const BpduRecord& p = port->storedBpdu;
+        if (port->linkState != LINK_UP || !port->participating || C_ProtStp::getRootMac(p) != sw.rootMac ||
+            C_ProtStp::getRootPriority(p) != sw.rootPriority)
+            continue;
+        const int cost = port->linkCost() + C_ProtStp::getRootPathCost(p);
+        if (best < 0 || cost < best)
+            best = cost;
+    }
+    // Nothing heard since a reset: a cost that no real path loses to.
+    return best < 0 ? STORED_BPDU_INITIAL_COST : best;
+}
+
 bool C_ServiceStp::isSuperior(const BpduRecord& w, const BpduRecord& p)
 {
     using S = C_ProtStp;
@@ -159,26 +200,74 @@ bool C_ServiceStp::isSuperior(const BpduRecord& w, const BpduRecord& p)
 
 // --- the process --------------------------------------------------------------------
 
-bool C_ServiceStp::participatingLinkChanged()
+bool C_ServiceStp::scanLinkChanges(bool announce)
 {
+    bool participatingChanged = false;
     for (int i = 0; i < sw.getInterfaceCount(); ++i) {
         C_InterfaceMSwitch* port = sw.getPort(i);
-        const bool changed = port->participating && port->linkChanged == 1;
+        if (port->linkChanged != 1)
+            continue;
         port->linkChanged = 0;
-        if (changed)
-            return true;
+        // Whatever shared a segment with this port may not any more.
+        port->forgetOwnPorts();
+        for (int j = 0; j < sw.getInterfaceCount(); ++j)
+            sw.getPort(j)->forgetOwnPort(i);
+        if (port->participating) {
+            participatingChanged = true;
+            // Its root port gone, a settled bridge has lost the root.
+            if (port->isRootPort && port->linkState != LINK_UP && !sw.isRoot && sw.bridgeState == STP_FORWARDING)
+                rootPortLost = true;
+            continue;
+        }
+        if (port->linkState != LINK_UP) {
+            port->stopLateLink();
+            port->portState = STP_BLOCKING;
+            continue;
+        }
+        if (!announce)
+            continue;
+        // A bridge behind the new cable hears this and joins the tree.
+        if (sw.bridgeState == STP_FORWARDING)
+            port->startLateLink();
+        sw.sendThroughPort(build(BPDU_KIND_HELLO, announcedCost(), i).release(), i, true);
     }
-    return false;
+    return participatingChanged;
 }
 
-void C_ServiceStp::clearLinkChanged()
+bool C_ServiceStp::isOwnEcho(const C_Packet& bpdu, int kind, const std::string& srcMac, C_InterfaceMSwitch* arrival)
 {
-    for (int i = 0; i < sw.getInterfaceCount(); ++i)
-        sw.getPort(i)->linkChanged = 0;
+    if (srcMac != sw.bridgeMac)
+        return false;
+    // Tcn and TcnAck travel unchanged, so they come back round any loop;
+    // a Hello or Config of ours only across a shared segment.
+    if ((kind == BPDU_KIND_HELLO || kind == BPDU_KIND_CONFIG) && C_ProtStp::getBridgeMac(bpdu) == sw.bridgeMac) {
+        arrival->heardOwnPort(C_ProtStp::getPortId(bpdu));
+        arrival->participating = true;
+    }
+    return true;
 }
 
-void C_ServiceStp::acceptConfig(const C_Packet& bpdu, C_InterfaceMSwitch* arrival)
+void C_ServiceStp::maxAgeExpiry()
 {
+    sw.maxAgeExpired = false;
+    const bool lost = rootPortLost;
+    rootPortLost = false;
+    if (sw.isRoot)
+        return;
+    log(lost ? " stratil root port" : " vyprsal Max age timer");
+    sw.isRoot = true;
+    sw.rootPriority = sw.bridgePriority;
+    sw.rootMac = sw.bridgeMac;
+    sw.rootPathCost = 0;
+    restartTimers();
+    sw.advanceState(true);
+    // Heard at once, so that the others learn of the new candidate.
+    sw.helloExpired = true;
+}
+
+bool C_ServiceStp::acceptConfig(const C_Packet& bpdu, C_InterfaceMSwitch* arrival)
+{
+    bool better = false;
     BpduRecord& p = arrival->storedBpdu;
     if (sw.bridgeState == STP_BLOCKING) {
         const int priority = C_ProtStp::getRootPriority(bpdu);
@@ -192,14 +281,31 @@ void C_ServiceStp::acceptConfig(const C_Packet& bpdu, C_InterfaceMSwitch* arriva
             sw.forwardDelay = C_ProtStp::getForwardDelay(bpdu);
             C_ProtStp::copyBpdu(p, bpdu);
             log(" !!!!!!!! uz nie je root");
+            sw.startMaxAgeTimer();
         }
     } else if ((sw.bridgeState == STP_LISTENING || sw.bridgeState == STP_LEARNING) && !sw.isRoot) {
         BpduRecord w;
         C_ProtStp::copyBpdu(w, bpdu);
-        if (isSuperior(w, p))
+        if (isSuperior(w, p)) {
             C_ProtStp::copyBpdu(p, w);
+            better = true;
+        }
+    }
+    // Word of the root on the root port: its own BPDU, or one relayed with a
+    // cost (only the root's BPDUs are relayed so).
+    const bool fromRoot = C_ProtStp::getBridgeMac(bpdu) == sw.rootMac &&
+                          C_ProtStp::getBridgePriority(bpdu) == sw.rootPriority;
+    if (!sw.isRoot && arrival->isRootPort && C_ProtStp::getRootMac(bpdu) == sw.rootMac &&
+        C_ProtStp::getRootPriority(bpdu) == sw.rootPriority &&
+        (fromRoot || C_ProtStp::getRootPathCost(bpdu) > 0))
+        sw.rootHeard();
+    // A bridge heard on a port that had none: the tree must take it in.
+    if (!arrival->participating && sw.bridgeState != STP_BLOCKING) {
+        arrival->linkChanged = 1;
+        sw.topologyChange = true;
     }
     arrival->participating = true;
+    return better;
 }
 
 void C_ServiceStp::run()
@@ -212,6 +318,7 @@ void C_ServiceStp::run()
         pacedHold(STP_ROUND_COST);
 
         std::unique_ptr<C_Packet> bpdu;
+        improved = false;
         int arrival = -1;
         int kind = BPDU_UNKNOWN;
         std::string srcMac;
@@ -227,15 +334,19 @@ void C_ServiceStp::run()
             }
             if (!sw.getPort(arrival))
                 kind = BPDU_UNKNOWN;
-            if (isConfigKind(kind))
-                acceptConfig(*bpdu, sw.getPort(arrival));
+            if (kind != BPDU_UNKNOWN && isOwnEcho(*bpdu, kind, srcMac, sw.getPort(arrival)))
+                bpdu.reset();
+            else if (isConfigKind(kind))
+                improved = acceptConfig(*bpdu, sw.getPort(arrival));
         }
+        if (sw.maxAgeExpired || rootPortLost)
+            maxAgeExpiry();
         if (sw.isRoot)
             rootRound(std::move(bpdu), kind);
         else
             bridgeRound(std::move(bpdu), arrival, kind, srcMac);
 
-        if (incomingQueue.empty())
+        if (incomingQueue.empty() && !rootPortLost)
             passivate();
     }
 }
@@ -258,17 +369,14 @@ void C_ServiceStp::rootRound(std::unique_ptr<C_Packet> bpdu, int kind)
     // scanned yet, so every change flag is consumed here.
     if (sw.topologyChange) {
         const bool blocking = sw.bridgeState == STP_BLOCKING;
-        bool reset = blocking;
-        if (blocking)
-            clearLinkChanged();
-        else
-            reset = participatingLinkChanged();
+        const bool participatingChanged = scanLinkChanges(!blocking);
+        const bool reset = blocking || participatingChanged;
         if (reset) {
             log("Root zmena topologie");
             restartTimers();
             sw.advanceState(true);
             log(" Root posiela TcnAck");
-            send(build(BPDU_KIND_TCN_ACK, 0), blocking ? Mode::AllPorts : Mode::Participating);
+            send(BPDU_KIND_TCN_ACK, 0, blocking ? Mode::AllPorts : Mode::Participating);
         }
         sw.topologyChange = false;
     }
@@ -277,13 +385,13 @@ void C_ServiceStp::rootRound(std::unique_ptr<C_Packet> bpdu, int kind)
     if (sw.helloExpired) {
         if (sw.bridgeState == STP_BLOCKING) {
             log(" Root posiela Hello");
-            send(build(BPDU_KIND_HELLO, 0), Mode::AllPorts);
+            send(BPDU_KIND_HELLO, 0, Mode::AllPorts);
         } else if (sw.bridgeState == STP_FORWARDING) {
             log(" Root posiela Hello");
-            send(build(BPDU_KIND_HELLO, 0), Mode::Participating);
+            send(BPDU_KIND_HELLO, 0, Mode::Participating);
         } else {
             log(" Root posiela Config");
-            send(build(BPDU_KIND_CONFIG, 0), Mode::Participating);
+            send(BPDU_KIND_CONFIG, 0, Mode::Participating);
         }
         sw.helloExpired = false;
         startHelloTimer();
@@ -310,7 +418,7 @@ void C_ServiceStp::rootRound(std::unique_ptr<C_Packet> bpdu, int kind)
         restartTimers();
         sw.advanceState(true);
         log(" Root posiela TcnAck");
-        send(build(BPDU_KIND_TCN_ACK, 0), wasBlocking ? Mode::AllPorts : Mode::Participating);
+        send(BPDU_KIND_TCN_ACK, 0, wasBlocking ? Mode::AllPorts : Mode::Participating);
         break;
     }
     default: log(" Root prisiel neznamy"); break;
@@ -322,13 +430,14 @@ void C_ServiceStp::bridgeRound(std::unique_ptr<C_Packet> bpdu, int arrival, int 
     // Topology change: tell the root.
     if (sw.topologyChange) {
         log(" zmena topologie");
-        if (sw.bridgeState == STP_BLOCKING) {
-            clearLinkChanged();
+        const bool blocking = sw.bridgeState == STP_BLOCKING;
+        const bool participatingChanged = scanLinkChanges(!blocking);
+        if (blocking) {
             log(" posiela Tcn");
-            send(build(BPDU_KIND_TCN, 0), Mode::AllPorts);
-        } else if (participatingLinkChanged()) {
+            send(BPDU_KIND_TCN, 0, Mode::AllPorts);
+        } else if (participatingChanged) {
             log(" posiela Tcn");
-            send(build(BPDU_KIND_TCN, 0), Mode::Participating);
+            send(BPDU_KIND_TCN, 0, Mode::Participating);
         }
         sw.topologyChange = false;
     }
@@ -337,7 +446,7 @@ void C_ServiceStp::bridgeRound(std::unique_ptr<C_Packet> bpdu, int arrival, int 
     if (sw.helloExpired) {
         if (sw.bridgeState == STP_BLOCKING) {
             log(" posiela Hello");
-            send(build(BPDU_KIND_HELLO, 0), Mode::AllPorts);
+            send(BPDU_KIND_HELLO, announcedCost(), Mode::AllPorts);
             startHelloTimer();
         }
         sw.helloExpired = false;
@@ -353,14 +462,22 @@ void C_ServiceStp::bridgeRound(std::unique_ptr<C_Packet> bpdu, int arrival, int 
         return;
     C_InterfaceMSwitch* port = sw.getPort(arrival);
     switch (kind) {
-    case BPDU_KIND_HELLO:
+    case BPDU_KIND_HELLO: {
         log(" prisiel Hello");
+        const int cost = port->linkCost() + C_ProtStp::getRootPathCost(*bpdu);
+        const bool relayed = C_ProtStp::getRootPathCost(*bpdu) > 0;
         bpdu.reset();
         if (sw.bridgeState == STP_FORWARDING && port->portState != STP_BLOCKING) {
             log(" posiela Hello");
-            send(build(BPDU_KIND_HELLO, 0), Mode::Participating, arrival);
+            send(BPDU_KIND_HELLO, sw.rootPathCost, Mode::Participating, arrival);
+        } else if ((sw.bridgeState == STP_LISTENING || sw.bridgeState == STP_LEARNING) && relayed && improved) {
+            // The root's word passed on beyond one hop, only while it is
+            // news: a relay that went round a loop is no better and stops.
+            log(" posiela Hello");
+            send(BPDU_KIND_HELLO, cost, Mode::Participating, arrival);
         }
         break;
+    }
     case BPDU_KIND_CONFIG: {
         log(" prisiel Config");
         const int cost = port->linkCost() + C_ProtStp::getRootPathCost(*bpdu);
@@ -368,7 +485,7 @@ void C_ServiceStp::bridgeRound(std::unique_ptr<C_Packet> bpdu, int arrival, int 
         if (sw.bridgeState == STP_LISTENING || sw.bridgeState == STP_LEARNING) {
             pacedHold(CONFIG_RELAY_DELAY);
             log(" posiela Config");
-            send(build(BPDU_KIND_HELLO, cost), Mode::Participating, arrival);
+            send(BPDU_KIND_HELLO, cost, Mode::Participating, arrival);
         }
         break;
     }
@@ -385,8 +502,7 @@ void C_ServiceStp::bridgeRound(std::unique_ptr<C_Packet> bpdu, int arrival, int 
         }
         // Forwarded unchanged, in its original frame.
         (void)C_ProtEthernet::encapsulate(*bpdu, MAC_STP_GROUP, srcMac, ETHERTYPE_STP);
-        send(std::move(bpdu),
-             sw.bridgeState == STP_BLOCKING ? Mode::AllPorts : Mode::Participating, arrival);
+        forward(std::move(bpdu), sw.bridgeState == STP_BLOCKING ? Mode::AllPorts : Mode::Participating, arrival);
         break;
     default: log(" prisiel neznamy"); break;
     }

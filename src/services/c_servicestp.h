@@ -37,6 +37,11 @@ public:
     // The process body.
     void run();
 
+    // The cost this bridge announces: 0 at the root, the chosen root path
+    // cost once forwarding, before that the best path that its ports have
+    // heard of (the cost of a new port's stored BPDU when none).
+    int announcedCost() const;
+
     // Who sends a BPDU: every linked port, or only the participating ones.
     enum class Mode { AllPorts, Participating };
 
@@ -45,22 +50,40 @@ public:
     static bool isSuperior(const BpduRecord& w, const BpduRecord& p);
 
 private:
-    void acceptConfig(const C_Packet& bpdu, C_InterfaceMSwitch* arrival);
+    // True when the BPDU improved what the arrival port had stored.
+    bool acceptConfig(const C_Packet& bpdu, C_InterfaceMSwitch* arrival);
+    // A BPDU of this bridge came back on the arrival port: noted, not handled.
+    bool isOwnEcho(const C_Packet& bpdu, int kind, const std::string& srcMac, C_InterfaceMSwitch* arrival);
+    // No Hello of the root for max age, or the root port's cable gone: the
+    // bridge stands as root again and the election starts over.
+    void maxAgeExpiry();
     void rootRound(std::unique_ptr<C_Packet> bpdu, int kind);
     // The Init timer's expiry: advance the bridge unless it is the first.
     void initExpiry();
     void bridgeRound(std::unique_ptr<C_Packet> bpdu, int arrival, int kind, const std::string& srcMac);
-    // True when some participating port's link changed; clears the flags of
-    // the ports it passes up to and including that one.
-    bool participatingLinkChanged();
-    void clearLinkChanged();
+    // Clears every port's linkChanged; true when a participating port's
+    // link changed. A port newly linked without a spanning-tree neighbour
+    // is greeted with a Hello and, on a forwarding bridge, forwards one
+    // forward delay later (unless `announce` is false: a blocking bridge
+    // greets every port anyway).
+    bool scanLinkChanges(bool announce);
 
     // A new BPDU of kind 1 to 4 with this bridge's values, in its frame.
-    std::unique_ptr<C_Packet> build(int kind, int cost) const;
-    // Copies of the frame to the chosen ports except `excluded`; the frame
-    // is then deleted.
-    void send(std::unique_ptr<C_Packet> frame, Mode mode, int excluded = -1);
+    std::unique_ptr<C_Packet> build(int kind, int cost, int portId) const;
+    // True when port i is to get a BPDU sent in `mode` that came in on
+    // `arrival` (-1: none): never back onto the arrival port's segment.
+    bool sendsTo(int i, Mode mode, int arrival) const;
+    // A new BPDU to each chosen port, carrying that port's identifier.
+    void send(int kind, int cost, Mode mode, int arrival = -1);
+    // Copies of a received frame to the chosen ports; the frame is then
+    // deleted.
+    void forward(std::unique_ptr<C_Packet> frame, Mode mode, int arrival);
     void log(const char* message) const;
 
     C_ManagedSwitch& sw;
+    // The BPDU of the present round improved its port's stored BPDU.
+    bool improved = false;
+    // The root port of a forwarding bridge lost its link: next round, the
+    // bridge stands as root (as on max age).
+    bool rootPortLost = false;
 };

@@ -319,4 +319,81 @@ TEST_F(CliTest, WebFetchByNameWithoutADnsClientEndsAtOnce)
     EXPECT_EQ(cli.failures(), 0);
 }
 
+// --- a lab that changes while it runs ------------------------------------------
+
+int occurrences(const std::string& text, const std::string& what)
+{
+    int n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+struct LiveCase {
+    const char* name;
+    std::vector<const char*> build;   // the lab, settled, with a ping that fills tables and caches
+    std::vector<const char*> change;  // what the student does, and the wait
+    const char* console;
+    const char* target;
+};
+
+class CliLiveChange : public CliTest, public ::testing::WithParamInterface<LiveCase> {};
+
+// After the change every echo of a new ping is answered.
+TEST_P(CliLiveChange, PingsAnswerAgainAfterTheChange)
+{
+    const LiveCase& c = GetParam();
+    for (const char* line : c.build)
+        run({line});
+    ASSERT_NE(run({"screen"}).find("Odpoved od"), std::string::npos);
+    for (const char* line : c.change)
+        run({line});
+    const std::string console = std::string("console ") + c.console;
+    const std::string ping = std::string("ping ") + c.target;
+    const std::string enter = "enter " + ping;
+    const std::string screen = run({console.c_str(), enter.c_str(), "idle", "screen"});
+    const std::string after = screen.substr(screen.rfind(ping));
+    EXPECT_EQ(occurrences(after, std::string("Odpoved od ") + c.target + ":"), 3) << screen;
+    EXPECT_EQ(cli.failures(), 0);
+}
+
+const std::string RING_LAB = "open " KELVARAN_SOURCE_DIR "/examples/ring.ntw";
+
+INSTANTIATE_TEST_SUITE_P(
+    Lab, CliLiveChange,
+    ::testing::Values(
+        LiveCase{"HostMovesToAnotherSwitchPort",
+                 {"add host", "add host", "add switch", "connect Host_1 Switch_3", "connect Host_2 Switch_3:1",
+                  "console Host_1", "enter ping 192.168.1.2", "idle"},
+                 {"delete Host_2 Switch_3", "connect Host_2 Switch_3:4"},
+                 "Host_1",
+                 "192.168.1.2"},
+        LiveCase{"HostMovesToAnotherSwitch",
+                 {"add host", "add host", "add switch", "add switch", "connect Host_1 Switch_3",
+                  "connect Host_2 Switch_3", "connect Switch_3 Switch_4", "console Host_2", "enter ping 192.168.1.1",
+                  "idle"},
+                 {"delete Host_2 Switch_3", "connect Host_2 Switch_4"},
+                 "Host_2",
+                 "192.168.1.1"},
+        LiveCase{"HostAddedToASettledManagedSwitch",
+                 {"add host", "add mswitch", "add host", "connect Host_1 Managed_switch_2",
+                  "connect Host_3 Managed_switch_2", "wait 50", "console Host_1", "enter ping 192.168.1.3", "idle"},
+                 {"add host", "connect Host_4 Managed_switch_2", "wait 16"},
+                 "Host_4",
+                 "192.168.1.1"},
+        // Managed_switch_2 has the smallest MAC of the ring lab: the root.
+        LiveCase{"RootOfTheRingLabDeleted",
+                 {RING_LAB.c_str(), "wait 50", "console Host_4", "enter ping 192.168.1.6", "idle"},
+                 {"delete Managed_switch_2", "wait 50"},
+                 "Host_4",
+                 "192.168.1.6"},
+        LiveCase{"ManagedSwitchWithTwoPortsOnOneHub",
+                 {"add mswitch", "add hub", "add host", "add host", "connect Managed_switch_1 Hub_2",
+                  "connect Managed_switch_1 Hub_2", "connect Host_3 Hub_2", "connect Host_4 Managed_switch_1",
+                  "wait 50", "console Host_3", "enter ping 192.168.1.4", "idle"},
+                 {"wait 60", "expect-log Managed_switch_1 port change state to blocking"},
+                 "Host_3",
+                 "192.168.1.4"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

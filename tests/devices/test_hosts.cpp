@@ -224,6 +224,23 @@ TEST(HostPing, ReplyAfterTheCommandEndedIsDropped)
     EXPECT_TRUE(lan.a.getPing().getReplyQueue().empty());
 }
 
+TEST(HostPing, ALateReplyNeverAnswersTheNextCommand)
+{
+    Lan<C_Switch> lan;
+    lan.a.getPing().setTimeout(1000.0);
+    lan.a.getPing().setCount(1);
+    lan.ping(IP_B);
+    // The first command has timed out; B's answer is still on its way.
+    lan.bench.runUntil(1000.5);
+    ASSERT_FALSE(lan.a.getPing().isRunning());
+    lan.console.transcript.clear();
+    lan.a.getPing().setCount(1);
+    lan.ping(IP_NOBODY);
+    lan.bench.runUntil(1e9);
+    EXPECT_EQ(lan.bench.count("A prisiel 'echo reponse' paket, ktory uz necakame"), 1);
+    EXPECT_EQ(lan.console.transcript, "\r\nCas na odpoved od 10.0.0.9 vyprsal ! \r\nPC>");
+}
+
 TEST(HostPing, StartWhileRunningIsRefused)
 {
     Lan<C_Switch> lan;

@@ -244,6 +244,7 @@ TEST_F(Layer2Test, ConnectionChangeWakesTheHubWithNothingToDo)
 
 class SwitchTest : public Layer2Test {
 protected:
+    C_Connection* cableOf(Station& s) { return s.getInterface(0)->getPort()->connection->connection; }
     C_Switch& sw = bench.add<C_Switch>("S");
     void SetUp() override
     {
@@ -289,7 +290,7 @@ TEST_F(SwitchTest, DestinationOnTheInputInterfaceIsDropped)
     EXPECT_TRUE(bench.logged("S Zahadzuje paket"));
 }
 
-TEST_F(SwitchTest, AMovedStationKeepsItsFirstEntry)
+TEST_F(SwitchTest, AStationSeenOnAnotherInterfaceMovesThere)
 {
     c.send(MAC_BROADCAST);
     bench.runUntil(50.0);
@@ -301,13 +302,89 @@ TEST_F(SwitchTest, AMovedStationKeepsItsFirstEntry)
     (void)C_ProtEthernet::encapsulate(*frame, MAC_C, MAC_A, 0x0800);
     b.getInterface(0)->sendFrame(frame);
     bench.runUntil(200.0);
-    EXPECT_EQ(sw.lookupMac(MAC_A)->interfaceIndex, 0);
+    EXPECT_EQ(sw.lookupMac(MAC_A)->interfaceIndex, 1);
     c.send(MAC_A);
     bench.runUntil(300.0);
-    EXPECT_EQ(a.received().size(), 2u);  // the broadcast and C's frame
-    EXPECT_EQ(b.received().size(), 1u);  // the broadcast only
-    EXPECT_EQ(c.received().size(), 2u);
+    EXPECT_EQ(a.received().size(), 1u);  // the broadcast only
+    EXPECT_EQ(b.received().size(), 2u);  // the broadcast and C's frame
 }
+
+// A's cable moves from interface 0 to interface 3.
+TEST_F(SwitchTest, AStationWhoseCableMovesIsReachedAtOnce)
+{
+    a.send(MAC_BROADCAST);
+    bench.runUntil(100.0);
+    bench.disconnect(*cableOf(a));
+    bench.connect(a.getInterface(0), sw.getInterface(3));
+    bench.runUntil(200.0);
+    EXPECT_EQ(sw.lookupMac(MAC_A), nullptr);
+    EXPECT_EQ(bench.count("S vyhadzuje z tabulky MAC adresu: 00000000000a"), 1);
+    // Unknown again, so flooded, and A hears it on its new port.
+    c.send(MAC_A);
+    bench.runUntil(300.0);
+    EXPECT_EQ(a.received().size(), 1u);
+    a.send(MAC_C);
+    bench.runUntil(400.0);
+    EXPECT_EQ(sw.lookupMac(MAC_A)->interfaceIndex, 3);
+    c.send(MAC_A);
+    bench.runUntil(500.0);
+    EXPECT_EQ(a.received().size(), 2u);
+    EXPECT_EQ(b.received().size(), 2u);  // A's broadcast and C's flooded frame
+}
+
+// S - T joined by their interfaces 3; A moves from S to T.
+TEST_F(SwitchTest, AStationMovedToAnotherSwitchIsReachedOnceItSends)
+{
+    C_Switch& t = bench.add<C_Switch>("T");
+    t.addInterfaces("00000000eeee", 4);
+    bench.connect(sw.getInterface(3), t.getInterface(3));
+    for (Station* s : {&a, &b, &c}) {
+        s->send(MAC_BROADCAST);
+        bench.runUntil(bench.now() + 100.0);
+    }
+    bench.disconnect(*cableOf(a));
+    bench.connect(a.getInterface(0), t.getInterface(0));
+    bench.runUntil(bench.now() + 100.0);
+    a.send(MAC_BROADCAST);
+    bench.runUntil(bench.now() + 100.0);
+    EXPECT_EQ(sw.lookupMac(MAC_A)->interfaceIndex, 3);
+    EXPECT_EQ(t.lookupMac(MAC_A)->interfaceIndex, 0);
+    const std::size_t before = a.received().size();
+    b.send(MAC_A);
+    bench.runUntil(bench.now() + 100.0);
+    EXPECT_EQ(a.received().size(), before + 1);
+}
+
+struct AgeingCase {
+    const char* name;
+    double refresh;  // s after the first frame; 0: none
+    double gone;     // s after the first frame when the entry is gone
+};
+
+class SwitchAgeing : public SwitchTest, public ::testing::WithParamInterface<AgeingCase> {};
+
+TEST_P(SwitchAgeing, AnEntryGoesThreeHundredSecondsAfterItsLastFrame)
+{
+    constexpr double S = 1e9;
+    const double t0 = bench.now();
+    a.send(MAC_BROADCAST);
+    if (GetParam().refresh > 0) {
+        bench.runUntil(t0 + GetParam().refresh * S);
+        a.send(MAC_BROADCAST);
+    }
+    bench.runUntil(t0 + GetParam().gone * S - 1e6);
+    ASSERT_NE(sw.lookupMac(MAC_A), nullptr);
+    EXPECT_FALSE(bench.logged("S vyhadzuje z tabulky MAC adresu: 00000000000a"));
+    bench.runUntil(t0 + GetParam().gone * S + 1e6);
+    EXPECT_EQ(sw.lookupMac(MAC_A), nullptr);
+    EXPECT_EQ(bench.count("S vyhadzuje z tabulky MAC adresu: 00000000000a"), 1);
+    EXPECT_TRUE(sw.getMacTable().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Switch, SwitchAgeing,
+                         ::testing::Values(AgeingCase{"NeverRefreshed", 0, 300}, AgeingCase{"RefreshedAt200", 200, 500},
+                                           AgeingCase{"RefreshedAt299", 299, 599}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SwitchTest, FullTableEvictsTheEarliestLearned)
 {
@@ -323,12 +400,45 @@ TEST_F(SwitchTest, FullTableEvictsTheEarliestLearned)
     EXPECT_NE(sw.lookupMac("000000000101"), nullptr);
 }
 
-TEST_F(SwitchTest, ForwardingToAnUnconnectedInterfaceQueuesTheFrame)
+TEST_F(SwitchTest, AFrameForAnUncabledInterfaceIsDroppedNotKeptForALaterCable)
 {
     sw.learnMac(3, "00000000dddd");
     a.send("00000000dddd");
     bench.runUntil(100.0);
-    EXPECT_EQ(sw.getInterface(3)->getPort()->transmitBuffer.getLength(), 1);
+    EXPECT_EQ(sw.getInterface(3)->getPort()->transmitBuffer.getLength(), 0);
+    Station& d = bench.add<Station>("D", "00000000dddd");
+    bench.connect(d.getInterface(0), sw.getInterface(3));
+    bench.runUntil(200.0);
+    EXPECT_TRUE(d.received().empty());
+}
+
+// Frames wait in a port's transmit buffer behind the one on the line when
+// the cable goes; the next cable on that port carries none of them.
+TEST(CableGoesTest, WaitingFramesGoWithTheCable)
+{
+    NetworkBench bench;
+    Station& from = bench.add<Station>("A", MAC_A);
+    C_Hub& hub = bench.add<C_Hub>("H");
+    hub.addInterfaces("00000000cccc", 2);
+    C_Switch& sw = bench.add<C_Switch>("S");
+    sw.addInterfaces("00000000bbbb", 2);
+    for (C_Interface* out : {from.getInterface(0), hub.getInterface(0), sw.getInterface(0)}) {
+        Station& old = bench.add<Station>("B", MAC_B);
+        C_Connection& cable = bench.connect(out, old.getInterface(0));
+        for (int i = 0; i < 4; ++i) {
+            auto* frame = new C_Packet();
+            (void)frame->setLength(20);
+            (void)C_ProtEthernet::encapsulate(*frame, MAC_B, MAC_A, 0x0800);
+            out->sendFrame(frame);
+        }
+        ASSERT_GT(out->getPort()->transmitBuffer.getLength(), 0);
+        bench.disconnect(cable);
+        EXPECT_EQ(out->getPort()->transmitBuffer.getLength(), 0) << out->getDevice()->getName();
+        Station& next = bench.add<Station>("C", MAC_C);
+        bench.connect(out, next.getInterface(0));
+        bench.runUntil(bench.now() + 100.0);
+        EXPECT_TRUE(next.received().empty()) << out->getDevice()->getName();
+    }
 }
 
 TEST(SwitchAloneTest, OneLinkedInterfaceLearnsNothing)

@@ -110,6 +110,29 @@ TEST_F(MSwitchTest, PortStatesGateLearningAndForwarding)
     }
 }
 
+TEST_F(MSwitchTest, AnAddressSeenOnAnotherPortMovesAndACableThatGoesTakesItsAddresses)
+{
+    bench.connect(a.getInterface(0), sw.getInterface(0));
+    C_Connection& cableB = bench.connect(b.getInterface(0), sw.getInterface(1));
+    bench.runUntil(1e6);
+    for (int i = 0; i < 3; ++i)
+        sw.getPort(i)->portState = STP_FORWARDING;
+    a.send(MAC_BROADCAST);
+    bench.runUntil(bench.now() + 1e6);
+    ASSERT_EQ(sw.lookupMac("00000000000a")->interfaceIndex, 0);
+    // A's address shows up behind port 1.
+    auto* frame = new C_Packet();
+    (void)frame->setLength(20);
+    (void)C_ProtEthernet::encapsulate(*frame, MAC_BROADCAST, "00000000000a", 0x0800);
+    b.getInterface(0)->sendFrame(frame);
+    bench.runUntil(bench.now() + 1e6);
+    EXPECT_EQ(sw.lookupMac("00000000000a")->interfaceIndex, 1);
+    bench.disconnect(cableB);
+    bench.runUntil(bench.now() + 1e6);
+    EXPECT_EQ(sw.lookupMac("00000000000a"), nullptr);
+    EXPECT_TRUE(bench.logged("M vyhadzuje z tabulky MAC adresu: 00000000000a"));
+}
+
 TEST_F(MSwitchTest, DataForANonForwardingPortNeverLeavesIt)
 {
     bench.connect(a.getInterface(0), sw.getInterface(0));

@@ -1,0 +1,371 @@
+// The spanning tree in a changing lab: rings larger than three, hub
+// segments, two ports of one bridge on one segment, ports cabled after the
+// tree settled and the loss of the root. Run unpaced.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "devices/c_hub.h"
+#include "devices/c_managedswitch.h"
+#include "devices/c_switch.h"
+#include "services/c_servicestp.h"
+#include "support/bpduprobe.h"
+#include "support/networkbench.h"
+#include "support/station.h"
+
+using namespace testing_support;
+
+namespace {
+
+constexpr double SECOND = 1e9;
+constexpr double CONVERGED = 48 * SECOND;
+
+// A lab of managed switches, hubs and stations; MAC texts order the
+// bridges in the order they are added.
+class StpLab : public ::testing::Test {
+protected:
+    C_ManagedSwitch& bridge(const std::string& name, int ports = 4)
+    {
+        auto& s = bench.add<C_ManagedSwitch>(name);
+        char mac[13];
+        std::snprintf(mac, sizeof mac, "0000000000%02x", int(bridges.size()) + 1);
+        s.addInterfaces(mac, ports);
+        bridges.push_back(&s);
+        return s;
+    }
+    C_Hub& hub(const std::string& name, int ports = 4)
+    {
+        auto& h = bench.add<C_Hub>(name);
+        h.addInterfaces("00000000cc" + std::to_string(10 + hubs++), ports);
+        return h;
+    }
+    Station& station(const std::string& name)
+    {
+        char mac[13];
+        std::snprintf(mac, sizeof mac, "00000000a%03x", int(stations.size()) + 1);
+        stations.push_back(&bench.add<Station>(name, mac));
+        return *stations.back();
+    }
+    C_Connection& cable(C_Device& a, int pa, C_Device& b, int pb)
+    {
+        return bench.connect(a.getInterface(pa), b.getInterface(pb));
+    }
+
+    // Linked ports of every bridge that hear other bridges and block.
+    int blockedPorts()
+    {
+        int n = 0;
+        for (C_ManagedSwitch* s : bridges)
+            for (int p = 0; p < s->getInterfaceCount(); ++p)
+                n += s->getPort(p)->linkState == LINK_UP && s->getPort(p)->participating &&
+                     s->getPort(p)->portState == STP_BLOCKING;
+        return n;
+    }
+    static int dataFrames(Station& s)
+    {
+        int n = 0;
+        for (const ReceivedFrame& f : s.received())
+            n += f.dst != MAC_STP_GROUP;
+        return n;
+    }
+    // Every station broadcasts once and sends one frame to every other; the
+    // data frames each station received. Each should get 2 x (stations - 1).
+    std::vector<int> exchange()
+    {
+        std::vector<int> before;
+        for (Station* s : stations)
+            before.push_back(dataFrames(*s));
+        for (Station* s : stations) {
+            s->send(MAC_BROADCAST);
+            bench.runUntil(bench.now() + 1e6);
+        }
+        for (Station* from : stations)
+            for (Station* to : stations)
+                if (from != to) {
+                    from->send(to->getInterface(0)->getMac());
+                    bench.runUntil(bench.now() + 1e6);
+                }
+        bench.runUntil(bench.now() + 10 * SECOND);
+        std::vector<int> got;
+        for (std::size_t i = 0; i < stations.size(); ++i)
+            got.push_back(dataFrames(*stations[i]) - before[i]);
+        return got;
+    }
+    std::vector<int> everyoneOnce() const { return std::vector<int>(stations.size(), 2 * (int(stations.size()) - 1)); }
+    // Frames on their way or waiting anywhere in the lab.
+    int framesInFlight()
+    {
+        int n = 0;
+        for (C_ManagedSwitch* s : bridges)
+            for (int p = 0; p < s->getInterfaceCount(); ++p)
+                n += s->getPort(p)->port.transmitBuffer.getLength() + s->getPort(p)->port.receiveBuffer.getLength();
+        return n;
+    }
+
+    NetworkBench bench;
+    std::vector<C_ManagedSwitch*> bridges;
+    std::vector<Station*> stations;
+    int hubs = 0;
+};
+
+// --- rings ------------------------------------------------------------------------
+
+// S1 - S2 - S3 - S4 - S1 through ports 0 and 1, a station on port 2 of each.
+TEST_F(StpLab, ARingOfFourBlocksExactlyOnePortAndRelaysTheRootPathCost)
+{
+    for (int i = 0; i < 4; ++i)
+        cable(station("H" + std::to_string(i + 1)), 0, bridge("S" + std::to_string(i + 1)), 2);
+    for (int i = 0; i < 4; ++i)
+        cable(*bridges[i], 0, *bridges[(i + 1) % 4], 1);
+    bench.runUntil(CONVERGED + 5 * SECOND);
+
+    EXPECT_EQ(blockedPorts(), 1);
+    EXPECT_TRUE(bridges[0]->isRoot);
+    const int link = bridges[0]->getPort(0)->linkCost();
+    // S3 is two links from the root either way round.
+    EXPECT_EQ(bridges[1]->rootPathCost, link);
+    EXPECT_EQ(bridges[2]->rootPathCost, 2 * link);
+    EXPECT_EQ(bridges[3]->rootPathCost, link);
+    EXPECT_EQ(exchange(), everyoneOnce());
+    // Settled means settled: ten minutes on, nothing has changed.
+    bench.runUntil(bench.now() + 600 * SECOND);
+    EXPECT_FALSE(bench.logged("S3  vyprsal Max age timer"));
+    EXPECT_EQ(bench.count("S1 Root zmena topologie"), 1);
+    EXPECT_EQ(blockedPorts(), 1);
+    EXPECT_EQ(exchange(), everyoneOnce());
+}
+
+// S1 - S2 - S3 - S4 - S5: the far end hears the root only through relays.
+TEST_F(StpLab, ALineOfFiveSettlesAndStaysSettled)
+{
+    for (int i = 0; i < 5; ++i)
+        cable(station("H" + std::to_string(i + 1)), 0, bridge("S" + std::to_string(i + 1)), 2);
+    for (int i = 0; i < 4; ++i)
+        cable(*bridges[i], 0, *bridges[i + 1], 1);
+    bench.runUntil(CONVERGED + 10 * SECOND);
+    for (C_ManagedSwitch* s : bridges)
+        EXPECT_EQ(s->bridgeState, STP_FORWARDING) << s->getName();
+    EXPECT_EQ(blockedPorts(), 0);
+    EXPECT_EQ(exchange(), everyoneOnce());
+    bench.runUntil(bench.now() + 600 * SECOND);
+    for (const std::string& m : bench.messages())
+        EXPECT_EQ(m.find("vyprsal Max age timer"), std::string::npos) << m;
+    EXPECT_EQ(exchange(), everyoneOnce());
+}
+
+// A Hello relayed by a bridge in forwarding carries that bridge's cost.
+TEST_F(StpLab, ARelayedHelloCarriesTheRelayingBridgesCost)
+{
+    C_ManagedSwitch& root = bridge("R");
+    C_ManagedSwitch& mid = bridge("M");
+    BpduProbe& probe = bench.add<BpduProbe>("P", "0000000000ff");
+    cable(root, 0, mid, 0);
+    cable(probe, 0, mid, 1);
+    // A neighbour with a worse root, so that M relays to it.
+    BpduFields worse;
+    worse.rootMac = worse.bridgeMac = "0000000000ff";
+    probe.sendConfig(worse);
+    bench.runUntil(CONVERGED + 5 * SECOND);
+    ASSERT_EQ(mid.bridgeState, STP_FORWARDING);
+    ASSERT_GT(mid.rootPathCost, 0);
+    probe.received().clear();
+    bench.runUntil(bench.now() + 4 * SECOND);
+    int hellos = 0;
+    for (const ProbeFrame& f : probe.received()) {
+        if (f.kind != BPDU_KIND_HELLO)
+            continue;
+        ++hellos;
+        BpduRecord r;
+        C_Packet p;
+        (void)p.setLength(int(f.bytes.size()));
+        std::copy(f.bytes.begin(), f.bytes.end(), p.data());
+        ASSERT_TRUE(C_ProtEthernet::decapsulate(p));
+        EXPECT_EQ(C_ProtStp::getRootPathCost(p), mid.rootPathCost);
+        EXPECT_EQ(C_ProtStp::getRootMac(p), root.bridgeMac);
+    }
+    EXPECT_GE(hellos, 1);
+}
+
+// S1 - S2 - hub - S3 - S1: the hub segment with its station sits inside
+// the ring.
+TEST_F(StpLab, AHubSegmentInsideTheRingKeepsItsStationsConnected)
+{
+    for (int i = 0; i < 3; ++i)
+        cable(station("H" + std::to_string(i + 1)), 0, bridge("S" + std::to_string(i + 1)), 2);
+    C_Hub& h = hub("X");
+    cable(station("HX"), 0, h, 2);
+    cable(*bridges[0], 0, *bridges[1], 1);
+    cable(*bridges[1], 0, h, 0);
+    cable(h, 1, *bridges[2], 1);
+    cable(*bridges[2], 0, *bridges[0], 1);
+    bench.runUntil(CONVERGED + 5 * SECOND);
+
+    EXPECT_EQ(blockedPorts(), 1);
+    EXPECT_EQ(exchange(), everyoneOnce());
+}
+
+// --- two ports of one bridge on one segment ---------------------------------------
+
+struct SameSegmentCase {
+    const char* name;
+    bool withRoot;  // a bridge with a smaller MAC behind port 2
+};
+
+class SameSegment : public StpLab, public ::testing::WithParamInterface<SameSegmentCase> {};
+
+TEST_P(SameSegment, TheLowerPortStaysDesignatedTheOtherBlocks)
+{
+    C_ManagedSwitch* up = GetParam().withRoot ? &bridge("R") : nullptr;
+    C_ManagedSwitch& m = bridge("M");
+    C_Hub& h = hub("X");
+    cable(m, 0, h, 0);
+    cable(m, 1, h, 1);
+    cable(station("HX"), 0, h, 2);
+    cable(station("HM"), 0, m, 3);
+    if (up) {
+        cable(*up, 0, m, 2);
+        cable(station("HR"), 0, *up, 1);
+    }
+    bench.runUntil(CONVERGED + 5 * SECOND);
+
+    EXPECT_EQ(m.getPort(0)->portState, STP_FORWARDING);
+    EXPECT_EQ(m.getPort(1)->portState, STP_BLOCKING);
+    EXPECT_EQ(exchange(), everyoneOnce());
+    // Nothing circles: after a minute the lab is as quiet as before.
+    const int quiet = framesInFlight();
+    bench.runUntil(bench.now() + 60 * SECOND);
+    EXPECT_LE(framesInFlight(), quiet + 2);
+    EXPECT_LT(bench.log().size(), 5000u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bridge, SameSegment,
+                         ::testing::Values(SameSegmentCase{"AtTheRoot", false},
+                                           SameSegmentCase{"BelowTheRoot", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- ports cabled after the tree settled -------------------------------------------
+
+// R - M settled; then a station, a plain switch with a station, or a second
+// cable between the bridges arrives.
+TEST_F(StpLab, AStationCabledLaterForwardsAfterOneForwardDelayWithoutAReset)
+{
+    C_ManagedSwitch& r = bridge("R");
+    C_ManagedSwitch& m = bridge("M");
+    cable(r, 0, m, 0);
+    cable(station("HR"), 0, r, 1);
+    bench.runUntil(CONVERGED + 5 * SECOND);
+    ASSERT_EQ(m.bridgeState, STP_FORWARDING);
+    const int resets = bench.count("R Root zmena topologie");
+
+    const double t = bench.now();
+    cable(station("HM"), 0, m, 1);
+    bench.runUntil(t + 15 * SECOND - 1e6);
+    EXPECT_EQ(m.getPort(1)->portState, STP_BLOCKING);
+    bench.runUntil(t + 15 * SECOND + 1e6);
+    EXPECT_EQ(m.getPort(1)->portState, STP_FORWARDING);
+    EXPECT_EQ(m.bridgeState, STP_FORWARDING);
+    EXPECT_EQ(r.bridgeState, STP_FORWARDING);
+    EXPECT_EQ(bench.count("R Root zmena topologie"), resets);
+    EXPECT_EQ(exchange(), everyoneOnce());
+}
+
+TEST_F(StpLab, APlainSwitchCabledLaterForwards)
+{
+    C_ManagedSwitch& m = bridge("M");
+    cable(station("HM"), 0, m, 0);
+    bench.runUntil(CONVERGED);
+    C_Switch& plain = bench.add<C_Switch>("P");
+    plain.addInterfaces("00000000dd01", 3);
+    cable(plain, 0, m, 1);
+    cable(station("HP"), 0, plain, 1);
+    bench.runUntil(bench.now() + 16 * SECOND);
+    EXPECT_EQ(m.getPort(1)->portState, STP_FORWARDING);
+    EXPECT_EQ(exchange(), everyoneOnce());
+}
+
+TEST_F(StpLab, ASecondCableBetweenSettledBridgesIsBlocked)
+{
+    C_ManagedSwitch& r = bridge("R");
+    C_ManagedSwitch& m = bridge("M");
+    cable(r, 0, m, 0);
+    cable(station("HR"), 0, r, 2);
+    cable(station("HM"), 0, m, 2);
+    bench.runUntil(CONVERGED + 5 * SECOND);
+    cable(r, 1, m, 1);
+    bench.runUntil(bench.now() + CONVERGED + 5 * SECOND);
+    EXPECT_TRUE(m.getPort(1)->participating);
+    EXPECT_EQ(blockedPorts(), 1);
+    EXPECT_EQ(m.getPort(1)->portState, STP_BLOCKING);
+    EXPECT_EQ(exchange(), everyoneOnce());
+}
+
+// --- the loss of the root ------------------------------------------------------------
+
+// A probe plays the root: Hellos every two seconds until it falls silent.
+class MaxAge : public StpLab, public ::testing::WithParamInterface<double> {};
+
+TEST_P(MaxAge, ABridgeStandsAsRootMaxAgeAfterTheLastHello)
+{
+    C_ManagedSwitch& m = bridge("M");
+    BpduProbe& root = bench.add<BpduProbe>("P", "000000000000");
+    cable(root, 0, m, 0);
+    BpduFields hello;
+    hello.rootMac = hello.bridgeMac = "000000000000";
+    const double silent = GetParam() * SECOND;
+    for (double t = 0; t < silent; t += 2 * SECOND) {
+        bench.runUntil(t);
+        root.sendConfig(hello);
+    }
+    // Counted from the last Hello, or from forwarding if that comes later.
+    double from = silent - 2 * SECOND;
+    while (m.bridgeState != STP_FORWARDING)
+        bench.runUntil(bench.now() + 1e7);
+    from = std::max(from, bench.now() - 1e7);
+    bench.runUntil(from + 20 * SECOND - 1e6);
+    EXPECT_FALSE(m.isRoot);
+    EXPECT_FALSE(bench.logged("M  vyprsal Max age timer"));
+    bench.runUntil(from + 20 * SECOND + 2e7);
+    EXPECT_EQ(bench.count("M  vyprsal Max age timer"), 1);
+    EXPECT_TRUE(m.isRoot);
+    EXPECT_EQ(m.rootMac, m.bridgeMac);
+    EXPECT_EQ(m.bridgeState, STP_BLOCKING);
+    // The new root says so at once.
+    EXPECT_TRUE(bench.logged("M  Root posiela Hello"));
+}
+
+// Silent while the bridge is forwarding, or from before it forwards.
+INSTANTIATE_TEST_SUITE_P(Silence, MaxAge, ::testing::Values(60.0, 90.0, 40.0));
+
+// The ring of three of the ring lab; its root goes, cables first, as the
+// editor deletes it.
+TEST_F(StpLab, WhenTheRootGoesTheOthersElectANewOneAndForwardAgain)
+{
+    std::vector<C_Connection*> rootCables;
+    for (int i = 0; i < 3; ++i)
+        rootCables.push_back(&cable(station("H" + std::to_string(i + 1)), 0, bridge("S" + std::to_string(i + 1)), 2));
+    rootCables.resize(1);
+    for (int i = 0; i < 3; ++i) {
+        C_Connection& c = cable(*bridges[i], 0, *bridges[(i + 1) % 3], 1);
+        if (i != 1)
+            rootCables.push_back(&c);
+    }
+    bench.runUntil(CONVERGED + 5 * SECOND);
+    ASSERT_EQ(blockedPorts(), 1);
+
+    const double t = bench.now();
+    for (C_Connection* c : rootCables)
+        bench.disconnect(*c);
+    bench.remove(*bridges[0]);
+    bridges.erase(bridges.begin());
+    stations.erase(stations.begin());
+    bench.runUntil(t + CONVERGED + 2 * SECOND);
+    EXPECT_TRUE(bridges[0]->isRoot);
+    EXPECT_FALSE(bridges[1]->isRoot);
+    EXPECT_EQ(bridges[1]->rootMac, bridges[0]->bridgeMac);
+    EXPECT_EQ(blockedPorts(), 0);
+    EXPECT_TRUE(bench.logged("S2  stratil root port") || bench.logged("S3  stratil root port"));
+    EXPECT_EQ(exchange(), everyoneOnce());
+}
+
+}  // namespace
