@@ -108,6 +108,7 @@ private slots:
     }
     void cleanup()
     {
+        frame->setModified(false);
         frame->close();
         frame.reset();
         app.reset();

@@ -82,6 +82,7 @@ private slots:
         p.end();
         // Lowest quality is the strongest compression for PNG.
         QVERIFY(shot.toImage().convertToFormat(QImage::Format_RGB32).save(target("kelvaran-main.png"), "PNG", 0));
+        frame.setModified(false);
         frame.close();
         pacer().setSpeed(Pacer::REAL_TIME);
     }

@@ -68,6 +68,7 @@ private slots:
     }
     void cleanup()
     {
+        frame->setModified(false);
         frame->close();
         frame.reset();
         app.reset();
