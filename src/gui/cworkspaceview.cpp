@@ -739,6 +739,8 @@ void CWorkspaceView::askRouterPorts(std::uint32_t first, std::uint32_t second, s
         // Only a close with "Connect" chooses the interface.
         auto* dlg = new CRouterPropertiesDlg(app.application(), *end, this);
         dlg->setAttribute(Qt::WA_DeleteOnClose);
+        if (const CWSElement* other = doc.findElement(i == 0 ? second : first))
+            dlg->setChooser(QString::fromStdString(other->data.name));
         connect(dlg, &QDialog::finished, this, [this, dlg, first, second, ports, i](int result) mutable {
             if (result != CRouterPropertiesDlg::CONNECT_RESULT)
                 return;
