@@ -541,6 +541,7 @@ void CWorkspaceView::select(QPoint p, bool control)
 
 void CWorkspaceView::mousePressEvent(QMouseEvent* event)
 {
+    setFocus(Qt::MouseFocusReason);
     if (requestPending())
         return;
     const QPoint p = toDocument(event->position().toPoint());
@@ -989,11 +990,14 @@ void CWorkspaceView::placeConsole(CConsoleWindow& window, const CWSElement& elem
     QScreen* screen = viewport()->screen() ? viewport()->screen() : QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1 << 15, 1 << 15);
     const int label = int(std::lround(LABEL_WIDTH / 2 * zoomFactor));
-    int x = centre.x() + std::max(half, label);
-    if (x + size.width() > area.right() + 1)
-        x = centre.x() - std::max(half, label) - size.width();
-    int y = std::clamp(centre.y() - size.height() / 3, area.top(), std::max(area.top(), area.bottom() + 1 - size.height()));
-    x = std::max(area.left(), x);
+    const int gap = std::max(half, label);
+    const int right = centre.x() + gap;
+    const int left = centre.x() - gap - size.width();
+    // Never back over the device: a window too wide for either side stays
+    // on the right and runs off the screen.
+    const int x = right + size.width() <= area.right() + 1 || left < area.left() ? right : left;
+    const int y =
+        std::clamp(centre.y() - size.height() / 3, area.top(), std::max(area.top(), area.bottom() + 1 - size.height()));
     window.move(x, y);
 }
 
