@@ -416,7 +416,8 @@ QString CWorkspaceView::toolTipAt(QPoint p)
                 text += ipText(in.ip) + " / " + ipText(in.mask) + ", ";
             text += "MAC " + QString::fromStdString(in.mac) + ", " + (in.connected ? "link up" : "link down");
         }
-        return text;
+        // One line per interface, not wrapped.
+        return "<p style='white-space:pre'>" + text + "</p>";
     }
     if (CWSConnection* c = connectionNear(p)) {
         const CWSElement* a = doc.findElement(c->firstNumber);
