@@ -5,6 +5,7 @@
 
 #include "cli/c_cli.h"
 #include "document/c_macpool.h"
+#include "document/documentfile.h"
 #include "global/pacer.h"
 #include "global/standardrandom.h"
 
@@ -183,6 +184,26 @@ TEST_F(CliTest, RouterInterfacesAndStaticRoutesSurviveSaveAndOpen)
     const std::string devices = run({"devices"});
     EXPECT_NE(devices.find("0:10.0.0.1/255.0.0.0/"), std::string::npos);
     EXPECT_NE(devices.find("1:192.168.5.1/255.255.255.0/"), std::string::npos);
+}
+
+TEST_F(CliTest, MovesElementsAndChangesARouterInterface)
+{
+    const std::string path = ::testing::TempDir() + "cli_move.ntw";
+    const std::string save = "save " + path;
+    run({"add host 100 100", "add router 300 300", "interface Router_2 new 10.0.0.1 255.0.0.0", "move Host_1 -40 620"});
+    const std::string mac = "00a0c9abcdef";
+    EXPECT_EQ(run({("interface Router_2 0 " + mac + " 172.16.0.1 255.255.0.0").c_str()}), "");
+    EXPECT_EQ(run({"interface Router_2 3 " "00a0c9123456 1.2.3.4 255.0.0.0"}), "error: Router_2 has no interface 3\n");
+    EXPECT_EQ(run({"move Nobody 1 2"}), "error: no element named Nobody\n");
+    const std::string devices = run({"devices"});
+    EXPECT_NE(devices.find("0:172.16.0.1/255.255.0.0/" + mac), std::string::npos) << devices;
+    run({save.c_str()});
+    CKelvaranDoc saved;
+    ASSERT_EQ(loadDocument(path, saved), "");
+    const CWSElement* host = saved.findByName("Host_1");
+    ASSERT_TRUE(host);
+    EXPECT_EQ(host->x, -40);
+    EXPECT_EQ(host->y, 620);
 }
 
 }  // namespace
