@@ -378,11 +378,9 @@ QRect CWorkspaceView::labelRect(const CWSElement& e) const
         if (other && other->x >= 0 && other != &e)
             cables.emplace_back(e.x, e.y, other->x, other->y);
     }
-    for (const QRect& r : candidates) {
-        const QRectF text = QRectF(r).adjusted(0, 0, 0, 0);
-        if (std::none_of(cables.begin(), cables.end(), [&](const QLineF& l) { return crosses(l, text); }))
+    for (const QRect& r : candidates)
+        if (std::none_of(cables.begin(), cables.end(), [&](const QLineF& l) { return crosses(l, QRectF(r)); }))
             return r;
-    }
     return candidates[0];
 }
 
