@@ -225,6 +225,12 @@ void C_Application::repaint()
     });
 }
 
+void C_Application::modified()
+{
+    if (onModified)
+        onModified();
+}
+
 void C_Application::startSimulation(bool gateAtZero)
 {
     auto rebuilt = std::make_shared<C_Completion>();
@@ -384,6 +390,7 @@ CWSElement& C_Application::createElement(std::int32_t kind, std::int32_t x, std:
         writeLog(ready);
         repaint();
     });
+    modified();
     return element;
 }
 
@@ -470,6 +477,7 @@ CWSConnection* C_Application::connectElements(std::uint32_t first, std::uint32_t
         writeLog("Connection ready!");
         repaint();
     });
+    modified();
     return &c;
 }
 
@@ -484,6 +492,7 @@ void C_Application::deleteConnection(CWSConnection* connection)
         slot->connection = nullptr;
     });
     doc.removeConnection(connection);
+    modified();
 }
 
 void C_Application::deleteElement(CWSElement* element)
@@ -515,6 +524,7 @@ void C_Application::deleteElement(CWSElement* element)
         consoles.erase(element->number);
     }
     doc.removeElement(element);
+    modified();
 }
 
 void C_Application::snapshot(CWSElement& element)
@@ -549,6 +559,139 @@ void C_Application::snapshot(CWSElement& element)
         element.settings.host = readHostSettings(*static_cast<C_Host*>(d));
     }
     element.settings.known = true;
+}
+
+C_Application::SavedElement C_Application::saveElement(const CWSElement& element)
+{
+    CWSElement copy(element.number, element.kind, element.x, element.y);
+    copy.data = element.data;
+    copy.slot = element.slot;
+    simulationCall([&] { snapshot(copy); });
+    return {element.number, element.kind, element.x, element.y, element.serviceFlags, copy.data};
+}
+
+C_Application::SavedConnection C_Application::saveConnection(const CWSConnection& c)
+{
+    return {c.firstNumber, c.secondNumber, c.firstPort, c.secondPort};
+}
+
+CWSElement* C_Application::restoreElement(const SavedElement& saved)
+{
+    if (doc.findElement(saved.number) || saved.kind < KIND_HOST || saved.kind > KIND_ROUTER)
+        return nullptr;
+    doc.elements.push_back(std::make_unique<CWSElement>(saved.number, saved.kind, saved.x, saved.y));
+    CWSElement& element = *doc.elements.back();
+    element.data = saved.data;
+    element.serviceFlags = saved.serviceFlags;
+    if (std::int32_t(saved.number) > doc.elementCounter)
+        doc.elementCounter = std::int32_t(saved.number);
+    reserveMac(saved.data.mac);
+    for (const InterfaceData& in : saved.data.interfaces)
+        reserveMac(in.mac);
+    std::shared_ptr<ElementSlot> slot = element.slot;
+    const std::int32_t kind = saved.kind, flags = saved.serviceFlags;
+    DeviceData data = saved.data;
+    C_ConsoleLink* link = (kind == KIND_HOST || kind == KIND_ROUTER) ? &consoleRecord(element).link : nullptr;
+    postRefresh([this, slot, data, kind, flags, link](C_Simulator& sim) {
+        if (slot->cancelled)
+            return;
+        std::unique_ptr<C_Device> device = makeDevice(kind, data);
+        if (!device)
+            return;
+        device->setConsole(link);
+        if (auto* host = dynamic_cast<C_Host*>(device.get()))
+            createServices(*host, flags, {DHCP_SERVER, HTTP_SERVER, DNS_SERVER, DHCP_CLIENT, HTTP_CLIENT, DNS_CLIENT});
+        slot->device = sim.adopt(std::move(device));
+        repaint();
+    });
+    modified();
+    return &element;
+}
+
+CWSConnection* C_Application::findConnection(const SavedConnection& saved) const
+{
+    for (const auto& c : doc.connections)
+        if (c->firstNumber == saved.first && c->secondNumber == saved.second && c->firstPort == saved.firstPort &&
+            c->secondPort == saved.secondPort)
+            return c.get();
+    return nullptr;
+}
+
+CWSConnection* C_Application::restoreConnection(const SavedConnection& saved)
+{
+    CWSElement* a = doc.findElement(saved.first);
+    CWSElement* b = doc.findElement(saved.second);
+    if (!a || !b || a == b)
+        return nullptr;
+    for (const auto& c : doc.connections)
+        if ((c->firstNumber == saved.first && c->firstPort == saved.firstPort) ||
+            (c->secondNumber == saved.first && c->secondPort == saved.firstPort) ||
+            (c->firstNumber == saved.second && c->firstPort == saved.secondPort) ||
+            (c->secondNumber == saved.second && c->secondPort == saved.secondPort))
+            return nullptr;
+    CWSConnection& c = doc.addConnection(saved.first, saved.second);
+    c.firstPort = saved.firstPort;
+    c.secondPort = saved.secondPort;
+    std::shared_ptr<ElementSlot> slot = c.slot, sa = a->slot, sb = b->slot;
+    const int ports[2] = {saved.firstPort, saved.secondPort};
+    postRefresh([slot, sa, sb, ports, this](C_Simulator& sim) {
+        if (slot->cancelled || sa->cancelled || sb->cancelled || !sa->device || !sb->device)
+            return;
+        C_Interface* ia = sa->device->getInterface(ports[0]);
+        C_Interface* ib = sb->device->getInterface(ports[1]);
+        if (!ia || !ib || ia->linkState == LINK_UP || ib->linkState == LINK_UP)
+            return;
+        slot->connection = sim.adopt(std::make_unique<C_Connection>(ia, ib, CONNECTION_SPEED, 0));
+        repaint();
+    });
+    modified();
+    return &c;
+}
+
+void C_Application::moveElement(CWSElement& element, std::int32_t x, std::int32_t y)
+{
+    element.x = x;
+    element.y = y;
+    modified();
+}
+
+std::string C_Application::configureRouterInterface(CWSElement& router, int index, const std::string& mac,
+                                                    IpAddress ip, IpAddress mask)
+{
+    if (router.kind != KIND_ROUTER)
+        return "not a router";
+    std::shared_ptr<ElementSlot> slot = router.slot;
+    std::string previous;
+    bool found = false;
+    simulationCall([&] {
+        if (auto* r = dynamic_cast<C_Router*>(slot->device))
+            if (C_Interface* in = r->getInterface(index)) {
+                previous = in->getMac();
+                found = true;
+            }
+    });
+    if (!found)
+        return router.data.name + " has no interface " + std::to_string(index);
+    if (mac != previous) {
+        if (std::string error = checkNewMac(previous, mac); !error.empty())
+            return error;
+        reserveMac(mac);
+    }
+    simulationCall([&] {
+        if (auto* r = dynamic_cast<C_Router*>(slot->device))
+            if (C_InterfaceRouter* in = r->getRouterInterface(index)) {
+                in->setMac(mac);
+                // A linked interface's connected route follows its address.
+                if (ip.isZero())
+                    in->clearAddress();
+                else
+                    in->setAddress(ip, mask);
+            }
+    });
+    if (mac != previous)
+        releaseMac(previous);
+    modified();
+    return "";
 }
 
 std::string C_Application::save(const std::string& path)
@@ -671,6 +814,7 @@ std::string C_Application::applyLayer2Properties(CWSElement& element, const std:
     });
     element.data.name = name;
     element.data.mac = mac;
+    modified();
     return "";
 }
 
@@ -698,6 +842,7 @@ std::string C_Application::applyHostProperties(CWSElement& element, const std::s
     element.data.mask = mask;
     element.data.gateway = gateway;
     element.serviceFlags = serviceFlags;
+    modified();
     return "";
 }
 
@@ -743,6 +888,7 @@ std::string C_Application::addRouterInterface(CWSElement& router, const std::str
     reserveMac(mac);
     if (!made)
         return router.data.name + " has no device yet";
+    modified();
     return "";
 }
 
@@ -772,6 +918,8 @@ std::string C_Application::addStaticRoute(CWSElement& router, IpAddress network,
             },
             true))
         return "the simulation is not running";
+    if (error.empty())
+        modified();
     return error;
 }
 
@@ -786,6 +934,7 @@ void C_Application::setHostServices(CWSElement& host, int serviceFlags)
                                {DHCP_CLIENT, DHCP_SERVER, DNS_CLIENT, DNS_SERVER, HTTP_CLIENT, HTTP_SERVER});
         },
         true);
+    modified();
 }
 
 std::string C_Application::configureDhcpServer(CWSElement& host, IpAddress first, IpAddress mask, IpAddress dns,
@@ -809,6 +958,8 @@ std::string C_Application::configureDhcpServer(CWSElement& host, IpAddress first
         server->setPreferredDnsServer(dns);
         server->setGateway(gateway);
     });
+    if (error.empty())
+        modified();
     return error;
 }
 

@@ -126,6 +126,40 @@ public:
     void deleteElement(CWSElement* element);
     void deleteConnection(CWSConnection* connection);
 
+    // An element as it is now (its device's present configuration) and a
+    // cable, kept to bring them back after a delete (undo).
+    struct SavedElement {
+        std::uint32_t number = 0;
+        std::int32_t kind = KIND_NONE;
+        std::int32_t x = 0, y = 0;
+        std::int32_t serviceFlags = 0;
+        DeviceData data;
+    };
+    struct SavedConnection {
+        std::uint32_t first = 0, second = 0;
+        std::int32_t firstPort = -1, secondPort = -1;
+    };
+    SavedElement saveElement(const CWSElement& element);
+    static SavedConnection saveConnection(const CWSConnection& connection);
+    // Brings a saved element back under its own number; its device is made
+    // at the next refresh pass. Null when the number is taken.
+    CWSElement* restoreElement(const SavedElement& saved);
+    // A saved cable on its stored ports, made at the next refresh pass.
+    // Null when an end is missing or one of its ports is taken.
+    CWSConnection* restoreConnection(const SavedConnection& saved);
+    CWSConnection* findConnection(const SavedConnection& saved) const;
+    // Moves an element to (x, y).
+    void moveElement(CWSElement& element, std::int32_t x, std::int32_t y);
+    // Changes an existing router interface: its MAC, address and mask.
+    // Empty on success, else the reason ("Bad format of MAC address",
+    // "Existing MAC address" and the like).
+    std::string configureRouterInterface(CWSElement& router, int index, const std::string& mac, IpAddress ip,
+                                         IpAddress mask);
+
+    // Called on the front end's thread after every change to the topology
+    // or to a device made through this object.
+    std::function<void()> onModified;
+
     // The console window of a host or router element, opened (made on the
     // first call); null for other kinds or while the device does not exist.
     C_ConsoleDlg* openConsole(CWSElement& element);
@@ -174,6 +208,7 @@ private:
     static void snapshot(CWSElement& element);
     void buildConnection(C_Simulator& sim, CWSConnection& connection);
     void repaint();
+    void modified();
 
     struct ElementConsole;
     ElementConsole& consoleRecord(const CWSElement& element);

@@ -324,6 +324,30 @@ bool C_Cli::run(const std::vector<std::string>& w)
         letTimePass(0.0);
         return true;
     }
+    if (c == "interface" && w.size() == 6) {
+        // An existing interface: interface R IF MAC IP MASK.
+        IpAddress ip, mask;
+        double index = 0;
+        if (!parseNumber(w[2], index) || !parseAddress(w[4], ip) || !parseAddress(w[5], mask))
+            return fail("usage: interface R IF MAC IP MASK");
+        if (!mask.isContiguousMask())
+            return fail(NOT_CONTIGUOUS + w[5]);
+        CWSElement* e = element(w[1]);
+        if (!e || e->kind != KIND_ROUTER)
+            return fail("no router named " + w[1]);
+        const std::string error = app.configureRouterInterface(*e, int(index), w[3], ip, mask);
+        return error.empty() ? true : fail(error);
+    }
+    if (c == "move") {
+        double x = 0, y = 0;
+        if (w.size() != 4 || !parseNumber(w[2], x) || !parseNumber(w[3], y))
+            return fail("usage: move D X Y");
+        CWSElement* e = element(w[1]);
+        if (!e)
+            return fail("no element named " + w[1]);
+        app.moveElement(*e, std::int32_t(x), std::int32_t(y));
+        return true;
+    }
     if (c == "interface") {
         IpAddress ip, mask;
         if (w.size() != 5 || !parseAddress(w[3], ip) || !parseAddress(w[4], mask))

@@ -1,6 +1,7 @@
 #include "gui/cdeviceicons.h"
 
 #include <QHash>
+#include <algorithm>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -137,15 +138,20 @@ void drawRouter(QPainter& p)
 }
 }  // namespace
 
-QPixmap deviceIcon(int kind, bool faded)
+QPixmap deviceIcon(int kind, bool faded, qreal scale)
 {
-    static QHash<int, QPixmap> cache;
-    const int key = kind * 2 + (faded ? 1 : 0);
+    static QHash<qint64, QPixmap> cache;
+    // Scales are cached in steps of 1/64.
+    const int step = std::max(1, int(scale * 64 + 0.5));
+    scale = step / 64.0;
+    const qint64 key = (qint64(step) << 8) | (kind * 2 + (faded ? 1 : 0));
     if (auto it = cache.constFind(key); it != cache.constEnd())
         return *it;
     if (kind < KIND_HOST || kind > KIND_ROUTER)
         return {};
-    QPixmap icon(ICON_SIZE, ICON_SIZE);
+    const int side = int(ICON_SIZE * scale + 0.5);
+    QPixmap icon(side, side);
+    icon.setDevicePixelRatio(side / qreal(ICON_SIZE));
     icon.fill(Qt::transparent);
     {
         QPainter p(&icon);

@@ -96,6 +96,13 @@ CDeviceListView::CDeviceListView(CKelvaranApp& app, QWidget* parent)
         nextUserId = list.entries().back()->id + 1;
     takeNextId();
     treeWidget->expandAll();
+    // The workspace starts with the arrow.
+    treeWidget->setCurrentItem(roots[0]);
+    // Keyboard, menus and dialogs move the highlight too: the tool follows it.
+    connect(treeWidget, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
+        if (!showingTool && current)
+            applyItem(current);
+    });
 }
 
 CDeviceListView::~CDeviceListView()
@@ -137,29 +144,57 @@ void CDeviceListView::takeNextId()
         ++nextUserId;
 }
 
-void CDeviceListView::leftClick(QTreeWidgetItem* item)
+int CDeviceListView::toolOf(const QTreeWidgetItem* item) const
+{
+    if (!item)
+        return MOVING;
+    if (const UserDevice* e = entryOf(item))
+        return e->kind;
+    return item->data(0, ROLE_VALUE).toInt();
+}
+
+void CDeviceListView::applyItem(QTreeWidgetItem* item)
 {
     CKelvaranDoc& doc = app.document();
-    if (!item) {
-        treeWidget->setCurrentItem(roots[0]);
-        doc.currentTool = MOVING;
-        app.serviceFlags = 0;
-    } else if (UserDevice* e = entryOf(item)) {
+    if (UserDevice* e = entryOf(item)) {
         doc.currentTool = e->kind;
         app.serviceFlags = e->serviceFlags();
-    } else if (item->data(0, ROLE_IS_ROOT).toBool()) {
-        doc.currentTool = item->data(0, ROLE_VALUE).toInt();
+    } else {
+        doc.currentTool = toolOf(item);
         app.serviceFlags = 0;
     }
     emit toolChanged(doc.currentTool);
 }
 
+void CDeviceListView::showTool(int tool)
+{
+    if (toolOf(treeWidget->currentItem()) == tool && app.document().currentTool == tool)
+        return;
+    QTreeWidgetItem* root = rootOf(tool);
+    if (!root)
+        root = roots[0];
+    showingTool = true;
+    treeWidget->setCurrentItem(root);
+    showingTool = false;
+    app.serviceFlags = 0;
+}
+
+void CDeviceListView::leftClick(QTreeWidgetItem* item)
+{
+    if (!item) {
+        treeWidget->setCurrentItem(roots[0]);
+        item = roots[0];
+    }
+    applyItem(item);
+}
+
+// The menu acts on the item under the cursor, which becomes the tool, so
+// that the highlight and the tool agree.
 void CDeviceListView::rightClick(QTreeWidgetItem* item, const QPoint& globalPos)
 {
     if (item)
         treeWidget->setCurrentItem(item);
-    app.document().currentTool = MOVING;
-    emit toolChanged(MOVING);
+    applyItem(treeWidget->currentItem());
     menu->popup(globalPos);
 }
 

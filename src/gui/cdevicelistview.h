@@ -35,6 +35,9 @@ public:
     // The item's entry, or null for a root item.
     UserDevice* entryOf(const QTreeWidgetItem* item) const;
 
+    // Highlights the root of the tool unless the highlighted item is of it.
+    void showTool(int tool);
+
     // The palette's reactions to the tree's mouse buttons.
     void leftClick(QTreeWidgetItem* item);
     void rightClick(QTreeWidgetItem* item, const QPoint& globalPos);
@@ -45,6 +48,10 @@ signals:
 private:
     QTreeWidgetItem* addUserItem(const UserDevice& entry);
     void takeNextId();
+    // The tool follows the highlighted item.
+    void applyItem(QTreeWidgetItem* item);
+    int toolOf(const QTreeWidgetItem* item) const;
+    bool showingTool = false;
 
     CKelvaranApp& app;
     QTreeWidget* treeWidget;

@@ -1,10 +1,45 @@
 #include "gui/cipaddressedit.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
+
+namespace {
+// An octet field: entered by the keyboard or a click, it selects its text.
+class COctetEdit : public QLineEdit {
+public:
+    explicit COctetEdit(bool& keepCursor) : QLineEdit("0"), keepCursor(keepCursor) {}
+
+protected:
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QLineEdit::focusInEvent(event);
+        if (!keepCursor)
+            selectAll();
+    }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() != Qt::LeftButton)
+            return QLineEdit::mousePressEvent(event);
+        setFocus(Qt::MouseFocusReason);
+        selectAll();
+    }
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        if (!(event->buttons() & Qt::LeftButton))
+            QLineEdit::mouseMoveEvent(event);
+    }
+    void mouseDoubleClickEvent(QMouseEvent*) override { selectAll(); }
+
+private:
+    bool& keepCursor;
+};
+}  // namespace
 
 CIpAddressEdit::CIpAddressEdit(QWidget* parent) : QWidget(parent)
 {
@@ -14,21 +49,26 @@ CIpAddressEdit::CIpAddressEdit(QWidget* parent) : QWidget(parent)
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i > 0)
             layout->addWidget(new QLabel("."));
-        QLineEdit* f = new QLineEdit("0");
+        QLineEdit* f = new COctetEdit(keepCursor);
         f->setMaxLength(3);
         f->setValidator(new QIntValidator(0, 255, f));
         f->setAlignment(Qt::AlignCenter);
         f->setFixedWidth(f->fontMetrics().horizontalAdvance("0000") + 12);
         f->installEventFilter(this);
+        f->setContextMenuPolicy(Qt::NoContextMenu);
         fields[i] = f;
         layout->addWidget(f);
         // An octet above 255 becomes 255; three digits fill an octet: go on
         // to the next one.
         connect(f, &QLineEdit::textEdited, this, [this, i](const QString& text) {
+            advancedTo = -1;
             if (text.toInt() > 255)
                 fields[i]->setText("255");
-            if (text.size() == 3 && i + 1 < fields.size() && fields[i]->cursorPosition() == 3)
+            if (text.size() == 3 && i + 1 < fields.size() && fields[i]->cursorPosition() == 3) {
                 focusField(int(i) + 1, false);
+                advancedTo = int(i) + 1;
+            }
+            emit addressEdited();
         });
     }
     layout->addStretch();
@@ -49,6 +89,20 @@ void CIpAddressEdit::setAddress(IpAddress a)
         fields[std::size_t(i)]->setText(QString::number(a.octet(i)));
 }
 
+bool CIpAddressEdit::pasteAddress(const QString& text)
+{
+    static const QRegularExpression dotted(R"(^\s*(\d{1,3})\.(\d{1,3})\.(\d{1,3})\.(\d{1,3})\s*$)");
+    const QRegularExpressionMatch m = dotted.match(text);
+    if (!m.hasMatch())
+        return false;
+    for (int i = 0; i < 4; ++i)
+        fields[std::size_t(i)]->setText(QString::number(std::min(255, m.captured(i + 1).toInt())));
+    advancedTo = -1;
+    focusField(3, true);
+    emit addressEdited();
+    return true;
+}
+
 int CIpAddressEdit::indexOf(QObject* watched) const
 {
     for (std::size_t i = 0; i < fields.size(); ++i)
@@ -60,7 +114,9 @@ int CIpAddressEdit::indexOf(QObject* watched) const
 void CIpAddressEdit::focusField(int i, bool atEnd)
 {
     QLineEdit* f = fields[std::size_t(i)];
+    keepCursor = true;
     f->setFocus(Qt::OtherFocusReason);
+    keepCursor = false;
     if (atEnd) {
         f->deselect();
         f->setCursorPosition(int(f->text().size()));
@@ -72,16 +128,30 @@ void CIpAddressEdit::focusField(int i, bool atEnd)
 bool CIpAddressEdit::eventFilter(QObject* watched, QEvent* event)
 {
     const int i = indexOf(watched);
-    if (i < 0 || event->type() != QEvent::KeyPress)
+    if (i < 0)
+        return QWidget::eventFilter(watched, event);
+    QLineEdit* f = fields[std::size_t(i)];
+    if (event->type() == QEvent::FocusIn && !keepCursor)
+        advancedTo = -1;
+    if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
-    QLineEdit* f = fields[std::size_t(i)];
+    if (key->matches(QKeySequence::Paste)) {
+        const QString text = QApplication::clipboard()->text();
+        if (pasteAddress(text))
+            return true;
+        return QWidget::eventFilter(watched, event);
+    }
+    const bool justAdvanced = advancedTo == i;
+    if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab && key->key() != Qt::Key_Shift)
+        advancedTo = -1;
     const bool atStart = f->cursorPosition() == 0 && !f->hasSelectedText();
     const bool atEnd = f->cursorPosition() == int(f->text().size()) && !f->hasSelectedText();
     switch (key->key()) {
     case Qt::Key_Period:
     case Qt::Key_Comma:
-        if (i < 3 && !f->text().isEmpty())
+        // The dot after a full octet: the move already happened.
+        if (!justAdvanced && i < 3 && !f->text().isEmpty())
             focusField(i + 1, false);
         return true;
     case Qt::Key_Backspace:
@@ -98,7 +168,7 @@ bool CIpAddressEdit::eventFilter(QObject* watched, QEvent* event)
         break;
     case Qt::Key_Right:
         if (atEnd && i < 3) {
-            fields[std::size_t(i) + 1]->setFocus(Qt::OtherFocusReason);
+            focusField(i + 1, true);
             fields[std::size_t(i) + 1]->setCursorPosition(0);
             return true;
         }

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QUndoStack>
 
 #include "gui/caboutdlg.h"
 #include "gui/cclockcontrol.h"
@@ -33,7 +34,6 @@ constexpr int STATUS_TIMEOUT_MS = 8000;
 
 CMainFrame::CMainFrame(CKelvaranApp& app, QWidget* parent) : QMainWindow(parent), app(app)
 {
-    setWindowTitle(QString("Untitled - ") + DOCUMENT_NAME);
     clockControl = new CClockControl(this);
     createPanes();
     createActions();
@@ -41,8 +41,10 @@ CMainFrame::CMainFrame(CKelvaranApp& app, QWidget* parent) : QMainWindow(parent)
     createToolBars();
     createStatusBar();
     updateRecentMenu();
+    showTitle();
 
     C_Application& core = app.application();
+    core.onModified = [this] { setModified(true); };
     core.onClock = [this](const std::string& text) {
         timeText = QString::fromStdString(text);
         // Many ticks may arrive in one delivery (fast clocks): show the last.
@@ -58,13 +60,19 @@ CMainFrame::CMainFrame(CKelvaranApp& app, QWidget* parent) : QMainWindow(parent)
     connect(clockControl, &CClockControl::changed, this, &CMainFrame::showSpeed);
     connect(workspaceView, &CWorkspaceView::statusMessage, this,
             [this](const QString& text) { statusBar()->showMessage(text, STATUS_TIMEOUT_MS); });
-    connect(paletteView, &CDeviceListView::toolChanged, this, [this](int) { workspaceView->setFocus(); });
+    connect(paletteView, &CDeviceListView::toolChanged, this, [this](int) {
+        workspaceView->setFocus();
+        statusBar()->showMessage(workspaceView->toolHint(), STATUS_TIMEOUT_MS);
+    });
+    // The palette shows the tool the workspace chose.
+    connect(workspaceView, &CWorkspaceView::toolChanged, paletteView, &CDeviceListView::showTool);
 }
 
 CMainFrame::~CMainFrame()
 {
     app.application().onClock = nullptr;
     app.application().onRepaint = nullptr;
+    app.application().onModified = nullptr;
 }
 
 void CMainFrame::createPanes()
@@ -97,13 +105,18 @@ void CMainFrame::createActions()
     newAct = make("&New", "new");
     newAct->setShortcut(QKeySequence("Ctrl+N"));
     newAct->setIcon(s->standardIcon(QStyle::SP_FileIcon));
-    connect(newAct, &QAction::triggered, this, &CMainFrame::newDocument);
+    connect(newAct, &QAction::triggered, this, [this] {
+        if (maybeSave())
+            newDocument();
+    });
     openAct = make("&Open...", "open");
     openAct->setShortcut(QKeySequence("Ctrl+O"));
     openAct->setIcon(s->standardIcon(QStyle::SP_DialogOpenButton));
     connect(openAct, &QAction::triggered, this, [this] {
         if (!documentFilesAvailable())
             return notAvailable(documentFilesUnavailableText());
+        if (!maybeSave())
+            return;
         const QString path = QFileDialog::getOpenFileName(this, "Open", QString(), FILE_FILTER);
         if (!path.isEmpty())
             openDocument(path);
@@ -131,9 +144,30 @@ void CMainFrame::createActions()
     exitAct = make("E&xit", "exit");
     connect(exitAct, &QAction::triggered, this, &QWidget::close);
 
-    // Editing of embedded objects and the clipboard has no use here: shown, disabled.
+    // Undo and redo of the workspace's gestures; the texts name them.
+    QUndoStack* history = workspaceView->undoStack();
     undoAct = make("&Undo", "undo");
     undoAct->setShortcuts({QKeySequence("Ctrl+Z"), QKeySequence("Alt+Backspace")});
+    redoAct = make("&Redo", "redo");
+    redoAct->setShortcuts({QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")});
+    undoAct->setEnabled(false);
+    redoAct->setEnabled(false);
+    connect(history, &QUndoStack::canUndoChanged, undoAct, &QAction::setEnabled);
+    connect(history, &QUndoStack::canRedoChanged, redoAct, &QAction::setEnabled);
+    connect(history, &QUndoStack::undoTextChanged, this,
+            [this](const QString& text) { undoAct->setText(text.isEmpty() ? "&Undo" : "&Undo " + text); });
+    connect(history, &QUndoStack::redoTextChanged, this,
+            [this](const QString& text) { redoAct->setText(text.isEmpty() ? "&Redo" : "&Redo " + text); });
+    // Not while a device or cable is on its way.
+    connect(undoAct, &QAction::triggered, this, [this, history] {
+        if (!workspaceView->requestPending())
+            history->undo();
+    });
+    connect(redoAct, &QAction::triggered, this, [this, history] {
+        if (!workspaceView->requestPending())
+            history->redo();
+    });
+    // Editing of embedded objects and the clipboard has no use here: shown, disabled.
     cutAct = make("Cu&t", "cut");
     cutAct->setShortcuts({QKeySequence("Ctrl+X"), QKeySequence("Shift+Delete")});
     cutAct->setIcon(QIcon::fromTheme("edit-cut"));
@@ -144,16 +178,23 @@ void CMainFrame::createActions()
     pasteAct->setShortcuts({QKeySequence("Ctrl+V"), QKeySequence("Shift+Insert")});
     pasteAct->setIcon(QIcon::fromTheme("edit-paste"));
     pasteSpecialAct = make("Paste &Special...", "pasteSpecial");
-    for (QAction* a : {undoAct, cutAct, copyAct, pasteAct, pasteSpecialAct})
+    for (QAction* a : {cutAct, copyAct, pasteAct, pasteSpecialAct})
         a->setEnabled(false);
     deleteAct = make("Delete", "delete");
-    connect(deleteAct, &QAction::triggered, workspaceView, &CWorkspaceView::deleteSelection);
+    deleteAct->setShortcut(QKeySequence::Delete);
+    connect(deleteAct, &QAction::triggered, this, [this] {
+        if (paletteView->tree()->hasFocus())
+            paletteView->deleteUserDevice();
+        else
+            workspaceView->deleteSelection();
+    });
     propertiesAct = make("Properties", "properties");
+    propertiesAct->setShortcut(QKeySequence("Alt+Return"));
     connect(propertiesAct, &QAction::triggered, this, [this] {
         if (paletteView->tree()->hasFocus())
             paletteView->properties();
         else
-            notAvailable("The device property dialogs are not available in this build yet.");
+            workspaceView->properties();
     });
 
     toolbarAct = make("&Toolbar", "viewToolbar");
@@ -163,6 +204,21 @@ void CMainFrame::createActions()
     statusBarAct->setCheckable(true);
     statusBarAct->setChecked(true);
     connect(statusBarAct, &QAction::toggled, this, [this](bool on) { statusBar()->setVisible(on); });
+    fitAct = make("&Fit to window", "fitToWindow");
+    fitAct->setShortcut(QKeySequence("Ctrl+9"));
+    connect(fitAct, &QAction::triggered, workspaceView, &CWorkspaceView::fitToWindow);
+    zoomInAct = make("Zoom &in", "zoomIn");
+    zoomInAct->setShortcuts({QKeySequence("Ctrl++"), QKeySequence("Ctrl+=")});
+    connect(zoomInAct, &QAction::triggered, workspaceView, &CWorkspaceView::zoomIn);
+    zoomOutAct = make("Zoom &out", "zoomOut");
+    zoomOutAct->setShortcut(QKeySequence("Ctrl+-"));
+    connect(zoomOutAct, &QAction::triggered, workspaceView, &CWorkspaceView::zoomOut);
+    zoomResetAct = make("&Actual size", "zoomReset");
+    zoomResetAct->setShortcut(QKeySequence("Ctrl+0"));
+    connect(zoomResetAct, &QAction::triggered, workspaceView, [this] { workspaceView->setZoom(1.0); });
+    legendAct = make("Spanning-tree &legend", "legend");
+    legendAct->setCheckable(true);
+    connect(legendAct, &QAction::toggled, workspaceView, &CWorkspaceView::setLegendVisible);
 
     arrowAct = make("Arrow", "toolArrow");
     hostAct = make("Host", "toolHost");
@@ -228,6 +284,7 @@ void CMainFrame::createMenus()
 
     QMenu* edit = menuBar()->addMenu("&Edit");
     edit->addAction(undoAct);
+    edit->addAction(redoAct);
     edit->addSeparator();
     edit->addAction(cutAct);
     edit->addAction(copyAct);
@@ -240,6 +297,13 @@ void CMainFrame::createMenus()
     QMenu* view = menuBar()->addMenu("&View");
     view->addAction(toolbarAct);
     view->addAction(statusBarAct);
+    view->addSeparator();
+    view->addAction(fitAct);
+    view->addAction(zoomInAct);
+    view->addAction(zoomOutAct);
+    view->addAction(zoomResetAct);
+    view->addSeparator();
+    view->addAction(legendAct);
 
     QMenu* device = menuBar()->addMenu("Device");
     for (QAction* a : {arrowAct, hostAct, switchAct, routerAct, connectionAct})
@@ -341,7 +405,7 @@ void CMainFrame::newDocument()
     workspaceView->resetTopology([this] { log->clearLog(); });
     clockControl->afterRestart();
     documentPath.clear();
-    setWindowTitle(QString("Untitled - ") + DOCUMENT_NAME);
+    setModified(false);
 }
 
 bool CMainFrame::openDocument(const QString& path)
@@ -366,7 +430,7 @@ bool CMainFrame::openDocument(const QString& path)
         return false;
     }
     documentPath = path;
-    setWindowTitle(QFileInfo(path).fileName() + " - " + DOCUMENT_NAME);
+    setModified(false);
     addRecentFile(path);
     return true;
 }
@@ -379,9 +443,54 @@ bool CMainFrame::saveDocument(const QString& path)
         return false;
     }
     documentPath = path;
-    setWindowTitle(QFileInfo(path).fileName() + " - " + DOCUMENT_NAME);
+    setModified(false);
     addRecentFile(path);
     return true;
+}
+
+void CMainFrame::setModified(bool on)
+{
+    if (!on)
+        workspaceView->undoStack()->setClean();
+    setWindowModified(on);
+    showTitle();
+}
+
+void CMainFrame::showTitle()
+{
+    const QString name = documentPath.isEmpty() ? QString("Untitled") : QFileInfo(documentPath).fileName();
+    setWindowTitle(name + "[*] - " + DOCUMENT_NAME);
+}
+
+bool CMainFrame::maybeSave()
+{
+    if (!isWindowModified())
+        return true;
+    const QString name = documentPath.isEmpty() ? QString("Untitled") : QFileInfo(documentPath).fileName();
+    QMessageBox box(QMessageBox::Warning, DOCUMENT_NAME, "Save changes to " + name + "?",
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    box.setInformativeText("The topology has changes that are not saved.");
+    box.setDefaultButton(QMessageBox::Save);
+    question = &box;
+    const int answer = box.exec();
+    question = nullptr;
+    if (answer == QMessageBox::Discard)
+        return true;
+    if (answer != QMessageBox::Save)
+        return false;
+    if (documentPath.isEmpty()) {
+        if (!documentFilesAvailable()) {
+            notAvailable(documentFilesUnavailableText());
+            return false;
+        }
+        QString path = QFileDialog::getSaveFileName(this, "Save As", QString(), FILE_FILTER);
+        if (path.isEmpty())
+            return false;
+        if (!path.endsWith(".ntw"))
+            path += ".ntw";
+        return saveDocument(path);
+    }
+    return saveDocument(documentPath);
 }
 
 void CMainFrame::saveLog()
@@ -425,13 +534,19 @@ void CMainFrame::updateRecentMenu()
     recentMenu->setEnabled(!files.isEmpty());
     for (int i = 0; i < files.size(); ++i) {
         const QString path = files[i];
-        recentMenu->addAction(QString("&%1 %2").arg(i + 1).arg(QFileInfo(path).fileName()), this,
-                              [this, path] { openDocument(path); });
+        recentMenu->addAction(QString("&%1 %2").arg(i + 1).arg(QFileInfo(path).fileName()), this, [this, path] {
+            if (maybeSave())
+                openDocument(path);
+        });
     }
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
+    if (!maybeSave()) {
+        event->ignore();
+        return;
+    }
     // The simulation thread ends before the window goes.
     app.application().stopSimulation();
     event->accept();

@@ -3,6 +3,8 @@
 // the simulated clock and the speed, and the three panes (workspace on top,
 // device palette and event log below).
 #include <QMainWindow>
+#include <QMessageBox>
+#include <QPointer>
 #include <QString>
 
 class CClockControl;
@@ -40,6 +42,12 @@ public:
     void saveLog();
     // The recent-file list, newest first.
     QStringList recentFiles() const;
+    // With unsaved changes: asks Save / Discard / Cancel. True when the
+    // caller may go on (saved or discarded), false on Cancel or a failed save.
+    bool maybeSave();
+    // The open Save / Discard / Cancel question, while it is shown.
+    QMessageBox* saveQuestion() const { return question; }
+    void setModified(bool on);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -57,6 +65,7 @@ private:
     void setTool(int tool);
     void cyclePane(int step);
     void notAvailable(const QString& what);
+    void showTitle();
 
     CKelvaranApp& app;
     CWorkspaceView* workspaceView = nullptr;
@@ -69,11 +78,13 @@ private:
     QMenu* recentMenu = nullptr;
     QString timeText;
     QString documentPath;
+    QPointer<QMessageBox> question;
     bool clockUpdateScheduled = false;
 
     QAction *newAct, *openAct, *saveAct, *saveAsAct, *exitAct;
-    QAction *undoAct, *cutAct, *copyAct, *pasteAct, *pasteSpecialAct, *deleteAct, *propertiesAct;
+    QAction *undoAct, *redoAct, *cutAct, *copyAct, *pasteAct, *pasteSpecialAct, *deleteAct, *propertiesAct;
     QAction *toolbarAct, *statusBarAct;
+    QAction *fitAct, *zoomInAct, *zoomOutAct, *zoomResetAct, *legendAct;
     QAction *arrowAct, *hostAct, *switchAct, *routerAct, *connectionAct, *insertDeviceAct;
     QAction *aboutAct, *saveLogAct;
     QAction *pauseAct, *stepAct;

@@ -9,6 +9,7 @@
 #include <QSpinBox>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
 
 #include "app/c_application.h"
@@ -28,8 +29,10 @@ QTreeWidget* makeList(const QStringList& columns, const std::vector<int>& widths
     list->setRootIsDecorated(false);
     list->setColumnCount(int(columns.size()));
     list->setHeaderLabels(columns);
-    for (std::size_t i = 0; i < widths.size(); ++i)
+    for (std::size_t i = 0; i < widths.size(); ++i) {
         list->setColumnWidth(int(i), widths[i]);
+        list->setProperty(qPrintable(QString("width%1").arg(i)), widths[i]);
+    }
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     return list;
 }
@@ -60,23 +63,30 @@ CRouterPropertiesDlg::CRouterPropertiesDlg(C_Application& app, CWSElement& route
           makeList({"Port", "Status", "IP address", "Net mask", "MAC address", " "}, {50, 50, 100, 100, 100, 10})),
       routes(makeList({"Number", "IP address", "Net mask", "Next hop", "Metric", "Port", " "},
                       {50, 100, 100, 100, 50, 50, 10})),
-      connectBtn(new QPushButton("Connect"))
+      connectBtn(new QPushButton("Connect")), configureBtn(new QPushButton("Configure interface")),
+      chooserLine(new QLabel)
 {
     setWindowTitle("Router properties");
+    chooserLine->setWordWrap(true);
+    chooserLine->hide();
     auto* insertIf = new QPushButton("Insert interface");
     auto* insertRoute = new QPushButton("Insert table item");
     auto* close = new QPushButton("OK");
     connectBtn->setDefault(true);
     connect(insertIf, &QPushButton::clicked, this, [this] { insertInterface(); });
+    connect(configureBtn, &QPushButton::clicked, this, [this] { configureSelected(); });
+    connect(interfaces, &QTreeWidget::itemDoubleClicked, this, [this] { configureSelected(); });
     connect(insertRoute, &QPushButton::clicked, this, [this] { insertTableItem(); });
     connect(connectBtn, &QPushButton::clicked, this, &CRouterPropertiesDlg::connectSelected);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(chooserLine);
     layout->addWidget(new QLabel("Interfaces"));
     layout->addWidget(interfaces);
     auto* ifButtons = new QHBoxLayout;
     ifButtons->addWidget(insertIf);
+    ifButtons->addWidget(configureBtn);
     ifButtons->addWidget(connectBtn);
     ifButtons->addStretch();
     layout->addLayout(ifButtons);
@@ -87,8 +97,17 @@ CRouterPropertiesDlg::CRouterPropertiesDlg(C_Application& app, CWSElement& route
     routeButtons->addStretch();
     routeButtons->addWidget(close);
     layout->addLayout(routeButtons);
-    resize(560, 420);
     refill();
+    resize(std::max(560, interfaces->header()->length() + 40), 420);
+}
+
+void CRouterPropertiesDlg::setChooser(const QString& otherEnd)
+{
+    const QString name = QString::fromStdString(router.data.name);
+    setWindowTitle("Router properties - choose the port of " + name);
+    chooserLine->setText("A cable from " + otherEnd + " is being connected to " + name +
+                         ": select the interface and press Connect.");
+    chooserLine->show();
 }
 
 void CRouterPropertiesDlg::refill()
@@ -103,6 +122,40 @@ void CRouterPropertiesDlg::refill()
     for (const SavedRoute& r : view.routes)
         new QTreeWidgetItem(routes, {QString::number(row++), ipText(r.network), ipText(r.mask), ipText(r.nextHop),
                                      QString::number(r.metric), QString::number(r.interfaceIndex)});
+    // Columns as wide as their texts, never narrower than they start.
+    for (QTreeWidget* list : {interfaces, routes})
+        for (int c = 0; c + 1 < list->columnCount(); ++c) {
+            const int start = list->property(qPrintable(QString("width%1").arg(c))).toInt();
+            list->resizeColumnToContents(c);
+            if (list->columnWidth(c) < start)
+                list->setColumnWidth(c, start);
+        }
+}
+
+CRouterInterfaceDlg* CRouterPropertiesDlg::configureSelected()
+{
+    const QList<QTreeWidgetItem*> chosen = interfaces->selectedItems();
+    if (chosen.isEmpty()) {
+        showError("Select the interface to configure");
+        return nullptr;
+    }
+    const int index = chosen.front()->text(0).toInt();
+    const C_Application::RouterView view = app.routerView(router);
+    if (index < 0 || index >= int(view.interfaces.size()))
+        return nullptr;
+    const auto& in = view.interfaces[std::size_t(index)];
+    auto* dlg = new CRouterInterfaceDlg(this);
+    dlg->setAttribute(Qt::WA_DeleteOnClose);
+    dlg->macEdit->setText(QString::fromStdString(in.mac));
+    dlg->ipEdit->setAddress(in.ip);
+    dlg->maskEdit->setAddress(in.mask);
+    dlg->apply = [this, dlg, index] {
+        return QString::fromStdString(app.configureRouterInterface(router, index, dlg->macEdit->text().toStdString(),
+                                                                   dlg->ipEdit->address(), dlg->maskEdit->address()));
+    };
+    connect(dlg, &QDialog::accepted, this, &CRouterPropertiesDlg::refill);
+    dlg->open();
+    return dlg;
 }
 
 CRouterInterfaceDlg* CRouterPropertiesDlg::insertInterface()

@@ -14,6 +14,7 @@ class C_Application;
 class CWSElement;
 class CRouterInterfaceDlg;
 class CRouteTableDlg;
+class QLabel;
 class QPushButton;
 class QTreeWidget;
 
@@ -29,14 +30,23 @@ public:
     // The interface chosen with "Connect", or -1.
     int chosenPort() const { return port; }
 
+    // As the port chooser of a new cable from `otherEnd`: the title and a
+    // line of text say so.
+    void setChooser(const QString& otherEnd);
+    QLabel* chooserText() const { return chooserLine; }
+
     // Opens the sub-dialogs (also the buttons' actions).
     CRouterInterfaceDlg* insertInterface();
+    // The interface dialog filled with the selected row; OK changes that
+    // interface. Null (with a message) without a selected row.
+    CRouterInterfaceDlg* configureSelected();
     CRouteTableDlg* insertTableItem();
     void connectSelected();
 
     QTreeWidget* interfaceList() const { return interfaces; }
     QTreeWidget* routeList() const { return routes; }
     QPushButton* connectButton() const { return connectBtn; }
+    QPushButton* configureButton() const { return configureBtn; }
     QMessageBox* messageBox() const { return message; }
 
 private:
@@ -47,6 +57,8 @@ private:
     QTreeWidget* interfaces;
     QTreeWidget* routes;
     QPushButton* connectBtn;
+    QPushButton* configureBtn;
+    QLabel* chooserLine;
     QPointer<QMessageBox> message;
     int port = -1;
 };

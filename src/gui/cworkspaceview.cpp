@@ -1,12 +1,20 @@
 #include "gui/cworkspaceview.h"
 
 #include <QCheckBox>
+#include <QGuiApplication>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRubberBand>
+#include <QScreen>
 #include <QScrollBar>
+#include <QToolTip>
+#include <QTreeWidget>
+#include <QUndoStack>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "app/c_bridge.h"
@@ -22,6 +30,7 @@
 #include "gui/ckelvaranapp.h"
 #include "gui/cipaddressedit.h"
 #include "gui/cpropertydlgs.h"
+#include "gui/cworkspacecommands.h"
 #include "gui/crouterpropertiesdlg.h"
 #include "gui/snifferdlg.h"
 #include "gui/webclientdlg.h"
@@ -42,37 +51,87 @@ QPen cablePen(int colourState, bool selected, bool pending)
 {
     if (selected)
         return QPen(QColor(128, 128, 128), 4);
-    QColor colour;
-    switch (colourState) {
-    case PORT_BLOCKING: colour = QColor(255, 196, 196); break;
-    case PORT_LISTENING: colour = QColor(255, 255, 0); break;
-    case PORT_LEARNING: colour = QColor(0, 0, 255); break;
-    default: colour = Qt::black; break;
-    }
-    QPen pen(colour, 2);
+    QPen pen(CWorkspaceView::cableColour(colourState), colourState == PORT_BLOCKING ? 3 : 2);
     if (pending)
         pen.setStyle(Qt::DashLine);
+    else if (colourState == PORT_BLOCKING)
+        pen.setStyle(Qt::DashDotLine);
     return pen;
 }
 
 constexpr int LABEL_WIDTH = 120;
 constexpr int LABEL_HEIGHT = 14;
+// Gap between an icon and its label beside it.
+constexpr int LABEL_GAP = 3;
+// Port numbers sit this far beside their cable.
+constexpr int PORT_LABEL_OFFSET = 14;
+constexpr int PORT_LABEL_WIDTH = 24;
 constexpr double PREVIEW_OPACITY = 0.6;
+constexpr double ZOOM_STEP = 1.25;
+
+const char* kindName(int kind)
+{
+    switch (kind) {
+    case KIND_HOST: return "Host";
+    case KIND_HUB: return "Hub";
+    case KIND_SWITCH: return "Switch";
+    case KIND_MANAGED_SWITCH: return "Managed switch";
+    case KIND_ROUTER: return "Router";
+    default: return "";
+    }
+}
+
+// Does the segment pass through the rectangle?
+bool crosses(const QLineF& line, const QRectF& rect)
+{
+    if (rect.contains(line.p1()) || rect.contains(line.p2()))
+        return true;
+    const QLineF sides[4] = {{rect.topLeft(), rect.topRight()},
+                             {rect.topRight(), rect.bottomRight()},
+                             {rect.bottomRight(), rect.bottomLeft()},
+                             {rect.bottomLeft(), rect.topLeft()}};
+    for (const QLineF& side : sides)
+        if (line.intersects(side, nullptr) == QLineF::BoundedIntersection)
+            return true;
+    return false;
+}
 }  // namespace
 
+QColor CWorkspaceView::cableColour(int colourState)
+{
+    switch (colourState) {
+    case PORT_BLOCKING: return QColor(215, 25, 25);
+    case PORT_LISTENING: return QColor(255, 255, 0);
+    case PORT_LEARNING: return QColor(0, 0, 255);
+    default: return Qt::black;
+    }
+}
+
+const std::vector<std::pair<int, const char*>>& CWorkspaceView::legendEntries()
+{
+    static const std::vector<std::pair<int, const char*>> entries = {{PORT_BLOCKING, "Blocking"},
+                                                                     {PORT_LISTENING, "Listening"},
+                                                                     {PORT_LEARNING, "Learning"},
+                                                                     {PORT_FORWARDING, "Forwarding"}};
+    return entries;
+}
+
 CWorkspaceView::CWorkspaceView(CKelvaranApp& app, QWidget* parent)
-    : QAbstractScrollArea(parent), app(app), doc(app.document()), menu(new QMenu(this))
+    : QAbstractScrollArea(parent), app(app), doc(app.document()), menu(new QMenu(this)), emptyMenu(new QMenu(this)),
+      undo(new QUndoStack(this))
 {
     viewport()->setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
-    horizontalScrollBar()->setRange(0, SCROLL_RANGE);
-    verticalScrollBar()->setRange(0, SCROLL_RANGE);
-    horizontalScrollBar()->setPageStep(SCROLL_PAGE);
-    verticalScrollBar()->setPageStep(SCROLL_PAGE);
+    horizontalScrollBar()->setSingleStep(20);
+    verticalScrollBar()->setSingleStep(20);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setFocusPolicy(Qt::StrongFocus);
     doc.currentTool = KIND_NONE;
+    for (int kind : {KIND_HOST, KIND_HUB, KIND_SWITCH, KIND_MANAGED_SWITCH, KIND_ROUTER})
+        emptyMenu->addAction(QString("Add ") + QString(kindName(kind)).toLower(), this,
+                             [this, kind] { addAt(kind, lastPoint); });
+    updateScrollBars();
     // Console output arrives with the front-end events; a console that the
     // core destroys takes its window with it.
     connect(&app, &CKelvaranApp::eventsDelivered, this, &CWorkspaceView::renderConsoles);
@@ -104,17 +163,289 @@ bool CWorkspaceView::nearLine(int x, int y, int x1, int y1, int x2, int y2)
 
 QPoint CWorkspaceView::toDocument(QPoint p) const
 {
-    return p + QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const double x = (p.x() + horizontalScrollBar()->value()) / zoomFactor;
+    const double y = (p.y() + verticalScrollBar()->value()) / zoomFactor;
+    return QPoint(int(std::floor(x)), int(std::floor(y)));
 }
 
 QPoint CWorkspaceView::toViewport(QPoint p) const
 {
-    return p - QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    return QPoint(int(std::lround(p.x() * zoomFactor)) - horizontalScrollBar()->value(),
+                  int(std::lround(p.y() * zoomFactor)) - verticalScrollBar()->value());
 }
 
 void CWorkspaceView::scrollContentsBy(int, int)
 {
     viewport()->update();
+}
+
+QRect CWorkspaceView::sceneRect() const
+{
+    QRect r(0, 0, DOCUMENT_SIZE, DOCUMENT_SIZE);
+    for (const auto& e : doc.elements)
+        if (e->kind != KIND_PLACEHOLDER && e->isDevice()) {
+            r |= QRect(e->x - ICON_SIZE / 2, e->y - ICON_SIZE / 2, ICON_SIZE, ICON_SIZE)
+                     .adjusted(-MARGIN, -MARGIN, MARGIN, MARGIN);
+            r |= labelRect(*e).adjusted(-MARGIN, -MARGIN, MARGIN, MARGIN);
+        }
+    return r;
+}
+
+void CWorkspaceView::updateScrollBars()
+{
+    const QRect scene = sceneRect();
+    const QSize page = viewport()->size();
+    auto set = [](QScrollBar* bar, double from, double to, int pageSize) {
+        const int low = int(std::floor(from));
+        const int high = std::max(low, int(std::ceil(to)) - pageSize);
+        if (bar->minimum() != low || bar->maximum() != high)
+            bar->setRange(low, high);
+        bar->setPageStep(std::max(1, pageSize));
+    };
+    set(horizontalScrollBar(), scene.left() * zoomFactor, (scene.right() + 1) * zoomFactor, page.width());
+    set(verticalScrollBar(), scene.top() * zoomFactor, (scene.bottom() + 1) * zoomFactor, page.height());
+}
+
+void CWorkspaceView::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollBars();
+}
+
+void CWorkspaceView::setZoom(double factor)
+{
+    factor = std::clamp(factor, MIN_ZOOM, MAX_ZOOM);
+    const QPoint centre(viewport()->width() / 2, viewport()->height() / 2);
+    const QPointF at = QPointF(centre.x() + horizontalScrollBar()->value(), centre.y() + verticalScrollBar()->value()) /
+                       zoomFactor;
+    zoomFactor = factor;
+    updateScrollBars();
+    horizontalScrollBar()->setValue(int(std::lround(at.x() * factor)) - centre.x());
+    verticalScrollBar()->setValue(int(std::lround(at.y() * factor)) - centre.y());
+    viewport()->update();
+    emit statusMessage(QString("Zoom %1 %").arg(int(std::lround(factor * 100))));
+}
+
+void CWorkspaceView::zoomIn()
+{
+    setZoom(zoomFactor * ZOOM_STEP);
+}
+
+void CWorkspaceView::zoomOut()
+{
+    setZoom(zoomFactor / ZOOM_STEP);
+}
+
+namespace {
+// The devices with their labels, or an empty rectangle.
+QRect devicesRect(const CKelvaranDoc& doc, const CWorkspaceView& view)
+{
+    QRect r;
+    for (const auto& e : doc.elements)
+        if (e->kind != KIND_PLACEHOLDER && e->isDevice())
+            r |= QRect(e->x - ICON_SIZE / 2, e->y - ICON_SIZE / 2, ICON_SIZE, ICON_SIZE) | view.labelRect(*e);
+    return r;
+}
+}  // namespace
+
+void CWorkspaceView::fitToWindow()
+{
+    const QRect devices = devicesRect(doc, *this);
+    if (devices.isEmpty()) {
+        setZoom(1.0);
+        return;
+    }
+    const QRect r = devices.adjusted(-MARGIN / 2, -MARGIN / 2, MARGIN / 2, MARGIN / 2);
+    const QSize page = viewport()->size();
+    zoomFactor = std::clamp(std::min({1.0, page.width() / double(r.width()), page.height() / double(r.height())}),
+                            MIN_ZOOM, MAX_ZOOM);
+    updateScrollBars();
+    horizontalScrollBar()->setValue(int(std::lround(r.center().x() * zoomFactor)) - page.width() / 2);
+    verticalScrollBar()->setValue(int(std::lround(r.center().y() * zoomFactor)) - page.height() / 2);
+    viewport()->update();
+    emit statusMessage(QString("Zoom %1 %").arg(int(std::lround(zoomFactor * 100))));
+}
+
+void CWorkspaceView::scrollToDevices()
+{
+    updateScrollBars();
+    const QRect devices = devicesRect(doc, *this);
+    if (devices.isEmpty()) {
+        horizontalScrollBar()->setValue(0);
+        verticalScrollBar()->setValue(0);
+        return;
+    }
+    const QRect r = devices.adjusted(-MARGIN, -MARGIN, MARGIN, MARGIN);
+    const QSize page = viewport()->size();
+    // Centred when it fits, else from its top left corner.
+    auto start = [this](int from, int length, int pageSize) {
+        const double scaled = length * zoomFactor;
+        return scaled <= pageSize ? int(std::lround(from * zoomFactor + scaled / 2)) - pageSize / 2
+                                  : int(std::lround(from * zoomFactor));
+    };
+    horizontalScrollBar()->setValue(start(r.left(), r.width(), page.width()));
+    verticalScrollBar()->setValue(start(r.top(), r.height(), page.height()));
+    viewport()->update();
+}
+
+void CWorkspaceView::wheelEvent(QWheelEvent* event)
+{
+    if (event->modifiers() & Qt::ControlModifier) {
+        const int steps = event->angleDelta().y();
+        if (steps > 0)
+            zoomIn();
+        else if (steps < 0)
+            zoomOut();
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::wheelEvent(event);
+}
+
+void CWorkspaceView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        cancelTool();
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
+void CWorkspaceView::setTool(int tool)
+{
+    doc.currentTool = tool;
+    emit toolChanged(tool);
+    showHint();
+}
+
+void CWorkspaceView::cancelTool()
+{
+    if (drawing)
+        abandonCable();
+    clickCable = false;
+    if (band)
+        band->hide();
+    dragStart.clear();
+    movePlaceholder(HIDDEN, HIDDEN, KIND_PLACEHOLDER);
+    setTool(KIND_NONE);
+}
+
+QString CWorkspaceView::toolHint() const
+{
+    const int tool = doc.currentTool;
+    if (tool >= KIND_HOST && tool <= KIND_ROUTER)
+        return QString("%1: click on the workspace to place one (Escape: back to the arrow)").arg(kindName(tool));
+    if (tool == KIND_CONNECTION)
+        return drawing ? "Connection: click the device at the other end (Escape cancels)"
+                       : "Connection: click a device, then the device at the other end, or drag from one to the other";
+    return "Arrow: click to select, drag to move, drag on the empty workspace to select several; "
+           "right-click for more";
+}
+
+void CWorkspaceView::showHint()
+{
+    emit statusMessage(toolHint());
+}
+
+void CWorkspaceView::setLegendVisible(bool on)
+{
+    legendShown = on;
+    viewport()->update();
+}
+
+QRect CWorkspaceView::legendRect() const
+{
+    const int rows = int(legendEntries().size()) + 1;
+    const QSize size(150, rows * 16 + 10);
+    return QRect(QPoint(viewport()->width() - size.width() - 8, 8), size);
+}
+
+QRect CWorkspaceView::labelRect(const CWSElement& e) const
+{
+    const int height = LABEL_HEIGHT * (e.kind == KIND_HOST ? 2 : 1);
+    const int half = ICON_SIZE / 2;
+    const QRect candidates[4] = {
+        QRect(e.x - LABEL_WIDTH / 2, e.y + half + 1, LABEL_WIDTH, height),               // below
+        QRect(e.x - LABEL_WIDTH / 2, e.y - half - 1 - height, LABEL_WIDTH, height),      // above
+        QRect(e.x + half + LABEL_GAP, e.y - height / 2, LABEL_WIDTH, height),            // right
+        QRect(e.x - half - LABEL_GAP - LABEL_WIDTH, e.y - height / 2, LABEL_WIDTH, height),  // left
+    };
+    std::vector<QLineF> cables;
+    for (const auto& c : doc.connections) {
+        if (c->firstNumber != e.number && c->secondNumber != e.number)
+            continue;
+        const CWSElement* other = doc.findElement(c->firstNumber == e.number ? c->secondNumber : c->firstNumber);
+        if (other && other->x >= 0 && other != &e)
+            cables.emplace_back(e.x, e.y, other->x, other->y);
+    }
+    for (const QRect& r : candidates)
+        if (std::none_of(cables.begin(), cables.end(), [&](const QLineF& l) { return crosses(l, QRectF(r)); }))
+            return r;
+    return candidates[0];
+}
+
+QRectF CWorkspaceView::portLabelRect(const CWSElement& e, const CWSConnection& c) const
+{
+    const CWSElement* other = doc.findElement(c.firstNumber == e.number ? c.secondNumber : c.firstNumber);
+    if (!other)
+        return {};
+    const QLineF line(e.x, e.y, other->x, other->y);
+    if (line.length() <= 0)
+        return {};
+    const QPointF at = line.pointAt(std::min(1.0, PORT_LABEL_DISTANCE / line.length()));
+    // Beside the cable, on its left as seen from the element.
+    const QLineF normal = line.normalVector().unitVector();
+    const QPointF centre = at + (normal.p2() - normal.p1()) * PORT_LABEL_OFFSET;
+    return QRectF(centre.x() - PORT_LABEL_WIDTH / 2.0, centre.y() - LABEL_HEIGHT / 2.0, PORT_LABEL_WIDTH,
+                  LABEL_HEIGHT);
+}
+
+QString CWorkspaceView::toolTipAt(QPoint p)
+{
+    if (CWSElement* e = elementAt(p)) {
+        QString text = QString("<b>%1</b> (%2)").arg(QString::fromStdString(e->data.name).toHtmlEscaped(),
+                                                     kindName(e->kind));
+        if (isPending(*e))
+            return text + "<br>being made";
+        const C_Application::RouterView device = app.application().routerView(*e);
+        for (const auto& in : device.interfaces) {
+            text += QString("<br>%1: ").arg(in.index);
+            if (e->kind == KIND_HOST || e->kind == KIND_ROUTER)
+                text += ipText(in.ip) + " / " + ipText(in.mask) + ", ";
+            text += "MAC " + QString::fromStdString(in.mac) + ", " + (in.connected ? "link up" : "link down");
+        }
+        // One line per interface, not wrapped.
+        return "<p style='white-space:pre'>" + text + "</p>";
+    }
+    if (CWSConnection* c = connectionNear(p)) {
+        const CWSElement* a = doc.findElement(c->firstNumber);
+        const CWSElement* b = doc.findElement(c->secondNumber);
+        if (!a || !b)
+            return {};
+        return QString("Cable %1 port %2 - %3 port %4")
+            .arg(QString::fromStdString(a->data.name))
+            .arg(c->firstPort)
+            .arg(QString::fromStdString(b->data.name))
+            .arg(c->secondPort);
+    }
+    return {};
+}
+
+bool CWorkspaceView::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QString text = toolTipAt(toDocument(help->pos()));
+        if (text.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            QToolTip::showText(help->globalPos(), text, viewport());
+        }
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
 }
 
 CConsoleWindow* CWorkspaceView::consoleOf(std::uint32_t number) const
@@ -210,6 +541,7 @@ void CWorkspaceView::select(QPoint p, bool control)
 
 void CWorkspaceView::mousePressEvent(QMouseEvent* event)
 {
+    setFocus(Qt::MouseFocusReason);
     if (requestPending())
         return;
     const QPoint p = toDocument(event->position().toPoint());
@@ -219,25 +551,74 @@ void CWorkspaceView::mousePressEvent(QMouseEvent* event)
         rightDown(p, event->globalPosition().toPoint());
 }
 
+void CWorkspaceView::addAt(int kind, QPoint p)
+{
+    if (requestPending())
+        return;
+    CWSElement& e = app.application().createElement(kind, p.x(), p.y(),
+                                                     kind == KIND_HOST && kind == doc.currentTool ? app.serviceFlags : 0);
+    pendingElements.insert(e.number);
+    awaitRefresh(e.slot, [this, n = e.number](bool made) {
+        elementSettled(n, made);
+        if (const CWSElement* added = made ? doc.findElement(n) : nullptr)
+            undo->push(new AddCommand(*this, *added));
+    });
+    viewport()->update();
+}
+
 void CWorkspaceView::leftDown(QPoint p, bool control)
 {
     const int tool = doc.currentTool;
     if (tool >= KIND_HOST && tool <= KIND_ROUTER) {
-        CWSElement& e = app.application().createElement(tool, p.x(), p.y());
-        if (tool == KIND_HOST)
-            e.serviceFlags = app.serviceFlags;
-        pendingElements.insert(e.number);
-        awaitRefresh(e.slot, [this, n = e.number](bool made) { elementSettled(n, made); });
-        viewport()->update();
+        addAt(tool, p);
     } else if (tool == KIND_CONNECTION) {
-        if (CWSElement* e = elementAt(p)) {
+        if (drawing && clickCable) {
+            // The second click of a click-click cable.
+            clickCable = false;
+            finishCable(p);
+            showHint();
+        } else if (CWSElement* e = elementAt(p)) {
             drawing = true;
+            clickCable = false;
             drawingFrom = e->number;
             movePlaceholder(p.x(), p.y(), KIND_PLACEHOLDER);
         }
     } else if (tool == KIND_NONE) {
         select(p, control);
+        dragStart.clear();
+        if (!elementAt(p) && !connectionNear(p)) {
+            // The empty workspace: a rubber band selects what it encloses.
+            if (!band)
+                band = new QRubberBand(QRubberBand::Rectangle, viewport());
+            bandOrigin = toViewport(p);
+            band->setGeometry(QRect(bandOrigin, QSize()));
+            band->show();
+        } else {
+            for (const CWSElement* e : selElements)
+                dragStart[e->number] = QPoint(e->x, e->y);
+        }
     }
+}
+
+void CWorkspaceView::finishRubberBand(QPoint p, bool control)
+{
+    band->hide();
+    const QRect area = QRect(toDocument(bandOrigin), p).normalized();
+    if (!control)
+        deselectAll();
+    for (const auto& e : doc.elements)
+        if (e->kind != KIND_PLACEHOLDER && e->isDevice() && area.contains(e->x, e->y))
+            setSelected(e.get(), true);
+    for (const auto& c : doc.connections) {
+        const CWSElement* a = doc.findElement(c->firstNumber);
+        const CWSElement* b = doc.findElement(c->secondNumber);
+        if (a && b && area.contains(a->x, a->y) && area.contains(b->x, b->y))
+            setSelected(c.get(), true);
+    }
+    doc.selected = selElements.size() == 1 && selConnections.empty() ? const_cast<CWSElement*>(*selElements.begin())
+                                                                      : nullptr;
+    viewport()->update();
+    emit selectionChanged();
 }
 
 void CWorkspaceView::mouseMoveEvent(QMouseEvent* event)
@@ -250,6 +631,8 @@ void CWorkspaceView::mouseMoveEvent(QMouseEvent* event)
     if (event->buttons() & Qt::LeftButton) {
         if (tool == KIND_CONNECTION && drawing) {
             movePlaceholder(p.x(), p.y(), KIND_PLACEHOLDER);
+        } else if (tool == KIND_NONE && band && band->isVisible()) {
+            band->setGeometry(QRect(bandOrigin, vp).normalized());
         } else if (tool == KIND_NONE) {
             const QPoint d = p - lastPoint;
             for (const CWSElement* e : selElements) {
@@ -263,7 +646,11 @@ void CWorkspaceView::mouseMoveEvent(QMouseEvent* event)
         return;
     }
     if (drawing) {
-        finishCable(p);
+        // A click-click cable follows the pointer until its second click.
+        if (clickCable)
+            movePlaceholder(p.x(), p.y(), KIND_PLACEHOLDER);
+        else
+            finishCable(p);
         return;
     }
     const QRect client = viewport()->rect();
@@ -287,13 +674,42 @@ void CWorkspaceView::mouseReleaseEvent(QMouseEvent* event)
 {
     if (requestPending() || event->button() != Qt::LeftButton)
         return;
-    if (doc.currentTool == KIND_CONNECTION)
-        finishCable(toDocument(event->position().toPoint()));
+    const QPoint p = toDocument(event->position().toPoint());
+    if (doc.currentTool == KIND_CONNECTION && drawing && !clickCable) {
+        // Released on the first device: the cable waits for a second click.
+        const CWSElement* target = elementAt(p);
+        if (target && target->number == drawingFrom) {
+            clickCable = true;
+            showHint();
+            return;
+        }
+        finishCable(p);
+    } else if (doc.currentTool == KIND_NONE) {
+        if (band && band->isVisible()) {
+            finishRubberBand(p, event->modifiers() & Qt::ControlModifier);
+            return;
+        }
+        MoveCommand::Moves moves;
+        for (const auto& [number, from] : dragStart)
+            if (CWSElement* e = doc.findElement(number); e && QPoint(e->x, e->y) != from) {
+                moves[number] = {from, QPoint(e->x, e->y)};
+                app.application().moveElement(*e, e->x, e->y);
+            }
+        dragStart.clear();
+        if (!moves.empty()) {
+            const CWSElement* one = doc.findElement(moves.begin()->first);
+            undo->push(new MoveCommand(*this, moves,
+                                       moves.size() == 1 && one ? "Move " + QString::fromStdString(one->data.name)
+                                                                : QString("Move %1 devices").arg(moves.size())));
+            updateScrollBars();
+        }
+    }
 }
 
 void CWorkspaceView::abandonCable()
 {
     drawing = false;
+    clickCable = false;
     drawingFrom = 0;
     movePlaceholder(HIDDEN, HIDDEN, KIND_PLACEHOLDER);
     viewport()->update();
@@ -324,6 +740,8 @@ void CWorkspaceView::askRouterPorts(std::uint32_t first, std::uint32_t second, s
         // Only a close with "Connect" chooses the interface.
         auto* dlg = new CRouterPropertiesDlg(app.application(), *end, this);
         dlg->setAttribute(Qt::WA_DeleteOnClose);
+        if (const CWSElement* other = doc.findElement(i == 0 ? second : first))
+            dlg->setChooser(QString::fromStdString(other->data.name));
         connect(dlg, &QDialog::finished, this, [this, dlg, first, second, ports, i](int result) mutable {
             if (result != CRouterPropertiesDlg::CONNECT_RESULT)
                 return;
@@ -345,15 +763,33 @@ void CWorkspaceView::makeCable(std::uint32_t first, std::uint32_t second, std::a
         return;
     }
     pendingConnections.insert(c);
-    awaitRefresh(c->slot, [this, c](bool made) { connectionSettled(c, made); });
+    const CWSElement* a = doc.findElement(first);
+    const CWSElement* b = doc.findElement(second);
+    const QString text = QString("Connect %1 and %2")
+                             .arg(QString::fromStdString(a ? a->data.name : ""), QString::fromStdString(b ? b->data.name : ""));
+    awaitRefresh(c->slot, [this, c, text](bool made) {
+        const bool kept = made && std::any_of(doc.connections.begin(), doc.connections.end(),
+                                              [c](const auto& k) { return k.get() == c; });
+        connectionSettled(c, made);
+        if (kept)
+            undo->push(new ConnectCommand(*this, *c, text));
+    });
     viewport()->update();
 }
 
 void CWorkspaceView::rightDown(QPoint p, const QPoint& globalPos)
 {
-    doc.currentTool = KIND_NONE;
+    if (drawing)
+        abandonCable();
+    setTool(KIND_NONE);
     movePlaceholder(HIDDEN, HIDDEN, KIND_PLACEHOLDER);
     select(p, false);
+    if (selectionCount() == 0) {
+        // The empty workspace: add a device here.
+        lastPoint = p;
+        emptyMenu->popup(globalPos);
+        return;
+    }
     menu->clear();
     if (selectionCount() > 1) {
         menu->addAction("Delete", this, &CWorkspaceView::deleteSelection);
@@ -537,10 +973,44 @@ void CWorkspaceView::openConsole(CWSElement& element)
         return;
     }
     std::unique_ptr<CConsoleWindow>& window = consoles[element.number];
-    if (!window)
+    const bool fresh = !window;
+    if (fresh)
         window = std::make_unique<CConsoleWindow>(*dlg);
     window->open();
     window->setProperty("element", element.number);
+    renameConsole(element);
+    if (fresh)
+        placeConsole(*window, element);
+}
+
+void CWorkspaceView::placeConsole(CConsoleWindow& window, const CWSElement& element)
+{
+    // Beside the device's icon and its label: on the right, or on the left
+    // when the screen ends there.
+    const int half = int(std::lround((ICON_SIZE / 2 + LABEL_GAP) * zoomFactor)) + 12;
+    const QPoint centre = viewport()->mapToGlobal(toViewport(QPoint(element.x, element.y)));
+    const QRect frame = window.frameGeometry();
+    const QSize size = frame.size();
+    QScreen* screen = viewport()->screen() ? viewport()->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1 << 15, 1 << 15);
+    const int label = int(std::lround(LABEL_WIDTH / 2 * zoomFactor));
+    const int gap = std::max(half, label);
+    const int right = centre.x() + gap;
+    const int left = centre.x() - gap - size.width();
+    // Never back over the device: a window too wide for either side stays
+    // on the right and runs off the screen.
+    const int x = right + size.width() <= area.right() + 1 || left < area.left() ? right : left;
+    const int y =
+        std::clamp(centre.y() - size.height() / 3, area.top(), std::max(area.top(), area.bottom() + 1 - size.height()));
+    window.move(x, y);
+}
+
+void CWorkspaceView::renameConsole(const CWSElement& element)
+{
+    if (CConsoleWindow* w = consoleOf(element.number))
+        w->setWindowTitle("Console - " + QString::fromStdString(element.data.name));
+    if (WebClientDlg* web = webClientOf(element.number))
+        web->setWindowTitle("Web client - " + QString::fromStdString(element.data.name));
 }
 
 void CWorkspaceView::renderConsoles()
@@ -560,11 +1030,48 @@ void CWorkspaceView::closeConsoles()
 
 void CWorkspaceView::deleteSelection()
 {
-    if (requestPending())
+    if (requestPending() || selectionCount() == 0)
         return;
+    // What goes is kept for an undo: the elements as they are now, their
+    // cables and the selected cables.
+    std::vector<C_Application::SavedElement> savedElements;
+    std::vector<C_Application::SavedConnection> savedCables;
+    std::vector<std::uint32_t> numbers;
+    for (const auto& e : doc.elements)
+        if (selElements.count(e.get())) {
+            savedElements.push_back(app.application().saveElement(*e));
+            numbers.push_back(e->number);
+        }
+    for (const auto& c : doc.connections) {
+        const bool touches = std::find(numbers.begin(), numbers.end(), c->firstNumber) != numbers.end() ||
+                             std::find(numbers.begin(), numbers.end(), c->secondNumber) != numbers.end();
+        if (touches || selConnections.count(c.get()))
+            savedCables.push_back(C_Application::saveConnection(*c));
+    }
+    QString text;
+    if (savedElements.size() == 1 && selConnections.empty())
+        text = "Delete " + QString::fromStdString(savedElements.front().data.name);
+    else if (savedElements.empty() && savedCables.size() == 1)
+        text = "Delete cable";
+    else
+        text = QString("Delete %1 objects").arg(savedElements.size() + selConnections.size());
+    std::vector<C_Application::SavedConnection> selectedCables;
+    for (const CWSConnection* c : selConnections)
+        selectedCables.push_back(C_Application::saveConnection(*c));
+    removeNumbers(numbers, selectedCables);
+    undo->push(new DeleteCommand(*this, std::move(savedElements), std::move(savedCables), text));
+}
+
+void CWorkspaceView::removeNumbers(const std::vector<std::uint32_t>& numbers,
+                                   const std::vector<C_Application::SavedConnection>& cablesToGo)
+{
+    deselectAll();
+    for (const C_Application::SavedConnection& saved : cablesToGo)
+        if (CWSConnection* c = app.application().findConnection(saved))
+            selConnections.insert(c);
     std::vector<CWSElement*> elements;
     for (const auto& e : doc.elements)
-        if (selElements.count(e.get()))
+        if (std::find(numbers.begin(), numbers.end(), e->number) != numbers.end())
             elements.push_back(e.get());
     for (CWSElement* e : elements)
         closeWindowsOf(e);
@@ -594,13 +1101,35 @@ void CWorkspaceView::deleteSelection()
     emit selectionChanged();
 }
 
+void CWorkspaceView::restore(const std::vector<C_Application::SavedElement>& elements,
+                             const std::vector<C_Application::SavedConnection>& cables)
+{
+    C_Application& a = app.application();
+    for (const C_Application::SavedElement& saved : elements)
+        if (CWSElement* e = a.restoreElement(saved)) {
+            pendingElements.insert(e->number);
+            awaitRefresh(e->slot, [this, n = e->number](bool made) { elementSettled(n, made); });
+        }
+    for (const C_Application::SavedConnection& saved : cables)
+        if (CWSConnection* c = a.restoreConnection(saved)) {
+            pendingConnections.insert(c);
+            awaitRefresh(c->slot, [this, c](bool made) { connectionSettled(c, made); });
+        }
+    updateScrollBars();
+    viewport()->update();
+}
+
 void CWorkspaceView::clearTransientState()
 {
     deselectAll();
     pendingElements.clear();
     pendingConnections.clear();
     drawing = false;
+    clickCable = false;
     drawingFrom = 0;
+    dragStart.clear();
+    if (band)
+        band->hide();
     state = StateSnapshot{};
     stateRequested = false;
     stateAgain = false;
@@ -617,8 +1146,12 @@ void CWorkspaceView::resetTopology(const std::function<void()>& clearLog)
     clearLog();
     clearTransientState();
     a.newDocument();
+    undo->clear();
+    zoomFactor = 1.0;
+    scrollToDevices();
     viewport()->update();
     emit selectionChanged();
+    emit toolChanged(KIND_NONE);
 }
 
 void CWorkspaceView::rebuildTopology(const std::function<void()>& clearLog, const std::function<void()>& loadDocument)
@@ -637,9 +1170,13 @@ void CWorkspaceView::rebuildTopology(const std::function<void()>& clearLog, cons
     ph.x = HIDDEN;
     ph.y = HIDDEN;
     ph.kind = KIND_PLACEHOLDER;
+    undo->clear();
+    zoomFactor = 1.0;
+    scrollToDevices();
     refreshState();
     viewport()->update();
     emit selectionChanged();
+    emit toolChanged(KIND_NONE);
 }
 
 // --- dialogs and windows ---------------------------------------------------
@@ -712,16 +1249,20 @@ void CWorkspaceView::properties()
         dlg->setAttribute(Qt::WA_DeleteOnClose);
         dlg->setValues(QString::fromStdString(e->data.name), QString::fromStdString(e->data.mac), hostAddress(*e),
                        e->data.mask, e->data.gateway, e->serviceFlags);
-        dlg->apply = [this, dlg, number, &a] {
+        const DeviceProperties before{e->data.name, e->data.mac, hostAddress(*e), e->data.mask, e->data.gateway,
+                                      e->serviceFlags};
+        dlg->apply = [this, dlg, number, &a, before] {
             CWSElement* host = doc.findElement(number);
             if (!host)
                 return QString();
-            const std::string error =
-                a.applyHostProperties(*host, dlg->name().toStdString(), dlg->mac().toStdString(), dlg->ip(),
-                                      dlg->mask(), dlg->gateway(), dlg->serviceFlags());
+            const DeviceProperties after{dlg->name().toStdString(), dlg->mac().toStdString(), dlg->ip(), dlg->mask(),
+                                         dlg->gateway(), dlg->serviceFlags()};
+            const std::string error = a.applyHostProperties(*host, after.name, after.mac, after.ip, after.mask,
+                                                            after.gateway, after.serviceFlags);
             if (!error.empty())
                 return QString::fromStdString(error);
             a.setHostServices(*host, dlg->serviceFlags());
+            pushProperties(number, before, after);
             refreshState();
             viewport()->update();
             return QString();
@@ -731,14 +1272,21 @@ void CWorkspaceView::properties()
         auto* dlg = new CLayer2PropertiesDlg(e->kind == KIND_HUB, this);
         dlg->setAttribute(Qt::WA_DeleteOnClose);
         const C_Application::RouterView device = a.routerView(*e);
-        dlg->setValues(QString::fromStdString(e->data.name),
-                       device.interfaces.empty() ? QString() : QString::fromStdString(device.interfaces[0].mac));
-        dlg->apply = [this, dlg, number, &a] {
+        const std::string mac = device.interfaces.empty() ? std::string() : device.interfaces[0].mac;
+        dlg->setValues(QString::fromStdString(e->data.name), QString::fromStdString(mac));
+        DeviceProperties before;
+        before.name = e->data.name;
+        before.mac = mac;
+        dlg->apply = [this, dlg, number, &a, before] {
             CWSElement* element = doc.findElement(number);
             if (!element)
                 return QString();
-            const std::string error =
-                a.applyLayer2Properties(*element, dlg->name().toStdString(), dlg->mac().toStdString());
+            DeviceProperties after = before;
+            after.name = dlg->name().toStdString();
+            after.mac = dlg->mac().toStdString();
+            const std::string error = a.applyLayer2Properties(*element, after.name, after.mac);
+            if (error.empty())
+                pushProperties(number, before, after);
             viewport()->update();
             return QString::fromStdString(error);
         };
@@ -750,12 +1298,37 @@ void CWorkspaceView::properties()
     }
 }
 
+void CWorkspaceView::pushProperties(std::uint32_t number, const DeviceProperties& before,
+                                    const DeviceProperties& after)
+{
+    const CWSElement* e = doc.findElement(number);
+    if (!e)
+        return;
+    renameConsole(*e);
+    DeviceProperties renamed = before;
+    renamed.name = after.name;
+    const bool sameOtherwise = renamed.mac == after.mac && renamed.ip == after.ip && renamed.mask == after.mask &&
+                               renamed.gateway == after.gateway && renamed.serviceFlags == after.serviceFlags;
+    if (sameOtherwise && before.name == after.name)
+        return;  // nothing changed
+    const QString text = sameOtherwise ? QString("Rename %1 to %2").arg(QString::fromStdString(before.name),
+                                                                        QString::fromStdString(after.name))
+                                       : "Change properties of " + QString::fromStdString(after.name);
+    undo->push(new PropertiesCommand(*this, number, before, after, text));
+}
+
+// The router's interfaces, where the selected one can be changed and new
+// ones added.
 void CWorkspaceView::configureInterface()
 {
     CWSElement* e = singleElement();
     if (!e || e->kind != KIND_ROUTER)
         return;
-    lastDialog = openRouterInterfaceDlg(app.application(), *e, this);
+    auto* dlg = new CRouterPropertiesDlg(app.application(), *e, this);
+    dlg->setAttribute(Qt::WA_DeleteOnClose);
+    dialogOpened(dlg);
+    if (dlg->interfaceList()->topLevelItemCount() > 0)
+        dlg->interfaceList()->setCurrentItem(dlg->interfaceList()->topLevelItem(0));
 }
 
 void CWorkspaceView::configureDhcpServer()
@@ -840,10 +1413,14 @@ void CWorkspaceView::stopRecording()
 
 void CWorkspaceView::paintEvent(QPaintEvent*)
 {
+    updateScrollBars();
     QPainter p(viewport());
     p.fillRect(viewport()->rect(), Qt::white);
     p.setRenderHint(QPainter::Antialiasing);
     p.translate(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+    p.scale(zoomFactor, zoomFactor);
+    // Icons drawn with as many pixels as they cover on the screen.
+    const qreal iconScale = zoomFactor * viewport()->devicePixelRatioF();
     QFont small = font();
     small.setPixelSize(11);
     p.setFont(small);
@@ -875,15 +1452,20 @@ void CWorkspaceView::paintEvent(QPaintEvent*)
             p.drawRoundedRect(square.adjusted(-3, -3, 3, 3), 6, 6);
             p.setBrush(Qt::NoBrush);
         }
-        p.drawPixmap(square.topLeft(), deviceIcon(e->kind, isPending(*e)));
+        p.drawPixmap(square, deviceIcon(e->kind, isPending(*e), iconScale));
         p.setPen(Qt::black);
-        const QRect nameBox(e->x - LABEL_WIDTH / 2, square.bottom() + 1, LABEL_WIDTH, LABEL_HEIGHT);
-        p.drawText(nameBox, Qt::AlignHCenter | Qt::AlignTop, QString::fromStdString(e->data.name));
+        // The label on the side of the icon that no cable leaves from.
+        const QRect label = labelRect(*e);
+        const QRect nameBox(label.topLeft(), QSize(label.width(), LABEL_HEIGHT));
+        const Qt::Alignment align = label.left() > e->x   ? Qt::AlignLeft
+                                    : label.right() < e->x ? Qt::AlignRight
+                                                           : Qt::AlignHCenter;
+        p.drawText(nameBox, align | Qt::AlignTop, QString::fromStdString(e->data.name));
         if (e->kind == KIND_HOST) {
-            p.drawText(nameBox.translated(0, LABEL_HEIGHT), Qt::AlignHCenter | Qt::AlignTop, ipText(hostAddress(*e)));
+            p.drawText(nameBox.translated(0, LABEL_HEIGHT), align | Qt::AlignTop, ipText(hostAddress(*e)));
             continue;
         }
-        // Port numbers along the cables, PORT_LABEL_DISTANCE from the centre.
+        // Port numbers beside the cables, PORT_LABEL_DISTANCE from the centre.
         p.setPen(QColor(150, 0, 0));
         for (const auto& c : doc.connections) {
             const bool isFirst = c->firstNumber == e->number;
@@ -891,21 +1473,42 @@ void CWorkspaceView::paintEvent(QPaintEvent*)
             const int port = isFirst ? c->firstPort : isSecond ? c->secondPort : -1;
             if (port < 0)
                 continue;
-            const CWSElement* other = doc.findElement(isFirst ? c->secondNumber : c->firstNumber);
-            if (!other)
-                continue;
-            const QLineF line(e->x, e->y, other->x, other->y);
-            if (line.length() <= 0)
-                continue;
-            const QPointF at = line.pointAt(PORT_LABEL_DISTANCE / line.length());
-            p.drawText(QRectF(at.x() - 15, at.y() - 8, 30, 16), Qt::AlignCenter, QString::number(port));
+            const QRectF at = portLabelRect(*e, *c);
+            if (!at.isEmpty())
+                p.drawText(at, Qt::AlignCenter, QString::number(port));
         }
     }
 
     // The tool preview.
     if (!drawing && ph.x >= 0 && ph.kind >= KIND_HOST && ph.kind <= KIND_ROUTER) {
         p.setOpacity(PREVIEW_OPACITY);
-        p.drawPixmap(ph.x - ICON_SIZE / 2, ph.y - ICON_SIZE / 2, deviceIcon(ph.kind));
+        p.drawPixmap(QRect(ph.x - ICON_SIZE / 2, ph.y - ICON_SIZE / 2, ICON_SIZE, ICON_SIZE),
+                     deviceIcon(ph.kind, false, iconScale));
         p.setOpacity(1.0);
+    }
+
+    // The spanning-tree key, in the top right corner of the window.
+    if (legendShown) {
+        p.resetTransform();
+        const QRect box = legendRect();
+        p.setPen(QColor(120, 120, 120));
+        p.setBrush(QColor(255, 255, 255, 235));
+        p.drawRect(box);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(Qt::black);
+        QFont bold = small;
+        bold.setBold(true);
+        p.setFont(bold);
+        p.drawText(QRect(box.left() + 8, box.top() + 5, box.width() - 16, 16), Qt::AlignLeft | Qt::AlignVCenter,
+                   "Spanning tree");
+        p.setFont(small);
+        int y = box.top() + 5 + 16;
+        for (const auto& [colour, text] : legendEntries()) {
+            p.setPen(cablePen(colour, false, false));
+            p.drawLine(box.left() + 10, y + 8, box.left() + 44, y + 8);
+            p.setPen(Qt::black);
+            p.drawText(QRect(box.left() + 52, y, box.width() - 60, 16), Qt::AlignLeft | Qt::AlignVCenter, text);
+            y += 16;
+        }
     }
 }

@@ -20,22 +20,31 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "app/c_application.h"
 #include "document/ckelvarandoc.h"
 #include "global/ipaddress.h"
 
 class CKelvaranApp;
 class CConsoleWindow;
 class QMenu;
+class QRubberBand;
+class QUndoStack;
+struct DeviceProperties;
 class SnifferDlg;
 class WebClientDlg;
 
 class CWorkspaceView : public QAbstractScrollArea {
     Q_OBJECT
 public:
+    // The surface is at least this large and grows to hold every device
+    // with MARGIN around it.
     static constexpr int DOCUMENT_SIZE = 1000;
-    static constexpr int SCROLL_RANGE = 9999;
-    static constexpr int SCROLL_PAGE = 25;
+    static constexpr int MARGIN = 40;
+    static constexpr double MIN_ZOOM = 0.25;
+    static constexpr double MAX_ZOOM = 4.0;
     // Hit square around an element's position: |dx| < HIT and |dy| < HIT.
     static constexpr int HIT = 30;
     static constexpr int NEAR_LINE = 10;
@@ -47,6 +56,10 @@ public:
     static constexpr int HIDDEN = -100;
     // Colour states of a cable.
     static constexpr int COLOUR_PLAIN = 4;
+    // The pen of a cable in a colour state (spanning-tree port states).
+    static QColor cableColour(int colourState);
+    // The spanning-tree legend: colour state and its text, in drawing order.
+    static const std::vector<std::pair<int, const char*>>& legendEntries();
 
     explicit CWorkspaceView(CKelvaranApp& app, QWidget* parent = nullptr);
     ~CWorkspaceView() override;
@@ -57,6 +70,36 @@ public:
 
     // Commands.
     void deleteSelection();
+    // Back to the arrow tool; a cable being drawn is dropped.
+    void cancelTool();
+    // Zoom: the scale of the drawing (1 = 100 %), kept within MIN_ZOOM..MAX_ZOOM.
+    double zoom() const { return zoomFactor; }
+    void setZoom(double factor);
+    void zoomIn();
+    void zoomOut();
+    // The whole topology in view, at most at 100 %.
+    void fitToWindow();
+    // The document rectangle the surface covers: every device with margins.
+    QRect sceneRect() const;
+    // Scrolls so that the devices are in view.
+    void scrollToDevices();
+    // The rectangle of an element's name (and address) label, clear of its cables.
+    QRect labelRect(const CWSElement& element) const;
+    // Where a port number is drawn for the cable end at `element`.
+    QRectF portLabelRect(const CWSElement& element, const CWSConnection& connection) const;
+    // The tooltip text of the device or cable at a document point (empty: none).
+    QString toolTipAt(QPoint documentPoint);
+    // The spanning-tree legend in a corner of the surface.
+    void setLegendVisible(bool on);
+    bool legendVisible() const { return legendShown; }
+    QRect legendRect() const;
+    // The edit history (add, move, delete, connect, rename, properties).
+    QUndoStack* undoStack() const { return undo; }
+    // What the current tool does next, for the status bar.
+    QString toolHint() const;
+    // True while a cable started with a click waits for its second end.
+    bool drawingCable() const { return drawing; }
+    QMenu* canvasMenu() const { return emptyMenu; }
     // A new, empty topology: consoles closed, log cleared, simulation restarted.
     void resetTopology(const std::function<void()>& clearLog);
     // After the document was replaced by an opened one.
@@ -99,6 +142,8 @@ public:
 signals:
     void statusMessage(const QString& text);
     void selectionChanged();
+    // The workspace changed the tool (right click, Escape, a new document).
+    void toolChanged(int tool);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -108,6 +153,10 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     struct StateSnapshot {
@@ -124,6 +173,26 @@ private:
     void closeConsoles();
     void renderConsoles();
     void clearTransientState();
+    void updateScrollBars();
+    void setTool(int tool);
+    void showHint();
+    void addAt(int kind, QPoint p);
+    void finishRubberBand(QPoint p, bool control);
+    // Undo support: the element's present state, restored with its cables.
+    friend class WorkspaceCommand;
+    friend class AddCommand;
+    friend class DeleteCommand;
+    friend class ConnectCommand;
+    friend class MoveCommand;
+    friend class PropertiesCommand;
+    void restore(const std::vector<C_Application::SavedElement>& elements,
+                 const std::vector<C_Application::SavedConnection>& cables);
+    void removeNumbers(const std::vector<std::uint32_t>& numbers,
+                       const std::vector<C_Application::SavedConnection>& cables);
+    void placeConsole(CConsoleWindow& window, const CWSElement& element);
+    // After a properties dialog's OK: the undo step (rename or properties).
+    void pushProperties(std::uint32_t number, const DeviceProperties& before, const DeviceProperties& after);
+    void renameConsole(const CWSElement& element);
 
     CWSElement* elementAt(QPoint p, bool skipPlaceholder = true) const;
     CWSConnection* connectionNear(QPoint p) const;
@@ -165,6 +234,16 @@ private:
     bool stateRequested = false;
     bool stateAgain = false;
     QMenu* menu;
+    QMenu* emptyMenu;
+    QUndoStack* undo;
+    double zoomFactor = 1.0;
+    bool legendShown = false;
+    // A cable started with a click (the button went up on its first end).
+    bool clickCable = false;
+    // The selection being dragged: where each element started.
+    std::map<std::uint32_t, QPoint> dragStart;
+    QRubberBand* band = nullptr;
+    QPoint bandOrigin;
     // Answers from the simulation find the view only while this lives.
     std::shared_ptr<int> alive = std::make_shared<int>(0);
 };

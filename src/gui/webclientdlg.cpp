@@ -47,6 +47,9 @@ void WebClientDlg::go()
 {
     const QString address = addressEdit->text().section('\n', 0, 0);
     addressEdit->setSelection(0, std::min(SELECTED_CHARACTERS, int(addressEdit->text().size())));
+    // The previous page goes, and so do the reports of its fetch.
+    pageEdit->clear();
+    alive = std::make_shared<int>(0);
     std::weak_ptr<int> token = alive;
     const bool started =
         app.webFetch(host, address.toStdString(), [this, token](int code, const std::string& page) {
@@ -56,11 +59,23 @@ void WebClientDlg::go()
     progress->setRange(0, 100);
     progress->setValue(0);
     statusEdit->setText(started ? "Finding server..." : "HTTP client service is not running on this machine");
+    fetching = started;
+}
+
+void WebClientDlg::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!fetching) {
+        statusEdit->clear();
+        progress->setValue(0);
+    }
 }
 
 void WebClientDlg::onHttpStatus(int code, const QString& page)
 {
     statusEdit->setText(QString::fromStdString(webStatusText(code, pageName.toStdString())));
+    // Codes 5 and 8 report progress; every other code ends the fetch.
+    fetching = code == 5 || code == 8;
     switch (code) {
     case 0: pageEdit->setPlainText(page); break;
     case 5: progress->setValue(PROGRESS_SERVER_FOUND); break;

@@ -29,7 +29,12 @@ public:
     QPushButton* goButton;
     QPushButton* closeButton;
 
+protected:
+    // Opened while no fetch runs: a clear status line and progress bar.
+    void showEvent(QShowEvent* event) override;
+
 private:
+    bool fetching = false;
     C_Application& app;
     CWSElement& host;
     // The page name shown in the text of an unexpected code.

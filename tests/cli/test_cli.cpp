@@ -8,6 +8,7 @@
 
 #include "cli/c_cli.h"
 #include "document/c_macpool.h"
+#include "document/documentfile.h"
 #include "global/pacer.h"
 #include "global/standardrandom.h"
 
@@ -395,5 +396,25 @@ INSTANTIATE_TEST_SUITE_P(
                  "Host_3",
                  "192.168.1.4"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CliTest, MovesElementsAndChangesARouterInterface)
+{
+    const std::string path = ::testing::TempDir() + "cli_move.ntw";
+    const std::string save = "save " + path;
+    run({"add host 100 100", "add router 300 300", "interface Router_2 new 10.0.0.1 255.0.0.0", "move Host_1 -40 620"});
+    const std::string mac = "00a0c9abcdef";
+    EXPECT_EQ(run({("interface Router_2 0 " + mac + " 172.16.0.1 255.255.0.0").c_str()}), "");
+    EXPECT_EQ(run({"interface Router_2 3 " "00a0c9123456 1.2.3.4 255.0.0.0"}), "error: Router_2 has no interface 3\n");
+    EXPECT_EQ(run({"move Nobody 1 2"}), "error: no element named Nobody\n");
+    const std::string devices = run({"devices"});
+    EXPECT_NE(devices.find("0:172.16.0.1/255.255.0.0/" + mac), std::string::npos) << devices;
+    run({save.c_str()});
+    CKelvaranDoc saved;
+    ASSERT_EQ(loadDocument(path, saved), "");
+    const CWSElement* host = saved.findByName("Host_1");
+    ASSERT_TRUE(host);
+    EXPECT_EQ(host->x, -40);
+    EXPECT_EQ(host->y, 620);
+}
 
 }  // namespace

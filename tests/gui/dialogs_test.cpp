@@ -2,6 +2,8 @@
 // reached from the workspace's context menu and driven through their
 // widgets.
 #include <QCheckBox>
+#include <QClipboard>
+#include <QLabel>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -16,6 +18,7 @@
 
 #include "app/c_bridge.h"
 #include "capture/pcapngreader.h"
+#include "document/c_macpool.h"
 #include "global/pacer.h"
 #include "gui/ccapturefile.h"
 #include "gui/cipaddressedit.h"
@@ -110,6 +113,7 @@ private slots:
     }
     void cleanup()
     {
+        frame->setModified(false);
         frame->close();
         frame.reset();
         app.reset();
@@ -146,6 +150,78 @@ private slots:
         typeKeys("300");
         QCOMPARE(edit.field(0)->text(), QString("255"));
         QVERIFY(edit.field(1)->hasFocus());
+    }
+
+    // Every address field of every dialog, typed key by key as people
+    // type addresses, after a click on its first octet.
+    void ipAddressTypedInEveryDialog()
+    {
+        struct Form {
+            const char* keys;
+            IpAddress expected;
+        };
+        const Form forms[] = {
+            {"192.168.3.1", IpAddress(192, 168, 3, 1)},    {"10.0.0.1", IpAddress(10, 0, 0, 1)},
+            {"1.2.3.4", IpAddress(1, 2, 3, 4)},            {"1921683.1", IpAddress(192, 168, 3, 1)},
+            {"255.255.255.0", IpAddress(255, 255, 255, 0)}, {"300.1.2.3", IpAddress(255, 1, 2, 3)},
+        };
+        CHostPropertiesDlg host;
+        CRouterInterfaceDlg routerInterface;
+        CRouteTableDlg route;
+        CDhcpServerDlg dhcp;
+        const std::vector<std::pair<QDialog*, std::vector<CIpAddressEdit*>>> dialogs = {
+            {&host, {host.ipEdit, host.maskEdit, host.gatewayEdit}},
+            {&routerInterface, {routerInterface.ipEdit, routerInterface.maskEdit}},
+            {&route, {route.destinationEdit, route.maskEdit, route.nextHopEdit}},
+            {&dhcp, {dhcp.firstEdit, dhcp.maskEdit, dhcp.dnsEdit, dhcp.gatewayEdit}},
+        };
+        for (const auto& [dlg, edits] : dialogs) {
+            dlg->show();
+            QVERIFY(QTest::qWaitForWindowActive(dlg));
+            for (CIpAddressEdit* edit : edits)
+                for (const Form& f : forms) {
+                    edit->setAddress(IpAddress(7, 7, 7, 7));
+                    QTest::mouseClick(edit->field(0), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+                    QVERIFY(edit->field(0)->hasFocus());
+                    QCOMPARE(edit->field(0)->selectedText(), QString("7"));
+                    typeKeys(f.keys);
+                    QVERIFY2(edit->address() == f.expected,
+                             qPrintable(dlg->windowTitle() + ": " + f.keys));
+                }
+            dlg->hide();
+        }
+    }
+
+    void ipAddressClickTabAndPaste()
+    {
+        CDhcpServerDlg dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        CIpAddressEdit* edit = dlg.firstEdit;
+        edit->setAddress(IpAddress(192, 168, 1, 50));
+        // A click on an octet takes it whole: typing replaces it.
+        QTest::mouseClick(edit->field(2), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+        QCOMPARE(edit->field(2)->selectedText(), QString("1"));
+        typeKeys("7");
+        QCOMPARE(edit->address(), IpAddress(192, 168, 7, 50));
+        // Tab and Shift+Tab go from octet to octet, each selected, and on out.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(edit->field(3)->hasFocus());
+        QCOMPARE(edit->field(3)->selectedText(), QString("50"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(edit->field(2)->hasFocus());
+        QCOMPARE(edit->field(2)->selectedText(), QString("7"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(dlg.maskEdit->field(0)->hasFocus());
+        // Pasting a dotted address into any octet fills all four.
+        QApplication::clipboard()->setText("10.20.30.40");
+        QTest::mouseClick(edit->field(1), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+        QTest::keySequence(QApplication::focusWidget(), QKeySequence::Paste);
+        QCOMPARE(edit->address(), IpAddress(10, 20, 30, 40));
+        QApplication::clipboard()->setText("not an address");
+        QTest::keySequence(QApplication::focusWidget(), QKeySequence::Paste);
+        QCOMPARE(edit->address(), IpAddress(10, 20, 30, 40));
     }
 
     void macChecksOfHostAndHub()
@@ -303,6 +379,54 @@ private slots:
         again->reject();
     }
 
+    void configureInterfaceChangesTheSelectedRow()
+    {
+        CWSElement* router = make(KIND_ROUTER, 300, 300);
+        QVERIFY(router);
+        QVERIFY(core().addRouterInterface(*router, "00a0c9000a01", IpAddress(10, 0, 0, 1), IpAddress(255, 0, 0, 0)).empty());
+        QVERIFY(command({300, 300}, "Configure interface"));
+        auto* dlg = opened<CRouterPropertiesDlg>();
+        QVERIFY(dlg);
+        QTreeWidget* list = dlg->interfaceList();
+        QVERIFY(list->topLevelItemCount() >= 1);
+        const int count = list->topLevelItemCount();
+        const int row = count - 1;
+        list->setCurrentItem(list->topLevelItem(row));
+        const QString mac = list->topLevelItem(row)->text(4);
+        QTest::mouseClick(dlg->configureButton(), Qt::LeftButton);
+        auto* edit = dlg->findChild<CRouterInterfaceDlg*>();
+        QVERIFY(edit && edit->isVisible());
+        QCOMPARE(edit->macEdit->text(), mac);
+        const IpAddress shown = edit->ipEdit->address();
+        QCOMPARE(QString("%1.%2.%3.%4").arg(shown.octet(0)).arg(shown.octet(1)).arg(shown.octet(2)).arg(shown.octet(3)),
+                 list->topLevelItem(row)->text(2));
+        edit->ipEdit->setAddress(IpAddress(172, 16, 9, 1));
+        edit->maskEdit->setAddress(IpAddress(255, 255, 0, 0));
+        QTest::mouseClick(okOf(edit), Qt::LeftButton);
+        QCOMPARE(list->topLevelItemCount(), count);
+        QCOMPARE(list->topLevelItem(row)->text(2), QString("172.16.9.1"));
+        QCOMPARE(list->topLevelItem(row)->text(3), QString("255.255.0.0"));
+        QCOMPARE(list->topLevelItem(row)->text(4), mac);
+        // Every column is as wide as its texts.
+        for (int c = 0; c + 1 < list->columnCount(); ++c)
+            for (int r = 0; r < list->topLevelItemCount(); ++r)
+                QVERIFY(list->columnWidth(c) > list->fontMetrics().horizontalAdvance(list->topLevelItem(r)->text(c)));
+        dlg->reject();
+
+        // As the port chooser of a new cable it says so.
+        CWSElement* host = make(KIND_HOST, 100, 100);
+        QVERIFY(host);
+        QTreeWidget* tree = frame->palette()->tree();
+        click(tree->viewport(), tree->visualItemRect(tree->findItems("Connection", Qt::MatchExactly).front()).center());
+        drag(surface(), {100, 100}, {300, 300});
+        auto* chooser = opened<CRouterPropertiesDlg>();
+        QVERIFY(chooser);
+        QVERIFY(chooser->windowTitle().contains("choose the port"));
+        QVERIFY(chooser->chooserText()->isVisible());
+        QVERIFY(chooser->chooserText()->text().contains(QString::fromStdString(host->data.name)));
+        chooser->reject();
+    }
+
     void snifferShowsThePing()
     {
         CWSElement* a = make(KIND_HOST, 100, 100);
@@ -438,12 +562,19 @@ private slots:
         QVERIFY(web->pageEdit->toPlainText().contains(DEFAULT_PAGE_TEXT));
         QCOMPARE(web->progress->value(), 10);
 
-        // GO fetches what is in the field.
+        // GO fetches what is in the field; the previous page goes at once.
         statuses.clear();
         web->addressEdit->setText(QString(DEFAULT_WEB_SERVER) + "/missing.html");
         QTest::mouseClick(web->goButton, Qt::LeftButton);
+        QVERIFY(web->pageEdit->toPlainText().isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(statuses.contains("File on server not exist!"), 20000);
         QCOMPARE(web->addressEdit->text(), QString(DEFAULT_WEB_SERVER) + "/missing.html");
+        // Opened again, it starts with a clear status.
+        web->close();
+        QVERIFY(command({400, 100}, "Web client"));
+        QVERIFY(web->isVisible());
+        QVERIFY(web->statusEdit->text().isEmpty());
+        QCOMPARE(web->progress->value(), 0);
     }
 
     void webClientOnAHostWithoutHttpClient()

@@ -118,6 +118,7 @@ private slots:
     }
     void cleanup()
     {
+        frame->setModified(false);
         frame->close();
         frame.reset();
         app.reset();
@@ -154,7 +155,8 @@ private slots:
         const QString path = QDir(dir->path()).filePath("lan-test.ntw");
         QVERIFY(frame->saveDocument(path));
         QVERIFY(QFileInfo(path).size() > 0);
-        QVERIFY(frame->windowTitle().startsWith("lan-test.ntw - "));
+        QVERIFY(frame->windowTitle().startsWith("lan-test.ntw[*] - "));
+        QVERIFY(!frame->isWindowModified());
 
         // The switch goes with both its cables; Host_1 no longer reaches Host_2.
         pickTool("Moving");

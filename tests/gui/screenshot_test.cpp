@@ -27,15 +27,16 @@ class ScreenshotTest : public QObject {
     }
 
 private slots:
-    // The router lab opened through the main frame, with Host_4's console
-    // (a window of its own) drawn over the free part of the workspace.
+    // The ring lab opened through the main frame with the spanning-tree
+    // legend, once a port blocks, and Host_5's console (a window of its
+    // own) drawn over the free part of the workspace.
     void mainWindow()
     {
-        const QString lab = QFINDTESTDATA("../../examples/router.ntw");
+        const QString lab = QFINDTESTDATA("../../examples/ring.ntw");
         QVERIFY(!lab.isEmpty());
         QTemporaryDir work;
         // Ten times real time: the ping takes a moment and the log shows its steps.
-        pacer().setSpeed(10.0);
+        pacer().setSpeed(20.0);
         CKelvaranApp app;
         app.setWorkingDirectory(work.path().toStdString());
         CMainFrame frame(app);
@@ -46,7 +47,7 @@ private slots:
         CWorkspaceView* view = frame.workspace();
         const CWSElement* host = nullptr;
         for (const auto& e : app.document().elements)
-            if (e->data.name == "Host_4")
+            if (e->data.name == "Host_5")
                 host = e.get();
         QVERIFY(host);
 
@@ -61,17 +62,31 @@ private slots:
         CConsoleWindow* console = view->consoleOf(host->number);
         QVERIFY(console);
         console->resize(430, 250);
-        QTest::keyClicks(console->textField(), "ping 192.168.2.5");
+        frame.findChild<QAction*>("legend")->trigger();
+        // The spanning tree settles: one cable of the ring blocks, the
+        // others forward.
+        auto settled = [&] {
+            view->refreshState();
+            int blocking = 0, forwarding = 0;
+            for (const auto& c : app.document().connections) {
+                blocking += view->colourState(*c) == 0;
+                forwarding += view->colourState(*c) == CWorkspaceView::COLOUR_PLAIN;
+            }
+            return blocking == 1 && blocking + forwarding == int(app.document().connections.size());
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(settled(), 40000);
+        QTest::keyClicks(console->textField(), "ping 192.168.1.6");
         QTest::keyClick(console->textField(), Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(!console->box()->isBusy(), 10000);
-        QTRY_VERIFY(console->textField()->toPlainText().contains("Odpoved od 192.168.2.5"));
+        QTRY_VERIFY_WITH_TIMEOUT(!console->box()->isBusy(), 20000);
+        QTRY_VERIFY(console->textField()->toPlainText().contains("Odpoved od 192.168.1.6"));
         // Host addresses and port states reach the drawing with a snapshot.
         QTest::qWait(300);
 
         QPixmap shot = frame.grab();
         const QPixmap inner = console->grab();
         const int titleHeight = 20;
-        const QPoint origin = view->mapTo(&frame, QPoint(view->width() - inner.width() - 40, 30));
+        const QPoint origin =
+            view->mapTo(&frame, QPoint(view->width() - inner.width() - 40, view->height() - inner.height() - 30));
         QPainter p(&shot);
         const QRect outline(origin - QPoint(1, titleHeight + 1), inner.size() + QSize(2, titleHeight + 2));
         p.fillRect(outline, QColor(70, 90, 120));
@@ -82,6 +97,7 @@ private slots:
         p.end();
         // Lowest quality is the strongest compression for PNG.
         QVERIFY(shot.toImage().convertToFormat(QImage::Format_RGB32).save(target("kelvaran-main.png"), "PNG", 0));
+        frame.setModified(false);
         frame.close();
         pacer().setSpeed(Pacer::REAL_TIME);
     }

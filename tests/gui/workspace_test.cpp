@@ -1,6 +1,8 @@
 // The workspace editor driven with the mouse: devices placed from the
 // palette, cables drawn between them, selection, dragging and deletion.
 #include <QMenu>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -8,6 +10,7 @@
 #include "global/pacer.h"
 #include "gui/ckelvaranapp.h"
 #include "gui/cdevicelistview.h"
+#include "gui/cdeviceicons.h"
 #include "gui/cmainframe.h"
 #include "gui/ckelvaranview.h"
 #include "gui/cworkspaceview.h"
@@ -68,6 +71,7 @@ private slots:
     }
     void cleanup()
     {
+        frame->setModified(false);
         frame->close();
         frame.reset();
         app.reset();
@@ -182,6 +186,145 @@ private slots:
         QCOMPARE(doc().currentTool, int(KIND_NONE));
         QVERIFY(QTest::qWaitFor([&] { return frame->logView()->count() > 0; }, 5000));
         QVERIFY(frame->logView()->item(0)->text().endsWith("Start Simulator!"));
+    }
+
+    // Every device of every example can be scrolled to, with room around
+    // it, and opening a document shows its devices.
+    void everyExampleFitsTheSurface()
+    {
+        const QString examples = QFINDTESTDATA("../../examples/ring.ntw");
+        QVERIFY(!examples.isEmpty());
+        const QFileInfoList files = QFileInfo(examples).dir().entryInfoList({"*.ntw"}, QDir::Files, QDir::Name);
+        QVERIFY(files.size() >= 5);
+        for (const QFileInfo& file : files) {
+            frame->setModified(false);
+            QVERIFY(frame->openDocument(file.filePath()));
+            QScrollBar* h = view()->horizontalScrollBar();
+            QScrollBar* v = view()->verticalScrollBar();
+            const QRect seen(h->value(), v->value(), surface()->width(), surface()->height());
+            bool anyInView = false;
+            for (const auto& e : doc().elements) {
+                if (!e->isDevice() || e->kind == KIND_PLACEHOLDER)
+                    continue;
+                const QRect icon(e->x - 30, e->y - 30, 60, 60);
+                const QRect room = icon.adjusted(-20, -20, 20, 20) | view()->labelRect(*e);
+                QVERIFY2(room.left() >= h->minimum() && room.right() < h->maximum() + h->pageStep() &&
+                             room.top() >= v->minimum() && room.bottom() < v->maximum() + v->pageStep(),
+                         qPrintable(file.fileName() + ": " + QString::fromStdString(e->data.name)));
+                anyInView = anyInView || seen.contains(icon);
+            }
+            QVERIFY2(anyInView, qPrintable(file.fileName()));
+        }
+    }
+
+    void zoomAndFitToWindow()
+    {
+        frame->setModified(false);
+        QVERIFY(frame->openDocument(QFINDTESTDATA("../../examples/rip.ntw")));
+        // Ctrl+wheel and the keys of the View menu.
+        QWheelEvent in(QPointF(200, 200), surface()->mapToGlobal(QPointF(200, 200)), QPoint(), QPoint(0, 120),
+                       Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(surface(), &in);
+        QCOMPARE(view()->zoom(), 1.25);
+        frame->findChild<QAction*>("zoomOut")->trigger();
+        frame->findChild<QAction*>("zoomOut")->trigger();
+        QCOMPARE(view()->zoom(), 0.8);
+        frame->findChild<QAction*>("zoomReset")->trigger();
+        QCOMPARE(view()->zoom(), 1.0);
+        // A click lands on the device under it at any zoom.
+        view()->setZoom(2.0);
+        const CWSElement* some = nullptr;
+        for (const auto& e : doc().elements)
+            if (e->isDevice() && e->kind != KIND_PLACEHOLDER)
+                some = e.get();
+        QVERIFY(some);
+        QCOMPARE(view()->toDocument(view()->toViewport({some->x, some->y})), QPoint(some->x, some->y));
+        // Fit to window: every device in view.
+        surface()->resize(500, 350);
+        frame->findChild<QAction*>("fitToWindow")->trigger();
+        QVERIFY(view()->zoom() <= 1.0);
+        const QRect client = surface()->rect();
+        for (const auto& e : doc().elements)
+            if (e->isDevice() && e->kind != KIND_PLACEHOLDER)
+                QVERIFY2(client.contains(view()->toViewport({e->x, e->y})), e->data.name.c_str());
+        // Icons are drawn for the pixels they cover: sharp at any zoom.
+        for (double scale : {0.5, 1.0, 2.0, 3.0}) {
+            const QPixmap icon = deviceIcon(KIND_ROUTER, false, scale);
+            QCOMPARE(icon.width(), int(ICON_SIZE * scale + 0.5));
+            QCOMPARE(icon.deviceIndependentSize(), QSizeF(ICON_SIZE, ICON_SIZE));
+        }
+    }
+
+    void labelsSitClearOfTheirCables()
+    {
+        // A switch with cables in every direction, and the examples.
+        CWSElement* sw = place("Switch", {400, 300});
+        QVERIFY(sw);
+        const QPoint around[] = {{400, 450}, {550, 300}, {250, 300}, {400, 150}};
+        for (QPoint at : around) {
+            QVERIFY(place("Host", at));
+            pickTool("Connection");
+            drag(surface(), at, {400, 300});
+            QVERIFY(QTest::qWaitFor([&] { return !view()->requestPending(); }, 5000));
+        }
+        auto check = [&](const QString& where) {
+            for (const auto& c : doc().connections) {
+                const CWSElement* a = doc().findElement(c->firstNumber);
+                const CWSElement* b = doc().findElement(c->secondNumber);
+                QVERIFY(a && b);
+                const QLineF line(a->x, a->y, b->x, b->y);
+                for (const CWSElement* end : {a, b}) {
+                    const QRectF port = view()->portLabelRect(*end, *c);
+                    // The cable passes neither the port number nor the label.
+                    for (double t = 0; t <= 1.0; t += 0.002) {
+                        const QPointF p = line.pointAt(t);
+                        QVERIFY2(!port.contains(p), qPrintable(where + " port of " + end->data.name.c_str()));
+                    }
+                }
+                for (const CWSElement* end : {a, b}) {
+                    const QRectF label = view()->labelRect(*end);
+                    if (sw && end == sw)
+                        continue;  // four cables leave every side of it
+                    for (double t = 0; t <= 1.0; t += 0.002)
+                        QVERIFY2(!label.contains(line.pointAt(t)),
+                                 qPrintable(where + " label of " + end->data.name.c_str()));
+                }
+            }
+        };
+        check("star");
+        sw = nullptr;
+        for (const char* lab : {"ring.ntw", "router.ntw"}) {
+            frame->setModified(false);
+            QVERIFY(frame->openDocument(QFINDTESTDATA(QString("../../examples/") + lab)));
+            check(lab);
+        }
+    }
+
+    void spanningTreeLegendAndBlockingColour()
+    {
+        QAction* legend = frame->findChild<QAction*>("legend");
+        QVERIFY(legend && legend->isCheckable());
+        QVERIFY(!view()->legendVisible());
+        legend->trigger();
+        QVERIFY(view()->legendVisible());
+        QImage shot = surface()->grab().toImage();
+        const QRect key = view()->legendRect();
+        QVERIFY(surface()->rect().contains(key));
+        // Each state's colour is in the key.
+        for (const auto& [state, text] : CWorkspaceView::legendEntries()) {
+            const QColor colour = CWorkspaceView::cableColour(state);
+            bool found = false;
+            for (int y = key.top(); y <= key.bottom() && !found; ++y)
+                for (int x = key.left(); x <= key.right() && !found; ++x)
+                    found = QColor(shot.pixel(x, y)) == colour;
+            QVERIFY2(found, text);
+        }
+        legend->trigger();
+        QVERIFY(!view()->legendVisible());
+        // Blocking stands out on white: dark and saturated enough.
+        const QColor blocking = CWorkspaceView::cableColour(0);
+        QVERIFY(blocking.lightness() < 140);
+        QVERIFY(blocking.saturation() > 150);
     }
 };
 GUI_TEST(WorkspaceTest);

@@ -1,0 +1,134 @@
+#include "gui/cworkspacecommands.h"
+
+#include "gui/ckelvaranapp.h"
+#include "gui/cworkspaceview.h"
+
+WorkspaceCommand::WorkspaceCommand(CWorkspaceView& view, const QString& text) : view(view)
+{
+    setText(text);
+}
+
+void WorkspaceCommand::redo()
+{
+    if (done) {
+        done = false;
+        return;
+    }
+    again();
+}
+
+C_Application& WorkspaceCommand::core()
+{
+    return view.app.application();
+}
+
+AddCommand::AddCommand(CWorkspaceView& view, const CWSElement& element)
+    : WorkspaceCommand(view, "Add " + QString::fromStdString(element.data.name)), number(element.number)
+{
+}
+
+void AddCommand::undo()
+{
+    // What the device is now comes back with a redo.
+    if (const CWSElement* e = view.doc.findElement(number))
+        saved = core().saveElement(*e);
+    view.removeNumbers({number}, {});
+}
+
+void AddCommand::again()
+{
+    view.restore({saved}, {});
+}
+
+DeleteCommand::DeleteCommand(CWorkspaceView& view, std::vector<C_Application::SavedElement> elements,
+                             std::vector<C_Application::SavedConnection> cables, const QString& text)
+    : WorkspaceCommand(view, text), elements(std::move(elements)), cables(std::move(cables))
+{
+}
+
+void DeleteCommand::undo()
+{
+    view.restore(elements, cables);
+}
+
+void DeleteCommand::again()
+{
+    std::vector<std::uint32_t> numbers;
+    for (C_Application::SavedElement& saved : elements) {
+        if (const CWSElement* e = view.doc.findElement(saved.number))
+            saved = core().saveElement(*e);
+        numbers.push_back(saved.number);
+    }
+    view.removeNumbers(numbers, cables);
+}
+
+ConnectCommand::ConnectCommand(CWorkspaceView& view, const CWSConnection& connection, const QString& text)
+    : WorkspaceCommand(view, text), cable(C_Application::saveConnection(connection))
+{
+}
+
+void ConnectCommand::undo()
+{
+    view.removeNumbers({}, {cable});
+}
+
+void ConnectCommand::again()
+{
+    view.restore({}, {cable});
+}
+
+MoveCommand::MoveCommand(CWorkspaceView& view, Moves moves, const QString& text)
+    : WorkspaceCommand(view, text), moves(std::move(moves))
+{
+}
+
+void MoveCommand::place(bool to)
+{
+    for (const auto& [number, ends] : moves)
+        if (CWSElement* e = view.doc.findElement(number)) {
+            const QPoint p = to ? ends.second : ends.first;
+            core().moveElement(*e, p.x(), p.y());
+        }
+    view.viewport()->update();
+}
+
+void MoveCommand::undo()
+{
+    place(false);
+}
+
+void MoveCommand::again()
+{
+    place(true);
+}
+
+PropertiesCommand::PropertiesCommand(CWorkspaceView& view, std::uint32_t number, DeviceProperties before,
+                                     DeviceProperties after, const QString& text)
+    : WorkspaceCommand(view, text), number(number), before(std::move(before)), after(std::move(after))
+{
+}
+
+void PropertiesCommand::apply(const DeviceProperties& v)
+{
+    CWSElement* e = view.doc.findElement(number);
+    if (!e)
+        return;
+    if (e->kind == KIND_HOST)
+        // Services cannot be taken from a running host: they stay.
+        core().applyHostProperties(*e, v.name, v.mac, v.ip, v.mask, v.gateway, e->serviceFlags);
+    else
+        core().applyLayer2Properties(*e, v.name, v.mac);
+    view.renameConsole(*e);
+    view.refreshState();
+    view.viewport()->update();
+}
+
+void PropertiesCommand::undo()
+{
+    apply(before);
+}
+
+void PropertiesCommand::again()
+{
+    apply(after);
+}
