@@ -103,13 +103,6 @@ std::shared_ptr<C_Bridge::State> currentState()
     std::lock_guard lock(activeMutex);
     return activeState;
 }
-
-// Simulation thread, inside a pacing call or at the gate.
-void serveRequests()
-{
-    if (activeBridge)
-        wake(activeBridge->getProcess());
-}
 }  // namespace
 
 class C_Bridge::BridgeProcess : public _process {
@@ -117,15 +110,11 @@ public:
     BridgeProcess(State& state, CSimulation* s) : _process("Bridge", s), state(state) {}
     void body() override
     {
+        // The clock's pacing resumes with the rest of the gap once this
+        // process passivates.
         for (;;) {
-            const bool served = state.runPending();
-            if (!served || simulationStopping) {
-                passivate();
-                continue;
-            }
-            // Pace the rest of the gap that the request cut short.
-            const EventNotice* next = notice->next();
-            realTimeWait(owner, next ? next->time - owner->time() : 0.0, this);
+            state.runPending();
+            passivate();
         }
     }
     State& state;
@@ -188,7 +177,6 @@ C_Bridge::C_Bridge(CSimulation* simulation)
     std::lock_guard lock(activeMutex);
     activeState = state;
     activeBridge = this;
-    setFrontEndHook(&serveRequests);
 }
 
 C_Bridge::~C_Bridge()
@@ -198,7 +186,6 @@ C_Bridge::~C_Bridge()
         if (activeBridge == this) {
             activeBridge = nullptr;
             activeState.reset();
-            setFrontEndHook(nullptr);
         }
     }
     state->close();
@@ -221,6 +208,11 @@ double C_Bridge::getGate() const
 {
     std::lock_guard lock(state->mutex);
     return state->gate;
+}
+
+void C_Bridge::serveAt(double time)
+{
+    bridgeProcess->activateAt(time);
 }
 
 _process* C_Bridge::getProcess() const
