@@ -1,5 +1,6 @@
 #include "app/c_bridge.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -247,6 +248,11 @@ bool simulationPost(std::function<void()> closure)
 
 bool simulationRunUntil(double time)
 {
+    return simulationRunUntil(time, nullptr);
+}
+
+bool simulationRunUntil(double time, bool (*giveUp)())
+{
     auto state = currentState();
     if (!state)
         return false;
@@ -256,7 +262,15 @@ bool simulationRunUntil(double time)
         }))
         return false;
     std::unique_lock lock(state->mutex);
-    state->changed.wait(lock, [&] { return state->reachedAt >= time || state->closed; });
+    auto reached = [&] { return state->reachedAt >= time || state->closed; };
+    if (!giveUp) {
+        state->changed.wait(lock, reached);
+    } else {
+        constexpr std::chrono::milliseconds POLL{20};
+        while (!state->changed.wait_for(lock, POLL, reached))
+            if (giveUp())
+                return false;
+    }
     return !state->closed;
 }
 

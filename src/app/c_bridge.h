@@ -59,6 +59,9 @@ bool simulationPost(std::function<void()> closure);
 // Moves the gate to `time` (simulated ns) and waits until the clock stands
 // there. False when the simulation stopped first.
 bool simulationRunUntil(double time);
+// The same, giving up (false) as soon as `giveUp` returns true; it is asked
+// every few milliseconds of wall time. The gate stays where it was set.
+bool simulationRunUntil(double time, bool (*giveUp)());
 // Removes the gate: the clock runs on freely.
 bool simulationReleaseGate();
 // Ends every wait on the present bridge: the simulation is stopping.

@@ -6,10 +6,13 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
 #include "app/c_application.h"
+#include "cli/c_cli.h"
 #include "app/c_bridge.h"
 #include "global/pacer.h"
 #include "global/simulationstate.h"
@@ -32,6 +35,17 @@ TEST(ExamplesTest, EveryLabScriptSucceeds)
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name;
     }
     EXPECT_GT(scripts, 0);
+}
+
+TEST(ExamplesTest, TheReadmeNamesEveryCommand)
+{
+    std::ifstream in(KELVARAN_SOURCE_DIR "/README.md");
+    const std::string readme{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::size_t from = readme.find("## kelvaran-cli");
+    ASSERT_NE(from, std::string::npos);
+    const std::string section = readme.substr(from, readme.find("\n## ", from + 1) - from);
+    for (const CliCommand& c : cliCommands())
+        EXPECT_NE(section.find("`" + std::string(c.name)), std::string::npos) << c.name;
 }
 
 // The ring lab's spanning tree leaves its processes passive between timer
