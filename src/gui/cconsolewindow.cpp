@@ -24,6 +24,9 @@ CConsoleText::CConsoleText(CConsoleWindow& window) : QPlainTextEdit(&window), wi
 {
     setUndoRedoEnabled(false);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // As a terminal wraps: anywhere. Looking for word breaks in a long line
+    // without blanks makes each key cost the square of the line's length.
+    setWordWrapMode(QTextOption::WrapAnywhere);
     setContextMenuPolicy(Qt::NoContextMenu);
 }
 
