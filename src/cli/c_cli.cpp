@@ -812,7 +812,7 @@ void C_Cli::attachTerminal()
         std::cout << std::flush;
         shown = now;
     };
-    for (;;) {
+    while (!interrupted()) {
         pollfd in{STDIN_FILENO, POLLIN, 0};
         if (::poll(&in, 1, 30) > 0) {
             char buf[64];
