@@ -1,5 +1,6 @@
 #include "app/c_bridge.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -103,13 +104,6 @@ std::shared_ptr<C_Bridge::State> currentState()
     std::lock_guard lock(activeMutex);
     return activeState;
 }
-
-// Simulation thread, inside a pacing call or at the gate.
-void serveRequests()
-{
-    if (activeBridge)
-        wake(activeBridge->getProcess());
-}
 }  // namespace
 
 class C_Bridge::BridgeProcess : public _process {
@@ -117,15 +111,11 @@ public:
     BridgeProcess(State& state, CSimulation* s) : _process("Bridge", s), state(state) {}
     void body() override
     {
+        // The clock's pacing resumes with the rest of the gap once this
+        // process passivates.
         for (;;) {
-            const bool served = state.runPending();
-            if (!served || simulationStopping) {
-                passivate();
-                continue;
-            }
-            // Pace the rest of the gap that the request cut short.
-            const EventNotice* next = notice->next();
-            realTimeWait(owner, next ? next->time - owner->time() : 0.0, this);
+            state.runPending();
+            passivate();
         }
     }
     State& state;
@@ -188,7 +178,6 @@ C_Bridge::C_Bridge(CSimulation* simulation)
     std::lock_guard lock(activeMutex);
     activeState = state;
     activeBridge = this;
-    setFrontEndHook(&serveRequests);
 }
 
 C_Bridge::~C_Bridge()
@@ -198,7 +187,6 @@ C_Bridge::~C_Bridge()
         if (activeBridge == this) {
             activeBridge = nullptr;
             activeState.reset();
-            setFrontEndHook(nullptr);
         }
     }
     state->close();
@@ -221,6 +209,11 @@ double C_Bridge::getGate() const
 {
     std::lock_guard lock(state->mutex);
     return state->gate;
+}
+
+void C_Bridge::serveAt(double time)
+{
+    bridgeProcess->activateAt(time);
 }
 
 _process* C_Bridge::getProcess() const
@@ -255,6 +248,11 @@ bool simulationPost(std::function<void()> closure)
 
 bool simulationRunUntil(double time)
 {
+    return simulationRunUntil(time, nullptr);
+}
+
+bool simulationRunUntil(double time, bool (*giveUp)())
+{
     auto state = currentState();
     if (!state)
         return false;
@@ -264,7 +262,15 @@ bool simulationRunUntil(double time)
         }))
         return false;
     std::unique_lock lock(state->mutex);
-    state->changed.wait(lock, [&] { return state->reachedAt >= time || state->closed; });
+    auto reached = [&] { return state->reachedAt >= time || state->closed; };
+    if (!giveUp) {
+        state->changed.wait(lock, reached);
+    } else {
+        constexpr std::chrono::milliseconds POLL{20};
+        while (!state->changed.wait_for(lock, POLL, reached))
+            if (giveUp())
+                return false;
+    }
     return !state->closed;
 }
 

@@ -3,8 +3,8 @@
 // from any thread run on the simulation thread, in a process of their own,
 // at the present simulated time, in the order they were handed over. They
 // are served promptly, also while the clock is paced or paused: a request
-// ends the pacing sleep, and the bridge process then paces the rest of the
-// gap itself.
+// ends the pacing wait, the bridge process runs at the simulated time the
+// wall clock has reached, and the rest of the gap is paced after it.
 //
 // The clock gate belongs here too: the simulated clock never passes the
 // gate time; processes due at the gate still run.
@@ -32,6 +32,10 @@ public:
     void setGate(double time);
     double getGate() const;
 
+    // Simulation thread, from the clock hook: runs the waiting requests at
+    // `time`, between the present time and the next notice.
+    void serveAt(double time);
+
     _process* getProcess() const;
     _process* getGateProcess() const;
 
@@ -55,6 +59,9 @@ bool simulationPost(std::function<void()> closure);
 // Moves the gate to `time` (simulated ns) and waits until the clock stands
 // there. False when the simulation stopped first.
 bool simulationRunUntil(double time);
+// The same, giving up (false) as soon as `giveUp` returns true; it is asked
+// every few milliseconds of wall time. The gate stays where it was set.
+bool simulationRunUntil(double time, bool (*giveUp)());
 // Removes the gate: the clock runs on freely.
 bool simulationReleaseGate();
 // Ends every wait on the present bridge: the simulation is stopping.

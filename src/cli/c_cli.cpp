@@ -4,8 +4,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <iomanip>
 #include <iostream>
 #include <cstdlib>
 #include <ostream>
@@ -40,12 +42,55 @@ std::vector<std::string> split(const std::string& line)
     return words;
 }
 
+// Words as typed; a word in double quotes may hold blanks or be empty
+// ("my lab.ntw", ""). False on a quote that is not closed.
+bool splitQuoted(const std::string& line, std::vector<std::string>& words)
+{
+    words.clear();
+    std::size_t i = 0;
+    for (;;) {
+        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i])))
+            ++i;
+        if (i == line.size())
+            return true;
+        std::string word;
+        while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) {
+            if (line[i] == '"') {
+                const std::size_t close = line.find('"', i + 1);
+                if (close == std::string::npos)
+                    return false;
+                word += line.substr(i + 1, close - i - 1);
+                i = close + 1;
+            } else {
+                word += line[i++];
+            }
+        }
+        words.push_back(std::move(word));
+    }
+}
+
 bool parseNumber(const std::string& text, double& value)
 {
     char* end = nullptr;
     value = std::strtod(text.c_str(), &end);
     return end && *end == '\0' && !text.empty() && std::isfinite(value);
 }
+
+std::string numberText(double v)
+{
+    std::ostringstream s;
+    s << std::setprecision(15) << v;
+    return s.str();
+}
+
+// Limits of the number arguments.
+constexpr double MAX_COORDINATE = 100000;
+constexpr double MAX_INTERFACE_INDEX = 65535;
+constexpr double MAX_SERVICE_FLAGS = 63;
+constexpr double MAX_RECORD_NUMBER = 2147483647;
+
+// Commands whose text is taken as typed, quotes and all.
+std::atomic<bool> interruptRequested{false};
 
 const char* kindText(int kind)
 {
@@ -79,6 +124,85 @@ std::string ipText(IpAddress a)
            std::to_string(a.octet(3));
 }
 }  // namespace
+
+const std::vector<CliCommand>& cliCommands()
+{
+    static const std::vector<CliCommand> commands = {
+        {"add", "host|hub|switch|mswitch|router [X Y]", "add a device (and wait for it to be made)", true},
+        {"connect", "A[:IF] B[:IF]", "join two devices with a cable (IF: the router interface or switch port)", true},
+        {"delete", "A | A B", "delete a device with its cables, or the cable between two devices", false},
+        {"devices", "", "list the devices with their addresses", false},
+        {"move", "D X Y", "move a device on the workspace", false},
+        {"rename", "D NAME", "rename a device (a name another device has is refused)", false},
+        {"mac", "D MAC", "give a hub or switch a new MAC address", false},
+        {"host", "H NAME MAC IP MASK GATEWAY FLAGS", "set a host's properties and services (- keeps a value)", false},
+        {"interface", "R MAC|new IP MASK | R IF MAC IP MASK", "add an interface to a router, or change interface IF",
+         false},
+        {"route", "R NET MASK NEXTHOP IFINDEX", "add a static route to a router", false},
+        {"dhcp", "H FIRST MASK DNS GATEWAY", "configure a host's DHCP server", false},
+        {"dns-record", "H NAME IP", "add a record to a host's DNS server", false},
+        {"page", "H PATH TEXT", "add a page to a host's web server", false},
+        {"web", "H [ADDRESS]", "fetch a page with a host's web client", true},
+        {"console", "D", "select the console of a host or router (interactive: attach to it)", false},
+        {"type", "TEXT", "type text into the selected console (\\t is Tab)", false},
+        {"enter", "TEXT", "type text and Enter into the selected console", false},
+        {"key", "enter|tab|up|down|delete|backspace|ctrl-c|ctrl-z", "press one key in the selected console", false},
+        {"idle", "[SECONDS]", "let time pass until the selected console is no longer busy", true},
+        {"screen", "", "print the selected console's text", false},
+        {"expect", "TEXT", "fail unless the selected console shows TEXT", false},
+        {"expect-log", "TEXT", "fail unless a log line contains TEXT", false},
+        {"sniffer", "A B start|stop|count|show [I]|save FILE",
+         "capture the frames on the cable between A and B; save them as pcapng", false},
+        {"capture", "A B FILE|stop | all FILE|stop", "record the frames of a cable, or of every cable, to a pcapng file",
+         false},
+        {"log", "", "print the log lines not printed yet", false},
+        {"wait", "SECONDS", "let simulated time pass", true},
+        {"speed", "N|max", "set the speed factor of the clock", false},
+        {"pause", "", "stop the clock", false},
+        {"resume", "", "start the clock again (a script then runs the commands held back)", false},
+        {"new", "", "start a new, empty topology", false},
+        {"open", "FILE", "open a topology document (quote a name with blanks)", false},
+        {"save", "FILE", "save the topology document", false},
+        {"help", "", "list the commands", false},
+        {"quit", "", "end kelvaran-cli", false},
+    };
+    return commands;
+}
+
+std::string cliHelpText()
+{
+    std::ostringstream s;
+    s << "usage: kelvaran-cli [--speed N|max] [--script FILE|-] [--log FILE|-] [--init FILE] [FILE.ntw]\n"
+         "       kelvaran-cli --help\n\ncommands:\n";
+    for (const CliCommand& c : cliCommands()) {
+        const std::string form = std::string(c.name) + (*c.arguments ? " " : "") + c.arguments;
+        s << "  " << std::left << std::setw(44) << form << ' ' << c.description << '\n';
+    }
+    return s.str();
+}
+
+double parseSpeed(const std::string& text, std::string* error)
+{
+    if (text == "max")
+        return Pacer::MAX_SPEED;
+    double factor = 0;
+    if (parseNumber(text, factor) && factor >= MIN_SPEED_FACTOR && factor <= MAX_SPEED_FACTOR)
+        return factor;
+    if (error)
+        *error = "N must be a number from " + numberText(MIN_SPEED_FACTOR) + " to " + numberText(MAX_SPEED_FACTOR) +
+                 ", or max";
+    return 0;
+}
+
+void C_Cli::interrupt()
+{
+    interruptRequested.store(true);
+}
+
+bool C_Cli::interrupted()
+{
+    return interruptRequested.load();
+}
 
 C_Cli::C_Cli(std::ostream& out, bool scripted) : out(out), scripted(scripted)
 {
@@ -123,12 +247,37 @@ double C_Cli::simulatedNow()
     return now;
 }
 
-void C_Cli::letTimePass(double seconds)
+bool C_Cli::letTimePass(double seconds)
 {
+    if (interrupted())
+        return false;
     const double until = simulatedNow() + seconds * NS;
-    simulationRunUntil(until);
+    const bool reached = simulationRunUntil(until, &C_Cli::interrupted);
     if (!scripted)
         simulationReleaseGate();
+    return reached || !interrupted();
+}
+
+bool C_Cli::numberArgument(const std::string& text, const char* name, double low, double high, bool integer,
+                           double& value)
+{
+    double v = 0;
+    if (parseNumber(text, v) && v >= low && v <= high && (!integer || v == std::floor(v))) {
+        value = v;
+        return true;
+    }
+    return fail(std::string(name) + " must be " + (integer ? "a whole number" : "a number") + " from " +
+                numberText(low) + " to " + numberText(high));
+}
+
+void C_Cli::finish()
+{
+    if (deferred.empty())
+        return;
+    const std::size_t n = deferred.size();
+    deferred.clear();
+    fail("the clock is still paused: " + std::to_string(n) + (n == 1 ? " command" : " commands") +
+         " held back for resume did not run");
 }
 
 CWSElement* C_Cli::element(const std::string& name)
@@ -150,16 +299,36 @@ bool C_Cli::execute(const std::string& line)
     const std::vector<std::string> words = split(line);
     if (words.empty() || words[0][0] == '#')
         return true;
+    const std::string& command = words[0];
+    // While paused, time cannot pass: a script holds such commands (and
+    // everything after them, to keep the order) until `resume`.
+    if (command != "resume" && command != "quit" && pacer().isPaused()) {
+        bool needsTime = !deferred.empty();
+        for (const CliCommand& c : cliCommands())
+            needsTime = needsTime || (c.needsTime && command == c.name);
+        if (needsTime && !scripted)
+            return fail("the clock is paused: " + command + " needs simulated time to pass; use resume");
+        if (needsTime) {
+            deferred.push_back(line);
+            return true;
+        }
+    }
     frontEndEvents().deliver();
-    bool ok;
-    if (words[0] == "type" || words[0] == "enter" || words[0] == "key")
-        ok = cmdKeys(words, line);
-    else if (words[0] == "expect" || words[0] == "expect-log")
-        ok = cmdExpect(words[0] == "expect", line);
-    else
-        ok = run(words);
+    const bool ok = dispatch(words, line);
     frontEndEvents().deliver();
     return ok;
+}
+
+bool C_Cli::dispatch(const std::vector<std::string>& words, const std::string& line)
+{
+    if (words[0] == "type" || words[0] == "enter" || words[0] == "key")
+        return cmdKeys(words, line);
+    if (words[0] == "expect" || words[0] == "expect-log")
+        return cmdExpect(words[0] == "expect", line);
+    std::vector<std::string> quoted;
+    if (!splitQuoted(line, quoted))
+        return fail("a quote is not closed");
+    return run(quoted);
 }
 
 CConsoleBox* C_Cli::box()
@@ -248,8 +417,10 @@ std::string C_Cli::screenText()
 bool C_Cli::cmdIdle(const std::vector<std::string>& w)
 {
     double limit = 60;
-    if (w.size() > 2 || (w.size() == 2 && (!parseNumber(w[1], limit) || limit < 0)))
+    if (w.size() > 2)
         return fail("usage: idle [SECONDS]");
+    if (w.size() == 2 && !numberArgument(w[1], "SECONDS", 0, MAX_WAIT_SECONDS, false, limit))
+        return false;
     CConsoleBox* b = box();
     if (!b)
         return fail("no console selected: use console D");
@@ -258,7 +429,8 @@ bool C_Cli::cmdIdle(const std::vector<std::string>& w)
         frontEndEvents().deliver();
         if (!b->isBusy())
             return true;
-        letTimePass(STEP);
+        if (!letTimePass(STEP))
+            return fail("interrupted");
     }
     frontEndEvents().deliver();
     if (b->isBusy())
@@ -313,8 +485,8 @@ bool C_Cli::run(const std::vector<std::string>& w)
             return fail("bad address");
         if (!mask.isContiguousMask())
             return fail(NOT_CONTIGUOUS + w[5]);
-        if (!parseNumber(w[7], flags) || flags < 0 || flags > 63)
-            return fail("bad service flags");
+        if (!numberArgument(w[7], "FLAGS", 0, MAX_SERVICE_FLAGS, true, flags))
+            return false;
         const std::string error = app.applyHostProperties(*e, w[2] == "-" ? e->data.name : w[2],
                                                           w[3] == "-" ? e->data.mac : w[3], ip, mask, gateway,
                                                           int(flags));
@@ -328,8 +500,10 @@ bool C_Cli::run(const std::vector<std::string>& w)
         // An existing interface: interface R IF MAC IP MASK.
         IpAddress ip, mask;
         double index = 0;
-        if (!parseNumber(w[2], index) || !parseAddress(w[4], ip) || !parseAddress(w[5], mask))
+        if (!parseAddress(w[4], ip) || !parseAddress(w[5], mask))
             return fail("usage: interface R IF MAC IP MASK");
+        if (!numberArgument(w[2], "IF", 0, MAX_INTERFACE_INDEX, true, index))
+            return false;
         if (!mask.isContiguousMask())
             return fail(NOT_CONTIGUOUS + w[5]);
         CWSElement* e = element(w[1]);
@@ -340,8 +514,11 @@ bool C_Cli::run(const std::vector<std::string>& w)
     }
     if (c == "move") {
         double x = 0, y = 0;
-        if (w.size() != 4 || !parseNumber(w[2], x) || !parseNumber(w[3], y))
+        if (w.size() != 4)
             return fail("usage: move D X Y");
+        if (!numberArgument(w[2], "X", -MAX_COORDINATE, MAX_COORDINATE, true, x) ||
+            !numberArgument(w[3], "Y", -MAX_COORDINATE, MAX_COORDINATE, true, y))
+            return false;
         CWSElement* e = element(w[1]);
         if (!e)
             return fail("no element named " + w[1]);
@@ -364,11 +541,12 @@ bool C_Cli::run(const std::vector<std::string>& w)
     if (c == "route") {
         IpAddress net, mask, hop;
         double index = 0;
-        if (w.size() != 6 || !parseAddress(w[2], net) || !parseAddress(w[3], mask) || !parseAddress(w[4], hop) ||
-            !parseNumber(w[5], index))
+        if (w.size() != 6 || !parseAddress(w[2], net) || !parseAddress(w[3], mask) || !parseAddress(w[4], hop))
             return fail("usage: route R NET MASK NEXTHOP IFINDEX");
         if (!mask.isContiguousMask())
             return fail(NOT_CONTIGUOUS + w[3]);
+        if (!numberArgument(w[5], "IFINDEX", 0, MAX_INTERFACE_INDEX, true, index))
+            return false;
         CWSElement* e = element(w[1]);
         if (!e || e->kind != KIND_ROUTER)
             return fail("no router named " + w[1]);
@@ -424,13 +602,24 @@ bool C_Cli::run(const std::vector<std::string>& w)
         return cmdSpeed(w);
     if (c == "pause" || c == "resume") {
         pacer().setPaused(c == "pause");
+        if (c == "resume") {
+            std::vector<std::string> held;
+            held.swap(deferred);
+            for (const std::string& line : held)
+                execute(line);
+        }
         return true;
     }
     if (c == "wait") {
         double s = 0;
-        if (w.size() != 2 || !parseNumber(w[1], s) || s < 0)
+        if (w.size() != 2)
             return fail("usage: wait SECONDS");
-        letTimePass(s);
+        if (!numberArgument(w[1], "SECONDS", 0, MAX_WAIT_SECONDS, false, s))
+            return false;
+        return letTimePass(s) ? true : fail("interrupted");
+    }
+    if (c == "help") {
+        out << cliHelpText();
         return true;
     }
     if (c == "log") {
@@ -442,6 +631,8 @@ bool C_Cli::run(const std::vector<std::string>& w)
     if (c == "open" || c == "save") {
         if (w.size() != 2)
             return fail("usage: " + c + " FILE");
+        if (w[1].empty())
+            return fail("FILE must not be empty");
         const std::string error = c == "open" ? app.open(w[1], scripted) : app.save(w[1]);
         if (!error.empty())
             return fail(error);
@@ -474,11 +665,13 @@ bool C_Cli::cmdAdd(const std::vector<std::string>& w)
     double x = 0, y = 0;
     if (kind < 0)
         return fail("unknown element kind: " + w[1]);
-    if (w.size() == 4 && (!parseNumber(w[2], x) || !parseNumber(w[3], y)))
-        return fail("bad position");
+    if (w.size() == 4 && (!numberArgument(w[2], "X", -MAX_COORDINATE, MAX_COORDINATE, true, x) ||
+                          !numberArgument(w[3], "Y", -MAX_COORDINATE, MAX_COORDINATE, true, y)))
+        return false;
     CWSElement& e = app.createElement(kind, int(x), int(y));
     for (int pass = 0; pass < DEVICE_WAIT_PASSES && !app.hasDevice(e); ++pass)
-        letTimePass(1.0);
+        if (!letTimePass(1.0))
+            break;
     if (!app.hasDevice(e)) {
         const std::string name = e.data.name;
         app.deleteElement(&e);
@@ -499,8 +692,8 @@ bool C_Cli::cmdConnect(const std::vector<std::string>& w)
         const auto colon = name.find(':');
         if (colon != std::string::npos) {
             double p = 0;
-            if (!parseNumber(name.substr(colon + 1), p) || p < 0)
-                return fail("bad interface index in " + name);
+            if (!numberArgument(name.substr(colon + 1), "IF", 0, MAX_INTERFACE_INDEX, true, p))
+                return false;
             ports[i] = int(p);
             name = name.substr(0, colon);
         }
@@ -583,8 +776,8 @@ bool C_Cli::cmdSniffer(const std::vector<std::string>& w)
         return error.empty() ? true : fail(error);
     }
     double index = -1;
-    if (w.size() == 5 && !parseNumber(w[4], index))
-        return fail("bad record number");
+    if (w.size() == 5 && !numberArgument(w[4], "I", 1, MAX_RECORD_NUMBER, true, index))
+        return false;
     std::string error;
     std::vector<std::string> lines;
     std::shared_ptr<ElementSlot> slot = c->slot;
@@ -653,11 +846,12 @@ bool C_Cli::cmdCapture(const std::vector<std::string>& w)
 
 bool C_Cli::cmdSpeed(const std::vector<std::string>& w)
 {
-    double factor = 0;
-    if (w.size() == 2 && w[1] == "max")
-        factor = Pacer::MAX_SPEED;
-    else if (w.size() != 2 || !parseNumber(w[1], factor) || !(factor > 0))
+    if (w.size() != 2)
         return fail("usage: speed N|max");
+    std::string error;
+    const double factor = parseSpeed(w[1], &error);
+    if (factor == 0)
+        return fail(error);
     pacer().setSpeed(factor);
     return true;
 }
@@ -721,7 +915,7 @@ void C_Cli::attachTerminal()
         std::cout << std::flush;
         shown = now;
     };
-    for (;;) {
+    while (!interrupted()) {
         pollfd in{STDIN_FILENO, POLLIN, 0};
         if (::poll(&in, 1, 30) > 0) {
             char buf[64];
@@ -785,7 +979,8 @@ bool C_Cli::cmdWeb(const std::vector<std::string>& w)
         frontEndEvents().deliver();
         if (*last <= 0)
             break;
-        letTimePass(STEP);
+        if (!letTimePass(STEP))
+            return fail("interrupted");
     }
     frontEndEvents().deliver();
     for (const std::string& s : *statuses)

@@ -12,6 +12,29 @@
 
 class CConsoleBox;
 
+// One command of kelvaran-cli, for the help text and the pause rule.
+struct CliCommand {
+    const char* name;
+    const char* arguments;
+    const char* description;
+    // Lets simulated time pass: refused (interactive) or held back until
+    // `resume` (script) while the clock is paused.
+    bool needsTime;
+};
+// Every command, in the order the help text lists them.
+const std::vector<CliCommand>& cliCommands();
+// The usage line and every command with its description.
+std::string cliHelpText();
+
+// The longest span `wait` and `idle` accept: ten simulated years.
+inline constexpr double MAX_WAIT_SECONDS = 10 * 365.25 * 24 * 3600;
+// Speed factors that `speed` and --speed accept, besides "max".
+inline constexpr double MIN_SPEED_FACTOR = 0.001;
+inline constexpr double MAX_SPEED_FACTOR = 1e6;
+// The factor of "N" or "max"; 0, with the reason in `error`, when the
+// text is neither.
+double parseSpeed(const std::string& text, std::string* error);
+
 class C_Cli {
 public:
     // `scripted`: the clock stands still between commands.
@@ -23,6 +46,12 @@ public:
     bool execute(const std::string& line);
     bool quitRequested() const { return quit; }
     int failures() const { return failed; }
+    // End of input: commands still held back by a pause fail.
+    void finish();
+    // Set from a signal handler: every wait of the interpreter ends and the
+    // command that waited fails.
+    static void interrupt();
+    static bool interrupted();
 
     // Streams every log line to `stream` as it is written (null: off).
     void streamLog(std::ostream* stream);
@@ -36,8 +65,14 @@ public:
 
 private:
     bool fail(const std::string& message);
+    bool dispatch(const std::vector<std::string>& words, const std::string& line);
     bool run(const std::vector<std::string>& words);
-    void letTimePass(double seconds);
+    // False when the wait was interrupted.
+    bool letTimePass(double seconds);
+    // Reads a number argument in [low, high] (whole when `integer`); on
+    // failure prints the error line naming the argument and its range.
+    bool numberArgument(const std::string& text, const char* name, double low, double high, bool integer,
+                        double& value);
     double simulatedNow();
     CWSElement* element(const std::string& name);
     CWSConnection* cableBetween(CWSElement* a, CWSElement* b);
@@ -64,6 +99,8 @@ private:
     std::uint32_t consoleElement = 0;  // the selected console's element number
     bool quit = false;
     int failed = 0;
+    // Script lines held back while the clock is paused, run on `resume`.
+    std::vector<std::string> deferred;
     C_Application app;
 
     std::mutex logMutex;

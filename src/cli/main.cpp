@@ -2,32 +2,69 @@
 // driven by a script.
 //
 //   kelvaran-cli [--speed N|max] [--script FILE|-] [--log FILE|-] [--init FILE] [FILE.ntw]
+//
+// Exit status: 0, or 1 when a command of a script or of piped input failed,
+// 2 for bad arguments, 130 after Ctrl+C.
+#include <pthread.h>
 #include <unistd.h>
 
-#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <memory>
 #include <string>
+#include <thread>
 
 #include "cli/c_cli.h"
 #include "global/pacer.h"
 
 namespace {
+constexpr int EXIT_INTERRUPTED = 130;
+
 int usage()
 {
-    std::cerr << "usage: kelvaran-cli [--speed N|max] [--script FILE|-] [--log FILE|-] [--init FILE] [FILE.ntw]\n";
+    std::cerr << "usage: kelvaran-cli [--speed N|max] [--script FILE|-] [--log FILE|-] [--init FILE] [FILE.ntw]\n"
+                 "       kelvaran-cli --help\n";
     return 2;
+}
+
+extern "C" void onWake(int) {}
+
+// Ctrl+C ends the wait in progress and then the program, cleanly. SIGINT
+// is blocked in every thread (so the kernel's own handler never runs) and
+// taken by a thread of its own, which also ends a blocked read of the
+// prompt with a signal that restarts nothing.
+void catchInterrupt()
+{
+    sigset_t interrupt;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
+    ::pthread_sigmask(SIG_BLOCK, &interrupt, nullptr);
+    struct sigaction wake {};
+    wake.sa_handler = onWake;
+    sigemptyset(&wake.sa_mask);
+    ::sigaction(SIGUSR1, &wake, nullptr);
+    const pthread_t reader = ::pthread_self();
+    std::thread([interrupt, reader] {
+        for (int signal = 0;;)
+            if (::sigwait(&interrupt, &signal) == 0) {
+                C_Cli::interrupt();
+                ::pthread_kill(reader, SIGUSR1);
+            }
+    }).detach();
 }
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    catchInterrupt();  // before any other thread exists
     std::string script, logTarget, document, init, speed = "1";
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::cout << cliHelpText();
+            return 0;
+        }
         if ((a == "--speed" || a == "--script" || a == "--log" || a == "--init") && i + 1 < argc) {
             (a == "--speed" ? speed : a == "--script" ? script : a == "--log" ? logTarget : init) = argv[++i];
         } else if (!a.empty() && a[0] != '-' && document.empty()) {
@@ -36,16 +73,13 @@ int main(int argc, char** argv)
             return usage();
         }
     }
-    double factor = Pacer::MAX_SPEED;
-    if (speed != "max") {
-        char* end = nullptr;
-        factor = std::strtod(speed.c_str(), &end);
-        if (!end || *end || !(factor > 0) || !std::isfinite(factor))
-            return usage();
+    std::string speedError;
+    const double factor = parseSpeed(speed, &speedError);
+    if (factor == 0) {
+        std::cerr << "error: --speed: " << speedError << '\n';
+        return 2;
     }
     pacer().setSpeed(factor);
-    // Ctrl+C ends the program; the kernel keeps an ignored interrupt ignored.
-    std::signal(SIGINT, SIG_DFL);
 
     std::istream* in = &std::cin;
     std::ifstream scriptFile;
@@ -74,7 +108,7 @@ int main(int argc, char** argv)
     C_Cli cli(std::cout, scripted);
     cli.streamLog(logStream);
     if (!document.empty())
-        cli.execute("open " + document);
+        cli.execute("open \"" + document + "\"");
     if (!init.empty()) {
         // Commands to set a scene before the prompt (make run's topology).
         std::ifstream initFile(init);
@@ -82,12 +116,12 @@ int main(int argc, char** argv)
             std::cerr << "error: cannot read " << init << '\n';
             return 2;
         }
-        for (std::string line; std::getline(initFile, line);)
+        for (std::string line; std::getline(initFile, line) && !C_Cli::interrupted();)
             cli.execute(line);
     }
     const bool interactive = !scripted && ::isatty(STDIN_FILENO);
     std::string line;
-    for (;;) {
+    while (!C_Cli::interrupted()) {
         if (interactive)
             std::cout << "kelvaran> " << std::flush;
         if (!std::getline(*in, line))
@@ -98,6 +132,14 @@ int main(int argc, char** argv)
         if (interactive && ok && line.rfind("console", 0) == 0 && cli.consoleSelected())
             cli.attachTerminal();
     }
+    if (C_Cli::interrupted()) {
+        if (interactive)
+            std::cout << '\n';
+        cli.streamLog(nullptr);
+        return EXIT_INTERRUPTED;
+    }
+    cli.finish();
     cli.streamLog(nullptr);
-    return scripted && cli.failures() ? 1 : 0;
+    // A terminal user saw each error; a script or piped input reports them.
+    return !interactive && cli.failures() ? 1 : 0;
 }

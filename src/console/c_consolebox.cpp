@@ -1,11 +1,23 @@
 #include "console/c_consolebox.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
 
 #include "global/texthelpers.h"
+
+namespace {
+// Characters that typing inserts as they are.
+bool printable(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    constexpr unsigned char FIRST_PRINTABLE = 0x20;
+    constexpr unsigned char DEL = 0x7F;
+    return u >= FIRST_PRINTABLE && u != DEL;
+}
+}  // namespace
 
 namespace {
 
@@ -139,16 +151,18 @@ bool CConsoleBox::typeChar(char c)
         break;
     }
 
-    const auto u = static_cast<unsigned char>(c);
-    constexpr unsigned char FIRST_PRINTABLE = 0x20;
-    constexpr unsigned char DEL = 0x7F;
-    if (u < FIRST_PRINTABLE || u == DEL)
+    if (!printable(c))
         return false;
+    typeRun(std::string_view(&c, 1));
+    return true;
+}
+
+void CConsoleBox::typeRun(std::string_view run)
+{
     if (!caretOnLastLine())
         caretToEnd(-1);
     keepOutOfPrompt();
-    insertAtCaret(std::string_view(&c, 1));
-    return true;
+    insertAtCaret(run);
 }
 
 bool CConsoleBox::pressKey(ConsoleKey key)
@@ -177,6 +191,16 @@ bool CConsoleBox::pressKey(ConsoleKey key)
 void CConsoleBox::paste(std::string_view clipboard)
 {
     for (std::size_t i = 0; i < clipboard.size(); ++i) {
+        // Plain characters go in as one run: as typed one by one, at one cost.
+        std::size_t end = i;
+        while (end < clipboard.size() && printable(clipboard[end]) && clipboard[end] != KEY_HELP)
+            ++end;
+        if (end > i) {
+            if (!isBusy())
+                typeRun(clipboard.substr(i, end - i));
+            i = end - 1;
+            continue;
+        }
         char c = clipboard[i];
         if (c == '\r' && i + 1 < clipboard.size() && clipboard[i + 1] == '\n')
             ++i;
@@ -427,8 +451,35 @@ void CConsoleBox::historyDown()
 
 std::size_t CConsoleBox::lastLineStart() const
 {
-    const std::size_t newline = text_.rfind('\n');
-    return newline == std::string::npos ? 0 : newline + 1;
+    return lastLineStart_;
+}
+
+void CConsoleBox::replaceText(std::size_t at, std::size_t removed, std::string_view inserted)
+{
+    const std::size_t oldSize = text_.size();
+    text_.replace(at, removed, inserted);
+    changePrefix_ = std::min(changePrefix_, at);
+    changeSuffix_ = std::min(changeSuffix_, oldSize - at - removed);
+    if (at < lastLineStart_ && at + removed >= lastLineStart_) {
+        // The newline before the last line went: look for the new one.
+        const std::size_t newline = text_.rfind('\n');
+        lastLineStart_ = newline == std::string::npos ? 0 : newline + 1;
+        return;
+    }
+    if (at < lastLineStart_)
+        lastLineStart_ = lastLineStart_ - removed + inserted.size();
+    if (const std::size_t newline = inserted.rfind('\n'); newline != std::string_view::npos)
+        lastLineStart_ = std::max(lastLineStart_, at + newline + 1);
+}
+
+bool CConsoleBox::takeChange(std::size_t& prefix, std::size_t& suffix)
+{
+    if (changePrefix_ == std::string::npos)
+        return false;
+    prefix = changePrefix_;
+    suffix = changeSuffix_;
+    changePrefix_ = changeSuffix_ = std::string::npos;
+    return true;
 }
 
 std::size_t CConsoleBox::promptEnd() const
@@ -499,7 +550,7 @@ void CConsoleBox::caretToEnd(int column)
 void CConsoleBox::replaceLine(const std::string& text)
 {
     const std::size_t start = promptEnd();
-    text_.replace(start, std::string::npos, text);
+    replaceText(start, text_.size() - start, text);
     anchor_ = start;
     caret_ = text_.size();
 }
@@ -507,7 +558,7 @@ void CConsoleBox::replaceLine(const std::string& text)
 void CConsoleBox::insertAtCaret(std::string_view s)
 {
     const std::size_t start = selectionStart();
-    text_.replace(start, selectionEnd() - start, s);
+    replaceText(start, selectionEnd() - start, s);
     caret_ = anchor_ = start + s.size();
 }
 
@@ -519,7 +570,7 @@ void CConsoleBox::eraseRange(std::size_t from, std::size_t to)
     if (to > text_.size())
         to = text_.size();
     if (from < to)
-        text_.erase(from, to - from);
+        replaceText(from, to - from, {});
     caret_ = anchor_ = from < text_.size() ? from : text_.size();
 }
 

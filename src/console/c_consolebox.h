@@ -106,6 +106,10 @@ public:
 
     // --- text field -------------------------------------------------------
     const std::string& text() const { return text_; }
+    // What changed since the last call, for a front end that redraws only
+    // that: the text kept its first `prefix` and last `suffix` characters
+    // (of the text of the last call). False when nothing changed.
+    bool takeChange(std::size_t& prefix, std::size_t& suffix);
     std::size_t caret() const { return caret_; }
     std::size_t selectionStart() const { return caret_ < anchor_ ? caret_ : anchor_; }
     std::size_t selectionEnd() const { return caret_ < anchor_ ? anchor_ : caret_; }
@@ -216,6 +220,11 @@ private:
     void storeHistory(const std::string& line);
     void insertAtCaret(std::string_view s);
     void eraseRange(std::size_t from, std::size_t to);
+    // Every change of the text goes through here: `removed` characters at
+    // `at` were replaced by `inserted`.
+    void replaceText(std::size_t at, std::size_t removed, std::string_view inserted);
+    // A run of printable characters typed at once (paste).
+    void typeRun(std::string_view run);
     std::size_t lastLineStart() const;
     std::size_t promptEnd() const;
     // Caret and selection out of the prompt, when the caret is on the last line.
@@ -241,4 +250,11 @@ private:
     std::string text_;
     std::size_t caret_ = 0;
     std::size_t anchor_ = 0;
+    // Start of the last line, kept with every edit so that a key costs what
+    // it changes, not the length of the line.
+    std::size_t lastLineStart_ = 0;
+    // The edits since the last takeChange: the text kept its first
+    // changePrefix_ and last changeSuffix_ characters.
+    std::size_t changePrefix_ = std::string::npos;
+    std::size_t changeSuffix_ = std::string::npos;
 };

@@ -1,6 +1,15 @@
 #include "document/documentfile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -475,6 +484,100 @@ std::string loadContents(std::span<const std::uint8_t> bytes, CKelvaranDoc& out)
     return {};
 }
 
+namespace {
+
+std::string quoted(const std::string& path)
+{
+    return "\"" + path + "\"";
+}
+
+// The system's reason at the end of a writer's message, without the
+// writer's file names and the container library's own remarks.
+std::string plainReason(std::string message)
+{
+    if (const std::size_t remark = message.find(" ("); remark != std::string::npos)
+        message.resize(remark);
+    const std::size_t last = message.rfind(": ");
+    return last == std::string::npos ? "the document could not be written" : message.substr(last + 2);
+}
+
+// Permissions for a new file: 0666 less the process's umask, read without
+// changing it (umask(2) would, for every thread at once).
+mode_t newFileMode()
+{
+    mode_t mask = 022;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("Umask:", 0) == 0)
+            mask = mode_t(std::strtoul(line.c_str() + 6, nullptr, 8));
+    return 0666 & ~mask;
+}
+
+// The user's view of a document that could not be read.
+std::string openFailure(const std::string& path, const std::string& readerError)
+{
+    const std::string prefix = "cannot open " + quoted(path) + ": ";
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0)
+        return prefix + std::strerror(errno);
+    struct stat st {};
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    ::close(fd);
+    if (!regular)
+        return prefix + "not a regular file";
+    if (readerError.find("has no \"Contents\" stream") != std::string::npos)
+        return prefix + "not a topology document (no \"Contents\" stream)";
+    if (readerError.find("too large") != std::string::npos)
+        return prefix + "not a topology document (its \"Contents\" stream is too large)";
+    return prefix + "not a topology document (not a compound file, or damaged)";
+}
+
+}  // namespace
+
+std::string writeFileSafely(const std::string& path, const std::function<std::string(const std::string&)>& write)
+{
+    namespace fs = std::filesystem;
+    const std::string prefix = "cannot write " + quoted(path) + ": ";
+    if (path.empty())
+        return "cannot write: no file name";
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (fs::exists(status) && !fs::is_regular_file(status))
+        return prefix + "not a regular file";
+    const mode_t mode = fs::exists(status) ? mode_t(status.permissions()) & 07777 : newFileMode();
+
+    const fs::path target(path);
+    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    std::string temp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
+    int fd = ::mkstemp(temp.data());
+    if (fd < 0)
+        return prefix + std::strerror(errno);
+    ::close(fd);
+    auto failed = [&](const std::string& reason) {
+        ::unlink(temp.c_str());
+        return prefix + reason;
+    };
+    if (std::string error = write(temp); !error.empty())
+        return failed(plainReason(error));
+    // The writer may have replaced the file: flush what is there now.
+    fd = ::open(temp.c_str(), O_WRONLY);
+    if (fd < 0)
+        return failed(std::strerror(errno));
+    if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0) {
+        const int e = errno;
+        ::close(fd);
+        return failed(std::strerror(e));
+    }
+    if (::close(fd) != 0 || ::rename(temp.c_str(), path.c_str()) != 0)
+        return failed(std::strerror(errno));
+    // The rename reaches the disk with the directory.
+    if (const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY); dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return {};
+}
+
 std::string saveDocument(const CKelvaranDoc& doc, const std::string& path)
 {
     std::vector<std::uint8_t> contents, settings;
@@ -482,9 +585,11 @@ std::string saveDocument(const CKelvaranDoc& doc, const std::string& path)
         contents = storeContents(doc);
         settings = storeSettings(doc);
     } catch (const ArchiveError& e) {
-        return e.what();
+        return "cannot write " + quoted(path) + ": " + e.what();
     }
-    return CompoundFile::writeDocument(path, contents, settings);
+    return writeFileSafely(path, [&](const std::string& temp) {
+        return CompoundFile::writeDocument(temp, contents, settings);
+    });
 }
 
 std::string loadDocument(const std::string& path, CKelvaranDoc& out)
@@ -492,13 +597,13 @@ std::string loadDocument(const std::string& path, CKelvaranDoc& out)
     std::vector<std::uint8_t> contents, settings;
     bool withSettings = false;
     if (std::string error = CompoundFile::readDocument(path, contents, settings, withSettings); !error.empty())
-        return error;
+        return openFailure(path, error);
     CKelvaranDoc fresh;
     if (std::string error = loadContents(contents, fresh); !error.empty())
-        return "\"" + path + "\": " + error;
+        return "cannot open " + quoted(path) + ": damaged document: " + error;
     if (withSettings)
         if (std::string error = loadSettings(settings, fresh); !error.empty())
-            return "\"" + path + "\": " + error;
+            return "cannot open " + quoted(path) + ": " + error;
     out.elements = std::move(fresh.elements);
     out.connections = std::move(fresh.connections);
     out.elementCounter = fresh.elementCounter;

@@ -15,6 +15,7 @@
 // reason. Loading fills each element's device data, router interfaces and
 // saved routes included.
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -42,6 +43,16 @@ std::vector<std::uint8_t> storeSettings(const CKelvaranDoc& doc);
 // untouched). Elements without a record keep settings.known false.
 std::string loadSettings(std::span<const std::uint8_t> bytes, CKelvaranDoc& doc);
 
-// The whole file. Empty on success, else the reason.
+// The whole file. Empty on success, else the reason, which names the file
+// as the user gave it and says plainly what went wrong. Saving goes through
+// writeFileSafely.
 std::string saveDocument(const CKelvaranDoc& doc, const std::string& path);
 std::string loadDocument(const std::string& path, CKelvaranDoc& out);
+
+// Writes a file whole or not at all: `write` fills a temporary file in the
+// same directory (it gets that file's path and returns empty or a reason);
+// the file is flushed to disk and renamed over `path`, keeping the old
+// file's permissions. On any failure the temporary file is removed and the
+// old file is left as it was; the result is then "cannot write "PATH": "
+// and a plain reason.
+std::string writeFileSafely(const std::string& path, const std::function<std::string(const std::string&)>& write);

@@ -1,48 +1,57 @@
 #include "global/pacer.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 #include "global/simulationstate.h"
 
-bool Pacer::sleep(std::int64_t ms, double* leftMs)
-{
-    using Clock = std::chrono::steady_clock;
-    using Millis = std::chrono::duration<double, std::milli>;
+namespace {
+using WallNs = std::chrono::duration<double, std::nano>;
+}  // namespace
 
+double Pacer::simulatedAt(Clock::time_point t) const
+{
+    return simAnchor + WallNs(t - wallAnchor).count() * speedFactor;
+}
+
+double Pacer::advance(double from, double to)
+{
     std::unique_lock lock(mutex);
-    // Real-time milliseconds still to sleep, before the speed factor.
-    double remaining = ms > 0 ? static_cast<double>(ms) : 0.0;
+    bool atEntry = true;  // the lag is judged once, where the clock stands
     for (;;) {
-        if (leftMs)
-            *leftMs = remaining;
-        if (simulationStopping.load())
-            return false;
+        if (simulationStopping.load() || !(to > from))
+            return to;
         if (interruptPending) {
             interruptPending = false;
-            return false;
+            if (paused || !anchored)
+                return from;
+            return std::clamp(simulatedAt(Clock::now()), from, std::nextafter(to, from));
         }
+        const std::uint64_t seen = changes;
+        auto changed = [&] { return changes != seen || interruptPending || simulationStopping.load(); };
         if (paused) {
-            const std::uint64_t seen = changes;
-            wakeup.wait(lock, [&] { return changes != seen || interruptPending || simulationStopping.load(); });
+            wakeup.wait(lock, changed);
             continue;
         }
-        if (remaining <= 0.0 || speedFactor == MAX_SPEED)
-            return true;
-
-        const double factor = speedFactor;
-        const double wanted = remaining / factor;
-        const double chunk = std::min(wanted, MAX_WAIT_MS);
-        const std::uint64_t seen = changes;
-        const Clock::time_point start = Clock::now();
-        const Clock::time_point deadline = start + std::chrono::duration_cast<Clock::duration>(Millis(chunk));
-        const bool woken = wakeup.wait_until(
-            lock, deadline, [&] { return changes != seen || interruptPending || simulationStopping.load(); });
-        if (!woken && chunk == wanted)
-            return true;
-        const double elapsed = Millis(Clock::now() - start).count();
-        remaining -= std::min(elapsed, chunk) * factor;
+        if (speedFactor == MAX_SPEED) {
+            anchored = false;
+            return to;
+        }
+        const Clock::time_point now = Clock::now();
+        // Behind by more than MAX_LAG at `from`: start again from here.
+        if (!anchored || (atEntry && WallNs(now - wallAnchor).count() - (from - simAnchor) / speedFactor >
+                                         WallNs(MAX_LAG).count())) {
+            anchored = true;
+            wallAnchor = now;
+            simAnchor = from;
+        }
+        atEntry = false;
+        const double aheadNs = (to - simAnchor) / speedFactor - WallNs(now - wallAnchor).count();
+        if (aheadNs <= WallNs(SLACK).count())
+            return to;
+        const Clock::time_point deadline =
+            now + std::chrono::duration_cast<Clock::duration>(WallNs(std::min(aheadNs, WallNs(MAX_WAIT).count())));
+        wakeup.wait_until(lock, deadline, changed);
     }
 }
 
@@ -65,6 +74,7 @@ void Pacer::clearStop()
     simulationStopping.store(0);
     std::lock_guard lock(mutex);
     interruptPending = false;
+    anchored = false;
 }
 
 bool Pacer::setSpeed(double factor)
@@ -72,6 +82,14 @@ bool Pacer::setSpeed(double factor)
     if (!(factor > 0.0))
         return false;
     std::lock_guard lock(mutex);
+    if (anchored && !paused && factor != MAX_SPEED) {
+        // The clock goes on from where it stands now, at the new rate.
+        const Clock::time_point now = Clock::now();
+        simAnchor = simulatedAt(now);
+        wallAnchor = now;
+    } else if (factor == MAX_SPEED) {
+        anchored = false;
+    }
     speedFactor = factor;
     updateUnpaced();
     ++changes;
@@ -88,6 +106,13 @@ double Pacer::speed() const
 void Pacer::setPaused(bool on)
 {
     std::lock_guard lock(mutex);
+    if (on == paused)
+        return;
+    const Clock::time_point now = Clock::now();
+    if (on)
+        pausedSince = now;
+    else if (anchored)
+        wallAnchor += now - pausedSince;  // paused time does not count
     paused = on;
     updateUnpaced();
     ++changes;

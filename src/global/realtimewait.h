@@ -1,16 +1,25 @@
 #pragma once
-// Real-time pacing: called by a process immediately before each hold(delta)
-// with the same delta. The simulation thread sleeps on the wall clock for the
-// span of the hold, cut short at the next scheduled event, in whole
-// milliseconds (holds shorter than a millisecond do not sleep); never while
-// the simulation is stopping. The sleep goes through pacer().
+// Real-time pacing of the network simulation.
+//
+// The clock is paced where it advances (CSimulation::clockAdvancing, which
+// the network simulation implements with paceClock): whichever process runs
+// next, and whether the gap follows a hold or a process that passivated,
+// the simulated clock never runs ahead of the wall clock times the speed
+// factor. So a process no longer paces its own holds: realTimeWait, called
+// by the model right before each hold(delta), has nothing left to do and
+// is kept as the mark of a paced hold.
 class CSimulation;
 class _process;
 
-void realTimeWait(CSimulation* simulation, double delta, _process* process);
+inline void realTimeWait(CSimulation*, double, _process*) {}
 
-// The application core's entry for front-end requests: `signalFrontEndRequest`
-// (any thread) ends a pacing sleep, and the simulation thread then calls the
-// hook from inside its next pacing call, at the present simulated time.
-void setFrontEndHook(void (*hook)());
+// Simulation thread, from the clock hook: paces the advance of the clock
+// from `from` to `to` (ns). Returns true when front-end requests are
+// waiting; `requestAt` is then the simulated time (from <= it <= to) at
+// which the wall clock stood when the first of them came, and the clock may
+// move only that far before they are served. False when the clock may move
+// to `to`. Never waits while the simulation is stopping.
+bool paceClock(double from, double to, double& requestAt);
+
+// Any thread: a front-end request is waiting; ends a pacing wait.
 void signalFrontEndRequest();

@@ -11,6 +11,8 @@
 #include <QTextBlock>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 
 namespace {
 constexpr int CONSOLE_POINT_SIZE = 9;
@@ -22,6 +24,9 @@ CConsoleText::CConsoleText(CConsoleWindow& window) : QPlainTextEdit(&window), wi
 {
     setUndoRedoEnabled(false);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // As a terminal wraps: anywhere. Looking for word breaks in a long line
+    // without blanks makes each key cost the square of the line's length.
+    setWordWrapMode(QTextOption::WrapAnywhere);
     setContextMenuPolicy(Qt::NoContextMenu);
 }
 
@@ -171,47 +176,75 @@ void CConsoleWindow::closeEvent(QCloseEvent* event)
     event->ignore();
 }
 
+namespace {
+// The box text as shown: without its carriage returns.
+QString withoutReturns(const std::string& text, std::size_t from, std::size_t to)
+{
+    QString out = QString::fromLatin1(text.data() + from, qsizetype(to - from));
+    out.remove('\r');
+    return out;
+}
+}  // namespace
+
 std::size_t CConsoleWindow::toBox(int shownPos) const
 {
-    const std::string& t = dlg.box() ? dlg.box()->text() : std::string();
-    std::size_t i = 0;
-    for (int seen = 0; i < t.size(); ++i) {
-        if (t[i] == '\r')
-            continue;
-        if (seen == shownPos)
-            break;
-        ++seen;
+    // Returns before the character shown at shownPos: those whose own shown
+    // position (box position less the returns before it) is not after it.
+    const auto s = std::size_t(shownPos < 0 ? 0 : shownPos);
+    std::size_t lo = 0, hi = returns.size();
+    while (lo < hi) {
+        const std::size_t mid = (lo + hi) / 2;
+        if (returns[mid] - mid <= s)
+            lo = mid + 1;
+        else
+            hi = mid;
     }
-    return i;
+    return std::min(s + lo, shownSize);
 }
 
 int CConsoleWindow::toShown(std::size_t boxPos) const
 {
-    const std::string& t = dlg.box() ? dlg.box()->text() : std::string();
-    int shownPos = 0;
-    for (std::size_t i = 0; i < boxPos && i < t.size(); ++i)
-        if (t[i] != '\r')
-            ++shownPos;
-    return shownPos;
+    const auto before = std::lower_bound(returns.begin(), returns.end(), boxPos) - returns.begin();
+    return int(std::min(boxPos, shownSize) - std::size_t(before));
 }
 
 void CConsoleWindow::render()
 {
-    const CConsoleBox* b = dlg.box();
+    CConsoleBox* b = dlg.box();
     if (!b)
         return;
-    QString now = QString::fromLatin1(b->text().data(), qsizetype(b->text().size()));
-    now.remove('\r');
-    if (now != shown) {
-        if (now.startsWith(shown) && !shown.isEmpty()) {
-            QTextCursor end(text->document());
-            end.movePosition(QTextCursor::End);
-            end.insertText(now.mid(shown.size()));
-        } else {
-            text->setPlainText(now);
-        }
-        shown = now;
+    const std::string& t = b->text();
+    std::size_t prefix = 0, suffix = 0;
+    const bool changed = b->takeChange(prefix, suffix);
+    if (b != shownBox) {
+        shownBox = b;
+        text->setPlainText(withoutReturns(t, 0, t.size()));
+        returns.clear();
+        for (std::size_t i = t.find('\r'); i != std::string::npos; i = t.find('\r', i + 1))
+            returns.push_back(i);
+    } else if (changed) {
+        // Old [prefix, oldEnd) became new [prefix, newEnd).
+        const std::size_t oldEnd = shownSize - suffix;
+        const std::size_t newEnd = t.size() - suffix;
+        QTextCursor edit(text->document());
+        edit.setPosition(toShown(prefix));
+        edit.setPosition(toShown(oldEnd), QTextCursor::KeepAnchor);
+        const QString inserted = withoutReturns(t, prefix, newEnd);
+        if (inserted.isEmpty())
+            edit.removeSelectedText();
+        else
+            edit.insertText(inserted);
+        const auto first = std::lower_bound(returns.begin(), returns.end(), prefix);
+        const auto last = std::lower_bound(first, returns.end(), oldEnd);
+        std::vector<std::size_t> added;
+        for (std::size_t i = t.find('\r', prefix); i < newEnd; i = t.find('\r', i + 1))
+            added.push_back(i);
+        for (auto it = last; it != returns.end(); ++it)
+            *it = *it - oldEnd + newEnd;
+        const auto at = returns.erase(first, last);
+        returns.insert(at, added.begin(), added.end());
     }
+    shownSize = t.size();
     QTextCursor c(text->document());
     c.setPosition(toShown(b->selectionStart() == b->caret() ? b->selectionEnd() : b->selectionStart()));
     c.setPosition(toShown(b->caret()), QTextCursor::KeepAnchor);

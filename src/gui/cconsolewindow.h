@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "console/c_consoledlg.h"
 #include "console/c_consoleoutput.h"
@@ -62,5 +63,10 @@ protected:
 private:
     C_ConsoleDlg& dlg;
     CConsoleText* text;
-    QString shown;
+    // The box whose text is shown, its length then, and where its carriage
+    // returns stand: a render replaces only what the box reports changed,
+    // and positions map both ways by binary search.
+    const CConsoleBox* shownBox = nullptr;
+    std::size_t shownSize = 0;
+    std::vector<std::size_t> returns;
 };

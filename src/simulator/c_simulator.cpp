@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "devices/c_device.h"
+#include "global/realtimewait.h"
 #include "global/simulationstate.h"
 #include "other/c_connection.h"
 
@@ -29,6 +30,13 @@ void C_Simulator::initSimulation()
 {
     refresh->activateAfter(_process::current);
     load->activate(0.0, 0);
+}
+
+void C_Simulator::clockAdvancing(double from, double to)
+{
+    double requestAt;
+    if (paceClock(from, to, requestAt))
+        bridge->serveAt(requestAt);
 }
 
 C_Device* C_Simulator::adopt(std::unique_ptr<C_Device> device)

@@ -27,6 +27,9 @@ public:
     ~C_Simulator() override;
 
     void initSimulation() override;
+    // Real-time pacing of every advance of the clock; front-end requests
+    // are served where the wall clock stands.
+    void clockAdvancing(double from, double to) override;
     void vprint(const char*, va_list) override {}
     int readChar() override { return EOF; }
     int keyPressed() override { return 0; }

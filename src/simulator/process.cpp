@@ -143,9 +143,12 @@ void _process::terminate()
     if (isTracing())
         kernelPrint("Process termination: \t Time: %.2lf   Process: %s\n", owner->time(), getName());
     terminated = 1;
+    const double from = notice ? notice->time : owner->time();
     delete notice;
     notice = nullptr;
     EventList& events = owner->eventList;
+    if (!events.empty() && events.firstNotice()->time > from)
+        owner->clockAdvancing(from, events.firstNotice()->time);
     if (events.empty()) {
         kernelPrint("**ERROR** %s\n", "Process: Event list is empty");
         shutdown();
@@ -236,11 +239,29 @@ void _process::resume()
 }
 
 namespace {
-void resumeFirst(CSimulation* s)
+// Passes control to the first process of the event list from `c`, which
+// stood at `from`. When the clock moves on, the simulation's clock hook runs
+// first; it may put processes in between.
+void dispatch(CSimulation* s, double from, _process* c)
 {
-    static_cast<ProcessNotice*>(s->eventList.firstNotice())->process->resume();
+    EventNotice* first = s->eventList.firstNotice();
+    if (first->time > from) {
+        s->clockAdvancing(from, first->time);
+        first = s->eventList.firstNotice();
+    }
+    _process* next = static_cast<ProcessNotice*>(first)->process;
+    if (next != c)
+        next->resume();
 }
 }  // namespace
+
+void _process::activateAt(double time)
+{
+    if (notice)
+        return;
+    notice = new ProcessNotice(time, this);
+    owner->eventList.insert(notice, false);
+}
 
 void hold(double delta)
 {
@@ -250,17 +271,20 @@ void hold(double delta)
         kernelPrint("Hold: \t\t Time: %.2lf   Process: %s    Delta: %.2lf\n", s->time(), c->getName(), delta);
     ProcessNotice* n = c->notice;
     assert(n && n == s->eventList.firstNotice());
+    const double from = n->time;
     const double t = delta > 0 ? n->time + delta : n->time;
     EventNotice* succ = n->next();
     if (succ && t >= succ->time) {
         s->eventList.remove(n);
         n->time = t;
         s->eventList.insert(n, false);
-        resumeFirst(s);
+        dispatch(s, from, c);
         return;
     }
-    if (delta > 0)
+    if (delta > 0) {
         s->eventList.retimeFirst(t);
+        dispatch(s, from, c);
+    }
     if (s->isTrace())
         kernelPrint("Continue after hold: \t Time: %.2lf   Process: %s\n", s->time(), c->getName());
 }
@@ -271,13 +295,14 @@ void passivate()
     CSimulation* s = c->owner;
     if (s->isTrace())
         kernelPrint("Passivate: \t Time: %.2lf   Process: %s\n", s->time(), c->getName());
+    const double from = c->notice ? c->notice->time : s->time();
     delete c->notice;
     c->notice = nullptr;
     if (s->eventList.empty()) {
         errorReport(s, "Process: Event list is empty");
         return;
     }
-    resumeFirst(s);
+    dispatch(s, from, c);
 }
 
 void _process::cancel()
@@ -344,7 +369,6 @@ void _process::activateProcess(int reactivate, int mode, double time, _process* 
         errorReport(s, "Process: Event list is empty");
         return;
     }
-    _process* first = static_cast<ProcessNotice*>(events.firstNotice())->process;
-    if (first != c)
-        first->resume();
+    if (static_cast<ProcessNotice*>(events.firstNotice())->process != c)
+        dispatch(s, now, c);
 }

@@ -39,6 +39,10 @@ public:
     void activate(double delay = 0.0, int prior = 0) { activateProcess(0, 1, delay, nullptr, prior); }
     void activateAfter(_process* other) { activateProcess(0, 3, 0.0, other, 0); }
     void cancel();
+    // For the clock hook only (CSimulation::clockAdvancing): schedules this
+    // idle process at `time`, which lies between the time the clock stood
+    // at and the first notice, where no other activation can go.
+    void activateAt(double time);
     // Kernel-internal: switch to this process.
     void resume();
 

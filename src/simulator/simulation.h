@@ -39,6 +39,12 @@ public:
     virtual char* readLine(char* buffer, int size) = 0;
     [[noreturn]] virtual void exit(int code) = 0;
 
+    // Called on the simulation thread just before the clock moves on from
+    // `from` to `to`, the time of the first notice, whichever process runs
+    // next. It may block (real-time pacing) and may schedule processes in
+    // between with _process::activateAt; it must not switch processes.
+    virtual void clockAdvancing(double /*from*/, double /*to*/) {}
+
     void AdvanceTime(double t);
     void setStep(bool on);
     bool isStep() const { return flags & STEP; }

@@ -145,6 +145,23 @@ TEST_F(SimulationThreadTest, RequestsDoNotStretchTheClock)
     EXPECT_LT(simulated, 10 * wall + 1.5);
 }
 
+// Requests cut pacing waits short all the time; the clock still never runs
+// ahead of the wall clock, and keeps up with it.
+TEST_F(SimulationThreadTest, RequestsNeverPutTheClockAhead)
+{
+    pacer().setSpeed(Pacer::REAL_TIME);
+    const auto start = steady_clock::now();
+    thread.start();
+    double simulated = 0, wall = 0;
+    for (int i = 0; i < 120; ++i) {
+        std::this_thread::sleep_for(milliseconds(7));
+        simulated = simTime() * 1e-9;
+        wall = duration<double>(steady_clock::now() - start).count();
+        ASSERT_LE(simulated, wall + 0.005) << "request " << i;
+    }
+    EXPECT_GT(simulated, wall - 0.1);
+}
+
 TEST_F(SimulationThreadTest, StopAndRestartUnderTrafficManyTimes)
 {
     for (int round = 0; round < 25; ++round) {

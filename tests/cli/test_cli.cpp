@@ -1,6 +1,8 @@
 // Scripts through the command interpreter.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -17,7 +19,11 @@ namespace {
 class CliTest : public ::testing::Test {
 protected:
     CliTest() { pacer().setSpeed(Pacer::MAX_SPEED); }
-    ~CliTest() override { pacer().setSpeed(Pacer::REAL_TIME); }
+    ~CliTest() override
+    {
+        pacer().setPaused(false);
+        pacer().setSpeed(Pacer::REAL_TIME);
+    }
     // Runs the lines; returns the output.
     std::string run(std::initializer_list<const char*> lines)
     {
@@ -60,8 +66,8 @@ TEST_F(CliTest, ErrorsArePrintedAndCounted)
         {"frobnicate", "error: unknown command: frobnicate\n"},
         {"add toaster", "error: unknown element kind: toaster\n"},
         {"connect Nobody Nowhere", "error: no element named Nobody\n"},
-        {"wait -1", "error: usage: wait SECONDS\n"},
-        {"speed 0", "error: usage: speed N|max\n"},
+        {"wait -1", "error: SECONDS must be a number from 0 to 315576000\n"},
+        {"speed 0", "error: N must be a number from 0.001 to 1000000, or max\n"},
         {"expect-log no such line", "error: expected \"no such line\" in the log\n"},
     };
     int n = 0;
@@ -103,6 +109,100 @@ TEST_F(CliTest, TypedMacsAndNamesAreChecked)
     EXPECT_EQ(run({"dns-record Host_1 www.kelvaran.sk 192.168.1.9"}), "error: The record exists already\n");
     EXPECT_EQ(run({"page Host_1 /index.html again"}), "error: The page exists already\n");
     EXPECT_EQ(run({"dns-record Host_1 shop.kelvaran.sk 192.168.1.9", "page Host_1 /shop.html Open all day"}), "");
+}
+
+// Numbers are checked before use; the error names the argument and its range.
+TEST_F(CliTest, NumberArgumentsOutsideTheirRangeAreRefused)
+{
+    run({"add switch", "add switch", "add host", "add router", "connect Switch_1 Switch_2"});
+    const std::string seconds = "error: SECONDS must be a number from 0 to 315576000\n";
+    const std::string x = "error: X must be a whole number from -100000 to 100000\n";
+    const std::string speed = "error: N must be a number from 0.001 to 1000000, or max\n";
+    const struct {
+        const char* line;
+        std::string error;
+    } rows[] = {
+        {"wait 1e20", seconds},
+        {"wait 315576001", seconds},
+        {"wait nan", seconds},
+        {"wait inf", seconds},
+        {"wait 5s", seconds},
+        {"idle 1e300", seconds},
+        {"add host 1e20 5", x},
+        {"add host 2.5 5", x},
+        {"add host 5 -1e9", "error: Y must be a whole number from -100000 to 100000\n"},
+        {"speed 1e20", speed},
+        {"speed -3", speed},
+        {"speed nan", speed},
+        {"connect Switch_1:1e20 Switch_2", "error: IF must be a whole number from 0 to 65535\n"},
+        {"connect Router_4:-1 Switch_2", "error: IF must be a whole number from 0 to 65535\n"},
+        {"host Host_3 - - 10.0.0.5 255.0.0.0 10.0.0.1 64", "error: FLAGS must be a whole number from 0 to 63\n"},
+        {"host Host_3 - - 10.0.0.5 255.0.0.0 10.0.0.1 1.5", "error: FLAGS must be a whole number from 0 to 63\n"},
+        {"route Router_4 10.0.0.0 255.0.0.0 10.0.0.1 1e10",
+         "error: IFINDEX must be a whole number from 0 to 65535\n"},
+        {"sniffer Switch_1 Switch_2 show 0", "error: I must be a whole number from 1 to 2147483647\n"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(run({row.line}), row.error) << row.line;
+    EXPECT_EQ(cli.failures(), int(std::size(rows)));
+    // The largest span is taken (at full speed, with nothing but timers, quickly).
+    EXPECT_EQ(run({"wait 0", "speed 1000000", "speed max"}), "");
+}
+
+TEST_F(CliTest, PathsMayBeQuotedAndMustNotBeEmpty)
+{
+    const std::string dir = ::testing::TempDir() + "cli quoted paths";
+    std::filesystem::create_directories(dir);
+    const std::string file = dir + "/my lab.ntw";
+    std::filesystem::remove(file);
+    run({"add switch"});
+    EXPECT_EQ(run({("save \"" + file + "\"").c_str()}), "");
+    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(run({"new", ("open \"" + file + "\"").c_str(), "devices"}).find("1 switch Switch_1"), 0u);
+    EXPECT_EQ(run({"open \"\""}), "error: FILE must not be empty\n");
+    EXPECT_EQ(run({"save \"\""}), "error: FILE must not be empty\n");
+    EXPECT_EQ(run({"open \"my lab.ntw"}), "error: a quote is not closed\n");
+    EXPECT_EQ(run({"open my lab.ntw"}), "error: usage: open FILE\n");
+    std::filesystem::remove_all(dir);
+}
+
+// A script holds the commands that need time, and everything after them,
+// until `resume`; then they run in their order.
+TEST_F(CliTest, AScriptRunsWhatNeedsTimeAfterResume)
+{
+    EXPECT_EQ(run({"add switch", "pause", "devices"}).substr(0, 9), "Switch_1\n");
+    EXPECT_EQ(run({"wait 2", "add hub", "devices", "expect-log Hub ready!"}), "");
+    EXPECT_EQ(cli.failures(), 0);
+    const std::string resumed = run({"resume"});
+    EXPECT_EQ(resumed.find("Hub_2\n1 switch Switch_1"), 0u) << resumed;
+    EXPECT_EQ(cli.failures(), 0);
+    EXPECT_EQ(run({"add host"}), "Host_3\n");  // the clock runs again
+    run({"pause", "wait 1"});
+    cli.finish();
+    EXPECT_EQ(cli.failures(), 1);
+    pacer().setPaused(false);
+}
+
+TEST(CliPauseTest, InteractivelyATimedCommandWhilePausedFailsAtOnce)
+{
+    pacer().setSpeed(Pacer::MAX_SPEED);
+    std::ostringstream out;
+    {
+        C_Cli cli(out, false);
+        cli.execute("pause");
+        for (const char* line : {"wait 5", "add host", "idle", "web Host_1"})
+            cli.execute(line);
+        EXPECT_EQ(cli.failures(), 4);
+        cli.execute("resume");
+        cli.execute("wait 0.5");
+        EXPECT_EQ(cli.failures(), 4);
+    }
+    pacer().setSpeed(Pacer::REAL_TIME);
+    EXPECT_EQ(out.str(),
+              "error: the clock is paused: wait needs simulated time to pass; use resume\n"
+              "error: the clock is paused: add needs simulated time to pass; use resume\n"
+              "error: the clock is paused: idle needs simulated time to pass; use resume\n"
+              "error: the clock is paused: web needs simulated time to pass; use resume\n");
 }
 
 TEST_F(CliTest, DeletingElementsAndCables)

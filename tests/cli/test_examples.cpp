@@ -3,9 +3,20 @@
 
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
+
+#include "app/c_application.h"
+#include "cli/c_cli.h"
+#include "app/c_bridge.h"
+#include "global/pacer.h"
+#include "global/simulationstate.h"
+#include "simulator/simulation.h"
 
 namespace {
 
@@ -24,6 +35,38 @@ TEST(ExamplesTest, EveryLabScriptSucceeds)
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name;
     }
     EXPECT_GT(scripts, 0);
+}
+
+TEST(ExamplesTest, TheReadmeNamesEveryCommand)
+{
+    std::ifstream in(KELVARAN_SOURCE_DIR "/README.md");
+    const std::string readme{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::size_t from = readme.find("## kelvaran-cli");
+    ASSERT_NE(from, std::string::npos);
+    const std::string section = readme.substr(from, readme.find("\n## ", from + 1) - from);
+    for (const CliCommand& c : cliCommands())
+        EXPECT_NE(section.find("`" + std::string(c.name)), std::string::npos) << c.name;
+}
+
+// The ring lab's spanning tree leaves its processes passive between timer
+// ticks: the gaps they leave are paced like any other, so at speed 1 the
+// clock keeps to the wall clock (and never runs ahead of it).
+TEST(ExamplesTest, TheRingLabKeepsToTheWallClockAtSpeedOne)
+{
+    using namespace std::chrono;
+    pacer().setSpeed(Pacer::REAL_TIME);
+    C_Application app;
+    const auto start = steady_clock::now();
+    ASSERT_EQ(app.open(KELVARAN_SOURCE_DIR "/examples/ring.ntw"), "");
+    double simulated = 0, wall = 0;
+    for (int i = 0; i < 30; ++i) {
+        std::this_thread::sleep_for(milliseconds(100));
+        simulationCall([&] { simulated = simulatorInstance.load()->time() * 1e-9; });
+        wall = duration<double>(steady_clock::now() - start).count();
+        ASSERT_LE(simulated, wall + 0.005) << "ahead of the wall clock after " << wall << " s";
+    }
+    EXPECT_GT(simulated / wall, 0.9);
+    app.stopSimulation();
 }
 
 }  // namespace

@@ -9,7 +9,10 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <string>
+#include <thread>
+#include <utility>
 
 namespace {
 
@@ -79,6 +82,65 @@ TEST(InteractiveCliTest, PromptConsoleSessionAndBack)
     ASSERT_TRUE(t.waitFor("kelvaran> "));
     t.send("quit\r");
     EXPECT_EQ(t.exitStatus(), 0);
+}
+
+// Ctrl+C at the prompt, or during a long wait, ends the program cleanly.
+TEST(InteractiveCliTest, CtrlCEndsTheProgramWithStatus130)
+{
+    for (const char* before : {"", "wait 100000\r"}) {
+        Terminal t;
+        ASSERT_GT(t.pid, 0);
+        ASSERT_TRUE(t.waitFor("kelvaran> "));
+        t.send(before);
+        if (*before)
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const auto start = std::chrono::steady_clock::now();
+        t.send("\x03");
+        EXPECT_EQ(t.exitStatus(), 130) << before;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    }
+}
+
+// Output and exit status of a run, standard input from `input`.
+std::pair<std::string, int> runCli(const std::string& arguments, const std::string& input)
+{
+    const std::string command = "printf '" + input + "' | '" KELVARAN_CLI_PATH "' " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string out;
+    char buf[4096];
+    while (std::size_t n = fread(buf, 1, sizeof buf, pipe))
+        out.append(buf, n);
+    const int status = pclose(pipe);
+    return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+TEST(PipedCliTest, AFailedCommandMakesTheStatusOneAsInAScript)
+{
+    const struct {
+        const char* arguments;
+        const char* input;
+        int status;
+    } rows[] = {
+        {"--speed max", "add host\\nquit\\n", 0},
+        {"--speed max", "frobnicate\\nadd host\\n", 1},
+        {"--speed max --script -", "frobnicate\\n", 1},
+        {"--speed max --script -", "pause\\nwait 1\\n", 1},  // held back, never resumed
+        {"--speed max --script -", "pause\\nwait 1\\nresume\\n", 0},
+        {"--speed 0", "", 2},
+        {"--speed nan", "", 2},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(runCli(row.arguments, row.input).second, row.status) << row.arguments << " < " << row.input;
+}
+
+TEST(PipedCliTest, HelpListsEveryCommandOnStandardOutput)
+{
+    const auto [text, status] = runCli("--help 2>/dev/null", "");
+    EXPECT_EQ(status, 0);
+    const auto [fromCommand, commandStatus] = runCli("--speed max", "help\\n");
+    EXPECT_EQ(fromCommand, text);
+    for (const char* name : {"add", "connect", "new", "open", "save", "wait", "idle", "pause", "resume", "help", "quit"})
+        EXPECT_NE(text.find("\n  " + std::string(name) + " "), std::string::npos) << name;
 }
 
 }  // namespace

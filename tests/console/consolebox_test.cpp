@@ -1,6 +1,8 @@
 // History, editing limits, busy, paste, Ctrl+C and Ctrl+Z, output operations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <thread>
 
 #include "consoletest.h"
@@ -395,4 +397,61 @@ TEST(Opening, PromptTreeAndModeOfEachKind)
     }
 }
 
-} // namespace
+} // namespace// --- Edits kept in step ----------------------------------------------------------
+
+// Random key presses, pastes, output and selections: the box's idea of the
+// last line agrees with the text, and the change it reports rebuilds the
+// text from what a front end showed before.
+TEST(Edits, TheLastLineAndTheReportedChangeFollowEveryEdit)
+{
+    auto box = routerConsole();
+    std::uint32_t seed = 12345;
+    auto next = [&](std::uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    std::string shown = box->text();
+    std::size_t prefix = 0, suffix = 0;
+    box->takeChange(prefix, suffix);
+    for (int step = 0; step < 3000; ++step) {
+        switch (next(9)) {
+        case 0: box->typeChar(CConsoleBox::KEY_BACKSPACE); break;
+        case 1: box->pressKey(ConsoleKey::deleteKey); break;
+        case 2: box->typeChar(next(4) == 0 ? CConsoleBox::KEY_ENTER : CConsoleBox::KEY_TAB); break;
+        case 3: box->pressKey(next(2) ? ConsoleKey::up : ConsoleKey::down); break;
+        case 4: box->paste(next(2) ? "sh ver\r\nen" : "xy\nz"); break;
+        case 5: box->print("out %d\n", step); break;
+        case 6: box->setSelection(next(std::uint32_t(box->text().size() + 1)), next(std::uint32_t(box->text().size() + 1))); break;
+        case 7: (void)box->cut(); break;
+        default: box->typeChar(char('a' + next(26))); break;
+        }
+        const std::string& t = box->text();
+        const std::size_t newline = t.rfind('\n');
+        ASSERT_EQ(box->lastLine(), t.substr(newline == std::string::npos ? 0 : newline + 1)) << "step " << step;
+        if (next(3) == 0 && box->takeChange(prefix, suffix)) {
+            ASSERT_LE(prefix + suffix, std::min(shown.size(), t.size())) << "step " << step;
+            const std::string rebuilt = shown.substr(0, prefix) + t.substr(prefix, t.size() - suffix - prefix) +
+                                        shown.substr(shown.size() - suffix);
+            ASSERT_EQ(rebuilt, t) << "step " << step;
+            shown = t;
+        }
+    }
+}
+
+// A paste is typed as one run per line: the same text as typing it.
+TEST(Paste, ALongPasteGivesWhatTypingGives)
+{
+    std::string clip;
+    for (int i = 0; i < 2000; ++i)
+        clip += "abc? def\tghi";
+    clip += "\r\nshow version\n";
+    auto pasted = routerConsole();
+    auto typed = routerConsole();
+    pasted->paste(clip);
+    for (std::size_t i = 0; i < clip.size(); ++i)
+        typed->typeChar(clip[i] == '\n' ? CConsoleBox::KEY_ENTER : clip[i] == '\r' ? '\0' : clip[i]);
+    EXPECT_EQ(pasted->text(), typed->text());
+    EXPECT_EQ(pasted->calls, typed->calls);
+}
+
+

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -752,6 +753,80 @@ TEST_F(DocumentFile, SaveIntoMissingDirectoryFails)
     EXPECT_NE(saveDocument(doc, path("no/such/dir.ntw")).find("cannot write"), std::string::npos);
 }
 
+// A save that fails leaves the old file as it was and no temporary file;
+// its message names the user's file and a plain reason.
+TEST_F(DocumentFile, AFailedSaveLeavesTheOldFileAndNoTemporaryFile)
+{
+    namespace fs = std::filesystem;
+    const std::vector<std::uint8_t> old = bytesOf("'the old document'");
+    const struct {
+        const char* name;
+        const char* file;  // under the test directory
+        std::function<std::string(const std::string& file, const std::string& temp)> write;
+        const char* reason;
+    } rows[] = {
+        {"MissingDirectory", "no/such/lab.ntw", nullptr, "No such file or directory"},
+        {"ParentIsAFile", "lab.ntw/inner.ntw", nullptr, "Not a directory"},
+        {"TargetIsADirectory", "folder.ntw", nullptr, "not a regular file"},
+        {"WriterFails",
+         "lab.ntw",
+         [](const std::string&, const std::string& temp) {
+             std::ofstream(temp) << "half a docu";
+             return "cannot write \"" + temp + "\": No space left on device (libgsf: assertion 'x' failed)";
+         },
+         "No space left on device"},
+        {"WriterRemovesItsFile",
+         "lab.ntw",
+         [](const std::string&, const std::string& temp) {
+             fs::remove(temp);
+             return std::string();
+         },
+         "No such file or directory"},
+        {"RenameFails",
+         "lab.ntw",
+         [](const std::string& file, const std::string& temp) {
+             std::ofstream(temp) << "new";
+             fs::remove(file);
+             fs::create_directories(file + "/busy");  // the target turns into a directory
+             return std::string();
+         },
+         "Is a directory"},
+    };
+    for (const auto& row : rows) {
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "folder.ntw");
+        writeFile(path("lab.ntw"), old);
+        const std::string file = path(row.file);
+        const std::string error =
+            row.write ? writeFileSafely(file, [&](const std::string& temp) { return row.write(file, temp); })
+                      : saveDocument(CKelvaranDoc{}, file);
+        EXPECT_EQ(error, "cannot write \"" + file + "\": " + row.reason) << row.name;
+        if (std::string(row.name) != "RenameFails") {
+            EXPECT_EQ(readFile(path("lab.ntw")), old) << row.name;
+        }
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(dir_))
+            left.push_back(entry.path().filename().string());
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, (std::vector<std::string>{"folder.ntw", "lab.ntw"})) << row.name;
+    }
+}
+
+TEST_F(DocumentFile, ASaveReplacesTheFileWholeAndKeepsItsPermissions)
+{
+    namespace fs = std::filesystem;
+    writeFile(path("lab.ntw"), bytesOf("'old'"));
+    fs::permissions(path("lab.ntw"), fs::perms(0640));
+    CKelvaranDoc doc;
+    build(doc);
+    ASSERT_EQ(saveDocument(doc, path("lab.ntw")), "");
+    EXPECT_EQ(fs::status(path("lab.ntw")).permissions(), fs::perms(0640));
+    std::vector<std::uint8_t> contents;
+    ASSERT_EQ(CompoundFile::readContents(path("lab.ntw"), contents), "");
+    EXPECT_EQ(contents, storeContents(doc));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
 // Debian's python3-olefile, which knows nothing of our code, reads the file:
 // "Contents" as before, "Settings" beside it.
 TEST_F(DocumentFile, IndependentReaderSeesBothStreams)
@@ -858,6 +933,10 @@ TEST_P(BadFileTest, IsRefusedQuietlyAndLeavesTheDocument)
     const std::string error = loadDocument(p, open.doc);
     const std::string stderrText = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(error.find(GetParam().error), std::string::npos) << error;
+    // The user's file name and a plain reason: no library texts.
+    EXPECT_EQ(error.rfind("cannot open \"" + p + "\": ", 0), 0u) << error;
+    for (const char* library : {"gsf", "assertion", "OLE2", "GLib"})
+        EXPECT_EQ(error.find(library), std::string::npos) << error;
     EXPECT_EQ(stderrText, "");
     open.expectUntouched();
 }
@@ -876,13 +955,13 @@ void saveThenEdit(const std::string& p, const std::function<void(std::vector<std
 INSTANTIATE_TEST_SUITE_P(
     Document, BadFileTest,
     ::testing::Values(
-        BadFile{"NoFile", nullptr, "cannot open"},
-        BadFile{"EmptyFile", [](DocumentFile&, const std::string& p) { std::ofstream{p}; }, "is not a compound file"},
+        BadFile{"NoFile", nullptr, "No such file or directory"},
+        BadFile{"EmptyFile", [](DocumentFile&, const std::string& p) { std::ofstream{p}; }, "not a topology document"},
         BadFile{"TextFile",
                 [](DocumentFile&, const std::string& p) { std::ofstream(p) << "counter 0, one placeholder\n"; },
-                "is not a compound file"},
+                "not a topology document"},
         BadFile{"Directory", [](DocumentFile&, const std::string& p) { std::filesystem::create_directory(p); },
-                "cannot open"},
+                "not a regular file"},
         BadFile{"NoContentsStream",
                 [](DocumentFile&, const std::string& p) {
                     saveThenEdit(p, [](std::vector<std::uint8_t>& b) {
@@ -893,7 +972,7 @@ INSTANTIATE_TEST_SUITE_P(
                         it[14] = 'z';
                     });
                 },
-                "has no \"Contents\" stream"},
+                "no \"Contents\" stream"},
         BadFile{"CutCompoundFile",
                 [](DocumentFile&, const std::string& p) { saveThenEdit(p, [](auto& b) { b.resize(b.size() / 2); }); },
                 "bad.ntw"},

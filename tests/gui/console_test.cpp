@@ -97,6 +97,41 @@ private slots:
         QCOMPARE(window->textField()->toPlainText(), shownText(*box));
     }
 
+    // Each render replaces only what changed; after any mix of keys, output
+    // and mouse selections the field shows the box, caret included, and a
+    // shown position maps to the box position it came from.
+    void editsMixedWithOutputKeepTheFieldInStep()
+    {
+        QPlainTextEdit* field = window->textField();
+        const int keys[] = {Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Left, Qt::Key_Up, Qt::Key_Return, Qt::Key_Home};
+        std::uint32_t seed = 7;
+        auto next = [&](std::uint32_t n) {
+            seed = seed * 1664525u + 1013904223u;
+            return (seed >> 8) % n;
+        };
+        for (int step = 0; step < 400; ++step) {
+            switch (next(5)) {
+            case 0: QTest::keyClick(field, Qt::Key(keys[next(std::size(keys))])); break;
+            case 1:
+                box->print("line %d\nand more", step);
+                window->render();
+                break;
+            case 2: {
+                box->setSelection(next(std::uint32_t(box->text().size())), box->text().size());
+                window->render();
+                break;
+            }
+            default: QTest::keyClicks(field, "ab c"); break;
+            }
+            QCOMPARE(field->toPlainText(), shownText(*box));
+            QCOMPARE(field->textCursor().position(), window->toShown(box->caret()));
+        }
+        const std::string& t = box->text();
+        for (std::size_t p = 0; p <= t.size(); ++p)
+            if (p == t.size() || t[p] != '\r')
+                QCOMPARE(window->toBox(window->toShown(p)), p);
+    }
+
     void pasteIsTypedLineByLine()
     {
         QGuiApplication::clipboard()->setText("ping 1.1.1.1\r\nping 2.2.2.2\n");
