@@ -97,9 +97,11 @@ std::string C_Application::saveSniffer(const CWSConnection& cable, const std::st
 {
     const std::string name = cableName(cable);
     std::shared_ptr<ElementSlot> slot = cable.slot;
-    return withCaptures([&](C_Simulator&) -> std::string {
+    return withCaptures([&](C_Simulator& sim) -> std::string {
         if (!slot->connection)
             return CABLE_NOT_MADE;
+        if (std::string error = sim.getCaptures().refusePath(path); !error.empty())
+            return error;
         return saveSnifferPcapng(slot->connection->getSniffer(), name, docName, path);
     });
 }

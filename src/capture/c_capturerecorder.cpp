@@ -120,6 +120,7 @@ void C_CaptureRecorder::sweep()
 
 std::string C_CaptureRecorder::refusePath(const std::string& path)
 {
+    sweep();
     if (path.empty())
         return "no file name";
     for (const auto& [connection, r] : single)

@@ -87,11 +87,13 @@ public:
     bool isRecordingAll();
     // Ends every recording (the simulation ends).
     void endAll();
+    // Empty when `path` may be written, else the reason (no name, or a
+    // running recording writes it).
+    std::string refusePath(const std::string& path);
 
 private:
     // Drops recordings that ended by themselves.
     void sweep();
-    std::string refusePath(const std::string& path);
     std::string stopOne(std::unique_ptr<C_CaptureRecording>& r, std::string& summary);
 
     std::vector<std::pair<const C_Connection*, std::unique_ptr<C_CaptureRecording>>> single;

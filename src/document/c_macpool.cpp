@@ -11,9 +11,17 @@ namespace {
 std::mutex mutex;
 std::vector<std::string> pool;
 
+// Hexadecimal digits name the same address in either case.
+bool sameMac(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
 bool inPool(std::string_view text)
 {
-    return std::find(pool.begin(), pool.end(), text) != pool.end();
+    return std::any_of(pool.begin(), pool.end(), [&](const std::string& m) { return sameMac(m, text); });
 }
 }  // namespace
 
@@ -47,7 +55,8 @@ bool macInUse(std::string_view text)
 void releaseMac(std::string_view text)
 {
     std::lock_guard lock(mutex);
-    pool.erase(std::remove(pool.begin(), pool.end(), text), pool.end());
+    pool.erase(std::remove_if(pool.begin(), pool.end(), [&](const std::string& m) { return sameMac(m, text); }),
+               pool.end());
 }
 
 bool isReservedMac(std::string_view text)

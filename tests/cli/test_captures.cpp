@@ -276,6 +276,7 @@ TEST_F(CaptureCommandTest, BadInputIsRefusedWithAClearMessage)
         {"sniffer Host_1 Switch_3 save " + file("no/such.pcapng"),
          "error: cannot open " + file("no/such.pcapng") + ": No such file or directory\n"},
         {"sniffer Host_1 Switch_3 save", "error: usage: sniffer A B save FILE\n"},
+        {"sniffer Host_1 Switch_3 save " + f, "error: " + f + " is being recorded already\n"},
     };
     int failures = 0;
     for (const auto& row : rows) {

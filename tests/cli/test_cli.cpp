@@ -1,6 +1,7 @@
 // Scripts through the command interpreter.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <iterator>
 #include <sstream>
@@ -81,6 +82,9 @@ TEST_F(CliTest, TypedMacsAndNamesAreChecked)
 {
     run({"add host", "add host", "add switch", "add router"});
     const std::string hostMac = cli.application().document().findByName("Host_1")->data.mac;
+    std::string upperMac = hostMac;
+    for (char& c : upperMac)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
     const struct {
         std::string line;
         const char* error;
@@ -89,6 +93,8 @@ TEST_F(CliTest, TypedMacsAndNamesAreChecked)
         {"rename Router_4 Switch_3", "error: A device named Switch_3 exists already\n"},
         {"host Host_2 Host_1 - 192.168.1.2 255.255.255.0 0.0.0.0 0", "error: A device named Host_1 exists already\n"},
         {"mac Switch_3 " + hostMac, "error: Existing MAC address\n"},
+        {"mac Switch_3 " + upperMac, "error: Existing MAC address\n"},
+        {"interface Router_4 " + upperMac + " 10.0.0.1 255.0.0.0", "error: Existing MAC address\n"},
         {"mac Switch_3 0200000000c1ff", "error: Bad format of MAC address\n"},
         {"host Host_2 - 0200000000c1ff 192.168.1.2 255.255.255.0 0.0.0.0 0", "error: Bad format of MAC address\n"},
         {"host Host_2 - " + hostMac + " 192.168.1.2 255.255.255.0 0.0.0.0 0", "error: Existing MAC address\n"},

@@ -62,6 +62,15 @@ TEST_F(MacPoolTest, ReleasedAddressesAreFree)
     EXPECT_EQ(newMac(), mac);  // handed out again
 }
 
+TEST_F(MacPoolTest, CaseDoesNotMakeANewAddress)
+{
+    reserveMac("00A0C91234FF");
+    EXPECT_TRUE(macInUse("00a0c91234ff"));
+    EXPECT_TRUE(macInUse("00A0c91234Ff"));
+    releaseMac("00a0c91234ff");
+    EXPECT_FALSE(macInUse("00A0C91234FF"));
+}
+
 TEST(MacTextTest, Validity)
 {
     const struct {
