@@ -79,16 +79,10 @@ std::string ipText(IpAddress a)
 }
 }  // namespace
 
-C_Cli::C_Cli(std::ostream& out, bool scripted) : out(out), scripted(scripted)
+C_Cli::C_Cli(std::ostream& out, bool scripted, std::ostream* log) : out(out), scripted(scripted)
 {
-    logSink().setNotify([this] {
-        std::lock_guard lock(logMutex);
-        for (std::string& line : logSink().drain()) {
-            if (logStream)
-                *logStream << line << '\n' << std::flush;
-            logLines.push_back(std::move(line));
-        }
-    });
+    // The stream is in place before the simulation writes its first line.
+    streamLog(log);
     setLogDestination(LOG_TO_LIST);
     app.startSimulation(scripted);
 }
@@ -96,13 +90,24 @@ C_Cli::C_Cli(std::ostream& out, bool scripted) : out(out), scripted(scripted)
 C_Cli::~C_Cli()
 {
     app.stopSimulation();
-    logSink().setNotify(nullptr);
+    streamLog(nullptr);
 }
 
 void C_Cli::streamLog(std::ostream* stream)
 {
-    std::lock_guard lock(logMutex);
-    logStream = stream;
+    if (!stream) {
+        logSink().setTee(nullptr);
+        return;
+    }
+    // A script's stream is flushed when the program ends; an interactive
+    // session sees each line at once.
+    const bool flushEachLine = !scripted;
+    logSink().setTee([stream, flushEachLine](std::string_view line) {
+        stream->write(line.data(), std::streamsize(line.size()));
+        stream->put('\n');
+        if (flushEachLine)
+            stream->flush();
+    });
 }
 
 bool C_Cli::fail(const std::string& message)
@@ -374,9 +379,8 @@ bool C_Cli::run(const std::vector<std::string>& w)
         return true;
     }
     if (c == "log") {
-        std::lock_guard lock(logMutex);
-        for (; logShown < logLines.size(); ++logShown)
-            out << logLines[logShown] << '\n';
+        for (const std::string& l : logSink().drain())
+            out << l << '\n';
         return true;
     }
     if (c == "open" || c == "save") {
@@ -716,9 +720,7 @@ bool C_Cli::cmdExpect(bool onScreen, const std::string& line)
     if (onScreen) {
         found = screenText().find(wanted) != std::string::npos;
     } else {
-        std::lock_guard lock(logMutex);
-        for (const std::string& l : logLines)
-            found = found || l.find(wanted) != std::string::npos;
+        found = logSink().contains(wanted);
     }
     if (found)
         return true;

@@ -14,8 +14,9 @@ class CConsoleBox;
 
 class C_Cli {
 public:
-    // `scripted`: the clock stands still between commands.
-    C_Cli(std::ostream& out, bool scripted);
+    // `scripted`: the clock stands still between commands. `log`: a stream
+    // that receives every log line from the first one (null: none).
+    C_Cli(std::ostream& out, bool scripted, std::ostream* log = nullptr);
     ~C_Cli();
 
     // Runs one command line. False when it failed: an "error: ..." line was
@@ -24,7 +25,8 @@ public:
     bool quitRequested() const { return quit; }
     int failures() const { return failed; }
 
-    // Streams every log line to `stream` as it is written (null: off).
+    // Streams every log line to `stream` as it is written (null: off). The
+    // `log` command shows the newest LOG_TAIL_LINES lines at most.
     void streamLog(std::ostream* stream);
 
     C_Application& application() { return app; }
@@ -64,9 +66,4 @@ private:
     bool quit = false;
     int failed = 0;
     C_Application app;
-
-    std::mutex logMutex;
-    std::vector<std::string> logLines;  // every line so far
-    std::size_t logShown = 0;           // lines already printed by `log`
-    std::ostream* logStream = nullptr;
 };

@@ -41,7 +41,7 @@ TEST_F(CliTest, TheClockStandsStillBetweenCommands)
 {
     run({"add switch"});
     const std::string first = run({"log"});
-    EXPECT_NE(first.find("[00:00:01.0] Switch ready!"), std::string::npos);
+    EXPECT_NE(first.find("[00:00:01.000000000] Switch ready!"), std::string::npos);
     EXPECT_EQ(run({"log"}), "");
     run({"wait 2.5", "log"});
     EXPECT_EQ(run({"expect-log Switch ready!"}), "");
