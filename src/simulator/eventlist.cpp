@@ -74,7 +74,7 @@ EventNotice* EventList::successor(const EventNotice* notice) const
         return heap.empty() ? nullptr : heap.front().notice;
     }
     // Rare: the smallest key above the notice's.
-    const Entry self{notice->time, notice->seq, nullptr};
+    const Entry self{notice->time, notice->seq, nullptr, nullptr};
     const Entry* best = nullptr;
     for (const Entry& e : heap)
         if (self < e && (!best || e < *best))
@@ -188,12 +188,52 @@ void EventList::retimeFirst(double t)
     f->time = t;
 }
 
+_process* EventList::holdFirst(EventNotice* first, double t)
+{
+    assert(first == firstNotice() && t >= first->time);
+    if (plain || first->suc() || heap.empty()) {
+        // Others share the present time, or no heap: the general path.
+        EventNotice* succ = first->next();
+        if (!succ || t < succ->time) {
+            first->time = t;
+            return nullptr;
+        }
+        remove(first);
+        first->time = t;
+        insert(first, false);
+        return static_cast<ProcessNotice*>(firstNotice())->process;
+    }
+    Entry& top = heap.front();
+    if (t < top.time) {
+        first->time = t;
+        return nullptr;
+    }
+    // The holder takes the top's place in the heap; the top becomes present.
+    EventNotice* next = top.notice;
+    _process* nextProcess = top.process;
+    const double nextTime = top.time;
+    first->out();
+    first->time = t;
+    first->seq = ++nextHigh;
+    first->inHeap = true;
+    top = Entry{t, first->seq, first, static_cast<ProcessNotice*>(first)->process};
+    siftDown(0);
+    next->inHeap = false;
+    next->into(&present);
+    if (heap.front().time == nextTime)
+        refillFrom(nextTime);
+    return nextProcess;
+}
+
 // Moves the notices of the earliest pending time into the present list.
 void EventList::refill()
 {
-    if (heap.empty())
-        return;
-    const double t = heap.front().time;
+    if (!heap.empty())
+        refillFrom(heap.front().time);
+}
+
+void EventList::refillFrom(double t)
+{
     while (!heap.empty() && heap.front().time == t) {
         EventNotice* n = heap.front().notice;
         heapErase(0);
@@ -217,7 +257,7 @@ void EventList::heapPush(EventNotice* notice, double seq)
 {
     notice->inHeap = true;
     notice->seq = seq;
-    heap.push_back({notice->time, seq, notice});
+    heap.push_back({notice->time, seq, notice, static_cast<ProcessNotice*>(notice)->process});
     siftUp(heap.size() - 1);
 }
 

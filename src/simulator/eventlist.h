@@ -89,12 +89,18 @@ public:
     void remove(EventNotice* notice);
     // The first notice's time moves to t, which must not pass its successor.
     void retimeFirst(double t);
+    // Hold of the first notice, a process notice, to time t >= its time: the
+    // notice goes where insert(notice, false) would put it. Returns the
+    // process of the new first notice, or null when the notice stays first.
+    // With the first notice alone at its time this is one heap operation.
+    _process* holdFirst(EventNotice* first, double t);
 
 private:
     struct Entry {
         double time;
         double seq;
         EventNotice* notice;
+        _process* process;
         bool operator<(const Entry& o) const { return time < o.time || (time == o.time && seq < o.seq); }
     };
 
@@ -105,6 +111,7 @@ private:
     double seqBetween(const EventNotice* other, bool after);
     void renumber(double time);
     void refill();
+    void refillFrom(double time);
     void makePlain();
     void siftUp(std::size_t i);
     void siftDown(std::size_t i);

@@ -22,12 +22,8 @@ _process* _process::mainProcess = nullptr;
 _process* _process::previous = nullptr;
 int _process::counter = 0;
 
-Head& _process::terminatedList()
-{
-    // Never destroyed: the program may end while a process stack is in use.
-    static Head* head = new Head;
-    return *head;
-}
+// Never destroyed: the program may end while a process stack is in use.
+Head* _process::dead = new Head;
 
 void _process::destroyTerminated()
 {
@@ -55,6 +51,12 @@ struct RecordingStack {
 #ifdef KELVARAN_ASAN
 _process* switchingFrom = nullptr;
 #endif
+
+// No trace, step, keyboard or breakpoint: nothing to write or stop for.
+bool quiet(const CSimulation* s)
+{
+    return s->flags == 0 && s->breakpoint == CSimulation::NO_BREAKPOINT;
+}
 
 }  // namespace
 
@@ -218,6 +220,10 @@ void _process::switchFrom(_process* from)
 
 void _process::resume()
 {
+    if (quiet(owner)) {
+        resumeQuiet();
+        return;
+    }
     destroyTerminated();
     _process* from = current;
     current = this;
@@ -242,25 +248,41 @@ void resumeFirst(CSimulation* s)
 }
 }  // namespace
 
+void _process::resumeQuiet()
+{
+    if (!dead->empty()) [[unlikely]]
+        destroyTerminated();
+    _process* from = current;
+    current = this;
+    CSimulation* s = owner;
+    // AdvanceTime without trace or breakpoint; a step back is still reported.
+    const double t = s->time();
+    if (t < s->now) [[unlikely]]
+        s->AdvanceTime(t);
+    else
+        s->now = t;
+    if (from != this)
+        switchFrom(from);
+}
+
 void hold(double delta)
 {
     _process* c = _process::current;
     CSimulation* s = c->owner;
-    if (s->isTrace())
-        kernelPrint("Hold: \t\t Time: %.2lf   Process: %s    Delta: %.2lf\n", s->time(), c->getName(), delta);
     ProcessNotice* n = c->notice;
     assert(n && n == s->eventList.firstNotice());
     const double t = delta > 0 ? n->time + delta : n->time;
-    EventNotice* succ = n->next();
-    if (succ && t >= succ->time) {
-        s->eventList.remove(n);
-        n->time = t;
-        s->eventList.insert(n, false);
-        resumeFirst(s);
+    if (quiet(s)) [[likely]] {
+        if (_process* next = s->eventList.holdFirst(n, t))
+            next->resumeQuiet();
         return;
     }
-    if (delta > 0)
-        s->eventList.retimeFirst(t);
+    if (s->isTrace())
+        kernelPrint("Hold: \t\t Time: %.2lf   Process: %s    Delta: %.2lf\n", s->time(), c->getName(), delta);
+    if (_process* next = s->eventList.holdFirst(n, t)) {
+        next->resume();
+        return;
+    }
     if (s->isTrace())
         kernelPrint("Continue after hold: \t Time: %.2lf   Process: %s\n", s->time(), c->getName());
 }

@@ -48,7 +48,7 @@ public:
     static _process* mainProcess;
     static _process* previous;
     static int counter;
-    static Head& terminatedList();
+    static Head& terminatedList() { return *dead; }
     // Destroys the processes in the terminated list.
     static void destroyTerminated();
 
@@ -63,6 +63,10 @@ private:
     friend class CProcessSimulation;
 
     void switchFrom(_process* from);
+    // resume() without the debugging switches: for a simulation with no
+    // switch and no breakpoint set.
+    void resumeQuiet();
+    static Head* dead;
     void unwind();
     void ensureContext();
     void terminate();

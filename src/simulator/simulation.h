@@ -24,7 +24,13 @@ public:
     ~CSimulation() override;
 
     virtual void printEventList();
-    virtual double time() const { return now; }
+    // The time of the first notice, or the clock when none is scheduled.
+    // Not virtual: the kernel reads it on every switch.
+    double time() const
+    {
+        const EventNotice* first = eventList.firstNotice();
+        return first ? first->time : now;
+    }
     virtual void menu();
     virtual void simulate();
     virtual void initSimulation();
@@ -74,7 +80,6 @@ public:
     CProcessSimulation(double endTime, const char* name);
     ~CProcessSimulation() override;
 
-    double time() const override;
     void simulate() override;
 
     _process* systemProcess() const { return system; }
