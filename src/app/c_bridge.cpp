@@ -268,6 +268,24 @@ bool simulationRunUntil(double time)
     return !state->closed;
 }
 
+bool simulationRunFor(double span)
+{
+    auto state = currentState();
+    if (!state)
+        return false;
+    double time = 0.0;
+    if (!simulationCall([span, &time] {
+            if (CSimulation* s = simulatorInstance.load())
+                time = s->time() + span;
+            if (activeBridge)
+                activeBridge->setGate(time);
+        }))
+        return false;
+    std::unique_lock lock(state->mutex);
+    state->changed.wait(lock, [&] { return state->reachedAt >= time || state->closed; });
+    return !state->closed;
+}
+
 bool simulationReleaseGate()
 {
     return simulationCall([] {

@@ -55,6 +55,8 @@ bool simulationPost(std::function<void()> closure);
 // Moves the gate to `time` (simulated ns) and waits until the clock stands
 // there. False when the simulation stopped first.
 bool simulationRunUntil(double time);
+// The same for the present time + span, read and gated in one call.
+bool simulationRunFor(double span);
 // Removes the gate: the clock runs on freely.
 bool simulationReleaseGate();
 // Ends every wait on the present bridge: the simulation is stopping.

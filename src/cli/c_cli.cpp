@@ -129,8 +129,7 @@ double C_Cli::simulatedNow()
 
 void C_Cli::letTimePass(double seconds)
 {
-    const double until = simulatedNow() + seconds * NS;
-    simulationRunUntil(until);
+    simulationRunFor(seconds * NS);
     if (!scripted)
         simulationReleaseGate();
 }
@@ -421,9 +420,10 @@ bool C_Cli::cmdAdd(const std::vector<std::string>& w)
     if (w.size() == 4 && (!parseNumber(w[2], x) || !parseNumber(w[3], y)))
         return fail("bad position");
     CWSElement& e = app.createElement(kind, int(x), int(y));
-    for (int pass = 0; pass < DEVICE_WAIT_PASSES && !app.hasDevice(e); ++pass)
+    bool made = false;
+    for (int pass = 0; pass < DEVICE_WAIT_PASSES && !(made = app.hasDevice(e)); ++pass)
         letTimePass(1.0);
-    if (!app.hasDevice(e)) {
+    if (!made && !app.hasDevice(e)) {
         const std::string name = e.data.name;
         app.deleteElement(&e);
         return fail("the device of " + name + " was not made");

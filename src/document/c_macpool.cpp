@@ -3,17 +3,20 @@
 #include <algorithm>
 #include <cctype>
 #include <mutex>
-#include <vector>
+#include <string>
+#include <unordered_set>
 
 #include "global/standardrandom.h"
 
 namespace {
 std::mutex mutex;
-std::vector<std::string> pool;
+// Every address in use, once each; a set, as large topologies hold tens of
+// thousands.
+std::unordered_set<std::string> pool;
 
 bool inPool(std::string_view text)
 {
-    return std::find(pool.begin(), pool.end(), text) != pool.end();
+    return pool.find(std::string(text)) != pool.end();
 }
 }  // namespace
 
@@ -29,7 +32,7 @@ std::string newMac()
                 mac += DIGITS[standardRandom() % 16];
         } while (mac == "ffffffffffff" || mac == "0180c2000000");
     } while (inPool(mac));
-    pool.push_back(mac);
+    pool.insert(mac);
     return mac;
 }
 
@@ -42,7 +45,7 @@ bool macInUse(std::string_view text)
 void releaseMac(std::string_view text)
 {
     std::lock_guard lock(mutex);
-    pool.erase(std::remove(pool.begin(), pool.end(), text), pool.end());
+    pool.erase(std::string(text));
 }
 
 bool isValidMacText(std::string_view text)
@@ -55,8 +58,8 @@ bool isValidMacText(std::string_view text)
 void reserveMac(std::string_view text)
 {
     std::lock_guard lock(mutex);
-    if (!text.empty() && !inPool(text))
-        pool.emplace_back(text);
+    if (!text.empty())
+        pool.emplace(text);
 }
 
 void clearMacPool()

@@ -208,6 +208,9 @@ _process* EventList::holdFirst(EventNotice* first, double t)
         first->time = t;
         return nullptr;
     }
+    // The next process and its notice are touched right after the sift.
+    __builtin_prefetch(top.notice, 1);
+    __builtin_prefetch(top.process, 1);
     // The holder takes the top's place in the heap; the top becomes present.
     EventNotice* next = top.notice;
     _process* nextProcess = top.process;
