@@ -1,5 +1,6 @@
 #include "app/c_bridge.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -268,7 +269,7 @@ bool simulationRunUntil(double time)
     return !state->closed;
 }
 
-bool simulationRunFor(double span)
+bool simulationRunFor(double span, const std::function<void()>& whileWaiting)
 {
     auto state = currentState();
     if (!state)
@@ -281,8 +282,20 @@ bool simulationRunFor(double span)
                 activeBridge->setGate(time);
         }))
         return false;
+    constexpr auto SLICE = std::chrono::milliseconds(10);
+    const auto reached = [&] { return state->reachedAt >= time || state->closed; };
     std::unique_lock lock(state->mutex);
-    state->changed.wait(lock, [&] { return state->reachedAt >= time || state->closed; });
+    while (!reached()) {
+        if (!whileWaiting) {
+            state->changed.wait(lock, reached);
+            break;
+        }
+        if (state->changed.wait_for(lock, SLICE, reached))
+            break;
+        lock.unlock();
+        whileWaiting();
+        lock.lock();
+    }
     return !state->closed;
 }
 

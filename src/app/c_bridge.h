@@ -55,8 +55,10 @@ bool simulationPost(std::function<void()> closure);
 // Moves the gate to `time` (simulated ns) and waits until the clock stands
 // there. False when the simulation stopped first.
 bool simulationRunUntil(double time);
-// The same for the present time + span, read and gated in one call.
-bool simulationRunFor(double span);
+// The same for the present time + span, read and gated in one call. While
+// it waits, whileWaiting (if set) runs on the caller's thread every few
+// milliseconds of wall time (a front end delivers its events there).
+bool simulationRunFor(double span, const std::function<void()>& whileWaiting = {});
 // Removes the gate: the clock runs on freely.
 bool simulationReleaseGate();
 // Ends every wait on the present bridge: the simulation is stopping.

@@ -129,7 +129,8 @@ double C_Cli::simulatedNow()
 
 void C_Cli::letTimePass(double seconds)
 {
-    simulationRunFor(seconds * NS);
+    // Console output and the like are taken as they come, not piled up.
+    simulationRunFor(seconds * NS, [] { frontEndEvents().deliver(); });
     if (!scripted)
         simulationReleaseGate();
 }

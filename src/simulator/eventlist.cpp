@@ -201,7 +201,7 @@ _process* EventList::holdFirst(EventNotice* first, double t)
         remove(first);
         first->time = t;
         insert(first, false);
-        return static_cast<ProcessNotice*>(firstNotice())->process;
+        return firstNotice()->scheduled;
     }
     Entry& top = heap.front();
     if (t < top.time) {
@@ -219,7 +219,7 @@ _process* EventList::holdFirst(EventNotice* first, double t)
     first->time = t;
     first->seq = ++nextHigh;
     first->inHeap = true;
-    top = Entry{t, first->seq, first, static_cast<ProcessNotice*>(first)->process};
+    top = Entry{t, first->seq, first, first->scheduled};
     siftDown(0);
     next->inHeap = false;
     next->into(&present);
@@ -260,7 +260,7 @@ void EventList::heapPush(EventNotice* notice, double seq)
 {
     notice->inHeap = true;
     notice->seq = seq;
-    heap.push_back({notice->time, seq, notice, static_cast<ProcessNotice*>(notice)->process});
+    heap.push_back({notice->time, seq, notice, notice->scheduled});
     siftUp(heap.size() - 1);
 }
 

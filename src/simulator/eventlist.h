@@ -42,6 +42,11 @@ public:
     double time;
     std::int32_t kind;
 
+protected:
+    // The process a process notice schedules (null for other notices), kept
+    // here so that the heap can carry it.
+    _process* scheduled = nullptr;
+
 private:
     friend class EventList;
     EventList* list = nullptr;
@@ -53,7 +58,10 @@ class ProcessNotice : public EventNotice {
 public:
     static constexpr int PROCESS_KIND = 555;
 
-    ProcessNotice(double time, _process* process) : EventNotice(time, PROCESS_KIND), process(process) {}
+    ProcessNotice(double time, _process* process) : EventNotice(time, PROCESS_KIND), process(process)
+    {
+        scheduled = process;
+    }
 
     bool matches(const EventNotice& other) const override;
     std::string& describe(std::string& text) const override;
