@@ -188,44 +188,20 @@ void EventList::retimeFirst(double t)
     f->time = t;
 }
 
-_process* EventList::holdFirst(EventNotice* first, double t)
+// A hold that shares the present time with others, or with nothing in the
+// heap, or in a plain list.
+_process* EventList::holdFirstGeneral(EventNotice* first, double t)
 {
     assert(first == firstNotice() && t >= first->time);
-    if (plain || first->suc() || heap.empty()) {
-        // Others share the present time, or no heap: the general path.
-        EventNotice* succ = first->next();
-        if (!succ || t < succ->time) {
-            first->time = t;
-            return nullptr;
-        }
-        remove(first);
-        first->time = t;
-        insert(first, false);
-        return firstNotice()->scheduled;
-    }
-    Entry& top = heap.front();
-    if (t < top.time) {
+    EventNotice* succ = first->next();
+    if (!succ || t < succ->time) {
         first->time = t;
         return nullptr;
     }
-    // The next process and its notice are touched right after the sift.
-    __builtin_prefetch(top.notice, 1);
-    __builtin_prefetch(top.process, 1);
-    // The holder takes the top's place in the heap; the top becomes present.
-    EventNotice* next = top.notice;
-    _process* nextProcess = top.process;
-    const double nextTime = top.time;
-    first->out();
+    remove(first);
     first->time = t;
-    first->seq = ++nextHigh;
-    first->inHeap = true;
-    top = Entry{t, first->seq, first, first->scheduled};
-    siftDown(0);
-    next->inHeap = false;
-    next->into(&present);
-    if (heap.front().time == nextTime)
-        refillFrom(nextTime);
-    return nextProcess;
+    insert(first, false);
+    return firstNotice()->scheduled;
 }
 
 // Moves the notices of the earliest pending time into the present list.

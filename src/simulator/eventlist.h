@@ -101,7 +101,8 @@ public:
     // notice goes where insert(notice, false) would put it. Returns the
     // process of the new first notice, or null when the notice stays first.
     // With the first notice alone at its time this is one heap operation.
-    _process* holdFirst(EventNotice* first, double t);
+    // Inline: it is the whole event-list work of a hold.
+    inline _process* holdFirst(EventNotice* first, double t);
 
 private:
     struct Entry {
@@ -123,6 +124,8 @@ private:
     void makePlain();
     void siftUp(std::size_t i);
     void siftDown(std::size_t i);
+    inline void siftDownTop();
+    _process* holdFirstGeneral(EventNotice* first, double t);
 
     Head present;
     std::vector<Entry> heap;
@@ -130,3 +133,55 @@ private:
     double nextHigh = 0.0;
     double nextLow = 0.0;
 };
+
+inline void EventList::siftDownTop()
+{
+    Entry* h = heap.data();
+    const std::size_t n = heap.size();
+    const Entry e = h[0];
+    std::size_t i = 0;
+    for (;;) {
+        std::size_t child = 2 * i + 1;
+        if (child >= n)
+            break;
+        if (child + 1 < n && h[child + 1] < h[child])
+            ++child;
+        if (!(h[child] < e))
+            break;
+        h[i] = h[child];
+        i = child;
+    }
+    h[i] = e;
+}
+
+inline _process* EventList::holdFirst(EventNotice* first, double t)
+{
+    // Alone at the present time, with later notices in the heap: the common
+    // case of a hold, one heap operation and no general remove and insert.
+    if (plain || first->succLink != &present || heap.empty()) [[unlikely]]
+        return holdFirstGeneral(first, t);
+    Entry& top = heap.front();
+    if (t < top.time) {
+        first->time = t;
+        return nullptr;
+    }
+    // The holder takes the top's place in the heap; the top becomes the
+    // present notice.
+    EventNotice* next = top.notice;
+    _process* nextProcess = top.process;
+    const double nextTime = top.time;
+    __builtin_prefetch(next, 1);
+    __builtin_prefetch(nextProcess, 1);
+    first->time = t;
+    first->seq = ++nextHigh;
+    first->inHeap = true;
+    first->predLink = first->succLink = nullptr;
+    top = Entry{t, first->seq, first, first->scheduled};
+    siftDownTop();
+    next->inHeap = false;
+    next->predLink = next->succLink = &present;
+    present.predLink = present.succLink = next;
+    if (heap.front().time == nextTime) [[unlikely]]
+        refillFrom(nextTime);
+    return nextProcess;
+}

@@ -248,7 +248,7 @@ void resumeFirst(CSimulation* s)
 }
 }  // namespace
 
-void _process::resumeQuiet()
+inline void _process::resumeQuiet()
 {
     if (!dead->empty()) [[unlikely]]
         destroyTerminated();
