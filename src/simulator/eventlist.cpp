@@ -232,7 +232,7 @@ void EventList::makePlain()
     plain = true;
 }
 
-void EventList::heapPush(EventNotice* notice, double seq)
+void EventList::heapPush(EventNotice* notice, std::int64_t seq)
 {
     notice->inHeap = true;
     notice->seq = seq;
@@ -292,13 +292,13 @@ void EventList::siftDown(std::size_t i)
 }
 
 // A sequence number right after (or before) another pending notice of the
-// same time. Rare: scans the heap; renumbers that time when no double fits.
-double EventList::seqBetween(const EventNotice* other, bool after)
+// same time. Rare: scans the heap; renumbers that time when no number fits.
+std::int64_t EventList::seqBetween(const EventNotice* other, bool after)
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const double s = other->seq;
+        const std::int64_t s = other->seq;
         bool found = false;
-        double neighbour = 0.0;
+        std::int64_t neighbour = 0;
         for (const Entry& e : heap) {
             if (e.time != other->time || e.notice == other)
                 continue;
@@ -310,7 +310,7 @@ double EventList::seqBetween(const EventNotice* other, bool after)
         // Every sequence number stays within (nextLow, nextHigh).
         if (!found)
             return after ? ++nextHigh : --nextLow;
-        const double mid = s + (neighbour - s) / 2;
+        const std::int64_t mid = s + (neighbour - s) / 2;
         if (mid != s && mid != neighbour)
             return mid;
         renumber(other->time);
@@ -327,7 +327,7 @@ void EventList::renumber(double time)
             same.push_back(&e);
     std::sort(same.begin(), same.end(), [](const Entry* a, const Entry* b) { return a->seq < b->seq; });
     for (Entry* e : same) {
-        nextHigh += 1024.0;
+        nextHigh += 1024;
         e->seq = nextHigh;
         e->notice->seq = nextHigh;
     }

@@ -51,7 +51,7 @@ private:
     friend class EventList;
     EventList* list = nullptr;
     bool inHeap = false;
-    double seq = 0.0;
+    std::int64_t seq = 0;
 };
 
 class ProcessNotice : public EventNotice {
@@ -107,17 +107,17 @@ public:
 private:
     struct Entry {
         double time;
-        double seq;
+        std::int64_t seq;
         EventNotice* notice;
         _process* process;
         bool operator<(const Entry& o) const { return time < o.time || (time == o.time && seq < o.seq); }
     };
 
     void walkInsert(EventNotice* notice, bool prior);
-    void heapPush(EventNotice* notice, double seq);
+    void heapPush(EventNotice* notice, std::int64_t seq);
     void heapErase(std::size_t index);
     std::size_t heapFind(const EventNotice* notice) const;
-    double seqBetween(const EventNotice* other, bool after);
+    std::int64_t seqBetween(const EventNotice* other, bool after);
     void renumber(double time);
     void refill();
     void refillFrom(double time);
@@ -130,8 +130,8 @@ private:
     Head present;
     std::vector<Entry> heap;
     bool plain = false;
-    double nextHigh = 0.0;
-    double nextLow = 0.0;
+    std::int64_t nextHigh = 0;
+    std::int64_t nextLow = 0;
 };
 
 inline void EventList::siftDownTop()
