@@ -42,16 +42,18 @@ public:
     double time;
     std::int32_t kind;
 
+private:
+    friend class EventList;
+    // Beside the links and the kind: a hold touches only the first bytes of
+    // the notice that comes next.
+    bool inHeap = false;
+    EventList* list = nullptr;
+    std::int64_t seq = 0;
+
 protected:
     // The process a process notice schedules (null for other notices), kept
     // here so that the heap can carry it.
     _process* scheduled = nullptr;
-
-private:
-    friend class EventList;
-    EventList* list = nullptr;
-    bool inHeap = false;
-    std::int64_t seq = 0;
 };
 
 class ProcessNotice : public EventNotice {

@@ -52,10 +52,15 @@ public:
     // Destroys the processes in the terminated list.
     static void destroyTerminated();
 
-    int id;
+private:
+    // First of the fields a switch reads (context, owner, notice), together.
+    boost::context::fiber context;
+
+public:
     CSimulation* owner;
-    int terminated = 0;
     ProcessNotice* notice = nullptr;
+    int id;
+    int terminated = 0;
 
 private:
     friend void hold(double delta);
@@ -72,7 +77,6 @@ private:
     void terminate();
     bool isTracing() const;
 
-    boost::context::fiber context;
     bool system;
     // Bounds of the stack this process runs on (for the sanitizer).
     const void* stackBottom = nullptr;
