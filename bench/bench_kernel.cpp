@@ -1,6 +1,9 @@
 // Kernel benchmarks: holds with many scheduled processes, and hand-overs.
 #include <benchmark/benchmark.h>
 
+#include <boost/context/fiber.hpp>
+#include <boost/context/protected_fixedsize_stack.hpp>
+
 #include <chrono>
 #include <cmath>
 #include <cstdarg>
@@ -86,6 +89,126 @@ void BM_Hold(benchmark::State& state)
     state.SetItemsProcessed(total);
 }
 BENCHMARK(BM_Hold)->Arg(10)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The plain reference for BM_Hold: one fiber per process on a stack like
+// the kernel's, a binary heap of (time, sequence, process), and a hold that
+// re-keys the top entry, sifts it down once and switches straight to the
+// process now on top. Same delays, same warm-up.
+namespace ref {
+namespace ctx = boost::context;
+
+struct Process;
+
+struct Entry {
+    double time;
+    unsigned long seq;
+    Process* process;
+    bool operator<(const Entry& o) const { return time < o.time || (time == o.time && seq < o.seq); }
+};
+
+struct Scheduler {
+    std::vector<Entry> heap;
+    unsigned long seq = 0;
+    double now = 0;
+    ctx::fiber main;
+    HoldRun* run = nullptr;
+
+    void siftDown()
+    {
+        const std::size_t n = heap.size();
+        const Entry e = heap[0];
+        std::size_t i = 0;
+        for (;;) {
+            std::size_t child = 2 * i + 1;
+            if (child >= n)
+                break;
+            if (child + 1 < n && heap[child + 1] < heap[child])
+                ++child;
+            if (!(heap[child] < e))
+                break;
+            heap[i] = heap[child];
+            i = child;
+        }
+        heap[i] = e;
+    }
+    void hold(Process* self, double delta);
+};
+
+struct Process {
+    Scheduler* sched;
+    unsigned index;
+    ctx::fiber fiber;
+
+    Process(Scheduler* s, unsigned seed) : sched(s), index(seed * 7919u)
+    {
+        fiber = ctx::fiber(std::allocator_arg, ctx::protected_fixedsize_stack(_process::STACK_SIZE),
+                           [this](ctx::fiber&& back) {
+                               // Only the first process is entered from the benchmark.
+                               if (back)
+                                   sched->main = std::move(back);
+                               body();
+                               return std::move(sched->main);
+                           });
+    }
+    void body()
+    {
+        HoldRun& run = *sched->run;
+        const auto& d = delays();
+        if (++run.warm == run.processes)
+            run.start = std::chrono::steady_clock::now();
+        sched->hold(this, d[index++ & 0xFFFF]);
+        while (run.done < run.target) {
+            ++run.done;
+            sched->hold(this, d[index++ & 0xFFFF]);
+        }
+        // Done: back to the benchmark, which drops the other fibers.
+        std::move(sched->main).resume();
+    }
+};
+
+void Scheduler::hold(Process* self, double delta)
+{
+    heap[0] = Entry{now + delta, seq++, self};
+    siftDown();
+    Process* next = heap[0].process;
+    now = heap[0].time;
+    if (next == self)
+        return;
+    std::move(next->fiber).resume_with([self](ctx::fiber&& c) {
+        self->fiber = std::move(c);
+        return ctx::fiber();
+    });
+}
+}  // namespace ref
+
+void BM_HoldReference(benchmark::State& state)
+{
+    const long processes = state.range(0);
+    const long holds = std::max(1000000L, processes * 100);
+    long total = 0;
+    for (auto _ : state) {
+        HoldRun run;
+        run.target = holds;
+        run.processes = processes;
+        {
+            ref::Scheduler sched;
+            sched.run = &run;
+            std::vector<std::unique_ptr<ref::Process>> all;
+            for (long i = 0; i < processes; ++i) {
+                all.push_back(std::make_unique<ref::Process>(&sched, unsigned(i)));
+                sched.heap.push_back({0.0, sched.seq++, all.back().get()});
+            }
+            // Every process is due at 0, in creation order: the heap is sorted.
+            ref::Process* first = sched.heap[0].process;
+            std::move(first->fiber).resume();
+            const auto end = std::chrono::steady_clock::now();
+            state.SetIterationTime(std::chrono::duration<double>(end - run.start).count());
+        }
+        total += run.done;
+    }
+    state.SetItemsProcessed(total);
+}
+BENCHMARK(BM_HoldReference)->Arg(10)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Two processes handing over: each wakes the other after itself and passivates.
 class Ping : public _process {

@@ -274,6 +274,40 @@ bool simulationRunUntil(double time, bool (*giveUp)())
     return !state->closed;
 }
 
+bool simulationRunFor(double span, const std::function<void()>& whileWaiting, bool (*giveUp)())
+{
+    auto state = currentState();
+    if (!state)
+        return false;
+    double time = 0.0;
+    if (!simulationCall([span, &time] {
+            if (CSimulation* s = simulatorInstance.load())
+                time = s->time() + span;
+            if (activeBridge)
+                activeBridge->setGate(time);
+        }))
+        return false;
+    constexpr auto SLICE = std::chrono::milliseconds(10);
+    const auto reached = [&] { return state->reachedAt >= time || state->closed; };
+    std::unique_lock lock(state->mutex);
+    while (!reached()) {
+        if (!whileWaiting && !giveUp) {
+            state->changed.wait(lock, reached);
+            break;
+        }
+        if (state->changed.wait_for(lock, SLICE, reached))
+            break;
+        if (giveUp && giveUp())
+            return false;
+        if (whileWaiting) {
+            lock.unlock();
+            whileWaiting();
+            lock.lock();
+        }
+    }
+    return !state->closed;
+}
+
 bool simulationReleaseGate()
 {
     return simulationCall([] {

@@ -204,16 +204,10 @@ bool C_Cli::interrupted()
     return interruptRequested.load();
 }
 
-C_Cli::C_Cli(std::ostream& out, bool scripted) : out(out), scripted(scripted)
+C_Cli::C_Cli(std::ostream& out, bool scripted, std::ostream* log) : out(out), scripted(scripted)
 {
-    logSink().setNotify([this] {
-        std::lock_guard lock(logMutex);
-        for (std::string& line : logSink().drain()) {
-            if (logStream)
-                *logStream << line << '\n' << std::flush;
-            logLines.push_back(std::move(line));
-        }
-    });
+    // The stream is in place before the simulation writes its first line.
+    streamLog(log);
     setLogDestination(LOG_TO_LIST);
     app.startSimulation(scripted);
 }
@@ -221,13 +215,24 @@ C_Cli::C_Cli(std::ostream& out, bool scripted) : out(out), scripted(scripted)
 C_Cli::~C_Cli()
 {
     app.stopSimulation();
-    logSink().setNotify(nullptr);
+    streamLog(nullptr);
 }
 
 void C_Cli::streamLog(std::ostream* stream)
 {
-    std::lock_guard lock(logMutex);
-    logStream = stream;
+    if (!stream) {
+        logSink().setTee(nullptr);
+        return;
+    }
+    // A script's stream is flushed when the program ends; an interactive
+    // session sees each line at once.
+    const bool flushEachLine = !scripted;
+    logSink().setTee([stream, flushEachLine](std::string_view line) {
+        stream->write(line.data(), std::streamsize(line.size()));
+        stream->put('\n');
+        if (flushEachLine)
+            stream->flush();
+    });
 }
 
 bool C_Cli::fail(const std::string& message)
@@ -251,8 +256,8 @@ bool C_Cli::letTimePass(double seconds)
 {
     if (interrupted())
         return false;
-    const double until = simulatedNow() + seconds * NS;
-    const bool reached = simulationRunUntil(until, &C_Cli::interrupted);
+    // Console output and the like are taken as they come, not piled up.
+    const bool reached = simulationRunFor(seconds * NS, [] { frontEndEvents().deliver(); }, &C_Cli::interrupted);
     if (!scripted)
         simulationReleaseGate();
     return reached || !interrupted();
@@ -623,9 +628,8 @@ bool C_Cli::run(const std::vector<std::string>& w)
         return true;
     }
     if (c == "log") {
-        std::lock_guard lock(logMutex);
-        for (; logShown < logLines.size(); ++logShown)
-            out << logLines[logShown] << '\n';
+        for (const std::string& l : logSink().drain())
+            out << l << '\n';
         return true;
     }
     if (c == "open" || c == "save") {
@@ -669,10 +673,11 @@ bool C_Cli::cmdAdd(const std::vector<std::string>& w)
                           !numberArgument(w[3], "Y", -MAX_COORDINATE, MAX_COORDINATE, true, y)))
         return false;
     CWSElement& e = app.createElement(kind, int(x), int(y));
-    for (int pass = 0; pass < DEVICE_WAIT_PASSES && !app.hasDevice(e); ++pass)
+    bool made = false;
+    for (int pass = 0; pass < DEVICE_WAIT_PASSES && !(made = app.hasDevice(e)); ++pass)
         if (!letTimePass(1.0))
             break;
-    if (!app.hasDevice(e)) {
+    if (!made && !app.hasDevice(e)) {
         const std::string name = e.data.name;
         app.deleteElement(&e);
         return fail("the device of " + name + " was not made");
@@ -1002,9 +1007,7 @@ bool C_Cli::cmdExpect(bool onScreen, const std::string& line)
     if (onScreen) {
         found = screenText().find(wanted) != std::string::npos;
     } else {
-        std::lock_guard lock(logMutex);
-        for (const std::string& l : logLines)
-            found = found || l.find(wanted) != std::string::npos;
+        found = logSink().contains(wanted);
     }
     if (found)
         return true;

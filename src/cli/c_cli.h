@@ -37,8 +37,9 @@ double parseSpeed(const std::string& text, std::string* error);
 
 class C_Cli {
 public:
-    // `scripted`: the clock stands still between commands.
-    C_Cli(std::ostream& out, bool scripted);
+    // `scripted`: the clock stands still between commands. `log`: a stream
+    // that receives every log line from the first one (null: none).
+    C_Cli(std::ostream& out, bool scripted, std::ostream* log = nullptr);
     ~C_Cli();
 
     // Runs one command line. False when it failed: an "error: ..." line was
@@ -53,7 +54,8 @@ public:
     static void interrupt();
     static bool interrupted();
 
-    // Streams every log line to `stream` as it is written (null: off).
+    // Streams every log line to `stream` as it is written (null: off). The
+    // `log` command shows the newest LOG_TAIL_LINES lines at most.
     void streamLog(std::ostream* stream);
 
     C_Application& application() { return app; }
@@ -102,9 +104,4 @@ private:
     // Script lines held back while the clock is paused, run on `resume`.
     std::vector<std::string> deferred;
     C_Application app;
-
-    std::mutex logMutex;
-    std::vector<std::string> logLines;  // every line so far
-    std::size_t logShown = 0;           // lines already printed by `log`
-    std::ostream* logStream = nullptr;
 };

@@ -105,8 +105,7 @@ int main(int argc, char** argv)
         logStream = &logFile;
     }
 
-    C_Cli cli(std::cout, scripted);
-    cli.streamLog(logStream);
+    C_Cli cli(std::cout, scripted, logStream);
     if (!document.empty())
         cli.execute("open \"" + document + "\"");
     if (!init.empty()) {

@@ -80,17 +80,17 @@ void C_InterfaceHost::removeConnectedRoute(IpAddress ip, IpAddress mask)
 
 void C_InterfaceHost::logLine(const char* text)
 {
-    writeLog(device->getName() + text);
+    writeLogJoined({device->getName(), text});
 }
 
 void C_InterfaceHost::logLine(const char* text, const std::string& more)
 {
-    writeLog(device->getName() + text, more);
+    writeLogJoined({device->getName(), text, " ", more});
 }
 
 void C_InterfaceHost::logLine(const char* text, IpAddress address)
 {
-    writeLog(device->getName() + text, address);
+    writeLogJoined({device->getName(), text}, address);
 }
 
 void C_InterfaceHost::processBody()

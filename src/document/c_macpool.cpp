@@ -3,25 +3,29 @@
 #include <algorithm>
 #include <cctype>
 #include <mutex>
-#include <vector>
+#include <string>
+#include <unordered_set>
 
 #include "global/standardrandom.h"
 
 namespace {
 std::mutex mutex;
-std::vector<std::string> pool;
+// Every address in use, once each, in lower case; a set, as large
+// topologies hold tens of thousands.
+std::unordered_set<std::string> pool;
 
 // Hexadecimal digits name the same address in either case.
-bool sameMac(std::string_view a, std::string_view b)
+std::string key(std::string_view text)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
+    std::string k(text);
+    for (char& c : k)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return k;
 }
 
 bool inPool(std::string_view text)
 {
-    return std::any_of(pool.begin(), pool.end(), [&](const std::string& m) { return sameMac(m, text); });
+    return pool.find(key(text)) != pool.end();
 }
 }  // namespace
 
@@ -42,7 +46,7 @@ std::string newMac()
             }
         } while (isReservedMac(mac));
     } while (inPool(mac));
-    pool.push_back(mac);
+    pool.insert(mac);
     return mac;
 }
 
@@ -55,8 +59,7 @@ bool macInUse(std::string_view text)
 void releaseMac(std::string_view text)
 {
     std::lock_guard lock(mutex);
-    pool.erase(std::remove_if(pool.begin(), pool.end(), [&](const std::string& m) { return sameMac(m, text); }),
-               pool.end());
+    pool.erase(key(text));
 }
 
 bool isReservedMac(std::string_view text)
@@ -79,8 +82,8 @@ bool isValidMacText(std::string_view text)
 void reserveMac(std::string_view text)
 {
     std::lock_guard lock(mutex);
-    if (!text.empty() && !inPool(text))
-        pool.emplace_back(text);
+    if (!text.empty())
+        pool.insert(key(text));
 }
 
 void clearMacPool()

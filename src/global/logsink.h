@@ -1,36 +1,65 @@
 #pragma once
-// The event log's in-memory destination: lines wait here until a front end
-// takes them. Writers never wait for a consumer; an append is a short,
-// mutex-guarded push. A front end either drains it when it likes (CLI,
-// tests) or installs a notify callback that tells it lines are waiting (the
-// GUI posts a queued event from it and drains on its own thread).
-#include <deque>
+// The event log's in-memory destination: the newest LOG_TAIL_LINES lines,
+// kept for the front ends (the desktop's list, the CLI's `log` and
+// `expect-log`); older lines fall out of it. Writers never wait for a
+// consumer: an append copies the line into its slot under one short lock
+// and, once the tail is full, reuses the storage of the line it replaces.
+//
+// A front end drains the lines it has not yet taken (the tail still keeps
+// them), or installs a notify callback that tells it lines are waiting (the
+// GUI posts a queued event from it and drains on its own thread). A tee
+// sees every line as it is appended, whether or not the tail keeps it (the
+// CLI's `--log FILE`).
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
+
+// How many of the newest lines the front ends keep in memory.
+constexpr std::size_t LOG_TAIL_LINES = 100000;
 
 class LogSink {
 public:
-    // Called on the writer's thread after each append, outside the line
-    // lock: it may drain, but must be cheap, must not block and must neither
-    // write to the log nor call setNotify.
+    // Called on the writer's thread with the sink's lock held: it must be
+    // cheap, must not block and must not call into the sink or the log.
     using Notify = std::function<void()>;
+    using Tee = std::function<void(std::string_view line)>;
 
-    void append(std::string line);
-    // Removes and returns every waiting line, oldest first.
+    explicit LogSink(std::size_t capacity = LOG_TAIL_LINES);
+
+    void append(std::string_view line);
+    // Removes from the waiting lines and returns, oldest first, every line
+    // appended since the last drain that the tail still keeps.
     std::vector<std::string> drain();
+    // Every line the tail keeps, oldest first, drained or not.
+    std::vector<std::string> tail() const;
+    // True when some kept line contains text.
+    bool contains(std::string_view text) const;
+    // Forgets every line.
     void clear();
+    // No line waits to be drained.
     bool empty() const;
+    std::size_t capacity() const { return limit; }
     // Replaces the callback (null for none). Once it returns, the previous
     // callback is no longer running and will not be called again.
     void setNotify(Notify notify);
+    void setTee(Tee tee);
 
 private:
-    mutable std::mutex linesMutex;
-    std::deque<std::string> lines;
-    std::mutex notifyMutex;
+    std::size_t kept() const { return std::size_t(total - oldest); }
+    const std::string& at(std::uint64_t index) const { return ring[std::size_t(index % limit)]; }
+
+    const std::size_t limit;
+    mutable std::mutex mutex;
+    std::vector<std::string> ring;
+    std::uint64_t total = 0;    // lines appended since the last clear
+    std::uint64_t oldest = 0;   // index of the oldest kept line
+    std::uint64_t drained = 0;  // index of the first line not yet drained
     Notify notify;
+    Tee tee;
 };
 
 // The process-wide sink behind log destination 2.

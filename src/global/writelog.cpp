@@ -1,12 +1,14 @@
 #include "global/writelog.h"
 
 #include <atomic>
+#include <charconv>
 #include <cstdio>
 #include <mutex>
 
 #include "global/formatsimtime.h"
 #include "global/logsink.h"
 #include "global/simulationstate.h"
+#include "simulator/simulation.h"
 
 namespace {
 std::atomic<int> destination{LOG_TO_FILE};
@@ -35,22 +37,64 @@ int logListHold()
     return listHold.load();
 }
 
-std::string logLine(std::string_view text)
+namespace {
+// The line of the calling thread, reused so that a line costs no allocation
+// once the buffer has grown to the longest line.
+std::string& lineBuffer()
 {
-    const CSimulation* simulation = simulatorInstance.load();
-    std::string line = "[";
-    line += simulation ? formatSimTime(simulation, true) : NO_TIME_STAMP;
-    line += "] ";
-    line += text;
-    return line;
+    thread_local std::string buffer;
+    return buffer;
 }
 
-void writeLog(std::string_view text)
+// "[" + stamp + "] " into line (cleared first).
+void putStamp(std::string& line)
 {
-    if (simulationStopping.load())
+    line.clear();
+    const CSimulation* simulation = simulatorInstance.load();
+    if (!simulation) {
+        line += '[';
+        line += NO_TIME_STAMP;
+        line += "] ";
         return;
-    std::string line = logLine(text);
-    switch (destination.load()) {
+    }
+    char buf[SIM_TIME_TEXT_MAX + 3];
+    buf[0] = '[';
+    std::size_t n = 1 + formatSimTimeTo(buf + 1, simulation->time(), true);
+    buf[n++] = ']';
+    buf[n++] = ' ';
+    line.append(buf, n);
+}
+
+void putAddress(std::string& line, IpAddress address)
+{
+    char buf[16];
+    char* p = buf;
+    for (int i = 0; i < 4; ++i) {
+        *p++ = i == 0 ? ' ' : '.';
+        p = std::to_chars(p, buf + sizeof buf, unsigned(address.octet(i))).ptr;
+    }
+    line.append(buf, p);
+}
+
+// Whether a line written now would reach any destination.
+bool anyoneKeeps(int where)
+{
+    if (simulationStopping.load(std::memory_order_relaxed))
+        return false;
+    switch (where) {
+    case LOG_TO_FILE:
+    case LOG_TO_TRACE:
+        return true;
+    case LOG_TO_LIST:
+        return !listHold.load(std::memory_order_relaxed);
+    default:
+        return false;
+    }
+}
+
+void emit(int where, std::string& line)
+{
+    switch (where) {
     case LOG_TO_FILE: {
         line += '\n';
         std::lock_guard lock(outputMutex);
@@ -68,28 +112,57 @@ void writeLog(std::string_view text)
         break;
     }
     case LOG_TO_LIST:
-        if (!listHold.load())
-            logSink().append(std::move(line));
+        logSink().append(line);
         break;
     default:
         break;
     }
 }
 
+void writeParts(std::initializer_list<std::string_view> parts, const IpAddress* address)
+{
+    const int where = destination.load(std::memory_order_relaxed);
+    if (!anyoneKeeps(where))
+        return;
+    std::string& line = lineBuffer();
+    putStamp(line);
+    for (std::string_view part : parts)
+        line += part;
+    if (address)
+        putAddress(line, *address);
+    emit(where, line);
+}
+}  // namespace
+
+std::string logLine(std::string_view text)
+{
+    std::string line;
+    putStamp(line);
+    line += text;
+    return line;
+}
+
+void writeLog(std::string_view text)
+{
+    writeParts({text}, nullptr);
+}
+
 void writeLog(std::string_view text, std::string_view more)
 {
-    std::string joined(text);
-    joined += ' ';
-    joined += more;
-    writeLog(joined);
+    writeParts({text, " ", more}, nullptr);
 }
 
 void writeLog(std::string_view text, IpAddress address)
 {
-    std::string joined(text);
-    for (int i = 0; i < 4; ++i) {
-        joined += i == 0 ? ' ' : '.';
-        joined += std::to_string(address.octet(i));
-    }
-    writeLog(joined);
+    writeParts({text}, &address);
+}
+
+void writeLogJoined(std::initializer_list<std::string_view> parts)
+{
+    writeParts(parts, nullptr);
+}
+
+void writeLogJoined(std::initializer_list<std::string_view> parts, IpAddress address)
+{
+    writeParts(parts, &address);
 }

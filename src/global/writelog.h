@@ -6,6 +6,7 @@
 // error, 2 hands it to logSink() for the front end. Nothing is written while
 // simulationStopping is set; destination-2 lines are dropped while the list
 // hold flag is set. Safe to call from any thread; lines are never mixed.
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,11 @@ void writeLog(std::string_view text);
 void writeLog(std::string_view text, std::string_view more);
 // "%s %d.%d.%d.%d": the text, a blank and the address.
 void writeLog(std::string_view text, IpAddress address);
+
+// The parts one after the other as one line, without joining them first
+// (device name and message); with an address, " %d.%d.%d.%d" after them.
+void writeLogJoined(std::initializer_list<std::string_view> parts);
+void writeLogJoined(std::initializer_list<std::string_view> parts, IpAddress address);
 
 // The line writeLog would write for text at this moment (no destination).
 std::string logLine(std::string_view text);

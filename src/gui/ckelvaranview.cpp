@@ -37,11 +37,16 @@ void CKelvaranView::drainLog()
     const std::vector<std::string> lines = logSink().drain();
     if (lines.empty())
         return;
+    // The list keeps the newest LOG_TAIL_LINES lines, like the sink.
+    const std::size_t limit = logSink().capacity();
+    const std::size_t skip = lines.size() > limit ? lines.size() - limit : 0;
     QStringList texts;
-    texts.reserve(int(lines.size()));
-    for (const std::string& l : lines)
-        texts << QString::fromStdString(l);
+    texts.reserve(int(lines.size() - skip));
+    for (std::size_t i = skip; i < lines.size(); ++i)
+        texts << QString::fromStdString(lines[i]);
     addItems(texts);
+    if (const int excess = count() - int(limit); excess > 0)
+        model()->removeRows(0, excess);
     scrollToBottom();
 }
 

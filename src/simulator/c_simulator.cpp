@@ -10,6 +10,7 @@
 C_Simulator::C_Simulator(double endTime, const char* name) : CProcessSimulation(endTime, name)
 {
     setSimulatorInstance(this);
+    flags |= CLOCK_HOOK;
     refresh = std::make_unique<C_Refresh>(this, REFRESH_PERIOD);
     load = std::make_unique<C_LoadProcess>(this);
     bridge = std::make_unique<C_Bridge>(this);

@@ -74,7 +74,7 @@ EventNotice* EventList::successor(const EventNotice* notice) const
         return heap.empty() ? nullptr : heap.front().notice;
     }
     // Rare: the smallest key above the notice's.
-    const Entry self{notice->time, notice->seq, nullptr};
+    const Entry self{notice->time, notice->seq, nullptr, nullptr};
     const Entry* best = nullptr;
     for (const Entry& e : heap)
         if (self < e && (!best || e < *best))
@@ -188,12 +188,31 @@ void EventList::retimeFirst(double t)
     f->time = t;
 }
 
+// A hold that shares the present time with others, or with nothing in the
+// heap, or in a plain list.
+_process* EventList::holdFirstGeneral(EventNotice* first, double t)
+{
+    assert(first == firstNotice() && t >= first->time);
+    EventNotice* succ = first->next();
+    if (!succ || t < succ->time) {
+        first->time = t;
+        return nullptr;
+    }
+    remove(first);
+    first->time = t;
+    insert(first, false);
+    return firstNotice()->scheduled;
+}
+
 // Moves the notices of the earliest pending time into the present list.
 void EventList::refill()
 {
-    if (heap.empty())
-        return;
-    const double t = heap.front().time;
+    if (!heap.empty())
+        refillFrom(heap.front().time);
+}
+
+void EventList::refillFrom(double t)
+{
     while (!heap.empty() && heap.front().time == t) {
         EventNotice* n = heap.front().notice;
         heapErase(0);
@@ -213,11 +232,11 @@ void EventList::makePlain()
     plain = true;
 }
 
-void EventList::heapPush(EventNotice* notice, double seq)
+void EventList::heapPush(EventNotice* notice, std::int64_t seq)
 {
     notice->inHeap = true;
     notice->seq = seq;
-    heap.push_back({notice->time, seq, notice});
+    heap.push_back({notice->time, seq, notice, notice->scheduled});
     siftUp(heap.size() - 1);
 }
 
@@ -273,13 +292,13 @@ void EventList::siftDown(std::size_t i)
 }
 
 // A sequence number right after (or before) another pending notice of the
-// same time. Rare: scans the heap; renumbers that time when no double fits.
-double EventList::seqBetween(const EventNotice* other, bool after)
+// same time. Rare: scans the heap; renumbers that time when no number fits.
+std::int64_t EventList::seqBetween(const EventNotice* other, bool after)
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const double s = other->seq;
+        const std::int64_t s = other->seq;
         bool found = false;
-        double neighbour = 0.0;
+        std::int64_t neighbour = 0;
         for (const Entry& e : heap) {
             if (e.time != other->time || e.notice == other)
                 continue;
@@ -291,7 +310,7 @@ double EventList::seqBetween(const EventNotice* other, bool after)
         // Every sequence number stays within (nextLow, nextHigh).
         if (!found)
             return after ? ++nextHigh : --nextLow;
-        const double mid = s + (neighbour - s) / 2;
+        const std::int64_t mid = s + (neighbour - s) / 2;
         if (mid != s && mid != neighbour)
             return mid;
         renumber(other->time);
@@ -308,7 +327,7 @@ void EventList::renumber(double time)
             same.push_back(&e);
     std::sort(same.begin(), same.end(), [](const Entry* a, const Entry* b) { return a->seq < b->seq; });
     for (Entry* e : same) {
-        nextHigh += 1024.0;
+        nextHigh += 1024;
         e->seq = nextHigh;
         e->notice->seq = nextHigh;
     }

@@ -44,16 +44,26 @@ public:
 
 private:
     friend class EventList;
-    EventList* list = nullptr;
+    // Beside the links and the kind: a hold touches only the first bytes of
+    // the notice that comes next.
     bool inHeap = false;
-    double seq = 0.0;
+    EventList* list = nullptr;
+    std::int64_t seq = 0;
+
+protected:
+    // The process a process notice schedules (null for other notices), kept
+    // here so that the heap can carry it.
+    _process* scheduled = nullptr;
 };
 
 class ProcessNotice : public EventNotice {
 public:
     static constexpr int PROCESS_KIND = 555;
 
-    ProcessNotice(double time, _process* process) : EventNotice(time, PROCESS_KIND), process(process) {}
+    ProcessNotice(double time, _process* process) : EventNotice(time, PROCESS_KIND), process(process)
+    {
+        scheduled = process;
+    }
 
     bool matches(const EventNotice& other) const override;
     std::string& describe(std::string& text) const override;
@@ -89,29 +99,91 @@ public:
     void remove(EventNotice* notice);
     // The first notice's time moves to t, which must not pass its successor.
     void retimeFirst(double t);
+    // Hold of the first notice, a process notice, to time t >= its time: the
+    // notice goes where insert(notice, false) would put it. Returns the
+    // process of the new first notice, or null when the notice stays first.
+    // With the first notice alone at its time this is one heap operation.
+    // Inline: it is the whole event-list work of a hold.
+    inline _process* holdFirst(EventNotice* first, double t);
 
 private:
     struct Entry {
         double time;
-        double seq;
+        std::int64_t seq;
         EventNotice* notice;
+        _process* process;
         bool operator<(const Entry& o) const { return time < o.time || (time == o.time && seq < o.seq); }
     };
 
     void walkInsert(EventNotice* notice, bool prior);
-    void heapPush(EventNotice* notice, double seq);
+    void heapPush(EventNotice* notice, std::int64_t seq);
     void heapErase(std::size_t index);
     std::size_t heapFind(const EventNotice* notice) const;
-    double seqBetween(const EventNotice* other, bool after);
+    std::int64_t seqBetween(const EventNotice* other, bool after);
     void renumber(double time);
     void refill();
+    void refillFrom(double time);
     void makePlain();
     void siftUp(std::size_t i);
     void siftDown(std::size_t i);
+    inline void siftDownTop();
+    _process* holdFirstGeneral(EventNotice* first, double t);
 
     Head present;
     std::vector<Entry> heap;
     bool plain = false;
-    double nextHigh = 0.0;
-    double nextLow = 0.0;
+    std::int64_t nextHigh = 0;
+    std::int64_t nextLow = 0;
 };
+
+inline void EventList::siftDownTop()
+{
+    Entry* h = heap.data();
+    const std::size_t n = heap.size();
+    const Entry e = h[0];
+    std::size_t i = 0;
+    for (;;) {
+        std::size_t child = 2 * i + 1;
+        if (child >= n)
+            break;
+        if (child + 1 < n && h[child + 1] < h[child])
+            ++child;
+        if (!(h[child] < e))
+            break;
+        h[i] = h[child];
+        i = child;
+    }
+    h[i] = e;
+}
+
+inline _process* EventList::holdFirst(EventNotice* first, double t)
+{
+    // Alone at the present time, with later notices in the heap: the common
+    // case of a hold, one heap operation and no general remove and insert.
+    if (plain || first->succLink != &present || heap.empty()) [[unlikely]]
+        return holdFirstGeneral(first, t);
+    Entry& top = heap.front();
+    if (t < top.time) {
+        first->time = t;
+        return nullptr;
+    }
+    // The holder takes the top's place in the heap; the top becomes the
+    // present notice.
+    EventNotice* next = top.notice;
+    _process* nextProcess = top.process;
+    const double nextTime = top.time;
+    __builtin_prefetch(next, 1);
+    __builtin_prefetch(nextProcess, 1);
+    first->time = t;
+    first->seq = ++nextHigh;
+    first->inHeap = true;
+    first->predLink = first->succLink = nullptr;
+    top = Entry{t, first->seq, first, first->scheduled};
+    siftDownTop();
+    next->inHeap = false;
+    next->predLink = next->succLink = &present;
+    present.predLink = present.succLink = next;
+    if (heap.front().time == nextTime) [[unlikely]]
+        refillFrom(nextTime);
+    return nextProcess;
+}

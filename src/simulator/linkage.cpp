@@ -1,19 +1,5 @@
 #include "simulator/linkage.h"
 
-void Link::out()
-{
-    if (!succLink)
-        return;
-    predLink->succLink = succLink;
-    succLink->predLink = predLink;
-    predLink = succLink = nullptr;
-}
-
-void Link::into(Head* head)
-{
-    precede(head);
-}
-
 void Link::follow(Linkage* x)
 {
     out();
@@ -23,17 +9,6 @@ void Link::follow(Linkage* x)
     succLink = x->succLink;
     x->succLink->predLink = this;
     x->succLink = this;
-}
-
-void Link::precede(Linkage* x)
-{
-    out();
-    if (!x || !x->succLink)
-        return;
-    succLink = x;
-    predLink = x->predLink;
-    x->predLink->succLink = this;
-    x->predLink = this;
 }
 
 Link* Link::suc() const

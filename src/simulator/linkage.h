@@ -52,3 +52,29 @@ public:
     // Destroys every member, one after the other from the first.
     void clear();
 };
+
+// The list operations are on every kernel path: inline.
+inline void Link::out()
+{
+    if (!succLink)
+        return;
+    predLink->succLink = succLink;
+    succLink->predLink = predLink;
+    predLink = succLink = nullptr;
+}
+
+inline void Link::precede(Linkage* x)
+{
+    out();
+    if (!x || !x->succLink)
+        return;
+    succLink = x;
+    predLink = x->predLink;
+    x->predLink->succLink = this;
+    x->predLink = this;
+}
+
+inline void Link::into(Head* head)
+{
+    precede(head);
+}

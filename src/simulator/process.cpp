@@ -22,12 +22,8 @@ _process* _process::mainProcess = nullptr;
 _process* _process::previous = nullptr;
 int _process::counter = 0;
 
-Head& _process::terminatedList()
-{
-    // Never destroyed: the program may end while a process stack is in use.
-    static Head* head = new Head;
-    return *head;
-}
+// Never destroyed: the program may end while a process stack is in use.
+Head* _process::dead = new Head;
 
 void _process::destroyTerminated()
 {
@@ -55,6 +51,12 @@ struct RecordingStack {
 #ifdef KELVARAN_ASAN
 _process* switchingFrom = nullptr;
 #endif
+
+// No trace, step, keyboard or breakpoint: nothing to write or stop for.
+bool quiet(const CSimulation* s)
+{
+    return s->flags == 0 && s->breakpoint == CSimulation::NO_BREAKPOINT;
+}
 
 }  // namespace
 
@@ -221,6 +223,10 @@ void _process::switchFrom(_process* from)
 
 void _process::resume()
 {
+    if (quiet(owner)) {
+        resumeQuiet();
+        return;
+    }
     destroyTerminated();
     _process* from = current;
     current = this;
@@ -240,9 +246,9 @@ void _process::resume()
 
 namespace {
 // Passes control to the first process of the event list from `c`, which
-// stood at `from`. When the clock moves on, the simulation's clock hook runs
-// first; it may put processes in between.
-void dispatch(CSimulation* s, double from, _process* c)
+// stood at `from` (false when that is `c` itself). When the clock moves on,
+// the simulation's clock hook runs first; it may put processes in between.
+bool dispatch(CSimulation* s, double from, _process* c)
 {
     EventNotice* first = s->eventList.firstNotice();
     if (first->time > from) {
@@ -250,8 +256,10 @@ void dispatch(CSimulation* s, double from, _process* c)
         first = s->eventList.firstNotice();
     }
     _process* next = static_cast<ProcessNotice*>(first)->process;
-    if (next != c)
-        next->resume();
+    if (next == c)
+        return false;
+    next->resume();
+    return true;
 }
 }  // namespace
 
@@ -263,28 +271,41 @@ void _process::activateAt(double time)
     owner->eventList.insert(notice, false);
 }
 
+inline void _process::resumeQuiet()
+{
+    if (!dead->empty()) [[unlikely]]
+        destroyTerminated();
+    _process* from = current;
+    current = this;
+    CSimulation* s = owner;
+    // AdvanceTime without trace or breakpoint; a step back is still reported.
+    const double t = s->time();
+    if (t < s->now) [[unlikely]]
+        s->AdvanceTime(t);
+    else
+        s->now = t;
+    if (from != this)
+        switchFrom(from);
+}
+
 void hold(double delta)
 {
     _process* c = _process::current;
     CSimulation* s = c->owner;
-    if (s->isTrace())
-        kernelPrint("Hold: \t\t Time: %.2lf   Process: %s    Delta: %.2lf\n", s->time(), c->getName(), delta);
     ProcessNotice* n = c->notice;
     assert(n && n == s->eventList.firstNotice());
     const double from = n->time;
     const double t = delta > 0 ? n->time + delta : n->time;
-    EventNotice* succ = n->next();
-    if (succ && t >= succ->time) {
-        s->eventList.remove(n);
-        n->time = t;
-        s->eventList.insert(n, false);
-        dispatch(s, from, c);
+    if (quiet(s)) [[likely]] {
+        if (_process* next = s->eventList.holdFirst(n, t))
+            next->resumeQuiet();
         return;
     }
-    if (delta > 0) {
-        s->eventList.retimeFirst(t);
-        dispatch(s, from, c);
-    }
+    if (s->isTrace())
+        kernelPrint("Hold: \t\t Time: %.2lf   Process: %s    Delta: %.2lf\n", s->time(), c->getName(), delta);
+    s->eventList.holdFirst(n, t);
+    if (dispatch(s, from, c))
+        return;
     if (s->isTrace())
         kernelPrint("Continue after hold: \t Time: %.2lf   Process: %s\n", s->time(), c->getName());
 }

@@ -52,14 +52,19 @@ public:
     static _process* mainProcess;
     static _process* previous;
     static int counter;
-    static Head& terminatedList();
+    static Head& terminatedList() { return *dead; }
     // Destroys the processes in the terminated list.
     static void destroyTerminated();
 
-    int id;
+private:
+    // First of the fields a switch reads (context, owner, notice), together.
+    boost::context::fiber context;
+
+public:
     CSimulation* owner;
-    int terminated = 0;
     ProcessNotice* notice = nullptr;
+    int id;
+    int terminated = 0;
 
 private:
     friend void hold(double delta);
@@ -67,12 +72,15 @@ private:
     friend class CProcessSimulation;
 
     void switchFrom(_process* from);
+    // resume() without the debugging switches: for a simulation with no
+    // switch and no breakpoint set.
+    void resumeQuiet();
+    static Head* dead;
     void unwind();
     void ensureContext();
     void terminate();
     bool isTracing() const;
 
-    boost::context::fiber context;
     bool system;
     // Bounds of the stack this process runs on (for the sanitizer).
     const void* stackBottom = nullptr;

@@ -330,12 +330,6 @@ CProcessSimulation::~CProcessSimulation()
     delete system;
 }
 
-double CProcessSimulation::time() const
-{
-    EventNotice* first = eventList.firstNotice();
-    return first ? first->time : now;
-}
-
 void CProcessSimulation::simulate()
 {
     initSimulation();

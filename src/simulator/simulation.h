@@ -17,6 +17,9 @@ public:
     static constexpr int STEP = 1;
     static constexpr int TRACE = 2 | 4;
     static constexpr int KEYBOARD = 8;
+    // Set by a simulation that overrides clockAdvancing: the kernel's quiet
+    // path, which never calls the hook, is then not taken.
+    static constexpr int CLOCK_HOOK = 16;
     static constexpr double NO_BREAKPOINT = -1.0;
     static constexpr int ABORT_EXIT_CODE = 99;
 
@@ -24,7 +27,13 @@ public:
     ~CSimulation() override;
 
     virtual void printEventList();
-    virtual double time() const { return now; }
+    // The time of the first notice, or the clock when none is scheduled.
+    // Not virtual: the kernel reads it on every switch.
+    double time() const
+    {
+        const EventNotice* first = eventList.firstNotice();
+        return first ? first->time : now;
+    }
     virtual void menu();
     virtual void simulate();
     virtual void initSimulation();
@@ -43,6 +52,7 @@ public:
     // `from` to `to`, the time of the first notice, whichever process runs
     // next. It may block (real-time pacing) and may schedule processes in
     // between with _process::activateAt; it must not switch processes.
+    // An override takes effect once the simulation sets CLOCK_HOOK.
     virtual void clockAdvancing(double /*from*/, double /*to*/) {}
 
     void AdvanceTime(double t);
@@ -80,7 +90,6 @@ public:
     CProcessSimulation(double endTime, const char* name);
     ~CProcessSimulation() override;
 
-    double time() const override;
     void simulate() override;
 
     _process* systemProcess() const { return system; }

@@ -52,10 +52,27 @@ TEST_F(CliTest, TheClockStandsStillBetweenCommands)
 {
     run({"add switch"});
     const std::string first = run({"log"});
-    EXPECT_NE(first.find("[00:00:01.0] Switch ready!"), std::string::npos);
+    EXPECT_NE(first.find("[00:00:01.000000000] Switch ready!"), std::string::npos);
     EXPECT_EQ(run({"log"}), "");
     run({"wait 2.5", "log"});
     EXPECT_EQ(run({"expect-log Switch ready!"}), "");
+}
+
+// The stream given at start receives the simulation's very first line.
+TEST(CliLogStream, ReceivesEveryLineFromTheFirst)
+{
+    pacer().setSpeed(Pacer::MAX_SPEED);
+    std::ostringstream out, log;
+    {
+        C_Cli cli(out, true, &log);
+        cli.execute("add switch");
+        cli.execute("wait 1");
+    }
+    pacer().setSpeed(Pacer::REAL_TIME);
+    const std::string text = log.str();
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.substr(0, text.find('\n')), "[ none ] Start Simulator!");
+    EXPECT_NE(text.find("] Switch ready!\n"), std::string::npos);
 }
 
 TEST_F(CliTest, ErrorsArePrintedAndCounted)

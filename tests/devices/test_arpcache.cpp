@@ -67,9 +67,9 @@ TEST_F(ArpCacheTest, LookupsKeepAMappingAliveAndTheTimerSleepsWhenAllExpired)
         bench.runUntil(t);
         EXPECT_EQ(cache.lookup(out, host(1)), 0) << t;
     }
-    EXPECT_EQ(bench.log().back(), "[00:00:20.0]  ARP zaznam s mac: [000000000002] zmazany ");
+    EXPECT_EQ(bench.log().back(), "[00:00:20.000000000]  ARP zaznam s mac: [000000000002] zmazany ");
     bench.runUntil(61e9);
-    EXPECT_EQ(bench.log().back(), "[00:01:00.0]  ARP zaznam s mac: [000000000001] zmazany ");
+    EXPECT_EQ(bench.log().back(), "[00:01:00.000000000]  ARP zaznam s mac: [000000000001] zmazany ");
     EXPECT_TRUE(cache.getTimer()->idle());
     cache.update(mac(3), host(3));
     EXPECT_DOUBLE_EQ(cache.getTimer()->evtime(), 81e9);

@@ -76,21 +76,21 @@ TYPED_TEST(PingAcross, ThreeAnsweredEchoesOneSecondApart)
               "\r\nOdpoved od 10.0.0.2: cas 0.9 ms \r\nPC>");
     EXPECT_FALSE(lan.console.busy);
     const std::vector<std::string> expected = {
-        "[00:00:00.0] A PROCESS PING COMMAND STARTED",
-        "[00:00:00.100] A Posiela ICMP paket",
-        "[00:00:00.250] A poslal ziadost o MAC pre IP:  10.0.0.2",
-        "[00:00:00.351] B ARP response poslany",
-        "[00:00:00.402] A pre danu IP 10.0.0.2",
-        "[00:00:00.402] A ziskana MAC 00000000000b",
-        "[00:00:00.452] A nasiel sa paket, ktory moze byt poslany na IP:  10.0.0.2",
-        "[00:00:00.703] B odpoveda na 'echo request' paket",
-        "[00:00:00.1105] A prisiel 'echo reponse' paket v timeoute",
-        "[00:00:01.1205] A Posiela ICMP paket",
-        "[00:00:01.1606] B odpoveda na 'echo request' paket",
-        "[00:00:01.2007] A prisiel 'echo reponse' paket v timeoute",
-        "[00:00:02.2107] A Posiela ICMP paket",
-        "[00:00:02.2508] B odpoveda na 'echo request' paket",
-        "[00:00:02.2909] A prisiel 'echo reponse' paket v timeoute",
+        "[00:00:00.000000000] A PROCESS PING COMMAND STARTED",
+        "[00:00:00.000000100] A Posiela ICMP paket",
+        "[00:00:00.000000250] A poslal ziadost o MAC pre IP:  10.0.0.2",
+        "[00:00:00.000000351] B ARP response poslany",
+        "[00:00:00.000000402] A pre danu IP 10.0.0.2",
+        "[00:00:00.000000402] A ziskana MAC 00000000000b",
+        "[00:00:00.000000452] A nasiel sa paket, ktory moze byt poslany na IP:  10.0.0.2",
+        "[00:00:00.000000703] B odpoveda na 'echo request' paket",
+        "[00:00:00.000001105] A prisiel 'echo reponse' paket v timeoute",
+        "[00:00:01.000001205] A Posiela ICMP paket",
+        "[00:00:01.000001606] B odpoveda na 'echo request' paket",
+        "[00:00:01.000002007] A prisiel 'echo reponse' paket v timeoute",
+        "[00:00:02.000002107] A Posiela ICMP paket",
+        "[00:00:02.000002508] B odpoveda na 'echo request' paket",
+        "[00:00:02.000002909] A prisiel 'echo reponse' paket v timeoute",
     };
     // The hosts' lines up to the end of the command (the hub logs its own).
     std::vector<std::string> got;
@@ -163,12 +163,12 @@ TEST(HostPing, SilentTargetTimesOutAfterExactlyTheTimeout)
         if (l.find("Posiela") != l.npos || l.find("vyhadzuje") != l.npos)
             sends.push_back(l);
     EXPECT_EQ(sends, (std::vector<std::string>{
-                         "[00:00:00.100] A Posiela ICMP paket",
-                         "[00:00:00.25250] A vyhadzuje z cakajucich paketov paket s dst IP:  10.0.0.9",
-                         "[00:00:03.100] A Posiela ICMP paket",
-                         "[00:00:03.25250] A vyhadzuje z cakajucich paketov paket s dst IP:  10.0.0.9",
-                         "[00:00:06.100] A Posiela ICMP paket",
-                         "[00:00:06.25250] A vyhadzuje z cakajucich paketov paket s dst IP:  10.0.0.9",
+                         "[00:00:00.000000100] A Posiela ICMP paket",
+                         "[00:00:00.000025250] A vyhadzuje z cakajucich paketov paket s dst IP:  10.0.0.9",
+                         "[00:00:03.000000100] A Posiela ICMP paket",
+                         "[00:00:03.000025250] A vyhadzuje z cakajucich paketov paket s dst IP:  10.0.0.9",
+                         "[00:00:06.000000100] A Posiela ICMP paket",
+                         "[00:00:06.000025250] A vyhadzuje z cakajucich paketov paket s dst IP:  10.0.0.9",
                      }));
 }
 
@@ -350,8 +350,8 @@ TEST(HostArp, MappingsLearnedByPingExpireTwentySecondsAfterLastUse)
     // looked A up for the third answer at 2.2658 s.
     EXPECT_EQ(logFrom(lan.bench, "zmazany"),
               (std::vector<std::string>{
-                  "[00:00:22.2257]  ARP zaznam s mac: [00000000000b] zmazany ",
-                  "[00:00:22.2658]  ARP zaznam s mac: [00000000000a] zmazany ",
+                  "[00:00:22.000002257]  ARP zaznam s mac: [00000000000b] zmazany ",
+                  "[00:00:22.000002658]  ARP zaznam s mac: [00000000000a] zmazany ",
               }));
 }
 

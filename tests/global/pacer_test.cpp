@@ -182,7 +182,7 @@ TEST_F(PacerTest, SetSimulationStoppingWakesTheWait)
 // paces every advance.
 class PacedSimulation : public TestSimulation {
 public:
-    using TestSimulation::TestSimulation;
+    explicit PacedSimulation(double endTime) : TestSimulation(endTime) { flags |= CLOCK_HOOK; }
     void clockAdvancing(double from, double to) override
     {
         double requestAt;

@@ -205,4 +205,56 @@ TEST_F(WriteLog, NoNotifyAfterItIsRemoved)
     EXPECT_EQ(logSink().drain().size(), 2u);
 }
 
+// A small tail shows the bounds: the oldest lines fall out, a drain after
+// an overflow gives only what is kept, the tee sees every line.
+TEST(LogSinkTail, KeepsTheNewestLinesAndTeesEveryLine)
+{
+    LogSink sink(3);
+    std::vector<std::string> teed;
+    sink.setTee([&](std::string_view line) { teed.emplace_back(line); });
+    for (const char* l : {"a", "b"})
+        sink.append(l);
+    EXPECT_THAT(sink.drain(), ElementsAre("a", "b"));
+    EXPECT_TRUE(sink.empty());
+    for (const char* l : {"c", "d", "e", "f", "g"})
+        sink.append(l);
+    EXPECT_THAT(sink.tail(), ElementsAre("e", "f", "g"));
+    EXPECT_THAT(sink.drain(), ElementsAre("e", "f", "g"));
+    EXPECT_THAT(sink.tail(), ElementsAre("e", "f", "g"));
+    EXPECT_TRUE(sink.contains("f"));
+    EXPECT_FALSE(sink.contains("d"));
+    sink.append("h");
+    EXPECT_THAT(sink.drain(), ElementsAre("h"));
+    EXPECT_THAT(teed, ElementsAre("a", "b", "c", "d", "e", "f", "g", "h"));
+    sink.clear();
+    EXPECT_TRUE(sink.tail().empty());
+    sink.append("i");
+    EXPECT_THAT(sink.tail(), ElementsAre("i"));
+}
+
+// The process-wide sink behind destination 2 holds LOG_TAIL_LINES lines.
+TEST_F(WriteLog, ListKeepsTheNewestTailOfTheLog)
+{
+    setLogDestination(LOG_TO_LIST);
+    const std::size_t extra = 7;
+    for (std::size_t i = 0; i < LOG_TAIL_LINES + extra; ++i)
+        writeLog("Host_1 neodpovedam na ARP request", std::to_string(i));
+    const std::vector<std::string> lines = logSink().drain();
+    ASSERT_EQ(lines.size(), LOG_TAIL_LINES);
+    EXPECT_EQ(lines.front(), "[ none ] Host_1 neodpovedam na ARP request " + std::to_string(extra));
+    EXPECT_EQ(lines.back(), "[ none ] Host_1 neodpovedam na ARP request " + std::to_string(LOG_TAIL_LINES + extra - 1));
+}
+
+TEST_F(WriteLog, JoinedPartsMakeOneLine)
+{
+    setLogDestination(LOG_TO_LIST);
+    FixedClock sim(59 * 6e10 + 59e9 + 999999999.5);
+    setSimulatorInstance(&sim);
+    writeLogJoined({"PC1", " poslal ziadost o MAC pre IP: "}, IpAddress(10, 0, 0, 2));
+    writeLogJoined({"PC1", " ARP response poslany"});
+    setSimulatorInstance(nullptr);
+    EXPECT_THAT(listLines(), ElementsAre("[01:00:00.000000000] PC1 poslal ziadost o MAC pre IP:  10.0.0.2",
+                                         "[01:00:00.000000000] PC1 ARP response poslany"));
+}
+
 }  // namespace

@@ -53,7 +53,7 @@ TEST_F(SnifferTest, ArpFrame)
     EXPECT_EQ(r.ipProtocol, NOT_SET);
     EXPECT_EQ(r.icmpType, NOT_SET);
     EXPECT_EQ(r.direction, 1);
-    EXPECT_EQ(r.time, "00:00:00.0");
+    EXPECT_EQ(r.time, "00:00:00.000000000");
 }
 
 TEST_F(SnifferTest, TcpAndUdpFrames)

@@ -88,7 +88,7 @@ TEST(EventListTest, RandomSchedulesMatchTheListWalk)
             return n;
         };
         for (int step = 0; step < 2000; ++step) {
-            const int op = ref.empty() ? 0 : pick(10);
+            const int op = ref.empty() ? 0 : pick(12);
             const double base = ref.empty() ? 0.0 : ref.front().time;
             const int kind = mixedKinds ? 550 + pick(4) * 5 : 555;
             if (op <= 4) {
@@ -114,6 +114,14 @@ TEST(EventListTest, RandomSchedulesMatchTheListWalk)
                     list.putBefore(n, other);
                 ref.insert(ref.begin() + at + (after ? 1 : 0), {other->time, kind, nextId});
                 ++nextId;
+            } else if (op >= 10) {
+                // A hold of the first notice: where a fresh insert would go.
+                const double t = base + (pick(3) == 0 ? 0 : pick(seed % 3 == 0 ? 4 : 400));
+                Ref first = ref.front();
+                ref.erase(ref.begin());
+                first.time = t;
+                referenceInsert(ref, first, false);
+                list.holdFirst(list.firstNotice(), t);
             } else if (op == 7) {
                 byId.erase(ref.front().id);
                 delete list.firstNotice();
