@@ -177,8 +177,8 @@ void C_InterfaceHost::receiveArp(C_Packet* message, const std::string& srcMac)
     const IpAddress senderIp = C_ProtArp::getSenderIp(*packet);
     switch (C_ProtArp::getOperation(*packet)) {
     case ARP_REQUEST:
-        cache.update(srcMac, senderIp);
         if (C_ProtArp::getTargetIp(*packet) == port.getIp()) {
+            cache.update(srcMac, senderIp);
             auto reply = std::make_unique<C_Packet>();
             C_ProtArp::buildRequestOrReply(*reply, port.getMac(), srcMac, port.getIp(), senderIp, ARP_REPLY);
             if (!C_ProtEthernet::encapsulate(*reply, srcMac, port.getMac(), ETHERTYPE_ARP))
@@ -187,6 +187,7 @@ void C_InterfaceHost::receiveArp(C_Packet* message, const std::string& srcMac)
             sendFrame(reply.release());
             logLine(" ARP response poslany");
         } else {
+            cache.updateOverheard(srcMac, senderIp);
             logLine(" neodpovedam na ARP request");
         }
         break;
