@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "devices/wakeup.h"
+#include "global/joinedtext.h"
 #include "global/realtimewait.h"
 #include "global/simulationstate.h"
 #include "global/writelog.h"
@@ -42,7 +43,7 @@ void C_ArpCacheTimer::body()
                     next = e.expiresAt;
                 pending = true;
             } else {
-                writeLog(" ARP zaznam s mac: [" + e.mac + "] zmazany ");
+                writeLog(JoinedText{" ARP zaznam s mac: [", e.mac, "] zmazany "});
                 e.mac.clear();
                 e.ip = IpAddress();
             }

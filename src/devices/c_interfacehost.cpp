@@ -7,6 +7,7 @@
 #include "devices/c_host.h"
 #include "devices/c_routetable.h"
 #include "devices/wakeup.h"
+#include "global/joinedtext.h"
 #include "global/realtimewait.h"
 #include "global/standardrandom.h"
 #include "global/simulationstate.h"
@@ -80,17 +81,17 @@ void C_InterfaceHost::removeConnectedRoute(IpAddress ip, IpAddress mask)
 
 void C_InterfaceHost::logLine(const char* text)
 {
-    writeLog(device->getName() + text);
+    writeLog(JoinedText{device->getName(), text});
 }
 
 void C_InterfaceHost::logLine(const char* text, const std::string& more)
 {
-    writeLog(device->getName() + text, more);
+    writeLog(JoinedText{device->getName(), text}, more);
 }
 
 void C_InterfaceHost::logLine(const char* text, IpAddress address)
 {
-    writeLog(device->getName() + text, address);
+    writeLog(JoinedText{device->getName(), text}, address);
 }
 
 void C_InterfaceHost::processBody()
@@ -220,7 +221,7 @@ void C_InterfaceHost::receiveArp(C_Packet* message, const std::string& srcMac)
 void C_InterfaceHost::sendPacket(C_Packet* packet)
 {
     if (linkState != LINK_UP) {
-        writeLog("<" + device->getName() + "> ma interface DOWN -> zahadzuje pakety co maju ist von");
+        writeLog(JoinedText{"<", device->getName(), "> ma interface DOWN -> zahadzuje pakety co maju ist von"});
         delete packet;
         return;
     }
