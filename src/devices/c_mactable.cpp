@@ -9,6 +9,16 @@ const MacTableEntry* C_MacTable::lookup(const std::string& mac) const
     return it == entries.end() ? nullptr : &it->second;
 }
 
+bool C_MacTable::refresh(const std::string& mac)
+{
+    auto it = entries.find(mac);
+    if (it == entries.end())
+        return false;
+    CSimulation* sim = simulatorInstance.load();
+    it->second.learnedAt = sim ? sim->time() : 0.0;
+    return true;
+}
+
 void C_MacTable::learn(int interfaceIndex, const std::string& mac)
 {
     CSimulation* sim = simulatorInstance.load();

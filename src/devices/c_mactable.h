@@ -19,6 +19,10 @@ public:
     const MacTableEntry* lookup(const std::string& mac) const;
     // Adds an entry learned now; a full table first loses its oldest entry.
     void learn(int interfaceIndex, const std::string& mac);
+    // A known address seen again counts as learned now (its interface
+    // stays), so a full table loses the address unseen for longest; false
+    // for an unknown address.
+    bool refresh(const std::string& mac);
     void clear() { entries.clear(); }
     const Map& getEntries() const { return entries; }
 

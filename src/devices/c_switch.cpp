@@ -45,8 +45,9 @@ void C_SwitchProcess::body()
         hold(SWITCH_COST);
         facility.release(this);
 
-        // An address already known keeps its first interface.
-        if (!sw->lookupMac(src))
+        // An address already known keeps its first interface; seeing it
+        // again keeps it from eviction.
+        if (!sw->refreshMac(src))
             sw->learnMac(input->getIndex(), src);
         const MacTableEntry* known = sw->lookupMac(dst);
         if (!known || dst == MAC_BROADCAST) {

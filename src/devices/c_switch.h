@@ -39,6 +39,8 @@ public:
     const MacTableEntry* lookupMac(const std::string& mac) const { return macTable.lookup(mac); }
     // Adds an entry; a full table first loses its oldest entry.
     void learnMac(int interfaceIndex, const std::string& mac) { macTable.learn(interfaceIndex, mac); }
+    // A known source seen again: its entry counts as learned now.
+    bool refreshMac(const std::string& mac) { return macTable.refresh(mac); }
     const C_MacTable::Map& getMacTable() const { return macTable.getEntries(); }
 
     int lastServed = 0;
