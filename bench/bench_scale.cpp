@@ -1,8 +1,9 @@
 // Large networks, unpaced: flat LANs of hosts on a tree of 8-port switches,
 // and LANs joined by routers on a backbone, every host pinging without end.
 // Besides sim_per_wall each run reports the share of echoes answered, the
-// peak resident memory during the run and the heap allocations per frame
-// handled by an IP interface.
+// ARP requests sent and the packets dropped after waiting for ARP (counted
+// in the log), the peak resident memory during the run and the heap
+// allocations per frame handled by an IP interface.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -92,7 +93,20 @@ struct Run {
     double peakMb = 0.0;
     std::uint64_t allocations = 0;
     long frames = 0;
+    long arpRequests = 0;
+    long pendingDropped = 0;
 };
+
+// Takes the log lines written so far, counting those of interest.
+void takeLog(Run& run)
+{
+    for (const std::string& line : logSink().drain()) {
+        if (line.find(" poslal ziadost o MAC pre IP: ") != std::string::npos)
+            ++run.arpRequests;
+        else if (line.find(" vyhadzuje z cakajucich paketov paket") != std::string::npos)
+            ++run.pendingDropped;
+    }
+}
 
 // Runs the bench for `duration` ns in steps, emptying the log and sampling
 // the resident memory at each step.
@@ -105,7 +119,7 @@ void runMeasured(NetworkBench& bench, double duration, Run& run, const std::vect
     const auto start = std::chrono::steady_clock::now();
     for (double t = STEP; t <= duration; t += STEP) {
         bench.runUntil(t);
-        logSink().clear();
+        takeLog(run);
         run.peakMb = std::max(run.peakMb, residentMb());
     }
     run.wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -123,6 +137,8 @@ void report(benchmark::State& state, const Run& run)
     state.counters["sim_per_wall"] = run.simulated / run.wall;
     state.counters["answered"] = run.results ? double(run.replies) / double(run.results) : 0.0;
     state.counters["echoes"] = double(run.results);
+    state.counters["arp_requests"] = double(run.arpRequests);
+    state.counters["pending_dropped"] = double(run.pendingDropped);
     state.counters["peak_rss_mb"] = run.peakMb;
     state.counters["allocs_per_frame"] = run.frames ? double(run.allocations) / double(run.frames) : 0.0;
 }
@@ -167,11 +183,17 @@ void BM_FlatLan(benchmark::State& state)
 }
 BENCHMARK(BM_FlatLan)->Name("BM_FlatLan256")->Args({256, 10})->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// 2 000 hosts take a while: registered only when KELVARAN_BENCH_LARGE is set.
+// Larger LANs take a while: registered only when KELVARAN_BENCH_LARGE is
+// set, to the number of hosts (2 000 when it is not a number above 14).
 const bool largeLan = [] {
-    if (std::getenv("KELVARAN_BENCH_LARGE"))
-        benchmark::RegisterBenchmark("BM_FlatLan2000", BM_FlatLan)
-            ->Args({2000, 10})
+    const char* value = std::getenv("KELVARAN_BENCH_LARGE");
+    if (!value)
+        return false;
+    int hosts = std::atoi(value);
+    if (hosts <= 2 * (SWITCH_PORTS - 1))
+        hosts = 2000;
+    benchmark::RegisterBenchmark(("BM_FlatLan" + std::to_string(hosts)).c_str(), BM_FlatLan)
+            ->Args({hosts, 10})
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()
             ->Iterations(1);
