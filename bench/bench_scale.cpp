@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -30,8 +31,10 @@ using namespace testing_support;
 namespace {
 
 constexpr int SWITCH_PORTS = 8;
-// The log is emptied every STEP of simulated time, as a front end would.
-constexpr double STEP = 100e6;
+// The resident memory is sampled every STEP of simulated time; the log is
+// emptied whenever LOG_BATCH lines wait, as a front end would.
+constexpr double STEP = 10e6;
+constexpr int LOG_BATCH = 4096;
 
 // Resident memory of the process now, MB.
 double residentMb()
@@ -109,20 +112,32 @@ void takeLog(Run& run)
 }
 
 // Runs the bench for `duration` ns in steps, emptying the log and sampling
-// the resident memory at each step.
-void runMeasured(NetworkBench& bench, double duration, Run& run, const std::vector<C_Interface*>& ipInterfaces)
+// the resident memory at each step; `start` runs first, inside the
+// measurement.
+void runMeasured(NetworkBench& bench, double duration, Run& run, const std::vector<C_Interface*>& ipInterfaces,
+                 const std::function<void()>& start)
 {
     long framesBefore = 0;
     for (C_Interface* i : ipInterfaces)
         framesBefore += i->interfaceCpu.numberOfReleases;
     const std::uint64_t allocationsBefore = heapAllocations();
-    const auto start = std::chrono::steady_clock::now();
+    int waiting = 0;
+    logSink().setNotify([&] {
+        if (++waiting >= LOG_BATCH) {
+            waiting = 0;
+            takeLog(run);
+        }
+    });
+    const auto began = std::chrono::steady_clock::now();
+    start();
     for (double t = STEP; t <= duration; t += STEP) {
         bench.runUntil(t);
         takeLog(run);
         run.peakMb = std::max(run.peakMb, residentMb());
     }
-    run.wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    logSink().setNotify(nullptr);
+    takeLog(run);
     run.allocations += heapAllocations() - allocationsBefore;
     run.simulated += bench.now() * 1e-9;
     long frames = 0;
@@ -152,11 +167,14 @@ void startPing(C_Host& host, IpAddress target)
 }
 
 // N hosts on one switch tree, 7 to a leaf; host n pings host n + 7, the
-// one at the same place on the next leaf.
+// one at the same place on the next leaf. Arguments: hosts, simulated
+// seconds, and the span (ms) over which the pings start one after another
+// (0: all at once).
 void BM_FlatLan(benchmark::State& state)
 {
     const int hostCount = int(state.range(0));
     const double runFor = double(state.range(1)) * 1e9;
+    const double span = double(state.range(2)) * 1e6;
     Run run;
     for (auto _ : state) {
         NetworkBench bench;
@@ -171,17 +189,20 @@ void BM_FlatLan(benchmark::State& state)
             ports.push_back(host.getInterface(0));
         }
         switchTree(bench, ports, "");
-        for (int n = 0; n < hostCount; ++n)
-            startPing(*hosts[std::size_t(n)], hostIp(0, (n + SWITCH_PORTS - 1) % hostCount));
         logSink().clear();
-        runMeasured(bench, runFor, run, ports);
+        runMeasured(bench, runFor, run, ports, [&] {
+            for (int n = 0; n < hostCount; ++n) {
+                bench.runUntil(span * n / hostCount);
+                startPing(*hosts[std::size_t(n)], hostIp(0, (n + SWITCH_PORTS - 1) % hostCount));
+            }
+        });
         run.replies += console.replies;
         run.results += console.results;
         logSink().clear();
     }
     report(state, run);
 }
-BENCHMARK(BM_FlatLan)->Name("BM_FlatLan256")->Args({256, 10})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FlatLan)->Name("BM_FlatLan256")->Args({256, 10, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Larger LANs take a while: registered only when KELVARAN_BENCH_LARGE is
 // set, to the number of hosts (2 000 when it is not a number above 14).
@@ -192,8 +213,10 @@ const bool largeLan = [] {
     int hosts = std::atoi(value);
     if (hosts <= 2 * (SWITCH_PORTS - 1))
         hosts = 2000;
-    benchmark::RegisterBenchmark(("BM_FlatLan" + std::to_string(hosts)).c_str(), BM_FlatLan)
-            ->Args({hosts, 10})
+    // All pings at once, and started one after another over a second.
+    for (const int span : {0, 1000})
+        benchmark::RegisterBenchmark(("BM_FlatLan" + std::to_string(hosts)).c_str(), BM_FlatLan)
+            ->Args({hosts, 10, span})
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()
             ->Iterations(1);
@@ -250,11 +273,12 @@ void BM_Routed512(benchmark::State& state)
             stations.push_back(&lan);
             switchTree(bench, stations, "L" + std::to_string(j));
         }
-        for (int j = 0; j < LANS; ++j)
-            for (int n = 0; n < HOSTS_PER_LAN; ++n)
-                startPing(*hosts[std::size_t(j * HOSTS_PER_LAN + n)], hostIp((j + 1) % LANS, n));
         logSink().clear();
-        runMeasured(bench, RUN_FOR, run, ipInterfaces);
+        runMeasured(bench, RUN_FOR, run, ipInterfaces, [&] {
+            for (int j = 0; j < LANS; ++j)
+                for (int n = 0; n < HOSTS_PER_LAN; ++n)
+                    startPing(*hosts[std::size_t(j * HOSTS_PER_LAN + n)], hostIp((j + 1) % LANS, n));
+        });
         run.replies += console.replies;
         run.results += console.results;
         logSink().clear();

@@ -5,7 +5,9 @@
 #include <string>
 #include <unordered_map>
 
-inline constexpr int MAC_TABLE_LIMIT = 100;
+// Room for every station of a large LAN: a smaller table than the active
+// addresses behind a switch floods nearly every unicast frame.
+inline constexpr int MAC_TABLE_LIMIT = 8192;
 
 struct MacTableEntry {
     int interfaceIndex;
