@@ -3,14 +3,15 @@
 // Besides sim_per_wall each run reports the share of echoes answered, the
 // ARP requests sent and the packets dropped after waiting for ARP (counted
 // in the log), the peak resident memory during the run and the heap
-// allocations per frame handled by an IP interface.
+// allocations per frame handled by an IP interface after the first
+// simulated second (when the ARP caches and pools have filled).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <fcntl.h>
 #include <functional>
 #include <string>
 #include <unistd.h>
@@ -35,13 +36,20 @@ constexpr int SWITCH_PORTS = 8;
 // emptied whenever LOG_BATCH lines wait, as a front end would.
 constexpr double STEP = 10e6;
 constexpr int LOG_BATCH = 4096;
+constexpr double WARM_UP = 1e9;
 
-// Resident memory of the process now, MB.
+// Resident memory of the process now, MB (read without touching the heap).
 double residentMb()
 {
-    std::ifstream statm("/proc/self/statm");
+    char text[128] = {};
+    const int fd = open("/proc/self/statm", O_RDONLY);
+    if (fd < 0)
+        return 0.0;
+    const ssize_t n = read(fd, text, sizeof text - 1);
+    close(fd);
     long pages = 0, resident = 0;
-    statm >> pages >> resident;
+    if (n <= 0 || std::sscanf(text, "%ld %ld", &pages, &resident) != 2)
+        return 0.0;
     return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
@@ -117,10 +125,14 @@ void takeLog(Run& run)
 void runMeasured(NetworkBench& bench, double duration, Run& run, const std::vector<C_Interface*>& ipInterfaces,
                  const std::function<void()>& start)
 {
+    auto framesSoFar = [&] {
+        long frames = 0;
+        for (C_Interface* i : ipInterfaces)
+            frames += i->interfaceCpu.numberOfReleases;
+        return frames;
+    };
     long framesBefore = 0;
-    for (C_Interface* i : ipInterfaces)
-        framesBefore += i->interfaceCpu.numberOfReleases;
-    const std::uint64_t allocationsBefore = heapAllocations();
+    std::uint64_t allocationsBefore = 0;
     int waiting = 0;
     logSink().setNotify([&] {
         if (++waiting >= LOG_BATCH) {
@@ -132,18 +144,18 @@ void runMeasured(NetworkBench& bench, double duration, Run& run, const std::vect
     start();
     for (double t = STEP; t <= duration; t += STEP) {
         bench.runUntil(t);
-        takeLog(run);
         run.peakMb = std::max(run.peakMb, residentMb());
+        if (t == WARM_UP) {
+            framesBefore = framesSoFar();
+            allocationsBefore = heapAllocations();
+        }
     }
     run.wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    run.allocations += heapAllocations() - allocationsBefore;
     logSink().setNotify(nullptr);
     takeLog(run);
-    run.allocations += heapAllocations() - allocationsBefore;
     run.simulated += bench.now() * 1e-9;
-    long frames = 0;
-    for (C_Interface* i : ipInterfaces)
-        frames += i->interfaceCpu.numberOfReleases;
-    run.frames += frames - framesBefore;
+    run.frames += framesSoFar() - framesBefore;
 }
 
 void report(benchmark::State& state, const Run& run)
