@@ -349,6 +349,24 @@ TEST_F(SwitchTest, FullTableEvictsTheAddressUnseenForLongest)
     EXPECT_EQ(b.received().size(), 2u);
 }
 
+// A LAN of some hundred stations fits the table: the first one learned is
+// still forwarded to directly.
+TEST_F(SwitchTest, TableHoldsTheStationsOfALargeLan)
+{
+    constexpr int STATIONS = 500;
+    sw.learnMac(0, MAC_A);
+    for (int i = 1; i < STATIONS; ++i) {
+        char mac[13];
+        std::snprintf(mac, sizeof mac, "%012x", 0x100 + i);
+        sw.learnMac(2, mac);
+    }
+    EXPECT_EQ(sw.getMacTable().size(), std::size_t(STATIONS));
+    b.send(MAC_A);
+    bench.runUntil(bench.now() + 100.0);
+    EXPECT_EQ(a.received().size(), 1u);
+    EXPECT_EQ(c.received().size(), 0u);
+}
+
 TEST_F(SwitchTest, ForwardingToAnUnconnectedInterfaceQueuesTheFrame)
 {
     sw.learnMac(3, "00000000dddd");
