@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "devices/wakeup.h"
+#include "global/joinedtext.h"
 #include "global/realtimewait.h"
 #include "global/simulationstate.h"
 #include "global/writelog.h"
@@ -42,7 +43,7 @@ void C_ArpCacheTimer::body()
                     next = e.expiresAt;
                 pending = true;
             } else {
-                writeLog(" ARP zaznam s mac: [" + e.mac + "] zmazany ");
+                writeLog(JoinedText{" ARP zaznam s mac: [", e.mac, "] zmazany "});
                 e.mac.clear();
                 e.ip = IpAddress();
             }
@@ -81,9 +82,8 @@ int C_ArpCache::lookup(std::string& mac, IpAddress ip)
     return -1;
 }
 
-void C_ArpCache::update(const std::string& mac, IpAddress ip)
+bool C_ArpCache::updateMatching(const std::string& mac, IpAddress ip, double t)
 {
-    const double t = now();
     bool matched = false;
     for (ArpEntry& e : entries) {
         if (e.mac != mac)
@@ -93,7 +93,21 @@ void C_ArpCache::update(const std::string& mac, IpAddress ip)
         writeLog(" upravena IP adresa", mac);
         matched = true;
     }
-    if (!matched)
+    return matched;
+}
+
+void C_ArpCache::update(const std::string& mac, IpAddress ip)
+{
+    const double t = now();
+    if (!updateMatching(mac, ip, t))
+        writeNextSlot(mac, ip, t);
+    startTimer();
+}
+
+void C_ArpCache::updateOverheard(const std::string& mac, IpAddress ip)
+{
+    const double t = now();
+    if (!updateMatching(mac, ip, t) && entries[std::size_t((lastWritten + 1) % capacity)].mac.empty())
         writeNextSlot(mac, ip, t);
     startTimer();
 }

@@ -44,6 +44,10 @@ public:
     // Host rule: every slot with this MAC takes the new address (logged);
     // without one, the next ring slot receives the mapping.
     void update(const std::string& mac, IpAddress ip);
+    // Host rule for a request meant for another station: as update, but a
+    // new mapping only takes the next ring slot when that slot is free, so
+    // overheard traffic never evicts a mapping in use.
+    void updateOverheard(const std::string& mac, IpAddress ip);
     // Router rule: the next ring slot receives the mapping.
     void add(const std::string& mac, IpAddress ip);
 
@@ -55,6 +59,8 @@ public:
 private:
     friend class C_ArpCacheTimer;
     void writeNextSlot(const std::string& mac, IpAddress ip, double now);
+    // Every slot with this MAC takes the address (logged); true if any did.
+    bool updateMatching(const std::string& mac, IpAddress ip, double now);
     void startTimer();
 
     int capacity;

@@ -6,6 +6,7 @@
 #include "devices/c_device.h"
 #include "devices/c_routetable.h"
 #include "devices/wakeup.h"
+#include "global/joinedtext.h"
 #include "global/realtimewait.h"
 #include "global/simulationstate.h"
 #include "global/writelog.h"
@@ -152,7 +153,7 @@ void C_Interface::expirePending()
         for (auto it = pendingPackets.begin(); it != pendingPackets.end();) {
             const double deadline = it->enqueued + ARP_WAIT_LIMIT;
             if (timeReached(deadline, now)) {
-                writeLog(device->getName() + " vyhadzuje z cakajucich paketov paket s dst IP: ",
+                writeLog(JoinedText{device->getName(), " vyhadzuje z cakajucich paketov paket s dst IP: "},
                          C_ProtIp::getDstIp(*it->packet));
                 delete it->packet;
                 it = pendingPackets.erase(it);
@@ -195,7 +196,7 @@ void C_Interface::sendToNextHop(C_Packet* packet, IpAddress nextHop)
         sendFrame(request);
     else
         delete request;
-    writeLog(device->getName() + " poslal ziadost o MAC pre IP: ", nextHop);
+    writeLog(JoinedText{device->getName(), " poslal ziadost o MAC pre IP: "}, nextHop);
     pendingPackets.push_back(PendingPacket{packet, process->owner->time(), nextHop});
     schedule(timeoutProcess.get(), ARP_WAIT_LIMIT);
 }

@@ -7,6 +7,7 @@
 #include "devices/c_host.h"
 #include "devices/c_routetable.h"
 #include "devices/wakeup.h"
+#include "global/joinedtext.h"
 #include "global/realtimewait.h"
 #include "global/standardrandom.h"
 #include "global/simulationstate.h"
@@ -177,8 +178,8 @@ void C_InterfaceHost::receiveArp(C_Packet* message, const std::string& srcMac)
     const IpAddress senderIp = C_ProtArp::getSenderIp(*packet);
     switch (C_ProtArp::getOperation(*packet)) {
     case ARP_REQUEST:
-        cache.update(srcMac, senderIp);
         if (C_ProtArp::getTargetIp(*packet) == port.getIp()) {
+            cache.update(srcMac, senderIp);
             auto reply = std::make_unique<C_Packet>();
             C_ProtArp::buildRequestOrReply(*reply, port.getMac(), srcMac, port.getIp(), senderIp, ARP_REPLY);
             if (!C_ProtEthernet::encapsulate(*reply, srcMac, port.getMac(), ETHERTYPE_ARP))
@@ -187,6 +188,7 @@ void C_InterfaceHost::receiveArp(C_Packet* message, const std::string& srcMac)
             sendFrame(reply.release());
             logLine(" ARP response poslany");
         } else {
+            cache.updateOverheard(srcMac, senderIp);
             logLine(" neodpovedam na ARP request");
         }
         break;
@@ -219,7 +221,7 @@ void C_InterfaceHost::receiveArp(C_Packet* message, const std::string& srcMac)
 void C_InterfaceHost::sendPacket(C_Packet* packet)
 {
     if (linkState != LINK_UP) {
-        writeLog("<" + device->getName() + "> ma interface DOWN -> zahadzuje pakety co maju ist von");
+        writeLog(JoinedText{"<", device->getName(), "> ma interface DOWN -> zahadzuje pakety co maju ist von"});
         delete packet;
         return;
     }

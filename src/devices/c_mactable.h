@@ -9,7 +9,9 @@
 
 class _process;
 
-inline constexpr int MAC_TABLE_LIMIT = 100;
+// Room for every station of a large LAN: a smaller table than the active
+// addresses behind a switch floods nearly every unicast frame.
+inline constexpr int MAC_TABLE_LIMIT = 8192;
 inline constexpr double MAC_ENTRY_LIFETIME = 300e9;
 
 struct MacTableEntry {

@@ -8,6 +8,7 @@
 #include "devices/c_device.h"
 #include "devices/c_echorecord.h"
 #include "devices/wakeup.h"
+#include "global/joinedtext.h"
 #include "global/realtimewait.h"
 #include "global/simulationstate.h"
 #include "global/writelog.h"
@@ -168,7 +169,7 @@ void C_Ping::run()
 {
     CSimulation* sim = process->owner;
     const std::string& name = device->getName();
-    writeLog(name + " PROCESS PING COMMAND STARTED");
+    writeLog(JoinedText{name, " PROCESS PING COMMAND STARTED"});
     int sent = 0;
     // The reply line for an answer after `elapsed` ns.
     auto replyLine = [&](double elapsed) {
@@ -181,7 +182,7 @@ void C_Ping::run()
     };
     // An answer to the present echo after its time-out.
     auto answerTooLate = [&] {
-        writeLog(name + " prisiel 'echo reponse' paket po timeoute");
+        writeLog(JoinedText{name, " prisiel 'echo reponse' paket po timeoute"});
         if (tracert)
             consolePrint("\t*");
         else
@@ -296,7 +297,7 @@ void C_Ping::run()
                 if (remaining <= 0) {
                     answerTooLate();
                 } else {
-                    writeLog(name + " prisiel 'echo reponse' paket v timeoute");
+                    writeLog(JoinedText{name, " prisiel 'echo reponse' paket v timeoute"});
                     if (tracert) {
                         tracertHop(*r, t - t0);
                     } else if (r->replyFlag == 1) {
@@ -320,7 +321,7 @@ void C_Ping::run()
                 break;
             }
             // A late reply to an earlier echo: keep waiting for this one.
-            writeLog(name + " prisiel 'echo reponse' paket, ktory uz necakame");
+            writeLog(JoinedText{name, " prisiel 'echo reponse' paket, ktory uz necakame"});
             delete r;
         }
     }

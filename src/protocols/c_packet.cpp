@@ -20,12 +20,50 @@ void C_Packet::operator delete(void* p, std::size_t size)
         ::operator delete(p);
 }
 
+namespace {
+// What a packet that never wrote reads.
+const std::uint8_t NO_BYTES[PACKET_BUFFER_SIZE] = {};
+}  // namespace
+
 C_Packet::C_Packet(const void* bytes, int count)
 {
     assert(count >= 0 && count <= PACKET_BUFFER_SIZE);
     length_ = std::clamp(count, 0, PACKET_BUFFER_SIZE);
     if (length_ > 0)
-        std::memcpy(data_, bytes, static_cast<std::size_t>(length_));
+        std::memcpy(writable(), bytes, static_cast<std::size_t>(length_));
+}
+
+C_Packet::~C_Packet()
+{
+    drop(buffer);
+}
+
+void C_Packet::drop(Buffer* b)
+{
+    if (b && --b->users == 0) {
+        b->~Buffer();
+        FreeList<sizeof(Buffer)>::release(b);
+    }
+}
+
+const std::uint8_t* C_Packet::data() const
+{
+    return buffer ? buffer->bytes : NO_BYTES;
+}
+
+std::uint8_t* C_Packet::writable()
+{
+    if (buffer && buffer->users == 1)
+        return buffer->bytes;
+    // Buffer is an aggregate of plain bytes: left uninitialised but for the count.
+    auto* own = static_cast<Buffer*>(FreeList<sizeof(Buffer)>::allocate());
+    own->users = 1;
+    if (buffer) {
+        std::memcpy(own->bytes, buffer->bytes, sizeof own->bytes);
+        --buffer->users;
+    }
+    buffer = own;
+    return own->bytes;
 }
 
 void C_Packet::copyContents(const C_Packet& other)
@@ -33,7 +71,10 @@ void C_Packet::copyContents(const C_Packet& other)
     if (&other == this)
         return;
     length_ = other.length_;
-    std::memcpy(data_, other.data_, sizeof data_);
+    if (other.buffer)
+        ++other.buffer->users;
+    drop(buffer);
+    buffer = other.buffer;
 }
 
 bool C_Packet::setLength(int n)
@@ -49,7 +90,8 @@ bool C_Packet::prepend(int count, int maxLength)
     const int limit = std::min(maxLength, PACKET_BUFFER_SIZE);
     if (count < 0 || count > limit - length_)
         return false;
-    std::memmove(data_ + count, data_, static_cast<std::size_t>(length_));
+    std::uint8_t* bytes = writable();
+    std::memmove(bytes + count, bytes, static_cast<std::size_t>(length_));
     length_ += count;
     return true;
 }
@@ -59,6 +101,7 @@ bool C_Packet::removeFront(int count)
     if (count < 0 || count > length_)
         return false;
     length_ -= count;
-    std::memmove(data_, data_ + count, static_cast<std::size_t>(length_));
+    std::uint8_t* bytes = writable();
+    std::memmove(bytes, bytes + count, static_cast<std::size_t>(length_));
     return true;
 }

@@ -6,6 +6,10 @@
 // Bounds: no operation of the packet reads or writes outside the buffer.
 // prepend() and removeFront() refuse (return false, packet unchanged) a
 // header that would not fit or that the packet does not hold.
+//
+// Copies share: copyContents() hands over the other packet's buffer, and a
+// packet takes a buffer of its own only when it writes to a shared one, so a
+// frame flooded to many ports costs one buffer until a receiver changes it.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -18,8 +22,8 @@ class C_Packet : public Transaction {
 public:
     // Empty packet. The buffer is deliberately left uninitialised: packets are
     // made for every frame, and no reader relies on bytes it did not write.
-    // (User-provided, so that `new C_Packet()` does not zero the buffer either.)
     C_Packet() {}
+    ~C_Packet() override;
     // Copies `count` bytes to the front; `count` must lie in 0..PACKET_BUFFER_SIZE
     // (asserted; a release build copies at most the buffer).
     C_Packet(const void* bytes, int count);
@@ -33,19 +37,21 @@ public:
     C_Packet(const C_Packet&) = delete;
     C_Packet& operator=(const C_Packet&) = delete;
 
-    // Takes over `other`'s length and the whole buffer, used bytes or not;
-    // the interface index and the kernel fields stay as they are.
+    // Takes over `other`'s length and the whole buffer, used bytes or not
+    // (shared until either packet writes); the interface index and the
+    // kernel fields stay as they are.
     void copyContents(const C_Packet& other);
 
     int length() const { return length_; }
     // Refused (false, unchanged) outside 0..PACKET_BUFFER_SIZE.
     [[nodiscard]] bool setLength(int n);
 
-    // The whole buffer, PACKET_BUFFER_SIZE bytes.
-    std::uint8_t* data() { return data_; }
-    const std::uint8_t* data() const { return data_; }
+    // The whole buffer, PACKET_BUFFER_SIZE bytes. The writable view makes
+    // the buffer the packet's own first.
+    std::uint8_t* data() { return writable(); }
+    const std::uint8_t* data() const;
     // The bytes in use.
-    std::span<const std::uint8_t> bytes() const { return {data_, static_cast<std::size_t>(length_)}; }
+    std::span<const std::uint8_t> bytes() const { return {data(), static_cast<std::size_t>(length_)}; }
 
     // The interface a received packet came in on, or the outgoing interface
     // chosen by routing (-1: no route). Kept in the last user integer of
@@ -65,6 +71,14 @@ public:
 private:
     static constexpr int INTERFACE_INDEX_SLOT = 3;
 
+    // The bytes with the number of packets sharing them.
+    struct Buffer {
+        int users;
+        std::uint8_t bytes[PACKET_BUFFER_SIZE];
+    };
+    std::uint8_t* writable();
+    static void drop(Buffer* buffer);
+
     int length_ = 0;
-    std::uint8_t data_[PACKET_BUFFER_SIZE];
+    Buffer* buffer = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "devices/c_device.h"
 #include "devices/c_echorecord.h"
 #include "devices/c_ping.h"
+#include "global/joinedtext.h"
 #include "global/writelog.h"
 #include "protocols/c_packet.h"
 #include "protocols/c_proticmp.h"
@@ -59,7 +60,7 @@ void C_ServiceIcmp::handleOutgoing(Transaction* item)
         toPing(record);
         return;
     }
-    writeLog(device->getName() + " Posiela ICMP paket");
+    writeLog(JoinedText{device->getName(), " Posiela ICMP paket"});
     IpAddress src;
     device->getInterfaceAddress(src, index);
     C_Packet* packet = buildIcmp(ICMP_ECHO_REQUEST, record->sequence, src, record->address, record->ttl & TTL_MASK);
@@ -79,6 +80,11 @@ void C_ServiceIcmp::handleIncoming(Transaction* item)
         delete packet;
         return;
     }
+    if (C_ProtIcmp::getType(*packet) == ICMP_ECHO_REQUEST) {
+        answerEchoRequest(*packet, src, dst);
+        delete packet;
+        return;
+    }
     auto* result = new C_EchoRecord();
     result->address = src;
     switch (C_ProtIcmp::getType(*packet)) {
@@ -86,15 +92,10 @@ void C_ServiceIcmp::handleIncoming(Transaction* item)
         result->replyFlag = 1;
         break;
     case ICMP_DESTINATION_UNREACHABLE:
-        writeLog(device->getName() + " ------> Echo Undelivered");
+        writeLog(JoinedText{device->getName(), " ------> Echo Undelivered"});
         break;
-    case ICMP_ECHO_REQUEST:
-        delete result;
-        answerEchoRequest(*packet, src, dst);
-        delete packet;
-        return;
     case ICMP_TIME_EXCEEDED:
-        writeLog(device->getName() + " ------> Time Exceeded");
+        writeLog(JoinedText{device->getName(), " ------> Time Exceeded"});
         result->timeExceededFlag = 1;
         break;
     default:
@@ -118,5 +119,5 @@ void C_ServiceIcmp::answerEchoRequest(const C_Packet& request, IpAddress request
         return;
     }
     ipService->deliverOutgoing(answer);
-    writeLog(device->getName() + " odpoveda na 'echo request' paket");
+    writeLog(JoinedText{device->getName(), " odpoveda na 'echo request' paket"});
 }

@@ -4,6 +4,7 @@
 
 #include "devices/c_device.h"
 #include "devices/wakeup.h"
+#include "global/joinedtext.h"
 #include "global/writelog.h"
 #include "protocols/c_packet.h"
 #include "protocols/c_protip.h"
@@ -64,7 +65,7 @@ void C_ServiceIpHost::handleIncoming(Transaction* item)
 {
     auto* packet = static_cast<C_Packet*>(item);
     if (!device->isOwnAddress(C_ProtIp::getDstIp(*packet))) {
-        writeLog(device->getName() + " Prisiel mi IP paket so zlou IP");
+        writeLog(JoinedText{device->getName(), " Prisiel mi IP paket so zlou IP"});
         delete packet;
         return;
     }

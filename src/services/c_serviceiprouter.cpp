@@ -1,11 +1,13 @@
 #include "services/c_serviceiprouter.h"
 
 #include <cassert>
+#include <charconv>
 #include <memory>
 #include <string>
 
 #include "devices/c_interfacerouter.h"
 #include "devices/c_router.h"
+#include "global/joinedtext.h"
 #include "global/writelog.h"
 #include "protocols/c_packet.h"
 #include "protocols/c_proticmp.h"
@@ -93,7 +95,11 @@ void C_ServiceIpRouter::handleIncoming(Transaction* item)
         return;
     }
     C_ProtIp::setTtl(*packet, ttl);
-    writeLog(name + " Smerujem paket z portu " + std::to_string(arrival) + " na port " + std::to_string(index));
+    char from[16], to[16];
+    const char* fromEnd = std::to_chars(from, from + sizeof from, arrival).ptr;
+    const char* toEnd = std::to_chars(to, to + sizeof to, index).ptr;
+    writeLog(JoinedText{name, " Smerujem paket z portu ", std::string_view(from, std::size_t(fromEnd - from)),
+                        " na port ", std::string_view(to, std::size_t(toEnd - to))});
     // The outgoing interface's state is not tested here: an unusable one
     // drops the packet itself. A route to a missing interface drops it.
     if (C_Interface* out = router->getInterface(index))

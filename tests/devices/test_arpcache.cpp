@@ -75,4 +75,29 @@ TEST_F(ArpCacheTest, LookupsKeepAMappingAliveAndTheTimerSleepsWhenAllExpired)
     EXPECT_DOUBLE_EQ(cache.getTimer()->evtime(), 81e9);
 }
 
+// A request meant for another station: the mapping is learned only into a
+// free slot, and a known MAC is moved in place as by update.
+TEST_F(ArpCacheTest, OverheardMappingNeverEvictsAValidOne)
+{
+    for (int n = 1; n <= ARP_CACHE_CAPACITY; ++n)
+        cache.update(mac(n), host(n));
+    ASSERT_EQ(cache.getLastWritten(), 0);
+    cache.updateOverheard(mac(500), host(500));
+    EXPECT_EQ(cache.getLastWritten(), 0);
+    std::string out;
+    EXPECT_EQ(cache.lookup(out, host(1)), 0);
+    EXPECT_EQ(cache.lookup(out, host(500)), -1);
+
+    cache.updateOverheard(mac(1), host(600));
+    EXPECT_EQ(cache.getEntries()[1].ip, host(600));
+    EXPECT_EQ(bench.count(" upravena IP adresa 000000000001"), 1);
+
+    // Once the next slot has expired it takes the overheard mapping.
+    bench.runUntil(ARP_ENTRY_LIFETIME + 1);
+    cache.updateOverheard(mac(500), host(500));
+    EXPECT_EQ(cache.getLastWritten(), 1);
+    EXPECT_EQ(cache.lookup(out, host(500)), 0);
+    EXPECT_EQ(out, mac(500));
+}
+
 }  // namespace

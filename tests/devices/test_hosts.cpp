@@ -8,8 +8,11 @@
 #include "devices/c_ping.h"
 #include "devices/c_routetable.h"
 #include "devices/c_switch.h"
+#include "protocols/c_protarp.h"
+#include "protocols/c_protethernet.h"
 #include "support/captureconsole.h"
 #include "support/networkbench.h"
+#include "support/station.h"
 
 using namespace testing_support;
 
@@ -333,6 +336,35 @@ TEST(HostArp, ThirdHostOnAHubLearnsButNeitherAnswersNorAccepts)
     std::string mac;
     EXPECT_EQ(c.getArpCache().lookup(mac, IP_A), 0);
     EXPECT_EQ(mac, MAC_A);
+}
+
+// A burst of ARP requests for other stations, from more senders than the
+// cache has slots, must not push out the mapping a running ping uses.
+TEST(HostArp, OverheardRequestFloodKeepsTheMappingInUse)
+{
+    Lan<C_Switch> lan;
+    Station& chatty = lan.bench.add<Station>("X", "0000000000cc");
+    lan.bench.connect(chatty.getInterface(0), lan.middle.getInterface(2));
+    lan.ping(IP_B);
+    lan.bench.runUntil(0.5e9);
+    for (int n = 0; n < 2 * ARP_CACHE_CAPACITY; ++n) {
+        char mac[16];
+        std::snprintf(mac, sizeof mac, "0000001%05x", n);
+        auto* request = new C_Packet();
+        C_ProtArp::buildRequestOrReply(*request, mac, MAC_BROADCAST, ip(10, 0, 1 + n / 250, 1 + n % 250),
+                                       IP_NOBODY, ARP_REQUEST);
+        ASSERT_TRUE(C_ProtEthernet::encapsulate(*request, MAC_BROADCAST, mac, ETHERTYPE_ARP));
+        chatty.getInterface(0)->sendFrame(request);
+    }
+    lan.bench.runUntil(4e9);
+    EXPECT_EQ(lan.bench.count("A neodpovedam na ARP request"), 2 * ARP_CACHE_CAPACITY);
+    const std::vector<std::string> lines = lan.bench.messages();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.starts_with("A poslal ziadost o MAC"); }),
+              1);
+    ASSERT_EQ(lan.console.results.size(), 3u);
+    for (const std::string& r : lan.console.results)
+        EXPECT_TRUE(r.starts_with("Odpoved od 10.0.0.2")) << r;
 }
 
 TEST(HostArp, MappingsLearnedByPingExpireTwentySecondsAfterLastUse)

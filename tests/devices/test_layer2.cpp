@@ -400,6 +400,50 @@ TEST_F(SwitchTest, FullTableEvictsTheEarliestLearned)
     EXPECT_NE(sw.lookupMac("000000000101"), nullptr);
 }
 
+// A station that keeps sending keeps its entry in a full table: the one
+// unseen for longest goes. Without that, a LAN with more stations than
+// entries floods most of its unicast frames.
+TEST_F(SwitchTest, FullTableEvictsTheAddressUnseenForLongest)
+{
+    a.send(MAC_B);
+    bench.runUntil(bench.now() + 100.0);
+    for (int i = 1; i < MAC_TABLE_LIMIT; ++i) {
+        char mac[13];
+        std::snprintf(mac, sizeof mac, "%012x", 0x100 + i);
+        sw.learnMac(2, mac);
+        bench.runUntil(bench.now() + 1.0);
+    }
+    a.send(MAC_B);
+    bench.runUntil(bench.now() + 100.0);
+    EXPECT_EQ(sw.lookupMac(MAC_A)->interfaceIndex, 0);
+    sw.learnMac(3, "ffff00000000");
+    EXPECT_EQ(sw.getMacTable().size(), std::size_t(MAC_TABLE_LIMIT));
+    EXPECT_NE(sw.lookupMac(MAC_A), nullptr);
+    EXPECT_EQ(sw.lookupMac("000000000101"), nullptr);
+    // The frame for A now goes to A alone.
+    c.send(MAC_A);
+    bench.runUntil(bench.now() + 100.0);
+    EXPECT_EQ(b.received().size(), 2u);
+}
+
+// A LAN of some hundred stations fits the table: the first one learned is
+// still forwarded to directly.
+TEST_F(SwitchTest, TableHoldsTheStationsOfALargeLan)
+{
+    constexpr int STATIONS = 500;
+    sw.learnMac(0, MAC_A);
+    for (int i = 1; i < STATIONS; ++i) {
+        char mac[13];
+        std::snprintf(mac, sizeof mac, "%012x", 0x100 + i);
+        sw.learnMac(2, mac);
+    }
+    EXPECT_EQ(sw.getMacTable().size(), std::size_t(STATIONS));
+    b.send(MAC_A);
+    bench.runUntil(bench.now() + 100.0);
+    EXPECT_EQ(a.received().size(), 1u);
+    EXPECT_EQ(c.received().size(), 0u);
+}
+
 TEST_F(SwitchTest, AFrameForAnUncabledInterfaceIsDroppedNotKeptForALaterCable)
 {
     sw.learnMac(3, "00000000dddd");

@@ -37,6 +37,35 @@ TEST(Packet, CopyContentsTakesWholeBufferButNotInterfaceIndex)
     EXPECT_EQ(dst.interfaceIndex(), 3);
 }
 
+// Copies may share their bytes, but a write through either packet never
+// shows in the other, and either may go first.
+TEST(Packet, CopiesStayIndependentWhateverWritesAndWhicheverGoesFirst)
+{
+    const Bytes original{1, 2, 3, 4, 5};
+    using Change = void (*)(C_Packet&);
+    const Change changes[] = {
+        [](C_Packet& p) { p.data()[0] = 9; },
+        [](C_Packet& p) { ASSERT_TRUE(p.prepend(2)); p.data()[0] = 9; p.data()[1] = 9; },
+        [](C_Packet& p) { ASSERT_TRUE(p.removeFront(2)); },
+    };
+    for (const Change change : changes)
+        for (const bool changeCopy : {true, false}) {
+            auto a = std::make_unique<C_Packet>(original.data(), 5);
+            auto b = std::make_unique<C_Packet>();
+            b->copyContents(*a);
+            auto c = std::make_unique<C_Packet>();
+            c->copyContents(*b);
+            change(changeCopy ? *b : *a);
+            const C_Packet& untouched = changeCopy ? *a : *b;
+            EXPECT_EQ(used(untouched), original);
+            EXPECT_EQ(used(*c), original);
+            EXPECT_NE(used(changeCopy ? *b : *a), original);
+            a.reset();
+            b.reset();
+            EXPECT_EQ(used(*c), original);  // outlives the packets it came from
+        }
+}
+
 TEST(Packet, InterfaceIndexTravelsWithKernelCopies)
 {
     C_Packet a, b;

@@ -1,6 +1,6 @@
 #pragma once
-// A console that only counts the ping result lines reporting an answer
-// (benchmarks and long scenarios that need no text).
+// A console that only counts the ping result lines: those reporting an
+// answer and all of them (benchmarks and long scenarios that need no text).
 #include <string>
 
 #include "console/c_consoleoutput.h"
@@ -11,6 +11,7 @@ class CountingConsole : public C_ConsoleOutput {
 public:
     void printRequest(const std::string& text) override
     {
+        ++results;
         if (text.compare(0, 7, "Odpoved") == 0)
             ++replies;
     }
@@ -19,6 +20,7 @@ public:
     void setBusy(bool) override {}
     bool isBusy() const override { return false; }
     long replies = 0;
+    long results = 0;
 };
 
 }  // namespace testing_support

@@ -1,0 +1,302 @@
+// Large networks, unpaced: flat LANs of hosts on a tree of 8-port switches,
+// and LANs joined by routers on a backbone, every host pinging without end.
+// Besides sim_per_wall each run reports the share of echoes answered, the
+// ARP requests sent and the packets dropped after waiting for ARP (counted
+// in the log), the peak resident memory during the run and the heap
+// allocations per frame handled by an IP interface after the first
+// simulated second (when the ARP caches and pools have filled).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <functional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "alloccount.h"
+#include "devices/c_host.h"
+#include "devices/c_interfacerouter.h"
+#include "devices/c_ping.h"
+#include "devices/c_router.h"
+#include "devices/c_switch.h"
+#include "global/logsink.h"
+#include "support/countingconsole.h"
+#include "support/networkbench.h"
+
+using namespace testing_support;
+
+namespace {
+
+constexpr int SWITCH_PORTS = 8;
+// The resident memory is sampled every STEP of simulated time; the log is
+// emptied whenever LOG_BATCH lines wait, as a front end would.
+constexpr double STEP = 10e6;
+constexpr int LOG_BATCH = 4096;
+constexpr double WARM_UP = 1e9;
+
+// Resident memory of the process now, MB (read without touching the heap).
+double residentMb()
+{
+    char text[128] = {};
+    const int fd = open("/proc/self/statm", O_RDONLY);
+    if (fd < 0)
+        return 0.0;
+    const ssize_t n = read(fd, text, sizeof text - 1);
+    close(fd);
+    long pages = 0, resident = 0;
+    if (n <= 0 || std::sscanf(text, "%ld %ld", &pages, &resident) != 2)
+        return 0.0;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+std::string macText(int kind, int n)
+{
+    char mac[16];
+    std::snprintf(mac, sizeof mac, "%02x00%08x", kind, unsigned(n));
+    return mac;
+}
+
+// A tree of 8-port switches above the given stations: each leaf switch
+// takes 7 stations and an uplink, each switch above takes 7 switches and
+// an uplink, up to one root. Returns the root.
+C_Switch* switchTree(NetworkBench& bench, const std::vector<C_Interface*>& stations, const std::string& prefix)
+{
+    std::vector<C_Interface*> below = stations;
+    int level = 0;
+    int made = 0;
+    for (;;) {
+        const int groups = int((below.size() + SWITCH_PORTS - 2) / (SWITCH_PORTS - 1));
+        std::vector<C_Interface*> uplinks;
+        C_Switch* last = nullptr;
+        for (int g = 0; g < groups; ++g) {
+            char name[32];
+            std::snprintf(name, sizeof name, "%sS%d_%d", prefix.c_str(), level, g);
+            C_Switch& sw = bench.add<C_Switch>(name);
+            sw.addInterfaces(macText(0xfe, ++made), SWITCH_PORTS);
+            const std::size_t first = std::size_t(g) * (SWITCH_PORTS - 1);
+            const std::size_t end = std::min(below.size(), first + SWITCH_PORTS - 1);
+            for (std::size_t i = first; i < end; ++i)
+                bench.connect(below[i], sw.getInterface(int(i - first)));
+            uplinks.push_back(sw.getInterface(SWITCH_PORTS - 1));
+            last = &sw;
+        }
+        if (groups == 1)
+            return last;
+        below = uplinks;
+        ++level;
+    }
+}
+
+IpAddress hostIp(int network, int n)
+{
+    return IpAddress(10, std::uint8_t(network), std::uint8_t(n / 250), std::uint8_t(n % 250 + 1));
+}
+
+struct Run {
+    long replies = 0;
+    long results = 0;
+    double simulated = 0.0;
+    double wall = 0.0;
+    double peakMb = 0.0;
+    std::uint64_t allocations = 0;
+    long frames = 0;
+    long arpRequests = 0;
+    long pendingDropped = 0;
+};
+
+// Takes the log lines written so far, counting those of interest.
+void takeLog(Run& run)
+{
+    for (const std::string& line : logSink().drain()) {
+        if (line.find(" poslal ziadost o MAC pre IP: ") != std::string::npos)
+            ++run.arpRequests;
+        else if (line.find(" vyhadzuje z cakajucich paketov paket") != std::string::npos)
+            ++run.pendingDropped;
+    }
+}
+
+// Runs the bench for `duration` ns in steps, emptying the log and sampling
+// the resident memory at each step; `start` runs first, inside the
+// measurement.
+void runMeasured(NetworkBench& bench, double duration, Run& run, const std::vector<C_Interface*>& ipInterfaces,
+                 const std::function<void()>& start)
+{
+    auto framesSoFar = [&] {
+        long frames = 0;
+        for (C_Interface* i : ipInterfaces)
+            frames += i->interfaceCpu.numberOfReleases;
+        return frames;
+    };
+    long framesBefore = 0;
+    std::uint64_t allocationsBefore = 0;
+    int waiting = 0;
+    logSink().setNotify([&] {
+        if (++waiting >= LOG_BATCH) {
+            waiting = 0;
+            takeLog(run);
+        }
+    });
+    const auto began = std::chrono::steady_clock::now();
+    start();
+    for (double t = STEP; t <= duration; t += STEP) {
+        bench.runUntil(t);
+        run.peakMb = std::max(run.peakMb, residentMb());
+        if (t == WARM_UP) {
+            framesBefore = framesSoFar();
+            allocationsBefore = heapAllocations();
+        }
+    }
+    run.wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    run.allocations += heapAllocations() - allocationsBefore;
+    logSink().setNotify(nullptr);
+    takeLog(run);
+    run.simulated += bench.now() * 1e-9;
+    run.frames += framesSoFar() - framesBefore;
+}
+
+void report(benchmark::State& state, const Run& run)
+{
+    state.SetItemsProcessed(run.replies);
+    state.counters["sim_per_wall"] = run.simulated / run.wall;
+    state.counters["answered"] = run.results ? double(run.replies) / double(run.results) : 0.0;
+    state.counters["echoes"] = double(run.results);
+    state.counters["arp_requests"] = double(run.arpRequests);
+    state.counters["pending_dropped"] = double(run.pendingDropped);
+    state.counters["peak_rss_mb"] = run.peakMb;
+    state.counters["allocs_per_frame"] = run.frames ? double(run.allocations) / double(run.frames) : 0.0;
+}
+
+void startPing(C_Host& host, IpAddress target)
+{
+    C_Ping& ping = host.getPing();
+    ping.setCount(0);
+    (void)ping.setTargetIp(target);
+    (void)ping.start();
+}
+
+// N hosts on one switch tree, 7 to a leaf; host n pings host n + 7, the
+// one at the same place on the next leaf. Arguments: hosts, simulated
+// seconds, and the span (ms) over which the pings start one after another
+// (0: all at once).
+void BM_FlatLan(benchmark::State& state)
+{
+    const int hostCount = int(state.range(0));
+    const double runFor = double(state.range(1)) * 1e9;
+    const double span = double(state.range(2)) * 1e6;
+    Run run;
+    for (auto _ : state) {
+        NetworkBench bench;
+        CountingConsole console;
+        std::vector<C_Host*> hosts;
+        std::vector<C_Interface*> ports;
+        for (int n = 0; n < hostCount; ++n) {
+            C_Host& host = bench.add<C_Host>("H" + std::to_string(n), macText(0, n + 1));
+            host.getInterface(0)->setIpMask(hostIp(0, n), IpAddress(255, 255, 0, 0));
+            host.setConsole(&console);
+            hosts.push_back(&host);
+            ports.push_back(host.getInterface(0));
+        }
+        switchTree(bench, ports, "");
+        logSink().clear();
+        runMeasured(bench, runFor, run, ports, [&] {
+            for (int n = 0; n < hostCount; ++n) {
+                bench.runUntil(span * n / hostCount);
+                startPing(*hosts[std::size_t(n)], hostIp(0, (n + SWITCH_PORTS - 1) % hostCount));
+            }
+        });
+        run.replies += console.replies;
+        run.results += console.results;
+        logSink().clear();
+    }
+    report(state, run);
+}
+BENCHMARK(BM_FlatLan)->Name("BM_FlatLan256")->Args({256, 10, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Larger LANs take a while: registered only when KELVARAN_BENCH_LARGE is
+// set, to the number of hosts (2 000 when it is not a number above 14).
+const bool largeLan = [] {
+    const char* value = std::getenv("KELVARAN_BENCH_LARGE");
+    if (!value)
+        return false;
+    int hosts = std::atoi(value);
+    if (hosts <= 2 * (SWITCH_PORTS - 1))
+        hosts = 2000;
+    // All pings at once, and started one after another over a second.
+    for (const int span : {0, 1000})
+        benchmark::RegisterBenchmark(("BM_FlatLan" + std::to_string(hosts)).c_str(), BM_FlatLan)
+            ->Args({hosts, 10, span})
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(1);
+    return true;
+}();
+
+// 16 LANs of 32 hosts, each on its own switch tree with its router; the
+// routers meet on one backbone switch and know every other LAN by a static
+// route. Host k of LAN j pings host k of LAN j + 1.
+void BM_Routed512(benchmark::State& state)
+{
+    constexpr int LANS = 16;
+    constexpr int HOSTS_PER_LAN = 32;
+    constexpr double RUN_FOR = 60e9;
+    const IpAddress lanMask(255, 255, 0, 0);
+    const IpAddress backboneMask(255, 255, 255, 0);
+    auto backboneIp = [](int j) { return IpAddress(10, 255, 0, std::uint8_t(j + 1)); };
+    auto gatewayIp = [](int j) { return IpAddress(10, std::uint8_t(j), 255, 254); };
+    Run run;
+    for (auto _ : state) {
+        NetworkBench bench;
+        CountingConsole console;
+        std::vector<C_Host*> hosts;
+        std::vector<C_Interface*> ipInterfaces;
+        C_Switch& backbone = bench.add<C_Switch>("BB");
+        backbone.addInterfaces(macText(0xfd, 0), LANS);
+        for (int j = 0; j < LANS; ++j) {
+            C_Router& r = bench.add<C_Router>("R" + std::to_string(j));
+            r.addInterface(macText(0xfc, 2 * j));
+            r.addInterface(macText(0xfc, 2 * j + 1));
+            C_InterfaceRouter& lan = *r.getRouterInterface(0);
+            C_InterfaceRouter& up = *r.getRouterInterface(1);
+            lan.setIpMask(gatewayIp(j), lanMask);
+            lan.setAdminShutdown(0);
+            up.setIpMask(backboneIp(j), backboneMask);
+            up.setAdminShutdown(0);
+            for (int k = 0; k < LANS; ++k)
+                if (k != j)
+                    r.getRouteTable().addRoute(IpAddress(10, std::uint8_t(k), 0, 0), lanMask, backboneIp(k), 1, 1, 1);
+            bench.connect(&up, backbone.getInterface(j));
+            ipInterfaces.push_back(&lan);
+            ipInterfaces.push_back(&up);
+            std::vector<C_Interface*> stations;
+            for (int n = 0; n < HOSTS_PER_LAN; ++n) {
+                C_Host& host = bench.add<C_Host>("H" + std::to_string(j) + "_" + std::to_string(n),
+                                                 macText(j + 1, n + 1));
+                host.getInterface(0)->setIpMask(hostIp(j, n), lanMask);
+                host.setDefaultGateway(gatewayIp(j));
+                host.setConsole(&console);
+                hosts.push_back(&host);
+                stations.push_back(host.getInterface(0));
+                ipInterfaces.push_back(host.getInterface(0));
+            }
+            stations.push_back(&lan);
+            switchTree(bench, stations, "L" + std::to_string(j));
+        }
+        logSink().clear();
+        runMeasured(bench, RUN_FOR, run, ipInterfaces, [&] {
+            for (int j = 0; j < LANS; ++j)
+                for (int n = 0; n < HOSTS_PER_LAN; ++n)
+                    startPing(*hosts[std::size_t(j * HOSTS_PER_LAN + n)], hostIp((j + 1) % LANS, n));
+        });
+        run.replies += console.replies;
+        run.results += console.results;
+        logSink().clear();
+    }
+    report(state, run);
+}
+BENCHMARK(BM_Routed512)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
