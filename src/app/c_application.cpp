@@ -300,6 +300,9 @@ C_Application::ElementConsole& C_Application::consoleRecord(const CWSElement& el
             const CWSElement* e = doc.findElement(number);
             if (box && e && e->kind == KIND_ROUTER && !e->settings.router.hostname.empty())
                 box->setOpeningPrompt(e->settings.router.hostname + ">");
+            // Configuration typed into the console is a change of the document.
+            if (box)
+                box->onConfigChanged = [this] { modified(); };
             return box;
         });
     }
@@ -893,8 +896,10 @@ std::string C_Application::addRouterInterface(CWSElement& router, const std::str
 }
 
 std::string C_Application::addStaticRoute(CWSElement& router, IpAddress network, IpAddress mask, IpAddress nextHop,
-                                          int interfaceIndex)
+                                          int interfaceIndex, bool* added)
 {
+    if (added)
+        *added = false;
     if (router.kind != KIND_ROUTER)
         return "not a router";
     std::shared_ptr<ElementSlot> slot = router.slot;
@@ -913,7 +918,9 @@ std::string C_Application::addStaticRoute(CWSElement& router, IpAddress network,
                     // The next hop must be a neighbour on that interface's network.
                     error = "% Invalid next hope address, no local port included in such subnet";
                 } else {
-                    r->addStaticRoute(C_StaticRoute{network, mask, nextHop, interfaceIndex, 0});
+                    const bool isNew = r->addStaticRoute(C_StaticRoute{network, mask, nextHop, interfaceIndex, 0});
+                    if (added)
+                        *added = isNew;
                 }
             },
             true))
@@ -921,6 +928,56 @@ std::string C_Application::addStaticRoute(CWSElement& router, IpAddress network,
     if (error.empty())
         modified();
     return error;
+}
+
+std::string C_Application::removeStaticRoute(CWSElement& router, IpAddress network, IpAddress mask,
+                                             IpAddress nextHop, int interfaceIndex)
+{
+    if (router.kind != KIND_ROUTER)
+        return "not a router";
+    std::shared_ptr<ElementSlot> slot = router.slot;
+    bool removed = false;
+    simulationCall([&] {
+        if (auto* r = dynamic_cast<C_Router*>(slot->device))
+            removed = r->removeStaticRoute(C_StaticRoute{network, mask, nextHop, interfaceIndex, 0});
+    });
+    if (!removed)
+        return router.data.name + " has no such route";
+    modified();
+    return "";
+}
+
+std::string C_Application::removeLastRouterInterface(CWSElement& router)
+{
+    if (router.kind != KIND_ROUTER)
+        return "not a router";
+    std::shared_ptr<ElementSlot> slot = router.slot;
+    int last = -1;
+    simulationCall([&] {
+        if (slot->device)
+            last = slot->device->getInterfaceCount() - 1;
+    });
+    if (last < 0)
+        return router.data.name + " has no interface";
+    for (const auto& c : doc.connections)
+        if ((c->firstNumber == router.number && c->firstPort == last) ||
+            (c->secondNumber == router.number && c->secondPort == last))
+            return "Interface " + std::to_string(last) + " of " + router.data.name + " has a cable";
+    std::string mac;
+    bool removed = false;
+    simulationCall([&] {
+        auto* r = dynamic_cast<C_Router*>(slot->device);
+        if (!r || r->getInterfaceCount() != last + 1)
+            return;
+        mac = r->getInterface(last)->getMac();
+        removed = r->removeLastInterface();
+    });
+    if (!removed)
+        return "Interface " + std::to_string(last) + " of " + router.data.name + " has a cable";
+    releaseMac(mac);
+    repaint();
+    modified();
+    return "";
 }
 
 void C_Application::setHostServices(CWSElement& host, int serviceFlags)

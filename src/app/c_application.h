@@ -75,8 +75,15 @@ public:
     std::string rename(CWSElement& element, const std::string& name);
     // The router dialog's "Insert table item" (command 1): a static route;
     // an interface number the router does not have is refused.
+    // `added` tells whether the route is new (an equal one may be there).
     std::string addStaticRoute(CWSElement& router, IpAddress network, IpAddress mask, IpAddress nextHop,
-                               int interfaceIndex);
+                               int interfaceIndex, bool* added = nullptr);
+    // Takes back a route of addStaticRoute; refused when there is none.
+    std::string removeStaticRoute(CWSElement& router, IpAddress network, IpAddress mask, IpAddress nextHop,
+                                  int interfaceIndex);
+    // Takes back the router's last interface (its MAC returns to the pool,
+    // its routes go). Refused while a cable is plugged into it.
+    std::string removeLastRouterInterface(CWSElement& router);
     // Command 2: the host services whose bits are set and that the host
     // does not have yet (1 DHCP client, 2 DHCP server, 4 DNS client, 8 DNS
     // server, 16 HTTP client, 32 HTTP server). Waits the moment it takes,

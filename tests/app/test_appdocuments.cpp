@@ -133,6 +133,49 @@ TEST_F(AppDocumentTest, ServicesAndRouterConfigurationSurviveSaveAndOpen)
     EXPECT_EQ(reopened->box()->prompt(), "R1>");
 }
 
+// Configuration typed into a router console changes the document; show
+// commands, refused lines and settings given their present value do not.
+TEST_F(AppDocumentTest, RouterConsoleConfigurationMarksTheDocumentModified)
+{
+    struct Row {
+        std::vector<std::string> lines;
+        int changes;
+    };
+    const std::vector<Row> rows = {
+        {{"hostname R1"}, 1},
+        {{"hostname Router"}, 0},
+        {{"interface ethernet 0", "ip address 10.0.0.2 255.0.0.0"}, 1},
+        {{"interface ethernet 0", "ip address 10.0.0.1 255.0.0.0"}, 0},
+        {{"interface ethernet 0", "ip address 300.0.0.1 255.0.0.0"}, 0},
+        {{"interface ethernet 0", "no ip address 10.0.0.1 255.0.0.0"}, 1},
+        {{"interface ethernet 1", "shutdown", "no shutdown", "no shutdown"}, 1},
+        {{"ip route 172.16.0.0 255.255.0.0 10.0.0.2", "ip route 172.16.0.0 255.255.0.0 10.0.0.2"}, 1},
+        {{"ip route 172.16.0.0 255.255.0.0 ethernet 1", "no ip route 172.16.0.0 255.255.0.0 ethernet 1"}, 2},
+        {{"no ip route 172.16.0.0 255.255.0.0 10.0.0.2"}, 0},
+        {{"router rip", "network 10.0.0.0", "network 1.0.0.0", "passive-interface ethernet 0"}, 3},
+        {{"router rip", "exit", "no router rip", "no router rip"}, 2},
+        {{"do show running-config", "exit", "show running-config", "show ip route", "ping 10.0.0.9"}, 0},
+    };
+    for (const Row& row : rows) {
+        app.newDocument(true);
+        CWSElement& router = addRouter();
+        C_ConsoleDlg* console = app.openConsole(router);
+        ASSERT_TRUE(console);
+        CConsoleBox& box = *console->box();
+        type(box, "enable");
+        type(box, "configure terminal");
+        int changes = 0;
+        app.onModified = [&] { ++changes; };
+        std::string trace;
+        for (const std::string& line : row.lines) {
+            type(box, line);
+            trace += line + "; ";
+        }
+        app.onModified = nullptr;
+        EXPECT_EQ(changes, row.changes) << trace;
+    }
+}
+
 // A document of the previous version: the router's addressed interfaces
 // come up and join RIP, as they always did.
 TEST_F(AppDocumentTest, DocumentWithoutSettingsOpensAsBefore)

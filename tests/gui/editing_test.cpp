@@ -6,12 +6,14 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTreeWidget>
 #include <QUndoStack>
 #include <QtTest>
 
 #include "app/c_bridge.h"
+#include "document/c_macpool.h"
 #include "global/pacer.h"
 #include "gui/cconsolewindow.h"
 #include "gui/cipaddressedit.h"
@@ -19,6 +21,7 @@
 #include "gui/ckelvaranapp.h"
 #include "gui/cmainframe.h"
 #include "gui/cpropertydlgs.h"
+#include "gui/crouterpropertiesdlg.h"
 #include "gui/cworkspaceview.h"
 #include "guitest.h"
 
@@ -278,6 +281,85 @@ private slots:
         CWSElement* next = place("Hub", {600, 400});
         QVERIFY(next);
         QVERIFY(next->number != swNumber && next->number != hostNumber);
+    }
+
+    // The router dialog's gestures, one undo step each; a cable plugged into
+    // an inserted interface outside the history goes and comes back with it.
+    void undoAndRedoOfTheRouterDialog()
+    {
+        CWSElement* router = place("Router", {150, 150});
+        CWSElement* host = place("Host", {450, 150});
+        QVERIFY(router && host);
+        const std::uint32_t number = router->number, hostNumber = host->number;
+        QAction* undoAct = action("undo");
+        auto routerDlg = [&] {
+            pickTool("Moving");
+            click(surface(), {150, 150});
+            action("properties")->trigger();
+            return qobject_cast<CRouterPropertiesDlg*>(view()->currentDialog());
+        };
+        auto interfaces = [&] { return core().routerView(*doc().findElement(number)).interfaces; };
+        auto routes = [&] { return core().routerView(*doc().findElement(number)).routes; };
+        const IpAddress mask(255, 255, 255, 0), first(192, 168, 1, 1), second(192, 168, 1, 2);
+
+        CRouterPropertiesDlg* dlg = routerDlg();
+        QVERIFY(dlg);
+        CRouterInterfaceDlg* ifDlg = dlg->insertInterface();
+        const QString mac = ifDlg->macEdit->text();
+        ifDlg->ipEdit->setAddress(first);
+        ifDlg->maskEdit->setAddress(mask);
+        ifDlg->accept();
+        QCOMPARE(interfaces().size(), std::size_t(1));
+        QCOMPARE(undoAct->text(), QString("&Undo Insert interface 0 into Router_1"));
+
+        dlg->interfaceList()->setCurrentItem(dlg->interfaceList()->topLevelItem(0));
+        ifDlg = dlg->configureSelected();
+        QVERIFY(ifDlg);
+        ifDlg->ipEdit->setAddress(second);
+        ifDlg->accept();
+        QCOMPARE(interfaces()[0].ip, second);
+        QCOMPARE(undoAct->text(), QString("&Undo Configure interface 0 of Router_1"));
+
+        CRouteTableDlg* routeDlg = dlg->insertTableItem();
+        routeDlg->destinationEdit->setAddress({172, 16, 0, 0});
+        routeDlg->maskEdit->setAddress({255, 255, 0, 0});
+        routeDlg->interfaceEdit->setValue(0);
+        routeDlg->accept();
+        QCOMPARE(routes().back().network, IpAddress(172, 16, 0, 0));
+        const std::size_t withRoute = routes().size();
+        QCOMPARE(undoAct->text(), QString("&Undo Insert table item 172.16.0.0 into Router_1"));
+        // The same route again changes nothing and adds no step.
+        routeDlg = dlg->insertTableItem();
+        routeDlg->destinationEdit->setAddress({172, 16, 0, 0});
+        routeDlg->maskEdit->setAddress({255, 255, 0, 0});
+        routeDlg->accept();
+        QCOMPARE(view()->undoStack()->count(), 5);
+        dlg->reject();
+
+        undo();
+        QCOMPARE(routes().size(), withRoute - 1);
+        redo();
+        QCOMPARE(routes().size(), withRoute);
+        undo();
+        undo();
+        QCOMPARE(interfaces()[0].ip, first);
+        QCOMPARE(action("redo")->text(), QString("&Redo Configure interface 0 of Router_1"));
+
+        QVERIFY(core().connectElements(hostNumber, number, -1, 0));
+        QVERIFY(madeCable(doc().connections.back().get()));
+        undo();
+        QCOMPARE(interfaces().size(), std::size_t(0));
+        QCOMPARE(doc().connections.size(), std::size_t(0));
+        QVERIFY(!macInUse(mac.toStdString()));
+        redo();
+        QCOMPARE(interfaces().size(), std::size_t(1));
+        QCOMPARE(interfaces()[0].mac, mac.toStdString());
+        QCOMPARE(interfaces()[0].ip, first);
+        QCOMPARE(doc().connections.size(), std::size_t(1));
+        QVERIFY(madeCable(doc().connections.back().get()));
+        redo();
+        QCOMPARE(interfaces()[0].ip, second);
+        QTRY_VERIFY(interfaces()[0].connected);
     }
 
     void unsavedChangesAreAskedFor()
