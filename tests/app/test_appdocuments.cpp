@@ -176,6 +176,48 @@ TEST_F(AppDocumentTest, RouterConsoleConfigurationMarksTheDocumentModified)
     }
 }
 
+// Taking back the router's last interface takes its routes with it and is
+// refused while a cable is plugged in; a route goes only when it is there.
+TEST_F(AppDocumentTest, RouterGivesBackItsLastInterfaceAndAConfiguredRoute)
+{
+    CWSElement& router = addRouter();
+    CWSElement& host = app.createElement(KIND_HOST, 100, 0);
+    runSeconds(1);
+    bool added = false;
+    ASSERT_EQ(app.addStaticRoute(router, {172, 16, 0, 0}, {255, 255, 0, 0}, {}, 1, &added), "");
+    EXPECT_TRUE(added);
+    ASSERT_EQ(app.addStaticRoute(router, {172, 16, 0, 0}, {255, 255, 0, 0}, {}, 1, &added), "");
+    EXPECT_FALSE(added);
+    ASSERT_EQ(app.addStaticRoute(router, {172, 17, 0, 0}, {255, 255, 0, 0}, {}, 0), "");
+    const std::string lastMac = app.routerView(router).interfaces[1].mac;
+    CWSConnection* cable = app.connectElements(host.number, router.number, -1, 1);
+    ASSERT_TRUE(cable);
+    runSeconds(1);
+
+    EXPECT_EQ(app.removeLastRouterInterface(router), "Interface 1 of Router_1 has a cable");
+    EXPECT_EQ(app.routerView(router).interfaces.size(), 2u);
+    app.deleteConnection(cable);
+    ASSERT_EQ(app.removeLastRouterInterface(router), "");
+    EXPECT_FALSE(macInUse(lastMac));
+    const C_Application::RouterView view = app.routerView(router);
+    ASSERT_EQ(view.interfaces.size(), 1u);
+    for (const SavedRoute& r : view.routes)
+        EXPECT_EQ(r.interfaceIndex, 0) << CConsoleBox::formatIp(r.network);
+    std::vector<C_StaticRoute> configured;
+    app.withSimulator([&](C_Simulator&) { configured = static_cast<C_Router*>(router.device())->staticRoutes(); });
+    ASSERT_EQ(configured.size(), 1u);
+    EXPECT_EQ(configured[0].network, IpAddress(172, 17, 0, 0));
+
+    EXPECT_EQ(app.removeStaticRoute(router, {172, 16, 0, 0}, {255, 255, 0, 0}, {}, 1), "Router_1 has no such route");
+    EXPECT_EQ(app.removeStaticRoute(router, {172, 17, 0, 0}, {255, 255, 0, 0}, {}, 0), "");
+    app.withSimulator([&](C_Simulator&) { configured = static_cast<C_Router*>(router.device())->staticRoutes(); });
+    EXPECT_TRUE(configured.empty());
+    ASSERT_EQ(app.removeLastRouterInterface(router), "");
+    EXPECT_EQ(app.removeLastRouterInterface(router), "Router_1 has no interface");
+    // The router still works without interfaces.
+    runSeconds(2);
+}
+
 // A document of the previous version: the router's addressed interfaces
 // come up and join RIP, as they always did.
 TEST_F(AppDocumentTest, DocumentWithoutSettingsOpensAsBefore)
