@@ -994,6 +994,57 @@ void C_Application::setHostServices(CWSElement& host, int serviceFlags)
     modified();
 }
 
+void C_Application::setHostServiceSet(CWSElement& host, int serviceFlags)
+{
+    if (host.kind != KIND_HOST)
+        return;
+    std::shared_ptr<ElementSlot> slot = host.slot;
+    int running = 0;
+    simulationCall([&] {
+        if (auto* h = dynamic_cast<C_Host*>(slot->device))
+            running = readHostSettings(*h).services;
+    });
+    if ((running & ~serviceFlags) == 0) {
+        setHostServices(host, serviceFlags);
+        return;
+    }
+    C_Device* made = nullptr;
+    simulationCall([&] {
+        C_Simulator* sim = runningSimulator();
+        if (!sim || !slot->device)
+            return;
+        snapshot(host);
+        host.settings.host.services = serviceFlags;
+        std::vector<CWSConnection*> cables;
+        for (auto& c : doc.connections)
+            if (c->firstNumber == host.number || c->secondNumber == host.number) {
+                cables.push_back(c.get());
+                if (c->slot->connection)
+                    sim->destroy(c->slot->connection);
+                c->slot->connection = nullptr;
+            }
+        sim->destroy(slot->device);
+        slot->device = nullptr;
+        buildDevice(*sim, host);
+        for (CWSConnection* c : cables)
+            buildConnection(*sim, *c);
+        made = slot->device;
+    });
+    host.serviceFlags = serviceFlags;
+    // The console goes on with the new device.
+    if (auto it = consoles.find(host.number); it != consoles.end())
+        if (CConsoleBox* box = it->second->dlg->box()) {
+            box->setDevice(made);
+            if (it->second->link.isBusy() || box->isBusy()) {
+                it->second->link.setBusy(false);
+                box->setBusy(false);
+                box->appendPrompt();
+            }
+        }
+    repaint();
+    modified();
+}
+
 std::string C_Application::configureDhcpServer(CWSElement& host, IpAddress first, IpAddress mask, IpAddress dns,
                                                IpAddress gateway)
 {

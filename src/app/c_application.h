@@ -89,6 +89,12 @@ public:
     // server, 16 HTTP client, 32 HTTP server). Waits the moment it takes,
     // so that the services can be configured right after.
     void setHostServices(CWSElement& host, int serviceFlags);
+    // The host runs exactly these services from now on. A missing one is
+    // started as above; when one must go, the host is made anew from its
+    // present configuration with that service set (a running service
+    // cannot be taken out of a host): its cables and its console carry
+    // over, what it learned (ARP entries, leases, sessions) starts afresh.
+    void setHostServiceSet(CWSElement& host, int serviceFlags);
     // OK of the DHCP server dialog: pool start and mask, DNS server and
     // default gateway given to the host's DHCP server.
     std::string configureDhcpServer(CWSElement& host, IpAddress first, IpAddress mask, IpAddress dns,

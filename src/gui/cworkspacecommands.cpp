@@ -113,10 +113,10 @@ void PropertiesCommand::apply(const DeviceProperties& v)
     CWSElement* e = view.doc.findElement(number);
     if (!e)
         return;
-    if (e->kind == KIND_HOST)
-        // Services cannot be taken from a running host: they stay.
-        core().applyHostProperties(*e, v.name, v.mac, v.ip, v.mask, v.gateway, e->serviceFlags);
-    else
+    if (e->kind == KIND_HOST) {
+        if (core().applyHostProperties(*e, v.name, v.mac, v.ip, v.mask, v.gateway, v.serviceFlags).empty())
+            core().setHostServiceSet(*e, v.serviceFlags);
+    } else
         core().applyLayer2Properties(*e, v.name, v.mac);
     view.renameConsole(*e);
     view.refreshState();

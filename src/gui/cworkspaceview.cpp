@@ -1255,13 +1255,14 @@ void CWorkspaceView::properties()
             CWSElement* host = doc.findElement(number);
             if (!host)
                 return QString();
+            // The dialog only adds services: the host runs the old ones too.
             const DeviceProperties after{dlg->name().toStdString(), dlg->mac().toStdString(), dlg->ip(), dlg->mask(),
-                                         dlg->gateway(), dlg->serviceFlags()};
+                                         dlg->gateway(), before.serviceFlags | dlg->serviceFlags()};
             const std::string error = a.applyHostProperties(*host, after.name, after.mac, after.ip, after.mask,
                                                             after.gateway, after.serviceFlags);
             if (!error.empty())
                 return QString::fromStdString(error);
-            a.setHostServices(*host, dlg->serviceFlags());
+            a.setHostServices(*host, after.serviceFlags);
             pushProperties(number, before, after);
             refreshState();
             viewport()->update();

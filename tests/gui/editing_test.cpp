@@ -2,6 +2,7 @@
 // undo and redo of each gesture, the unsaved-changes mark and question,
 // click-click cables, the rubber band and the empty workspace's menu,
 // tooltips, and the palette following the tool.
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -13,6 +14,9 @@
 #include <QtTest>
 
 #include "app/c_bridge.h"
+#include "app/c_devicesettings.h"
+#include "console/c_consolebox.h"
+#include "devices/c_host.h"
 #include "document/c_macpool.h"
 #include "global/pacer.h"
 #include "gui/cconsolewindow.h"
@@ -362,6 +366,57 @@ private slots:
         QTRY_VERIFY(interfaces()[0].connected);
     }
 
+    // Undo of a host dialog that started a service takes the service away
+    // again; the host keeps its other services with their configuration,
+    // its cable and its console.
+    void undoOfAHostsServices()
+    {
+        CWSElement* host = place("Host", {150, 150});
+        QVERIFY(host && place("Switch", {400, 150}));
+        const std::uint32_t number = host->number;
+        QVERIFY(cable({150, 150}, {400, 150}));
+        core().setHostServices(*host, DNS_SERVER);
+        QCOMPARE(core().addDnsRecord(*host, "mail.kelvaran.sk", {192, 168, 1, 7}), std::string());
+        CConsoleBox* box = core().openConsole(*host)->box();
+        auto settings = [&] {
+            HostSettings out;
+            CWSElement* e = doc().findElement(number);
+            core().withSimulator([&](C_Simulator&) {
+                if (auto* h = dynamic_cast<C_Host*>(e->device()))
+                    out = readHostSettings(*h);
+            });
+            return out;
+        };
+        const HostSettings before = settings();
+
+        pickTool("Moving");
+        click(surface(), {150, 150});
+        action("properties")->trigger();
+        auto* dlg = qobject_cast<CHostPropertiesDlg*>(view()->currentDialog());
+        QVERIFY(dlg);
+        dlg->services[3]->setChecked(true);  // HTTP server
+        dlg->accept();
+        QCOMPARE(settings().services, DNS_SERVER | HTTP_SERVER);
+        QCOMPARE(action("undo")->text(), QString("&Undo Change properties of Host_1"));
+
+        undo();
+        QCOMPARE(settings(), before);
+        QCOMPARE(doc().findElement(number)->serviceFlags, int(DNS_SERVER));
+        QVERIFY(madeCable(doc().connections.back().get()));
+        // The console talks to the new host, whose cable comes up.
+        auto ipconfig = [&] {
+            const std::size_t from = box->text().size();
+            for (char c : std::string("ipconfig"))
+                box->typeChar(c);
+            box->typeChar(CConsoleBox::KEY_ENTER);
+            return box->text().find("192.168.1.1", from) != std::string::npos;
+        };
+        QTRY_VERIFY(ipconfig());
+        redo();
+        QCOMPARE(settings().services, DNS_SERVER | HTTP_SERVER);
+        QCOMPARE(settings().dnsRecords, before.dnsRecords);
+    }
+
     void unsavedChangesAreAskedFor()
     {
         QVERIFY(!frame->isWindowModified());
@@ -427,6 +482,26 @@ private slots:
         frame->close();
         QVERIFY(!asked);
         QVERIFY(!frame->isVisible());
+    }
+
+    // Configuration typed into a router console is an unsaved change;
+    // moving between modes is not.
+    void routerConsoleConfigurationIsAnUnsavedChange()
+    {
+        CWSElement* router = place("Router", {150, 150});
+        QVERIFY(router);
+        CConsoleBox* box = core().openConsole(*router)->box();
+        auto type = [&](const std::string& line) {
+            for (char c : line)
+                box->typeChar(c);
+            box->typeChar(CConsoleBox::KEY_ENTER);
+        };
+        frame->setModified(false);
+        type("enable");
+        type("configure terminal");
+        QVERIFY(!frame->isWindowModified());
+        type("hostname R1");
+        QVERIFY(frame->isWindowModified());
     }
 
     void rubberBandAndTheEmptyWorkspaceMenu()
