@@ -375,6 +375,38 @@ bool C_Cli::run(const std::vector<std::string>& w)
         const std::string error = app.addStaticRoute(*e, net, mask, hop, int(index));
         return error.empty() ? true : fail(error);
     }
+    if (c == "no-route") {
+        IpAddress net, mask, hop;
+        double index = 0;
+        if (w.size() != 6 || !parseAddress(w[2], net) || !parseAddress(w[3], mask) || !parseAddress(w[4], hop) ||
+            !parseNumber(w[5], index))
+            return fail("usage: no-route R NET MASK NEXTHOP IFINDEX");
+        CWSElement* e = element(w[1]);
+        if (!e || e->kind != KIND_ROUTER)
+            return fail("no router named " + w[1]);
+        const std::string error = app.removeStaticRoute(*e, net, mask, hop, int(index));
+        return error.empty() ? true : fail(error);
+    }
+    if (c == "no-interface") {
+        if (w.size() != 2)
+            return fail("usage: no-interface R");
+        CWSElement* e = element(w[1]);
+        if (!e || e->kind != KIND_ROUTER)
+            return fail("no router named " + w[1]);
+        const std::string error = app.removeLastRouterInterface(*e);
+        return error.empty() ? true : fail(error);
+    }
+    if (c == "services") {
+        double flags = 0;
+        if (w.size() != 3 || !parseNumber(w[2], flags) || flags < 0 || flags > 63)
+            return fail("usage: services H FLAGS (0 to 63)");
+        CWSElement* e = element(w[1]);
+        if (!e || e->kind != KIND_HOST)
+            return fail("no host named " + w[1]);
+        app.setHostServiceSet(*e, int(flags));
+        letTimePass(0.0);
+        return true;
+    }
     if (c == "dhcp") {
         IpAddress first, mask, dns, gateway;
         if (w.size() != 6 || !parseAddress(w[2], first) || !parseAddress(w[3], mask) || !parseAddress(w[4], dns) ||
