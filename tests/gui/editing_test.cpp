@@ -320,8 +320,10 @@ private slots:
         ifDlg = dlg->configureSelected();
         QVERIFY(ifDlg);
         ifDlg->ipEdit->setAddress(second);
+        ifDlg->macEdit->setText("0200000000f1");
         ifDlg->accept();
         QCOMPARE(interfaces()[0].ip, second);
+        QVERIFY(!macInUse(mac.toStdString()));
         QCOMPARE(undoAct->text(), QString("&Undo Configure interface 0 of Router_1"));
 
         CRouteTableDlg* routeDlg = dlg->insertTableItem();
@@ -347,6 +349,8 @@ private slots:
         undo();
         undo();
         QCOMPARE(interfaces()[0].ip, first);
+        QCOMPARE(interfaces()[0].mac, mac.toStdString());
+        QVERIFY(!macInUse("0200000000f1"));
         QCOMPARE(action("redo")->text(), QString("&Redo Configure interface 0 of Router_1"));
 
         QVERIFY(core().connectElements(hostNumber, number, -1, 0));
@@ -363,6 +367,7 @@ private slots:
         QVERIFY(madeCable(doc().connections.back().get()));
         redo();
         QCOMPARE(interfaces()[0].ip, second);
+        QCOMPARE(interfaces()[0].mac, std::string("0200000000f1"));
         QTRY_VERIFY(interfaces()[0].connected);
     }
 
