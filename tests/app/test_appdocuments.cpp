@@ -10,6 +10,7 @@
 #include "app/c_application.h"
 #include "app/c_bridge.h"
 #include "app/c_devicesettings.h"
+#include "app/c_eventqueue.h"
 #include "console/c_consolebox.h"
 #include "console/c_consoledlg.h"
 #include "devices/c_host.h"
@@ -216,6 +217,33 @@ TEST_F(AppDocumentTest, RouterGivesBackItsLastInterfaceAndAConfiguredRoute)
     EXPECT_EQ(app.removeLastRouterInterface(router), "Router_1 has no interface");
     // The router still works without interfaces.
     runSeconds(2);
+}
+
+// An interface taken back while the router's ping to its network runs:
+// the later echoes find no route and the ping ends as usual.
+TEST_F(AppDocumentTest, InterfaceTakenBackWhileAPingUsesIt)
+{
+    CWSElement& router = addRouter();
+    CWSElement& hub = app.createElement(KIND_HUB, 100, 0);
+    runSeconds(1);
+    CWSConnection* cable = app.connectElements(router.number, hub.number, 1);
+    ASSERT_TRUE(cable);
+    C_ConsoleDlg* console = app.openConsole(router);
+    ASSERT_TRUE(console);
+    CConsoleBox& box = *console->box();
+    for (const char* line : {"enable", "configure terminal", "interface ethernet 1", "no shutdown", "exit", "exit"})
+        type(box, line);
+    runSeconds(2);
+    type(box, "ping 192.168.1.50");
+    runSeconds(0.001);
+    app.deleteConnection(cable);
+    ASSERT_EQ(app.removeLastRouterInterface(router), "");
+    runSeconds(10);
+    frontEndEvents().deliver();
+    EXPECT_NE(box.text().find("Hostitel 192.168.1.50 nedosiahnutelny!"), std::string::npos) << box.text();
+    EXPECT_FALSE(box.isBusy());
+    EXPECT_EQ(box.prompt(), "Router#");
+    EXPECT_EQ(box.lastLine(), "Router#");
 }
 
 // A document of the previous version: the router's addressed interfaces
