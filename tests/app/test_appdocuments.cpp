@@ -250,6 +250,55 @@ TEST_F(AppDocumentTest, InterfaceTakenBackWhileAPingUsesIt)
     EXPECT_EQ(answered, 2);
 }
 
+// Taking a service away makes the host anew: its other services keep their
+// configuration, its cable is made again, and its console (busy with a ping
+// of the old host) speaks to the new one.
+TEST_F(AppDocumentTest, HostRunsExactlyTheServiceSetItIsGiven)
+{
+    CWSElement& host = app.createElement(KIND_HOST, 0, 0);
+    CWSElement& hub = app.createElement(KIND_HUB, 100, 0);
+    runSeconds(1);
+    ASSERT_TRUE(app.connectElements(host.number, hub.number));
+    app.setHostServices(host, DNS_SERVER | HTTP_SERVER | HTTP_CLIENT);
+    ASSERT_EQ(app.addDnsRecord(host, "mail.kelvaran.sk", {192, 168, 1, 7}), "");
+    runSeconds(1);
+    C_ConsoleDlg* console = app.openConsole(host);
+    ASSERT_TRUE(console);
+    CConsoleBox& box = *console->box();
+    type(box, "ping 192.168.1.50");
+    runSeconds(0.5);
+    ASSERT_TRUE(box.isBusy());
+    auto settings = [&] {
+        HostSettings s;
+        app.withSimulator([&](C_Simulator&) { s = readHostSettings(*static_cast<C_Host*>(host.device())); });
+        return s;
+    };
+    HostSettings expected = settings();
+    const C_Device* before = host.device();
+
+    app.setHostServiceSet(host, DNS_SERVER | HTTP_CLIENT);
+    EXPECT_NE(host.device(), before);
+    expected.services = DNS_SERVER | HTTP_CLIENT;
+    expected.httpPages.clear();
+    EXPECT_EQ(settings(), expected);
+    EXPECT_EQ(host.serviceFlags, DNS_SERVER | HTTP_CLIENT);
+    EXPECT_FALSE(box.isBusy());
+    EXPECT_EQ(box.device(), host.device());
+    bool linked = false;
+    runSeconds(1);
+    app.withSimulator([&](C_Simulator&) { linked = host.device()->getInterface(0)->linkState == LINK_UP; });
+    EXPECT_TRUE(linked);
+    const std::size_t from = box.text().size();
+    type(box, "ipconfig");
+    EXPECT_NE(box.text().find("192.168.1.1", from), std::string::npos) << box.text();
+
+    // Adding only adds: the host stays the same object.
+    const C_Device* now = host.device();
+    app.setHostServiceSet(host, DNS_SERVER | HTTP_CLIENT | DHCP_SERVER);
+    EXPECT_EQ(host.device(), now);
+    EXPECT_EQ(settings().services, DNS_SERVER | HTTP_CLIENT | DHCP_SERVER);
+}
+
 // A document of the previous version: the router's addressed interfaces
 // come up and join RIP, as they always did.
 TEST_F(AppDocumentTest, DocumentWithoutSettingsOpensAsBefore)
