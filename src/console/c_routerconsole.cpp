@@ -164,9 +164,9 @@ void C_RouterConsole::execute(std::int32_t code, const Params& params, int param
     case HOSTNAME:
         changePrompt(params[0] + CONFIG_SUFFIX);
         runOnModel([&] {
-            if (C_Router* r = router(); r && r->getHostname() != params[0]) {
+            if (C_Router* r = router()) {
+                configChanged_ = r->getHostname() != params[0];
                 r->setHostname(params[0]);
-                configChanged_ = true;
             }
         });
         break;
@@ -322,9 +322,9 @@ void C_RouterConsole::routerRip()
     reprompt(SUBMODE_CUT, ROUTER_TAIL);
     setMode(ConsoleMode::routerMode);
     runOnModel([&] {
-        if (C_Router* r = router(); r && !r->getRipService()->isEnabled()) {
+        if (C_Router* r = router()) {
+            configChanged_ = !r->getRipService()->isEnabled();
             r->getRipService()->enable();
-            configChanged_ = true;
         }
     });
 }
@@ -456,9 +456,9 @@ std::string C_RouterConsole::ipAddress(const std::string& addressWord, const std
     runOnModel([&] {
         C_Router* r = router();
         C_InterfaceRouter* in = r ? r->getRouterInterface(selectedInterface_) : nullptr;
-        if (in && (in->getIp() != address || in->getIpMask() != mask)) {
+        if (in) {
+            configChanged_ = in->getIp() != address || in->getIpMask() != mask;
             in->setAddress(address, mask);
-            configChanged_ = true;
         }
     });
     return "";
@@ -535,9 +535,9 @@ void C_RouterConsole::setShutdown(int flag)
     runOnModel([&] {
         C_Router* r = router();
         C_InterfaceRouter* in = r ? r->getRouterInterface(selectedInterface_) : nullptr;
-        if (in && in->getAdminShutdown() != flag) {
+        if (in) {
+            configChanged_ = in->getAdminShutdown() != flag;
             in->setAdminShutdown(flag);
-            configChanged_ = true;
         }
     });
 }
@@ -545,9 +545,9 @@ void C_RouterConsole::setShutdown(int flag)
 void C_RouterConsole::disableRip()
 {
     runOnModel([&] {
-        if (C_Router* r = router(); r && r->getRipService()->isEnabled()) {
+        if (C_Router* r = router()) {
+            configChanged_ = r->getRipService()->isEnabled();
             r->getRipService()->disable();
-            configChanged_ = true;
         }
     });
 }
