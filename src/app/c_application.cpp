@@ -300,6 +300,9 @@ C_Application::ElementConsole& C_Application::consoleRecord(const CWSElement& el
             const CWSElement* e = doc.findElement(number);
             if (box && e && e->kind == KIND_ROUTER && !e->settings.router.hostname.empty())
                 box->setOpeningPrompt(e->settings.router.hostname + ">");
+            // Configuration typed into the console is a change of the document.
+            if (box)
+                box->onConfigChanged = [this] { modified(); };
             return box;
         });
     }
@@ -893,8 +896,10 @@ std::string C_Application::addRouterInterface(CWSElement& router, const std::str
 }
 
 std::string C_Application::addStaticRoute(CWSElement& router, IpAddress network, IpAddress mask, IpAddress nextHop,
-                                          int interfaceIndex)
+                                          int interfaceIndex, bool* added)
 {
+    if (added)
+        *added = false;
     if (router.kind != KIND_ROUTER)
         return "not a router";
     std::shared_ptr<ElementSlot> slot = router.slot;
@@ -913,7 +918,9 @@ std::string C_Application::addStaticRoute(CWSElement& router, IpAddress network,
                     // The next hop must be a neighbour on that interface's network.
                     error = "% Invalid next hope address, no local port included in such subnet";
                 } else {
-                    r->addStaticRoute(C_StaticRoute{network, mask, nextHop, interfaceIndex, 0});
+                    const bool isNew = r->addStaticRoute(C_StaticRoute{network, mask, nextHop, interfaceIndex, 0});
+                    if (added)
+                        *added = isNew;
                 }
             },
             true))
@@ -921,6 +928,56 @@ std::string C_Application::addStaticRoute(CWSElement& router, IpAddress network,
     if (error.empty())
         modified();
     return error;
+}
+
+std::string C_Application::removeStaticRoute(CWSElement& router, IpAddress network, IpAddress mask,
+                                             IpAddress nextHop, int interfaceIndex)
+{
+    if (router.kind != KIND_ROUTER)
+        return "not a router";
+    std::shared_ptr<ElementSlot> slot = router.slot;
+    bool removed = false;
+    simulationCall([&] {
+        if (auto* r = dynamic_cast<C_Router*>(slot->device))
+            removed = r->removeStaticRoute(C_StaticRoute{network, mask, nextHop, interfaceIndex, 0});
+    });
+    if (!removed)
+        return router.data.name + " has no such route";
+    modified();
+    return "";
+}
+
+std::string C_Application::removeLastRouterInterface(CWSElement& router)
+{
+    if (router.kind != KIND_ROUTER)
+        return "not a router";
+    std::shared_ptr<ElementSlot> slot = router.slot;
+    int last = -1;
+    simulationCall([&] {
+        if (slot->device)
+            last = slot->device->getInterfaceCount() - 1;
+    });
+    if (last < 0)
+        return router.data.name + " has no interface";
+    for (const auto& c : doc.connections)
+        if ((c->firstNumber == router.number && c->firstPort == last) ||
+            (c->secondNumber == router.number && c->secondPort == last))
+            return "Interface " + std::to_string(last) + " of " + router.data.name + " has a cable";
+    std::string mac;
+    bool removed = false;
+    simulationCall([&] {
+        auto* r = dynamic_cast<C_Router*>(slot->device);
+        if (!r || r->getInterfaceCount() != last + 1)
+            return;
+        mac = r->getInterface(last)->getMac();
+        removed = r->removeLastInterface();
+    });
+    if (!removed)
+        return "Interface " + std::to_string(last) + " of " + router.data.name + " has a cable";
+    releaseMac(mac);
+    repaint();
+    modified();
+    return "";
 }
 
 void C_Application::setHostServices(CWSElement& host, int serviceFlags)
@@ -934,6 +991,57 @@ void C_Application::setHostServices(CWSElement& host, int serviceFlags)
                                {DHCP_CLIENT, DHCP_SERVER, DNS_CLIENT, DNS_SERVER, HTTP_CLIENT, HTTP_SERVER});
         },
         true);
+    modified();
+}
+
+void C_Application::setHostServiceSet(CWSElement& host, int serviceFlags)
+{
+    if (host.kind != KIND_HOST)
+        return;
+    std::shared_ptr<ElementSlot> slot = host.slot;
+    int running = 0;
+    simulationCall([&] {
+        if (auto* h = dynamic_cast<C_Host*>(slot->device))
+            running = readHostSettings(*h).services;
+    });
+    if ((running & ~serviceFlags) == 0) {
+        setHostServices(host, serviceFlags);
+        return;
+    }
+    C_Device* made = nullptr;
+    simulationCall([&] {
+        C_Simulator* sim = runningSimulator();
+        if (!sim || !slot->device)
+            return;
+        snapshot(host);
+        host.settings.host.services = serviceFlags;
+        std::vector<CWSConnection*> cables;
+        for (auto& c : doc.connections)
+            if (c->firstNumber == host.number || c->secondNumber == host.number) {
+                cables.push_back(c.get());
+                if (c->slot->connection)
+                    sim->destroy(c->slot->connection);
+                c->slot->connection = nullptr;
+            }
+        sim->destroy(slot->device);
+        slot->device = nullptr;
+        buildDevice(*sim, host);
+        for (CWSConnection* c : cables)
+            buildConnection(*sim, *c);
+        made = slot->device;
+    });
+    host.serviceFlags = serviceFlags;
+    // The console goes on with the new device.
+    if (auto it = consoles.find(host.number); it != consoles.end())
+        if (CConsoleBox* box = it->second->dlg->box()) {
+            box->setDevice(made);
+            if (it->second->link.isBusy() || box->isBusy()) {
+                it->second->link.setBusy(false);
+                box->setBusy(false);
+                box->appendPrompt();
+            }
+        }
+    repaint();
     modified();
 }
 

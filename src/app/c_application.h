@@ -75,13 +75,26 @@ public:
     std::string rename(CWSElement& element, const std::string& name);
     // The router dialog's "Insert table item" (command 1): a static route;
     // an interface number the router does not have is refused.
+    // `added` tells whether the route is new (an equal one may be there).
     std::string addStaticRoute(CWSElement& router, IpAddress network, IpAddress mask, IpAddress nextHop,
-                               int interfaceIndex);
+                               int interfaceIndex, bool* added = nullptr);
+    // Takes back a route of addStaticRoute; refused when there is none.
+    std::string removeStaticRoute(CWSElement& router, IpAddress network, IpAddress mask, IpAddress nextHop,
+                                  int interfaceIndex);
+    // Takes back the router's last interface (its MAC returns to the pool,
+    // its routes go). Refused while a cable is plugged into it.
+    std::string removeLastRouterInterface(CWSElement& router);
     // Command 2: the host services whose bits are set and that the host
     // does not have yet (1 DHCP client, 2 DHCP server, 4 DNS client, 8 DNS
     // server, 16 HTTP client, 32 HTTP server). Waits the moment it takes,
     // so that the services can be configured right after.
     void setHostServices(CWSElement& host, int serviceFlags);
+    // The host runs exactly these services from now on. A missing one is
+    // started as above; when one must go, the host is made anew from its
+    // present configuration with that service set (a running service
+    // cannot be taken out of a host): its cables and its console carry
+    // over, what it learned (ARP entries, leases, sessions) starts afresh.
+    void setHostServiceSet(CWSElement& host, int serviceFlags);
     // OK of the DHCP server dialog: pool start and mask, DNS server and
     // default gateway given to the host's DHCP server.
     std::string configureDhcpServer(CWSElement& host, IpAddress first, IpAddress mask, IpAddress dns,

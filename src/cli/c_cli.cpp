@@ -139,6 +139,9 @@ const std::vector<CliCommand>& cliCommands()
         {"interface", "R MAC|new IP MASK | R IF MAC IP MASK", "add an interface to a router, or change interface IF",
          false},
         {"route", "R NET MASK NEXTHOP IFINDEX", "add a static route to a router", false},
+        {"no-route", "R NET MASK NEXTHOP IFINDEX", "remove a static route from a router", false},
+        {"no-interface", "R", "remove a router's last interface (refused while it has a cable)", false},
+        {"services", "H FLAGS", "give a host exactly these services", false},
         {"dhcp", "H FIRST MASK DNS GATEWAY", "configure a host's DHCP server", false},
         {"dns-record", "H NAME IP", "add a record to a host's DNS server", false},
         {"page", "H PATH TEXT", "add a page to a host's web server", false},
@@ -557,6 +560,41 @@ bool C_Cli::run(const std::vector<std::string>& w)
             return fail("no router named " + w[1]);
         const std::string error = app.addStaticRoute(*e, net, mask, hop, int(index));
         return error.empty() ? true : fail(error);
+    }
+    if (c == "no-route") {
+        IpAddress net, mask, hop;
+        double index = 0;
+        if (w.size() != 6 || !parseAddress(w[2], net) || !parseAddress(w[3], mask) || !parseAddress(w[4], hop))
+            return fail("usage: no-route R NET MASK NEXTHOP IFINDEX");
+        if (!numberArgument(w[5], "IFINDEX", 0, MAX_INTERFACE_INDEX, true, index))
+            return false;
+        CWSElement* e = element(w[1]);
+        if (!e || e->kind != KIND_ROUTER)
+            return fail("no router named " + w[1]);
+        const std::string error = app.removeStaticRoute(*e, net, mask, hop, int(index));
+        return error.empty() ? true : fail(error);
+    }
+    if (c == "no-interface") {
+        if (w.size() != 2)
+            return fail("usage: no-interface R");
+        CWSElement* e = element(w[1]);
+        if (!e || e->kind != KIND_ROUTER)
+            return fail("no router named " + w[1]);
+        const std::string error = app.removeLastRouterInterface(*e);
+        return error.empty() ? true : fail(error);
+    }
+    if (c == "services") {
+        double flags = 0;
+        if (w.size() != 3)
+            return fail("usage: services H FLAGS");
+        if (!numberArgument(w[2], "FLAGS", 0, MAX_SERVICE_FLAGS, true, flags))
+            return false;
+        CWSElement* e = element(w[1]);
+        if (!e || e->kind != KIND_HOST)
+            return fail("no host named " + w[1]);
+        app.setHostServiceSet(*e, int(flags));
+        letTimePass(0.0);
+        return true;
     }
     if (c == "dhcp") {
         IpAddress first, mask, dns, gateway;

@@ -85,6 +85,9 @@ public:
 
     // Hides the console window (the host's exit); set by the window holder.
     std::function<void()> onHide;
+    // Called on the box's thread after a command changed the device's
+    // configuration (what a saved document keeps).
+    std::function<void()> onConfigChanged;
 
     // --- keys -------------------------------------------------------------
     // One typed character: Enter, Tab, Backspace, "?", Ctrl+C, Ctrl+Z, or a

@@ -116,6 +116,7 @@ bool C_RouterConsole::validInterface(const std::string& word) const
 void C_RouterConsole::execute(std::int32_t code, const Params& params, int paramCount)
 {
     std::string out;
+    configChanged_ = false;
     switch (code) {
     case ENABLE:
         enable();
@@ -163,8 +164,10 @@ void C_RouterConsole::execute(std::int32_t code, const Params& params, int param
     case HOSTNAME:
         changePrompt(params[0] + CONFIG_SUFFIX);
         runOnModel([&] {
-            if (C_Router* r = router())
+            if (C_Router* r = router()) {
+                configChanged_ = r->getHostname() != params[0];
                 r->setHostname(params[0]);
+            }
         });
         break;
     case IP_ROUTE_GATEWAY:
@@ -231,6 +234,8 @@ void C_RouterConsole::execute(std::int32_t code, const Params& params, int param
     }
     appendText(out);
     appendPrompt();
+    if (configChanged_ && onConfigChanged)
+        onConfigChanged();
 }
 
 void C_RouterConsole::interruptCommand()
@@ -317,8 +322,10 @@ void C_RouterConsole::routerRip()
     reprompt(SUBMODE_CUT, ROUTER_TAIL);
     setMode(ConsoleMode::routerMode);
     runOnModel([&] {
-        if (C_Router* r = router())
+        if (C_Router* r = router()) {
+            configChanged_ = !r->getRipService()->isEnabled();
             r->getRipService()->enable();
+        }
     });
 }
 
@@ -349,7 +356,7 @@ std::string C_RouterConsole::ipRouteViaGateway(const Params& params, int paramCo
         else if (distance == RIP_DISTANCE)
             out = std::string(NEW_LINE) + RIP_DISTANCE_TAKEN + NEW_LINE;
         else
-            r->addStaticRoute(C_StaticRoute{destination, mask, gateway, via, distance});
+            configChanged_ = r->addStaticRoute(C_StaticRoute{destination, mask, gateway, via, distance});
     });
     return out;
 }
@@ -374,7 +381,8 @@ std::string C_RouterConsole::ipRouteViaInterface(const Params& params, int param
         else if (distance == RIP_DISTANCE)
             out = std::string(NEW_LINE) + RIP_DISTANCE_TAKEN + NEW_LINE;
         else
-            r->addStaticRoute(C_StaticRoute{destination, mask, IpAddress(), leadingValue(params[2]), distance});
+            configChanged_ =
+                r->addStaticRoute(C_StaticRoute{destination, mask, IpAddress(), leadingValue(params[2]), distance});
     });
     return out;
 }
@@ -408,6 +416,8 @@ std::string C_RouterConsole::noIpRouteViaGateway(const Params& params)
             out = std::string(EMPTY_TABLE) + NEW_LINE;
         else if (!r->removeStaticRouteVia(destination, mask, gateway))
             out = NO_SUCH_ROUTE;
+        else
+            configChanged_ = true;
     });
     return out;
 }
@@ -430,6 +440,8 @@ std::string C_RouterConsole::noIpRouteViaInterface(const Params& params)
             out = std::string(EMPTY_TABLE) + NEW_LINE;
         else if (!r->removeStaticRouteOn(destination, mask, leadingValue(params[2])))
             out = NO_SUCH_ROUTE;
+        else
+            configChanged_ = true;
     });
     return out;
 }
@@ -443,8 +455,11 @@ std::string C_RouterConsole::ipAddress(const std::string& addressWord, const std
         return BAD_MASK;
     runOnModel([&] {
         C_Router* r = router();
-        if (C_InterfaceRouter* in = r ? r->getRouterInterface(selectedInterface_) : nullptr)
+        C_InterfaceRouter* in = r ? r->getRouterInterface(selectedInterface_) : nullptr;
+        if (in) {
+            configChanged_ = in->getIp() != address || in->getIpMask() != mask;
             in->setAddress(address, mask);
+        }
     });
     return "";
 }
@@ -464,8 +479,10 @@ std::string C_RouterConsole::noIpAddress(const std::string& addressWord, const s
             return;
         if (in->getIp() != address || in->getIpMask() != mask)
             out = std::string(NO_SUCH_ADDRESS) + NEW_LINE;
-        else
+        else {
             in->clearAddress();
+            configChanged_ = true;
+        }
     });
     return out;
 }
@@ -476,8 +493,11 @@ std::string C_RouterConsole::network(const std::string& word)
     if (!parseIp(word, address))
         return std::string(BAD_NETWORK) + NEW_LINE;
     runOnModel([&] {
-        if (C_Router* r = router())
+        if (C_Router* r = router()) {
+            const std::size_t before = r->getRipService()->getNetworks().size();
             r->getRipService()->addNetwork(address);
+            configChanged_ = r->getRipService()->getNetworks().size() != before;
+        }
     });
     return "";
 }
@@ -490,7 +510,7 @@ std::string C_RouterConsole::noNetwork(const std::string& word)
     bool removed = true;
     runOnModel([&] {
         if (C_Router* r = router())
-            removed = r->getRipService()->removeNetwork(address);
+            configChanged_ = removed = r->getRipService()->removeNetwork(address);
     });
     return removed ? "" : std::string(NO_SUCH_NETWORK) + NEW_LINE;
 }
@@ -503,7 +523,9 @@ std::string C_RouterConsole::passiveInterface(const std::string& word, int flag)
             out = std::string(NEW_LINE) + INVALID_INPUT + NEW_LINE;
             return;
         }
-        router()->getRouterInterface(leadingValue(word))->setRipPassive(flag);
+        C_InterfaceRouter* in = router()->getRouterInterface(leadingValue(word));
+        configChanged_ = in->getRipPassive() != flag;
+        in->setRipPassive(flag);
     });
     return out;
 }
@@ -512,16 +534,21 @@ void C_RouterConsole::setShutdown(int flag)
 {
     runOnModel([&] {
         C_Router* r = router();
-        if (C_InterfaceRouter* in = r ? r->getRouterInterface(selectedInterface_) : nullptr)
+        C_InterfaceRouter* in = r ? r->getRouterInterface(selectedInterface_) : nullptr;
+        if (in) {
+            configChanged_ = in->getAdminShutdown() != flag;
             in->setAdminShutdown(flag);
+        }
     });
 }
 
 void C_RouterConsole::disableRip()
 {
     runOnModel([&] {
-        if (C_Router* r = router())
+        if (C_Router* r = router()) {
+            configChanged_ = r->getRipService()->isEnabled();
             r->getRipService()->disable();
+        }
     });
 }
 

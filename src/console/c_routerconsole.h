@@ -130,4 +130,6 @@ private:
     C_Router* router() const;
 
     int selectedInterface_ = 0;
+    // Set by a handler that changed the router's configuration.
+    bool configChanged_ = false;
 };

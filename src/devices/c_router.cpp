@@ -142,3 +142,25 @@ bool C_Router::removeStaticRouteOn(IpAddress network, IpAddress mask, int interf
     staticRoutes_.erase(it);
     return true;
 }
+
+bool C_Router::removeStaticRoute(const C_StaticRoute& route)
+{
+    const auto it = std::find(staticRoutes_.begin(), staticRoutes_.end(), route);
+    if (it == staticRoutes_.end())
+        return false;
+    uninstall(*it);
+    staticRoutes_.erase(it);
+    return true;
+}
+
+bool C_Router::removeLastInterface()
+{
+    if (interfaces.empty() || interfaces.back()->getPort()->connection)
+        return false;
+    const int index = getInterfaceCount() - 1;
+    getRouterInterface(index)->clearAddress();
+    std::erase_if(staticRoutes_, [index](const C_StaticRoute& r) { return r.interfaceIndex == index; });
+    // Packets still on their way to it find no interface and are dropped.
+    interfaces.pop_back();
+    return true;
+}

@@ -59,6 +59,12 @@ public:
     // interface) and its entry in the table; false if there is none.
     bool removeStaticRouteVia(IpAddress network, IpAddress mask, IpAddress gateway);
     bool removeStaticRouteOn(IpAddress network, IpAddress mask, int interfaceIndex);
+    // Removes exactly that configured route and its entry; false if absent.
+    bool removeStaticRoute(const C_StaticRoute& route);
+    // Removes the last interface with every route through it and the
+    // static routes configured on it. Refused (false) without interfaces
+    // or while the last one has a cable.
+    bool removeLastInterface();
     // Puts the configured routes of that interface that are missing into
     // the table; the interface calls it when it becomes usable.
     void installStaticRoutes(int interfaceIndex);

@@ -39,17 +39,21 @@ QTreeWidget* makeList(const QStringList& columns, const std::vector<int>& widths
 }  // namespace
 
 CRouterInterfaceDlg* openRouterInterfaceDlg(C_Application& app, CWSElement& router, QWidget* parent,
-                                            std::function<void()> done)
+                                            std::function<void()> done,
+                                            std::function<void(int, const RouterInterfaceValues&)> inserted)
 {
     auto* dlg = new CRouterInterfaceDlg(parent);
     dlg->setAttribute(Qt::WA_DeleteOnClose);
     // A cancelled dialog leaves the new address in the pool.
     const std::string offered = newMac();
     dlg->macEdit->setText(QString::fromStdString(offered));
-    dlg->apply = [&app, &router, dlg, offered] {
-        return QString::fromStdString(app.addRouterInterface(router, dlg->macEdit->text().toStdString(),
-                                                             dlg->ipEdit->address(), dlg->maskEdit->address(),
-                                                             offered));
+    dlg->apply = [&app, &router, dlg, offered, inserted] {
+        const RouterInterfaceValues values{dlg->macEdit->text().toStdString(), dlg->ipEdit->address(),
+                                           dlg->maskEdit->address()};
+        const std::string error = app.addRouterInterface(router, values.mac, values.ip, values.mask, offered);
+        if (error.empty() && inserted)
+            inserted(int(app.routerView(router).interfaces.size()) - 1, values);
+        return QString::fromStdString(error);
     };
     if (done)
         QObject::connect(dlg, &QDialog::accepted, parent, done);
@@ -149,9 +153,14 @@ CRouterInterfaceDlg* CRouterPropertiesDlg::configureSelected()
     dlg->macEdit->setText(QString::fromStdString(in.mac));
     dlg->ipEdit->setAddress(in.ip);
     dlg->maskEdit->setAddress(in.mask);
-    dlg->apply = [this, dlg, index] {
-        return QString::fromStdString(app.configureRouterInterface(router, index, dlg->macEdit->text().toStdString(),
-                                                                   dlg->ipEdit->address(), dlg->maskEdit->address()));
+    const RouterInterfaceValues before{in.mac, in.ip, in.mask};
+    dlg->apply = [this, dlg, index, before] {
+        const RouterInterfaceValues after{dlg->macEdit->text().toStdString(), dlg->ipEdit->address(),
+                                          dlg->maskEdit->address()};
+        const std::string error = app.configureRouterInterface(router, index, after.mac, after.ip, after.mask);
+        if (error.empty() && after != before && onInterfaceConfigured)
+            onInterfaceConfigured(index, before, after);
+        return QString::fromStdString(error);
     };
     connect(dlg, &QDialog::accepted, this, &CRouterPropertiesDlg::refill);
     dlg->open();
@@ -160,7 +169,12 @@ CRouterInterfaceDlg* CRouterPropertiesDlg::configureSelected()
 
 CRouterInterfaceDlg* CRouterPropertiesDlg::insertInterface()
 {
-    return openRouterInterfaceDlg(app, router, this, [this] { refill(); });
+    return openRouterInterfaceDlg(
+        app, router, this, [this] { refill(); },
+        [this](int index, const RouterInterfaceValues& values) {
+            if (onInterfaceInserted)
+                onInterfaceInserted(index, values);
+        });
 }
 
 CRouteTableDlg* CRouterPropertiesDlg::insertTableItem()
@@ -168,9 +182,14 @@ CRouteTableDlg* CRouterPropertiesDlg::insertTableItem()
     auto* dlg = new CRouteTableDlg(this);
     dlg->setAttribute(Qt::WA_DeleteOnClose);
     dlg->apply = [this, dlg] {
-        return QString::fromStdString(app.addStaticRoute(router, dlg->destinationEdit->address(),
-                                                         dlg->maskEdit->address(), dlg->nextHopEdit->address(),
-                                                         dlg->interfaceEdit->value()));
+        const SavedRoute route{dlg->destinationEdit->address(), dlg->maskEdit->address(),
+                               dlg->nextHopEdit->address(), 0, dlg->interfaceEdit->value()};
+        bool added = false;
+        const std::string error =
+            app.addStaticRoute(router, route.network, route.mask, route.nextHop, route.interfaceIndex, &added);
+        if (added && onRouteInserted)
+            onRouteInserted(route);
+        return QString::fromStdString(error);
     };
     connect(dlg, &QDialog::accepted, this, &CRouterPropertiesDlg::refill);
     dlg->open();

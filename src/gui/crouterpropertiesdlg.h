@@ -9,6 +9,9 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <functional>
+#include <string>
+
+#include "document/ckelvarandoc.h"
 
 class C_Application;
 class CWSElement;
@@ -17,6 +20,13 @@ class CRouteTableDlg;
 class QLabel;
 class QPushButton;
 class QTreeWidget;
+
+// The values of one router interface in the interface dialog.
+struct RouterInterfaceValues {
+    std::string mac;
+    IpAddress ip, mask;
+    bool operator==(const RouterInterfaceValues&) const = default;
+};
 
 class CRouterPropertiesDlg : public QDialog {
     Q_OBJECT
@@ -49,6 +59,12 @@ public:
     QPushButton* configureButton() const { return configureBtn; }
     QMessageBox* messageBox() const { return message; }
 
+    // Told after each change the dialog made, to be undone later.
+    std::function<void(int index, const RouterInterfaceValues& values)> onInterfaceInserted;
+    std::function<void(int index, const RouterInterfaceValues& before, const RouterInterfaceValues& after)>
+        onInterfaceConfigured;
+    std::function<void(const SavedRoute& route)> onRouteInserted;
+
 private:
     void showError(const QString& text);
 
@@ -65,5 +81,7 @@ private:
 
 // Runs "Insert interface" of a router without its properties dialog (the
 // workspace's "Configure interface").
+// `inserted` is told the new interface's index and values.
 CRouterInterfaceDlg* openRouterInterfaceDlg(C_Application& app, CWSElement& router, QWidget* parent,
-                                            std::function<void()> done = nullptr);
+                                            std::function<void()> done = nullptr,
+                                            std::function<void(int, const RouterInterfaceValues&)> inserted = nullptr);

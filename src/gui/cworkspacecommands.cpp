@@ -113,10 +113,10 @@ void PropertiesCommand::apply(const DeviceProperties& v)
     CWSElement* e = view.doc.findElement(number);
     if (!e)
         return;
-    if (e->kind == KIND_HOST)
-        // Services cannot be taken from a running host: they stay.
-        core().applyHostProperties(*e, v.name, v.mac, v.ip, v.mask, v.gateway, e->serviceFlags);
-    else
+    if (e->kind == KIND_HOST) {
+        if (core().applyHostProperties(*e, v.name, v.mac, v.ip, v.mask, v.gateway, v.serviceFlags).empty())
+            core().setHostServiceSet(*e, v.serviceFlags);
+    } else
         core().applyLayer2Properties(*e, v.name, v.mac);
     view.renameConsole(*e);
     view.refreshState();
@@ -131,4 +131,92 @@ void PropertiesCommand::undo()
 void PropertiesCommand::again()
 {
     apply(after);
+}
+
+namespace {
+QString ipText(IpAddress a)
+{
+    return QString("%1.%2.%3.%4").arg(a.octet(0)).arg(a.octet(1)).arg(a.octet(2)).arg(a.octet(3));
+}
+}  // namespace
+
+InsertInterfaceCommand::InsertInterfaceCommand(CWorkspaceView& view, const CWSElement& router, int index,
+                                               RouterInterfaceValues values)
+    : WorkspaceCommand(view,
+                       QString("Insert interface %1 into %2").arg(index).arg(QString::fromStdString(router.data.name))),
+      number(router.number), index(index), values(std::move(values))
+{
+}
+
+void InsertInterfaceCommand::undo()
+{
+    CWSElement* e = view.doc.findElement(number);
+    if (!e)
+        return;
+    // What has been plugged into the interface since goes first, as with a delete.
+    cables.clear();
+    for (const auto& c : view.doc.connections)
+        if ((c->firstNumber == number && c->firstPort == index) || (c->secondNumber == number && c->secondPort == index))
+            cables.push_back(C_Application::saveConnection(*c));
+    if (!cables.empty())
+        view.removeNumbers({}, cables);
+    core().removeLastRouterInterface(*e);
+    view.refreshState();
+    view.viewport()->update();
+}
+
+void InsertInterfaceCommand::again()
+{
+    CWSElement* e = view.doc.findElement(number);
+    if (!e || !core().addRouterInterface(*e, values.mac, values.ip, values.mask, values.mac).empty())
+        return;
+    view.restore({}, cables);
+    view.refreshState();
+}
+
+ConfigureInterfaceCommand::ConfigureInterfaceCommand(CWorkspaceView& view, const CWSElement& router, int index,
+                                                     RouterInterfaceValues before, RouterInterfaceValues after)
+    : WorkspaceCommand(view, QString("Configure interface %1 of %2")
+                                 .arg(index)
+                                 .arg(QString::fromStdString(router.data.name))),
+      number(router.number), index(index), before(std::move(before)), after(std::move(after))
+{
+}
+
+void ConfigureInterfaceCommand::apply(const RouterInterfaceValues& v)
+{
+    if (CWSElement* e = view.doc.findElement(number))
+        core().configureRouterInterface(*e, index, v.mac, v.ip, v.mask);
+    view.refreshState();
+    view.viewport()->update();
+}
+
+void ConfigureInterfaceCommand::undo()
+{
+    apply(before);
+}
+
+void ConfigureInterfaceCommand::again()
+{
+    apply(after);
+}
+
+InsertRouteCommand::InsertRouteCommand(CWorkspaceView& view, const CWSElement& router, const SavedRoute& route)
+    : WorkspaceCommand(view, QString("Insert table item %1 into %2")
+                                 .arg(ipText(route.network))
+                                 .arg(QString::fromStdString(router.data.name))),
+      number(router.number), route(route)
+{
+}
+
+void InsertRouteCommand::undo()
+{
+    if (CWSElement* e = view.doc.findElement(number))
+        core().removeStaticRoute(*e, route.network, route.mask, route.nextHop, route.interfaceIndex);
+}
+
+void InsertRouteCommand::again()
+{
+    if (CWSElement* e = view.doc.findElement(number))
+        core().addStaticRoute(*e, route.network, route.mask, route.nextHop, route.interfaceIndex);
 }

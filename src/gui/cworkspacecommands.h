@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/c_application.h"
+#include "gui/crouterpropertiesdlg.h"
 
 class CWorkspaceView;
 
@@ -89,4 +90,46 @@ private:
     void apply(const DeviceProperties& values);
     std::uint32_t number;
     DeviceProperties before, after;
+};
+
+// "Insert interface" of the router dialog. Undo takes the interface back,
+// and a cable plugged into it first; redo brings both back.
+class InsertInterfaceCommand : public WorkspaceCommand {
+public:
+    InsertInterfaceCommand(CWorkspaceView& view, const CWSElement& router, int index, RouterInterfaceValues values);
+    void undo() override;
+
+private:
+    void again() override;
+    std::uint32_t number;
+    int index;
+    RouterInterfaceValues values;
+    std::vector<C_Application::SavedConnection> cables;
+};
+
+// "Configure interface": an existing interface between two sets of values.
+class ConfigureInterfaceCommand : public WorkspaceCommand {
+public:
+    ConfigureInterfaceCommand(CWorkspaceView& view, const CWSElement& router, int index,
+                              RouterInterfaceValues before, RouterInterfaceValues after);
+    void undo() override;
+
+private:
+    void again() override;
+    void apply(const RouterInterfaceValues& values);
+    std::uint32_t number;
+    int index;
+    RouterInterfaceValues before, after;
+};
+
+// "Insert table item": a static route of the router.
+class InsertRouteCommand : public WorkspaceCommand {
+public:
+    InsertRouteCommand(CWorkspaceView& view, const CWSElement& router, const SavedRoute& route);
+    void undo() override;
+
+private:
+    void again() override;
+    std::uint32_t number;
+    SavedRoute route;
 };

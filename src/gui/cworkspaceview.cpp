@@ -738,7 +738,7 @@ void CWorkspaceView::askRouterPorts(std::uint32_t first, std::uint32_t second, s
         if (end->kind != KIND_ROUTER)
             continue;
         // Only a close with "Connect" chooses the interface.
-        auto* dlg = new CRouterPropertiesDlg(app.application(), *end, this);
+        auto* dlg = routerDialog(*end);
         dlg->setAttribute(Qt::WA_DeleteOnClose);
         if (const CWSElement* other = doc.findElement(i == 0 ? second : first))
             dlg->setChooser(QString::fromStdString(other->data.name));
@@ -1255,13 +1255,14 @@ void CWorkspaceView::properties()
             CWSElement* host = doc.findElement(number);
             if (!host)
                 return QString();
+            // The dialog only adds services: the host runs the old ones too.
             const DeviceProperties after{dlg->name().toStdString(), dlg->mac().toStdString(), dlg->ip(), dlg->mask(),
-                                         dlg->gateway(), dlg->serviceFlags()};
+                                         dlg->gateway(), before.serviceFlags | dlg->serviceFlags()};
             const std::string error = a.applyHostProperties(*host, after.name, after.mac, after.ip, after.mask,
                                                             after.gateway, after.serviceFlags);
             if (!error.empty())
                 return QString::fromStdString(error);
-            a.setHostServices(*host, dlg->serviceFlags());
+            a.setHostServices(*host, after.serviceFlags);
             pushProperties(number, before, after);
             refreshState();
             viewport()->update();
@@ -1292,7 +1293,7 @@ void CWorkspaceView::properties()
         };
         dialogOpened(dlg);
     } else if (e->kind == KIND_ROUTER) {
-        auto* dlg = new CRouterPropertiesDlg(a, *e, this);
+        auto* dlg = routerDialog(*e);
         dlg->setAttribute(Qt::WA_DeleteOnClose);
         dialogOpened(dlg);
     }
@@ -1317,6 +1318,26 @@ void CWorkspaceView::pushProperties(std::uint32_t number, const DeviceProperties
     undo->push(new PropertiesCommand(*this, number, before, after, text));
 }
 
+CRouterPropertiesDlg* CWorkspaceView::routerDialog(CWSElement& router)
+{
+    auto* dlg = new CRouterPropertiesDlg(app.application(), router, this);
+    const std::uint32_t number = router.number;
+    dlg->onInterfaceInserted = [this, number](int index, const RouterInterfaceValues& values) {
+        if (const CWSElement* e = doc.findElement(number))
+            undo->push(new InsertInterfaceCommand(*this, *e, index, values));
+    };
+    dlg->onInterfaceConfigured = [this, number](int index, const RouterInterfaceValues& before,
+                                                const RouterInterfaceValues& after) {
+        if (const CWSElement* e = doc.findElement(number))
+            undo->push(new ConfigureInterfaceCommand(*this, *e, index, before, after));
+    };
+    dlg->onRouteInserted = [this, number](const SavedRoute& route) {
+        if (const CWSElement* e = doc.findElement(number))
+            undo->push(new InsertRouteCommand(*this, *e, route));
+    };
+    return dlg;
+}
+
 // The router's interfaces, where the selected one can be changed and new
 // ones added.
 void CWorkspaceView::configureInterface()
@@ -1324,7 +1345,7 @@ void CWorkspaceView::configureInterface()
     CWSElement* e = singleElement();
     if (!e || e->kind != KIND_ROUTER)
         return;
-    auto* dlg = new CRouterPropertiesDlg(app.application(), *e, this);
+    auto* dlg = routerDialog(*e);
     dlg->setAttribute(Qt::WA_DeleteOnClose);
     dialogOpened(dlg);
     if (dlg->interfaceList()->topLevelItemCount() > 0)

@@ -31,6 +31,7 @@ class CKelvaranApp;
 class CConsoleWindow;
 class QMenu;
 class QRubberBand;
+class CRouterPropertiesDlg;
 class QUndoStack;
 struct DeviceProperties;
 class SnifferDlg;
@@ -185,6 +186,11 @@ private:
     friend class ConnectCommand;
     friend class MoveCommand;
     friend class PropertiesCommand;
+    friend class InsertInterfaceCommand;
+    friend class ConfigureInterfaceCommand;
+    friend class InsertRouteCommand;
+    // A router properties dialog whose changes go on the undo stack.
+    CRouterPropertiesDlg* routerDialog(CWSElement& router);
     void restore(const std::vector<C_Application::SavedElement>& elements,
                  const std::vector<C_Application::SavedConnection>& cables);
     void removeNumbers(const std::vector<std::uint32_t>& numbers,

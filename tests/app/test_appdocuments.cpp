@@ -14,6 +14,7 @@
 #include "console/c_consoledlg.h"
 #include "devices/c_host.h"
 #include "devices/c_interfacerouter.h"
+#include "devices/c_ping.h"
 #include "devices/c_router.h"
 #include "devices/c_routetable.h"
 #include "document/c_macpool.h"
@@ -131,6 +132,170 @@ TEST_F(AppDocumentTest, ServicesAndRouterConfigurationSurviveSaveAndOpen)
     C_ConsoleDlg* reopened = app.openConsole(router2);
     ASSERT_TRUE(reopened);
     EXPECT_EQ(reopened->box()->prompt(), "R1>");
+}
+
+// Configuration typed into a router console changes the document; show
+// commands, refused lines and settings given their present value do not.
+TEST_F(AppDocumentTest, RouterConsoleConfigurationMarksTheDocumentModified)
+{
+    struct Row {
+        std::vector<std::string> lines;
+        int changes;
+    };
+    const std::vector<Row> rows = {
+        {{"hostname R1"}, 1},
+        {{"hostname Router"}, 0},
+        {{"interface ethernet 0", "ip address 10.0.0.2 255.0.0.0"}, 1},
+        {{"interface ethernet 0", "ip address 10.0.0.1 255.0.0.0"}, 0},
+        {{"interface ethernet 0", "ip address 300.0.0.1 255.0.0.0"}, 0},
+        {{"interface ethernet 0", "no ip address 10.0.0.1 255.0.0.0"}, 1},
+        {{"interface ethernet 1", "shutdown", "no shutdown", "no shutdown"}, 1},
+        {{"ip route 172.16.0.0 255.255.0.0 10.0.0.2", "ip route 172.16.0.0 255.255.0.0 10.0.0.2"}, 1},
+        {{"ip route 172.16.0.0 255.255.0.0 ethernet 1", "no ip route 172.16.0.0 255.255.0.0 ethernet 1"}, 2},
+        {{"no ip route 172.16.0.0 255.255.0.0 10.0.0.2"}, 0},
+        {{"router rip", "network 10.0.0.0", "network 1.0.0.0", "passive-interface ethernet 0"}, 3},
+        {{"router rip", "exit", "no router rip", "no router rip"}, 2},
+        {{"do show running-config", "exit", "show running-config", "show ip route", "ping 10.0.0.9"}, 0},
+    };
+    for (const Row& row : rows) {
+        app.newDocument(true);
+        CWSElement& router = addRouter();
+        C_ConsoleDlg* console = app.openConsole(router);
+        ASSERT_TRUE(console);
+        CConsoleBox& box = *console->box();
+        type(box, "enable");
+        type(box, "configure terminal");
+        int changes = 0;
+        app.onModified = [&] { ++changes; };
+        std::string trace;
+        for (const std::string& line : row.lines) {
+            type(box, line);
+            trace += line + "; ";
+        }
+        app.onModified = nullptr;
+        EXPECT_EQ(changes, row.changes) << trace;
+    }
+}
+
+// Taking back the router's last interface takes its routes with it and is
+// refused while a cable is plugged in; a route goes only when it is there.
+TEST_F(AppDocumentTest, RouterGivesBackItsLastInterfaceAndAConfiguredRoute)
+{
+    CWSElement& router = addRouter();
+    CWSElement& host = app.createElement(KIND_HOST, 100, 0);
+    runSeconds(1);
+    bool added = false;
+    ASSERT_EQ(app.addStaticRoute(router, {172, 16, 0, 0}, {255, 255, 0, 0}, {}, 1, &added), "");
+    EXPECT_TRUE(added);
+    ASSERT_EQ(app.addStaticRoute(router, {172, 16, 0, 0}, {255, 255, 0, 0}, {}, 1, &added), "");
+    EXPECT_FALSE(added);
+    ASSERT_EQ(app.addStaticRoute(router, {172, 17, 0, 0}, {255, 255, 0, 0}, {}, 0), "");
+    const std::string lastMac = app.routerView(router).interfaces[1].mac;
+    CWSConnection* cable = app.connectElements(host.number, router.number, -1, 1);
+    ASSERT_TRUE(cable);
+    runSeconds(1);
+
+    EXPECT_EQ(app.removeLastRouterInterface(router), "Interface 1 of Router_1 has a cable");
+    EXPECT_EQ(app.routerView(router).interfaces.size(), 2u);
+    app.deleteConnection(cable);
+    ASSERT_EQ(app.removeLastRouterInterface(router), "");
+    EXPECT_FALSE(macInUse(lastMac));
+    const C_Application::RouterView view = app.routerView(router);
+    ASSERT_EQ(view.interfaces.size(), 1u);
+    for (const SavedRoute& r : view.routes)
+        EXPECT_EQ(r.interfaceIndex, 0) << CConsoleBox::formatIp(r.network);
+    std::vector<C_StaticRoute> configured;
+    app.withSimulator([&](C_Simulator&) { configured = static_cast<C_Router*>(router.device())->staticRoutes(); });
+    ASSERT_EQ(configured.size(), 1u);
+    EXPECT_EQ(configured[0].network, IpAddress(172, 17, 0, 0));
+
+    EXPECT_EQ(app.removeStaticRoute(router, {172, 16, 0, 0}, {255, 255, 0, 0}, {}, 1), "Router_1 has no such route");
+    EXPECT_EQ(app.removeStaticRoute(router, {172, 17, 0, 0}, {255, 255, 0, 0}, {}, 0), "");
+    app.withSimulator([&](C_Simulator&) { configured = static_cast<C_Router*>(router.device())->staticRoutes(); });
+    EXPECT_TRUE(configured.empty());
+    ASSERT_EQ(app.removeLastRouterInterface(router), "");
+    EXPECT_EQ(app.removeLastRouterInterface(router), "Router_1 has no interface");
+    // The router still works without interfaces.
+    runSeconds(2);
+}
+
+// An interface taken back while the router's ping to its network runs:
+// the later echoes find no route and the ping ends as usual.
+TEST_F(AppDocumentTest, InterfaceTakenBackWhileAPingUsesIt)
+{
+    CWSElement& router = addRouter();
+    CWSElement& hub = app.createElement(KIND_HUB, 100, 0);
+    runSeconds(1);
+    CWSConnection* cable = app.connectElements(router.number, hub.number, 1);
+    ASSERT_TRUE(cable);
+    C_ConsoleDlg* console = app.openConsole(router);
+    ASSERT_TRUE(console);
+    CConsoleBox& box = *console->box();
+    for (const char* line : {"enable", "configure terminal", "interface ethernet 1", "no shutdown", "exit", "exit"})
+        type(box, line);
+    runSeconds(2);
+    type(box, "ping 192.168.1.50");
+    runSeconds(0.001);
+    app.deleteConnection(cable);
+    ASSERT_EQ(app.removeLastRouterInterface(router), "");
+    logSink().clear();
+    runSeconds(10);
+    // (Console output is queued for a front end that this test does not run.)
+    bool running = true;
+    app.withSimulator([&](C_Simulator&) { running = static_cast<C_Router*>(router.device())->getPing().isRunning(); });
+    EXPECT_FALSE(running);
+    int answered = 0;
+    for (const std::string& l : logSink().drain())
+        answered += l.find("Router_1 prisiel 'echo reponse' paket v timeoute") != std::string::npos;
+    EXPECT_EQ(answered, 2);
+}
+
+// Taking a service away makes the host anew: its other services keep their
+// configuration, its cable is made again, and its console (busy with a ping
+// of the old host) speaks to the new one.
+TEST_F(AppDocumentTest, HostRunsExactlyTheServiceSetItIsGiven)
+{
+    CWSElement& host = app.createElement(KIND_HOST, 0, 0);
+    CWSElement& hub = app.createElement(KIND_HUB, 100, 0);
+    runSeconds(1);
+    ASSERT_TRUE(app.connectElements(host.number, hub.number));
+    app.setHostServices(host, DNS_SERVER | HTTP_SERVER | HTTP_CLIENT);
+    ASSERT_EQ(app.addDnsRecord(host, "mail.kelvaran.sk", {192, 168, 1, 7}), "");
+    runSeconds(1);
+    C_ConsoleDlg* console = app.openConsole(host);
+    ASSERT_TRUE(console);
+    CConsoleBox& box = *console->box();
+    type(box, "ping 192.168.1.50");
+    runSeconds(0.5);
+    ASSERT_TRUE(box.isBusy());
+    auto settings = [&] {
+        HostSettings s;
+        app.withSimulator([&](C_Simulator&) { s = readHostSettings(*static_cast<C_Host*>(host.device())); });
+        return s;
+    };
+    HostSettings expected = settings();
+
+    // The host is rebuilt (a new object, which may take the old one's address).
+    app.setHostServiceSet(host, DNS_SERVER | HTTP_CLIENT);
+    expected.services = DNS_SERVER | HTTP_CLIENT;
+    expected.httpPages.clear();
+    EXPECT_EQ(settings(), expected);
+    EXPECT_EQ(host.serviceFlags, DNS_SERVER | HTTP_CLIENT);
+    EXPECT_FALSE(box.isBusy());
+    EXPECT_EQ(box.device(), host.device());
+    bool linked = false;
+    runSeconds(1);
+    app.withSimulator([&](C_Simulator&) { linked = host.device()->getInterface(0)->linkState == LINK_UP; });
+    EXPECT_TRUE(linked);
+    const std::size_t from = box.text().size();
+    type(box, "ipconfig");
+    EXPECT_NE(box.text().find("192.168.1.1", from), std::string::npos) << box.text();
+
+    // Adding only adds: the host stays the same object.
+    const C_Device* now = host.device();
+    app.setHostServiceSet(host, DNS_SERVER | HTTP_CLIENT | DHCP_SERVER);
+    EXPECT_EQ(host.device(), now);
+    EXPECT_EQ(settings().services, DNS_SERVER | HTTP_CLIENT | DHCP_SERVER);
 }
 
 // A document of the previous version: the router's addressed interfaces

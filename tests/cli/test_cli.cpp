@@ -351,6 +351,36 @@ TEST_F(CliTest, RouterInterfacesAndStaticRoutesSurviveSaveAndOpen)
     EXPECT_NE(devices.find("1:192.168.5.1/255.255.255.0/"), std::string::npos);
 }
 
+// What the router and host dialogs add can be taken back.
+TEST_F(CliTest, RoutesInterfacesAndServicesCanBeTakenBack)
+{
+    run({"add router", "add host", "interface Router_1 new 10.0.0.1 255.0.0.0",
+         "interface Router_1 new 192.168.5.1 255.255.255.0", "route Router_1 172.16.0.0 255.255.0.0 0.0.0.0 1",
+         "connect Host_2 Router_1:1", "wait 1"});
+    const struct {
+        const char* line;
+        const char* output;
+    } rows[] = {
+        {"no-route Router_1 172.16.0.0 255.255.0.0 0.0.0.0 0", "error: Router_1 has no such route\n"},
+        {"no-route Router_1 172.16.0.0 255.255.0.0 0.0.0.0 1", ""},
+        {"no-route Router_1 172.16.0.0 255.255.0.0 0.0.0.0 1", "error: Router_1 has no such route\n"},
+        {"no-interface Router_1", "error: Interface 1 of Router_1 has a cable\n"},
+        {"no-interface Host_2", "error: no router named Host_2\n"},
+        {"services Host_2 64", "error: FLAGS must be a whole number from 0 to 63\n"},
+        {"services Host_2 48", ""},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(run({row.line}), row.output) << row.line;
+    EXPECT_EQ(run({"web Host_2 www.kelvaran.sk/index.html"}).substr(0, 14), "Finding server");
+    EXPECT_EQ(run({"delete Router_1 Host_2", "no-interface Router_1"}), "");
+    const std::string devices = run({"devices"});
+    EXPECT_NE(devices.find("0:10.0.0.1/255.0.0.0/"), std::string::npos) << devices;
+    EXPECT_EQ(devices.find("1:192.168.5.1"), std::string::npos) << devices;
+    // Without its HTTP client the host cannot fetch a page.
+    EXPECT_EQ(run({"services Host_2 32", "web Host_2 www.kelvaran.sk/index.html"}),
+              "error: HTTP client service is not running on this machine\n");
+}
+
 TEST_F(CliTest, HostWithoutAGatewayGetsUnreachableAtOnce)
 {
     run({"add host", "add host", "add switch", "connect Host_1 Switch_3", "connect Host_2 Switch_3",

@@ -2,16 +2,22 @@
 // undo and redo of each gesture, the unsaved-changes mark and question,
 // click-click cables, the rubber band and the empty workspace's menu,
 // tooltips, and the palette following the tool.
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTreeWidget>
 #include <QUndoStack>
 #include <QtTest>
 
 #include "app/c_bridge.h"
+#include "app/c_devicesettings.h"
+#include "console/c_consolebox.h"
+#include "devices/c_host.h"
+#include "document/c_macpool.h"
 #include "global/pacer.h"
 #include "gui/cconsolewindow.h"
 #include "gui/cipaddressedit.h"
@@ -19,6 +25,7 @@
 #include "gui/ckelvaranapp.h"
 #include "gui/cmainframe.h"
 #include "gui/cpropertydlgs.h"
+#include "gui/crouterpropertiesdlg.h"
 #include "gui/cworkspaceview.h"
 #include "guitest.h"
 
@@ -280,6 +287,141 @@ private slots:
         QVERIFY(next->number != swNumber && next->number != hostNumber);
     }
 
+    // The router dialog's gestures, one undo step each; a cable plugged into
+    // an inserted interface outside the history goes and comes back with it.
+    void undoAndRedoOfTheRouterDialog()
+    {
+        CWSElement* router = place("Router", {150, 150});
+        CWSElement* host = place("Host", {450, 150});
+        QVERIFY(router && host);
+        const std::uint32_t number = router->number, hostNumber = host->number;
+        QAction* undoAct = action("undo");
+        auto routerDlg = [&] {
+            pickTool("Moving");
+            click(surface(), {150, 150});
+            action("properties")->trigger();
+            return qobject_cast<CRouterPropertiesDlg*>(view()->currentDialog());
+        };
+        auto interfaces = [&] { return core().routerView(*doc().findElement(number)).interfaces; };
+        auto routes = [&] { return core().routerView(*doc().findElement(number)).routes; };
+        const IpAddress mask(255, 255, 255, 0), first(192, 168, 1, 1), second(192, 168, 1, 2);
+
+        CRouterPropertiesDlg* dlg = routerDlg();
+        QVERIFY(dlg);
+        CRouterInterfaceDlg* ifDlg = dlg->insertInterface();
+        const QString mac = ifDlg->macEdit->text();
+        ifDlg->ipEdit->setAddress(first);
+        ifDlg->maskEdit->setAddress(mask);
+        ifDlg->accept();
+        QCOMPARE(interfaces().size(), std::size_t(1));
+        QCOMPARE(undoAct->text(), QString("&Undo Insert interface 0 into Router_1"));
+
+        dlg->interfaceList()->setCurrentItem(dlg->interfaceList()->topLevelItem(0));
+        ifDlg = dlg->configureSelected();
+        QVERIFY(ifDlg);
+        ifDlg->ipEdit->setAddress(second);
+        ifDlg->macEdit->setText("0200000000f1");
+        ifDlg->accept();
+        QCOMPARE(interfaces()[0].ip, second);
+        QVERIFY(!macInUse(mac.toStdString()));
+        QCOMPARE(undoAct->text(), QString("&Undo Configure interface 0 of Router_1"));
+
+        CRouteTableDlg* routeDlg = dlg->insertTableItem();
+        routeDlg->destinationEdit->setAddress({172, 16, 0, 0});
+        routeDlg->maskEdit->setAddress({255, 255, 0, 0});
+        routeDlg->interfaceEdit->setValue(0);
+        routeDlg->accept();
+        QCOMPARE(routes().back().network, IpAddress(172, 16, 0, 0));
+        const std::size_t withRoute = routes().size();
+        QCOMPARE(undoAct->text(), QString("&Undo Insert table item 172.16.0.0 into Router_1"));
+        // The same route again changes nothing and adds no step.
+        routeDlg = dlg->insertTableItem();
+        routeDlg->destinationEdit->setAddress({172, 16, 0, 0});
+        routeDlg->maskEdit->setAddress({255, 255, 0, 0});
+        routeDlg->accept();
+        QCOMPARE(view()->undoStack()->count(), 5);
+        dlg->reject();
+
+        undo();
+        QCOMPARE(routes().size(), withRoute - 1);
+        redo();
+        QCOMPARE(routes().size(), withRoute);
+        undo();
+        undo();
+        QCOMPARE(interfaces()[0].ip, first);
+        QCOMPARE(interfaces()[0].mac, mac.toStdString());
+        QVERIFY(!macInUse("0200000000f1"));
+        QCOMPARE(action("redo")->text(), QString("&Redo Configure interface 0 of Router_1"));
+
+        QVERIFY(core().connectElements(hostNumber, number, -1, 0));
+        QVERIFY(madeCable(doc().connections.back().get()));
+        undo();
+        QCOMPARE(interfaces().size(), std::size_t(0));
+        QCOMPARE(doc().connections.size(), std::size_t(0));
+        QVERIFY(!macInUse(mac.toStdString()));
+        redo();
+        QCOMPARE(interfaces().size(), std::size_t(1));
+        QCOMPARE(interfaces()[0].mac, mac.toStdString());
+        QCOMPARE(interfaces()[0].ip, first);
+        QCOMPARE(doc().connections.size(), std::size_t(1));
+        QVERIFY(madeCable(doc().connections.back().get()));
+        redo();
+        QCOMPARE(interfaces()[0].ip, second);
+        QCOMPARE(interfaces()[0].mac, std::string("0200000000f1"));
+        QTRY_VERIFY(interfaces()[0].connected);
+    }
+
+    // Undo of a host dialog that started a service takes the service away
+    // again; the host keeps its other services with their configuration,
+    // its cable and its console.
+    void undoOfAHostsServices()
+    {
+        CWSElement* host = place("Host", {150, 150});
+        QVERIFY(host && place("Switch", {400, 150}));
+        const std::uint32_t number = host->number;
+        QVERIFY(cable({150, 150}, {400, 150}));
+        core().setHostServices(*host, DNS_SERVER);
+        QCOMPARE(core().addDnsRecord(*host, "mail.kelvaran.sk", {192, 168, 1, 7}), std::string());
+        CConsoleBox* box = core().openConsole(*host)->box();
+        auto settings = [&] {
+            HostSettings out;
+            CWSElement* e = doc().findElement(number);
+            core().withSimulator([&](C_Simulator&) {
+                if (auto* h = dynamic_cast<C_Host*>(e->device()))
+                    out = readHostSettings(*h);
+            });
+            return out;
+        };
+        const HostSettings before = settings();
+
+        pickTool("Moving");
+        click(surface(), {150, 150});
+        action("properties")->trigger();
+        auto* dlg = qobject_cast<CHostPropertiesDlg*>(view()->currentDialog());
+        QVERIFY(dlg);
+        dlg->services[3]->setChecked(true);  // HTTP server
+        dlg->accept();
+        QCOMPARE(settings().services, DNS_SERVER | HTTP_SERVER);
+        QCOMPARE(action("undo")->text(), QString("&Undo Change properties of Host_1"));
+
+        undo();
+        QCOMPARE(settings(), before);
+        QCOMPARE(doc().findElement(number)->serviceFlags, int(DNS_SERVER));
+        QVERIFY(madeCable(doc().connections.back().get()));
+        // The console talks to the new host, whose cable comes up.
+        auto ipconfig = [&] {
+            const std::size_t from = box->text().size();
+            for (char c : std::string("ipconfig"))
+                box->typeChar(c);
+            box->typeChar(CConsoleBox::KEY_ENTER);
+            return box->text().find("192.168.1.1", from) != std::string::npos;
+        };
+        QTRY_VERIFY(ipconfig());
+        redo();
+        QCOMPARE(settings().services, DNS_SERVER | HTTP_SERVER);
+        QCOMPARE(settings().dnsRecords, before.dnsRecords);
+    }
+
     void unsavedChangesAreAskedFor()
     {
         QVERIFY(!frame->isWindowModified());
@@ -345,6 +487,26 @@ private slots:
         frame->close();
         QVERIFY(!asked);
         QVERIFY(!frame->isVisible());
+    }
+
+    // Configuration typed into a router console is an unsaved change;
+    // moving between modes is not.
+    void routerConsoleConfigurationIsAnUnsavedChange()
+    {
+        CWSElement* router = place("Router", {150, 150});
+        QVERIFY(router);
+        CConsoleBox* box = core().openConsole(*router)->box();
+        auto type = [&](const std::string& line) {
+            for (char c : line)
+                box->typeChar(c);
+            box->typeChar(CConsoleBox::KEY_ENTER);
+        };
+        frame->setModified(false);
+        type("enable");
+        type("configure terminal");
+        QVERIFY(!frame->isWindowModified());
+        type("hostname R1");
+        QVERIFY(frame->isWindowModified());
     }
 
     void rubberBandAndTheEmptyWorkspaceMenu()
