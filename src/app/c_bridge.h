@@ -32,6 +32,10 @@ public:
     void setGate(double time);
     double getGate() const;
 
+    // Simulation thread: called each time the clock comes to stand at the
+    // gate, with the gate time (null: none). It must not move the gate.
+    void setGateReached(std::function<void(double)> hook) { gateReached = std::move(hook); }
+
     _process* getProcess() const;
     _process* getGateProcess() const;
 
@@ -42,6 +46,7 @@ private:
     class GateProcess;
 
     std::shared_ptr<State> state;
+    std::function<void(double)> gateReached;
     std::unique_ptr<BridgeProcess> bridgeProcess;
     std::unique_ptr<GateProcess> gateProcess;
 };

@@ -72,6 +72,12 @@ bool parseAddress(const std::string& text, IpAddress& out)
     return true;
 }
 
+// "[stamp] FROM -> TO  summary".
+std::string frameLine(const FrameEvent& e)
+{
+    return "[" + e.stamp + "] " + e.from + " -> " + e.to + "  " + e.summary;
+}
+
 std::string ipText(IpAddress a)
 {
     return std::to_string(a.octet(0)) + "." + std::to_string(a.octet(1)) + "." + std::to_string(a.octet(2)) + "." +
@@ -364,8 +370,12 @@ bool C_Cli::run(const std::vector<std::string>& w)
     }
     if (c == "speed")
         return cmdSpeed(w);
+    if (c == "step")
+        return cmdStep(w);
     if (c == "pause" || c == "resume") {
         pacer().setPaused(c == "pause");
+        if (c == "resume" && app.isStepping())
+            app.leaveStepping(!scripted);
         return true;
     }
     if (c == "wait") {
@@ -590,6 +600,30 @@ bool C_Cli::cmdCapture(const std::vector<std::string>& w)
         return fail(error);
     if (!summary.empty())
         out << summary << '\n';
+    return true;
+}
+
+bool C_Cli::cmdStep(const std::vector<std::string>& w)
+{
+    double count = 1;
+    if (w.size() > 2 || (w.size() == 2 && (!parseNumber(w[1], count) || count < 1 || count != std::floor(count) ||
+                                           count > 1e6)))
+        return fail("usage: step [N]");
+    const StepResult r = app.stepFrames(int(count));
+    for (const FrameEvent& e : r.events)
+        out << frameLine(e) << '\n';
+    switch (r.end) {
+    case StepResult::FRAMES:
+        break;
+    case StepResult::NOTHING:
+        out << "nothing to step: no frame is going to be sent\n";
+        break;
+    case StepResult::HORIZON:
+        out << "no further frame within " << int(STEP_HORIZON / NS) << " s\n";
+        break;
+    case StepResult::STOPPED:
+        return fail("the simulation is not running");
+    }
     return true;
 }
 
