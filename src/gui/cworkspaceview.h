@@ -27,6 +27,7 @@
 class CKelvaranApp;
 class CConsoleWindow;
 class QMenu;
+class QPainter;
 class SnifferDlg;
 class WebClientDlg;
 
@@ -95,6 +96,12 @@ public:
     IpAddress hostAddress(const CWSElement& element) const;
     // Colour state of a cable as drawn.
     int colourState(const CWSConnection& connection) const;
+    // Drawn over the topology, in document coordinates (null: nothing).
+    void setOverlay(std::function<void(QPainter&)> paint)
+    {
+        overlay = std::move(paint);
+        viewport()->update();
+    }
 
 signals:
     void statusMessage(const QString& text);
@@ -165,6 +172,7 @@ private:
     bool stateRequested = false;
     bool stateAgain = false;
     QMenu* menu;
+    std::function<void(QPainter&)> overlay;
     // Answers from the simulation find the view only while this lives.
     std::shared_ptr<int> alive = std::make_shared<int>(0);
 };
