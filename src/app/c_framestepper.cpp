@@ -59,6 +59,9 @@ void C_FrameStepper::begin(int count, std::function<void(StepResult)> done)
         return;
     }
     if (nothingScheduled(sim, STEP_HORIZON)) {
+        // The clock stands where it is.
+        if (sim.getBridge().getGate() != now)
+            sim.getBridge().setGate(now);
         wanted = 0;
         finish(StepResult::NOTHING);
         return;

@@ -61,7 +61,7 @@ QColor CSimulationPane::colourOf(const std::string& protocol)
 }
 
 CSimulationPane::CSimulationPane(CKelvaranApp& app, CWorkspaceView& view, QWidget* parent)
-    : QWidget(parent), app(app), view(view)
+    : QWidget(parent), app(app), view(view), viewAlive(&view)
 {
     setObjectName("simulationPane");
     stepBtn = new QPushButton("Step", this);
@@ -144,7 +144,7 @@ CSimulationPane::CSimulationPane(CKelvaranApp& app, CWorkspaceView& view, QWidge
     playTimer = new QTimer(this);
     playTimer->setSingleShot(true);
     connect(playTimer, &QTimer::timeout, this, [this] {
-        if (isPlaying() && active)
+        if (active && !waiting)
             requestStep();
     });
 
@@ -157,7 +157,8 @@ CSimulationPane::CSimulationPane(CKelvaranApp& app, CWorkspaceView& view, QWidge
 
 CSimulationPane::~CSimulationPane()
 {
-    view.setOverlay(nullptr);
+    if (viewAlive)
+        view.setOverlay(nullptr);
 }
 
 void CSimulationPane::setEnvelopeDuration(int ms)
@@ -275,8 +276,10 @@ void CSimulationPane::stepDone(StepResult result)
         status->clear();
         break;
     case StepResult::NOTHING:
+        // The clock stands until traffic starts (a console command, say).
         status->setText("Nothing to step: no frame is going to be sent");
-        break;
+        playTimer->start(IDLE_RETRY_MS);
+        return;
     case StepResult::HORIZON:
         status->setText(QString("No frame within %1 s").arg(int(STEP_HORIZON / 1e9)));
         break;
@@ -302,8 +305,7 @@ void CSimulationPane::stepDone(StepResult result)
         list->scrollToItem(list->topLevelItem(index));
         showFrame(index);
     } else if (isPlaying()) {
-        // Nothing yet: look again in a moment (a console command may start traffic).
-        playTimer->start(PLAY_PAUSE_MS);
+        playTimer->start(IDLE_RETRY_MS);
     }
 }
 

@@ -7,6 +7,7 @@
 // also the legend of the envelope colours. Hidden protocols neither show
 // nor stop the clock.
 #include <QColor>
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 #include <string>
@@ -41,6 +42,8 @@ public:
     static constexpr int ENVELOPE_MS = 500;
     // Play's pause after each envelope: PLAY_PAUSE_MS / slider value.
     static constexpr int PLAY_PAUSE_MS = 1000;
+    // While nothing is going to happen, the pane looks again this often.
+    static constexpr int IDLE_RETRY_MS = 200;
     enum Column { TIME, FROM, TO, PROTOCOL, SUMMARY };
 
     CSimulationPane(CKelvaranApp& app, CWorkspaceView& view, QWidget* parent = nullptr);
@@ -90,6 +93,7 @@ private:
 
     CKelvaranApp& app;
     CWorkspaceView& view;
+    QPointer<CWorkspaceView> viewAlive;  // the main frame may destroy the view first
     QTreeWidget* list;
     QPlainTextEdit* decode;
     QPushButton *stepBtn, *playBtn, *realTimeBtn;
