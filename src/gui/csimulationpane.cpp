@@ -166,6 +166,13 @@ void CSimulationPane::setEnvelopeDuration(int ms)
     animation->setDuration(ms);
 }
 
+void CSimulationPane::holdEnvelopeAt(double fraction)
+{
+    animation->stop();
+    progress = fraction;
+    view.viewport()->update();
+}
+
 QCheckBox* CSimulationPane::filter(const QString& label) const
 {
     for (QCheckBox* b : filters)

@@ -74,6 +74,8 @@ public:
     double envelopeProgress() const { return progress; }
     bool stepPending() const { return waiting; }
     void setEnvelopeDuration(int ms);
+    // Stops the envelope at that fraction of its way (a still picture).
+    void holdEnvelopeAt(double fraction);
 
 signals:
     void activeChanged(bool on);
