@@ -609,6 +609,8 @@ bool C_Cli::cmdStep(const std::vector<std::string>& w)
     if (w.size() > 2 || (w.size() == 2 && (!parseNumber(w[1], count) || count < 1 || count != std::floor(count) ||
                                            count > 1e6)))
         return fail("usage: step [N]");
+    // The gate holds the clock while stepping; a paused pacer would hold the step.
+    pacer().setPaused(false);
     const StepResult r = app.stepFrames(int(count));
     for (const FrameEvent& e : r.events)
         out << frameLine(e) << '\n';

@@ -120,6 +120,14 @@ TEST_F(StepTest, AStepThatOutlastsTheTrafficEndsAtTheHorizon)
     EXPECT_EQ(lines(text).size(), 4 + 3 * 4 + 1u) << text;
 }
 
+// A paused clock does not hold a step up; stepping stops the clock itself.
+TEST_F(StepTest, StepRunsAPausedClock)
+{
+    buildLan();
+    const std::string text = run({"enter ping 192.168.1.2", "pause", "step"});
+    EXPECT_NE(text.find("Host_1 -> Switch_3  ARP Who has"), std::string::npos) << text;
+}
+
 TEST_F(StepTest, BadCountsAreRefused)
 {
     for (const char* line : {"step 0", "step -2", "step x", "step 1.5", "step 1 2"})
