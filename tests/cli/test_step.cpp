@@ -1,7 +1,9 @@
 // Frame events and stepping frame by frame through the command interpreter.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <regex>
+#include <thread>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -132,6 +134,41 @@ TEST_F(StepTest, BadCountsAreRefused)
 {
     for (const char* line : {"step 0", "step -2", "step x", "step 1.5", "step 1 2"})
         EXPECT_EQ(run({line}), "error: usage: step [N]\n") << line;
+}
+
+// Interactive (no script): the clock runs freely; a step stops it and
+// resume lets it run again.
+TEST(StepInteractiveTest, StepStopsTheClockAndResumeReleasesIt)
+{
+    pacer().setSpeed(Pacer::MAX_SPEED);
+    resetStandardRandom();
+    clearMacPool();
+    std::ostringstream out;
+    C_Cli cli(out, false);
+    for (const char* l : LAN)
+        cli.execute(l);
+    auto now = [&] {
+        double t = -1;
+        cli.application().withSimulator([&](C_Simulator& s) { t = s.time(); });
+        return t;
+    };
+    // Real time from here, so that the ping cannot be over before the step.
+    pacer().setSpeed(Pacer::REAL_TIME);
+    cli.execute("enter ping 192.168.1.2");
+    out.str("");
+    cli.execute("step");
+    EXPECT_NE(out.str().find("ARP Who has 192.168.1.2?"), std::string::npos) << out.str();
+    const double stopped = now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(now(), stopped);
+    cli.execute("resume");
+    EXPECT_TRUE([&] {
+        for (int i = 0; i < 400; ++i, std::this_thread::sleep_for(std::chrono::milliseconds(5)))
+            if (now() > stopped)
+                return true;
+        return false;
+    }());
+    EXPECT_EQ(cli.failures(), 0);
 }
 
 // Stepping on and off while the ping runs changes nothing in the log.
