@@ -9,6 +9,7 @@
 #include <iostream>
 #include <cstdlib>
 #include <ostream>
+#include <set>
 #include <sstream>
 
 #include "app/c_bridge.h"
@@ -372,6 +373,19 @@ bool C_Cli::run(const std::vector<std::string>& w)
         return cmdSpeed(w);
     if (c == "step")
         return cmdStep(w);
+    if (c == "step-hide") {
+        // Protocols whose frames neither count nor stop a step.
+        static const std::set<std::string> known = {"ARP", "ICMP", "RIP", "STP", "DHCP", "DNS",
+                                                    "TCP", "UDP", "IP",  "ETH"};
+        std::set<std::string> hidden;
+        for (std::size_t i = 1; i < w.size(); ++i) {
+            if (!known.count(w[i]))
+                return fail("usage: step-hide [ARP|ICMP|RIP|STP|DHCP|DNS|TCP|UDP|IP|ETH ...]");
+            hidden.insert(w[i]);
+        }
+        app.setHiddenProtocols(hidden);
+        return true;
+    }
     if (c == "pause" || c == "resume") {
         pacer().setPaused(c == "pause");
         if (c == "resume" && app.isStepping())

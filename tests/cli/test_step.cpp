@@ -130,6 +130,21 @@ TEST_F(StepTest, StepRunsAPausedClock)
     EXPECT_NE(text.find("Host_1 -> Switch_3  ARP Who has"), std::string::npos) << text;
 }
 
+// Hidden protocols neither count nor print; the clock goes past them.
+TEST_F(StepTest, HiddenProtocolsAreSteppedOver)
+{
+    buildLan();
+    EXPECT_EQ(run({"step-hide ARP", "enter ping 192.168.1.2"}), "");
+    const std::vector<std::string> got = lines(run({"step 2"}));
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_NE(got[0].find("Host_1 -> Switch_3  ICMP Echo request"), std::string::npos) << got[0];
+    EXPECT_NE(got[1].find("Switch_3 -> Host_2  ICMP Echo request"), std::string::npos) << got[1];
+    EXPECT_NE(run({"log"}).find("Host_2 ARP response poslany"), std::string::npos);
+    // All shown again: the next frame is the echo reply.
+    EXPECT_NE(run({"step-hide", "step"}).find("] Host_2 -> Switch_3  ICMP Echo reply"), std::string::npos);
+    EXPECT_EQ(run({"step-hide SMTP"}), "error: usage: step-hide [ARP|ICMP|RIP|STP|DHCP|DNS|TCP|UDP|IP|ETH ...]\n");
+}
+
 TEST_F(StepTest, BadCountsAreRefused)
 {
     for (const char* line : {"step 0", "step -2", "step x", "step 1.5", "step 1 2"})
