@@ -104,8 +104,11 @@ void CMainFrame::createSimulationMode()
     simulationModeAct->setIcon(style()->standardIcon(QStyle::SP_MediaSeekForward));
     simulationModeAct->setToolTip("Stop the clock before each frame and watch it travel its cable");
     connect(simulationModeAct, &QAction::toggled, this, [this, dock](bool on) {
-        if (on && clockControl->isPaused())
+        // Stepping holds the clock itself; a paused clock would hold the steps.
+        if (on && clockControl->isPaused()) {
             pauseAct->setChecked(false);
+            clockControl->setPaused(false);
+        }
         dock->setVisible(on);
         simPane->setActive(on, clockControl->isPaused());
     });

@@ -3,12 +3,14 @@
 // envelope on its cable and the event list with the selected frame's decode.
 // The file goes to KELVARAN_SCREENSHOT_DIR, or the working directory.
 #include <QDir>
+#include <QLabel>
 #include <QTreeWidget>
 #include <QtTest>
 
 #include "console/c_consolebox.h"
 #include "console/c_consoledlg.h"
 #include "global/pacer.h"
+#include "gui/cclockcontrol.h"
 #include "gui/ckelvaranapp.h"
 #include "gui/cmainframe.h"
 #include "gui/csimulationpane.h"
@@ -24,21 +26,30 @@ private slots:
         const QString lab = QFINDTESTDATA("../../examples/router.ntw");
         QVERIFY(!lab.isEmpty());
         QTemporaryDir work;
-        // Real time until simulation mode holds the clock: the picture shows
-        // early times.
-        pacer().setSpeed(Pacer::REAL_TIME);
+        pacer().setSpeed(Pacer::MAX_SPEED);
         CKelvaranApp app;
         app.setWorkingDirectory(work.path().toStdString());
         CMainFrame frame(app);
         frame.resize(1150, 1250);
         frame.show();
         app.start();
+        // Paused until simulation mode holds the clock: the picture shows early times.
+        frame.clock()->setPaused(true);
         QVERIFY(frame.openDocument(lab));
         CSimulationPane* pane = frame.simulationPane();
-        pane->setShown("RIP", false);
         pane->setEnvelopeDuration(20);
+        auto waitForRows = [&](int n) {
+            return QTest::qWaitFor(
+                [&] {
+                    app.deliverEvents();
+                    return pane->eventList()->topLevelItemCount() >= n && !pane->stepPending();
+                },
+                10000);
+        };
+        // The first frame (a RIP update) stops the clock; the ping is typed
+        // while it stands, and RIP is hidden from then on.
         frame.simulationModeAction()->trigger();
-        pacer().setSpeed(Pacer::MAX_SPEED);
+        QVERIFY2(waitForRows(1), qPrintable(pane->statusLabel()->text()));
         CWSElement* host = app.document().findByName("Host_4");
         QVERIFY(host);
         C_ConsoleDlg* console = app.application().openConsole(*host);
@@ -46,13 +57,11 @@ private slots:
         for (char c : std::string("ping 192.168.2.5"))
             console->box()->typeChar(c);
         console->box()->typeChar(CConsoleBox::KEY_ENTER);
-        // On to the echo request crossing the second LAN.
-        for (int n = 1; n <= 9; ++n) {
-            QTRY_VERIFY_WITH_TIMEOUT((app.deliverEvents(), pane->eventList()->topLevelItemCount() >= n &&
-                                                                 !pane->stepPending()),
-                                     10000);
-            if (n < 9)
-                pane->step();
+        pane->setShown("RIP", false);
+        // On to the ARP reply on the second LAN.
+        for (int n = 2; n <= 10; ++n) {
+            pane->step();
+            QVERIFY(waitForRows(n));
         }
         QTreeWidget* list = pane->eventList();
         list->setCurrentItem(list->topLevelItem(list->topLevelItemCount() - 1));
