@@ -109,7 +109,7 @@ private slots:
     // envelope is drawn on its cable in the protocol's colour.
     void stepStopsAtEachFrame()
     {
-        startPing(60000);  // the envelope stands still mid-way for the check
+        startPing();
         QVERIFY(pane()->isVisible());
         QVERIFY(waitForRows(1));
         QCOMPARE(rows(), 1);
@@ -121,10 +121,11 @@ private slots:
         QCOMPARE(rows(), 1);
         QVERIFY(!logText().contains("ARP response poslany"));
 
-        // The envelope, drawn at its present place on the Host_1 - Switch_3 cable.
+        // The envelope, held half-way along the Host_1 - Switch_3 cable.
+        pane()->holdEnvelopeAt(0.5);
         const CWSElement* a = app->document().findByName("Host_1");
         const CWSElement* b = app->document().findByName("Switch_3");
-        const QPointF at = QLineF(a->x, a->y, b->x, b->y).pointAt(pane()->envelopeProgress());
+        const QPointF at = QLineF(a->x, a->y, b->x, b->y).pointAt(0.5);
         CWorkspaceView* view = frame->workspace();
         const QImage image = view->viewport()->grab().toImage();
         const QPoint pixel = view->toViewport(at.toPoint()) + QPoint(0, 5);
@@ -158,6 +159,7 @@ private slots:
         QVERIFY(text.contains("ICMP: Echo Request"));
         QVERIFY(text.contains("Source IP: 192.168.1.1"));
         // The highlighted cable is drawn in the frame's colour, away from the envelope.
+        pane()->holdEnvelopeAt(0.95);
         const CWSElement* a = app->document().findByName("Host_1");
         const CWSElement* b = app->document().findByName("Switch_3");
         CWorkspaceView* view = frame->workspace();
@@ -221,7 +223,8 @@ private slots:
         QVERIFY(!pane()->isActive());
         QVERIFY(!frame->simulationModeAction()->isChecked());
         QVERIFY(logHas("prisiel 'echo reponse' paket"));
-        QVERIFY(logHas("ARP response poslany"));
+        // The ping's end: its ARP entries age out.
+        QVERIFY(logHas("ARP zaznam s mac"));
         // And on again: the next ping stops the clock at its first frame.
         const int before = rows();
         frame->simulationModeAction()->trigger();
