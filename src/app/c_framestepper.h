@@ -4,9 +4,10 @@
 // cross. Frames of hidden protocols neither count nor stop the clock.
 //
 // A step that finds nothing going to happen ends at once: no process of
-// the model is scheduled within STEP_HORIZON of simulated time (the
-// simulator's own refresh, bridge and gate processes do not count while
-// no front-end request waits). Otherwise the clock runs at most
+// the model is scheduled within STEP_HORIZON of simulated time (the bridge,
+// gate and system processes never count, the refresh process only while
+// requests wait for its next pass); the clock then stands where it is.
+// Otherwise the clock runs at most
 // STEP_HORIZON ahead; a step that meets fewer frames ends there.
 //
 // Frames put at the very instant a step stopped, after its last frame, are
