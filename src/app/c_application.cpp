@@ -258,6 +258,10 @@ void C_Application::startSimulation(bool gateAtZero)
 
 void C_Application::stopSimulation()
 {
+    // The stepper goes on the simulation thread, before its simulator.
+    if (!simulationCall([this] { stepper.reset(); }))
+        (void)stepper.release();  // the simulator it refers to is gone already
+    stepping = false;
     thread.stop();
     // New devices get new consoles.
     dropConsoles();

@@ -9,11 +9,13 @@
 #include <memory>
 #include <string>
 
+#include "app/c_framestepper.h"
 #include "app/c_simulationthread.h"
 #include "console/c_treecommanddlg.h"
 #include "document/ckelvarandoc.h"
 
 #include <map>
+#include <set>
 
 class C_Simulator;
 class C_Device;
@@ -204,6 +206,21 @@ public:
     // The interface name of a cable in captures: "A–B".
     std::string cableName(const CWSConnection& cable) const;
 
+    // Stepping frame by frame (c_framestepper.h). The first step enters
+    // stepping; a restart of the simulation leaves it.
+    // The command line's step: returns when the step has ended and the
+    // clock stands.
+    StepResult stepFrames(int count);
+    // The desktop's: returns at once; `done` runs on the front end's thread
+    // when it delivers frontEndEvents(). False when no simulation runs.
+    bool requestStep(int count, std::function<void(StepResult)> done);
+    // Frames of these protocols neither count nor stop a step.
+    void setHiddenProtocols(std::set<std::string> protocols);
+    // Ends stepping; a step in progress ends as STOPPED. The clock stays
+    // at its gate unless `releaseClock`.
+    void leaveStepping(bool releaseClock);
+    bool isStepping() const { return stepping; }
+
     // Runs `f` on the simulation thread with the simulator; false when no
     // simulation runs.
     bool withSimulator(const std::function<void(C_Simulator&)>& f);
@@ -226,6 +243,12 @@ private:
     struct ElementConsole;
     ElementConsole& consoleRecord(const CWSElement& element);
     void dropConsoles();
+
+    // Simulation thread: the stepper, made on the first step.
+    C_FrameStepper& stepperOf(C_Simulator& sim);
+    std::unique_ptr<C_FrameStepper> stepper;
+    std::set<std::string> hiddenProtocols;  // simulation thread's copy
+    bool stepping = false;                  // front end's view
 
     C_TreeCommandDlg trees;
     CKelvaranDoc doc;

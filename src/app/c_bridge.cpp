@@ -148,6 +148,17 @@ public:
             }
             // At the gate: hold the clock until the gate moves, a request
             // comes or the simulation stops.
+            if (bridge->gateReached) {
+                std::uint64_t version;
+                {
+                    std::lock_guard lock(state.mutex);
+                    version = state.gateVersion;
+                }
+                if (version != reported) {
+                    reported = version;
+                    bridge->gateReached(now);
+                }
+            }
             bool request;
             {
                 std::unique_lock lock(state.mutex);
@@ -168,6 +179,7 @@ public:
     }
     State& state;
     C_Bridge* bridge;
+    std::uint64_t reported = ~std::uint64_t(0);  // the gate last reported as reached
 };
 
 C_Bridge::C_Bridge(CSimulation* simulation)

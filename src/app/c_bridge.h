@@ -35,6 +35,9 @@ public:
     // Simulation thread, from the clock hook: runs the waiting requests at
     // `time`, between the present time and the next notice.
     void serveAt(double time);
+    // Simulation thread: called each time the clock comes to stand at the
+    // gate, with the gate time (null: none). It must not move the gate.
+    void setGateReached(std::function<void(double)> hook) { gateReached = std::move(hook); }
 
     _process* getProcess() const;
     _process* getGateProcess() const;
@@ -46,6 +49,7 @@ private:
     class GateProcess;
 
     std::shared_ptr<State> state;
+    std::function<void(double)> gateReached;
     std::unique_ptr<BridgeProcess> bridgeProcess;
     std::unique_ptr<GateProcess> gateProcess;
 };

@@ -14,3 +14,8 @@ const char* icmpTypeName(int type);
 const char* directionArrow(int direction);
 // One line with every field the window shows.
 std::string recordLine(int index, const CaptureRecord& r);
+
+class C_Packet;
+// The fields of one frame as the sniffer window shows them, one "Name: value"
+// per line.
+std::string frameDecodeText(const C_Packet& frame, const std::string& time, int direction);

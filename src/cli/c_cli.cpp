@@ -11,6 +11,7 @@
 #include <iostream>
 #include <cstdlib>
 #include <ostream>
+#include <set>
 #include <sstream>
 
 #include "app/c_bridge.h"
@@ -86,6 +87,7 @@ std::string numberText(double v)
 // Limits of the number arguments.
 constexpr double MAX_COORDINATE = 100000;
 constexpr double MAX_INTERFACE_INDEX = 65535;
+constexpr double MAX_STEP_FRAMES = 1000000;
 constexpr double MAX_SERVICE_FLAGS = 63;
 constexpr double MAX_RECORD_NUMBER = 2147483647;
 
@@ -116,6 +118,12 @@ bool parseAddress(const std::string& text, IpAddress& out)
             return false;
     out = IpAddress(std::uint8_t(parts[0]), std::uint8_t(parts[1]), std::uint8_t(parts[2]), std::uint8_t(parts[3]));
     return true;
+}
+
+// "[stamp] FROM -> TO  summary".
+std::string frameLine(const FrameEvent& e)
+{
+    return "[" + e.stamp + "] " + e.from + " -> " + e.to + "  " + e.summary;
 }
 
 std::string ipText(IpAddress a)
@@ -162,7 +170,10 @@ const std::vector<CliCommand>& cliCommands()
         {"wait", "SECONDS", "let simulated time pass", true},
         {"speed", "N|max", "set the speed factor of the clock", false},
         {"pause", "", "stop the clock", false},
-        {"resume", "", "start the clock again (a script then runs the commands held back)", false},
+        {"resume", "", "start the clock again, leaving stepping (a script then runs the commands held back)", false},
+        {"step", "[N]", "run until N more frames (default 1) are put on cables, print them and stop", false},
+        {"step-hide", "[ARP|ICMP|RIP|STP|DHCP|DNS|TCP|UDP|IP|ETH ...]", "step over the frames of these protocols",
+         false},
         {"new", "", "start a new, empty topology", false},
         {"open", "FILE", "open a topology document (quote a name with blanks)", false},
         {"save", "FILE", "save the topology document", false},
@@ -643,9 +654,26 @@ bool C_Cli::run(const std::vector<std::string>& w)
     }
     if (c == "speed")
         return cmdSpeed(w);
+    if (c == "step")
+        return cmdStep(w);
+    if (c == "step-hide") {
+        // Protocols whose frames neither count nor stop a step.
+        static const std::set<std::string> known = {"ARP", "ICMP", "RIP", "STP", "DHCP", "DNS",
+                                                    "TCP", "UDP", "IP",  "ETH"};
+        std::set<std::string> hidden;
+        for (std::size_t i = 1; i < w.size(); ++i) {
+            if (!known.count(w[i]))
+                return fail("usage: step-hide [ARP|ICMP|RIP|STP|DHCP|DNS|TCP|UDP|IP|ETH ...]");
+            hidden.insert(w[i]);
+        }
+        app.setHiddenProtocols(hidden);
+        return true;
+    }
     if (c == "pause" || c == "resume") {
         pacer().setPaused(c == "pause");
         if (c == "resume") {
+            if (app.isStepping())
+                app.leaveStepping(!scripted);
             std::vector<std::string> held;
             held.swap(deferred);
             for (const std::string& line : held)
@@ -884,6 +912,33 @@ bool C_Cli::cmdCapture(const std::vector<std::string>& w)
         return fail(error);
     if (!summary.empty())
         out << summary << '\n';
+    return true;
+}
+
+bool C_Cli::cmdStep(const std::vector<std::string>& w)
+{
+    double count = 1;
+    if (w.size() > 2)
+        return fail("usage: step [N]");
+    if (w.size() == 2 && !numberArgument(w[1], "N", 1, MAX_STEP_FRAMES, true, count))
+        return false;
+    // The gate holds the clock while stepping; a paused pacer would hold the step.
+    pacer().setPaused(false);
+    const StepResult r = app.stepFrames(int(count));
+    for (const FrameEvent& e : r.events)
+        out << frameLine(e) << '\n';
+    switch (r.end) {
+    case StepResult::FRAMES:
+        break;
+    case StepResult::NOTHING:
+        out << "nothing to step: no frame is going to be sent\n";
+        break;
+    case StepResult::HORIZON:
+        out << "no further frame within " << int(STEP_HORIZON / NS) << " s\n";
+        break;
+    case StepResult::STOPPED:
+        return fail("the simulation is not running");
+    }
     return true;
 }
 

@@ -86,6 +86,7 @@ private:
     bool cmdSniffer(const std::vector<std::string>& w);
     bool cmdCapture(const std::vector<std::string>& w);
     bool cmdSpeed(const std::vector<std::string>& w);
+    bool cmdStep(const std::vector<std::string>& w);
     bool cmdConsole(const std::vector<std::string>& w);
     bool cmdKeys(const std::vector<std::string>& w, const std::string& line);
     bool cmdIdle(const std::vector<std::string>& w);

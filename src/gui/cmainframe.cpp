@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -23,6 +24,7 @@
 #include "gui/cdocumentfiles.h"
 #include "gui/ckelvaranapp.h"
 #include "gui/ckelvaranview.h"
+#include "gui/csimulationpane.h"
 #include "gui/cworkspaceview.h"
 
 namespace {
@@ -40,6 +42,7 @@ CMainFrame::CMainFrame(CKelvaranApp& app, QWidget* parent) : QMainWindow(parent)
     createMenus();
     createToolBars();
     createStatusBar();
+    createSimulationMode();
     updateRecentMenu();
     showTitle();
 
@@ -92,6 +95,39 @@ void CMainFrame::createPanes()
     rows->setSizes({h * 2 / 3, h / 3});
     lower->setSizes({w / 3, 2 * (w / 3)});
     setCentralWidget(rows);
+}
+
+void CMainFrame::createSimulationMode()
+{
+    simPane = new CSimulationPane(app, *workspaceView, this);
+    auto* dock = new QDockWidget("Simulation", this);
+    dock->setObjectName("simulationDock");
+    dock->setWidget(simPane);
+    dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    addDockWidget(Qt::BottomDockWidgetArea, dock);
+    dock->hide();
+    simulationModeAct = new QAction("Simulation &mode", this);
+    simulationModeAct->setObjectName("simulationMode");
+    simulationModeAct->setCheckable(true);
+    simulationModeAct->setIcon(style()->standardIcon(QStyle::SP_MediaSeekForward));
+    simulationModeAct->setToolTip("Stop the clock before each frame and watch it travel its cable");
+    connect(simulationModeAct, &QAction::toggled, this, [this, dock](bool on) {
+        // Stepping holds the clock itself; a paused clock would hold the steps.
+        if (on && clockControl->isPaused()) {
+            pauseAct->setChecked(false);
+            clockControl->setPaused(false);
+        }
+        dock->setVisible(on);
+        simPane->setActive(on, clockControl->isPaused());
+    });
+    connect(simPane, &CSimulationPane::activeChanged, this, [this, dock](bool on) {
+        simulationModeAct->setChecked(on);
+        dock->setVisible(on);
+    });
+    for (QAction* a : menuBar()->actions())
+        if (a->menu() && a->text() == "&View")
+            a->menu()->addAction(simulationModeAct);
+    toolBar->addAction(simulationModeAct);
 }
 
 void CMainFrame::createActions()

@@ -11,6 +11,7 @@ class CClockControl;
 class CDeviceListView;
 class CKelvaranApp;
 class CKelvaranView;
+class CSimulationPane;
 class CWorkspaceView;
 class QAction;
 class QComboBox;
@@ -34,6 +35,8 @@ public:
     QLabel* timePane() const { return timeLabel; }
     QLabel* speedPane() const { return speedLabel; }
     const QString& simulatedTimeText() const { return timeText; }
+    CSimulationPane* simulationPane() const { return simPane; }
+    QAction* simulationModeAction() const { return simulationModeAct; }
 
     // File commands; false (with a message) when the document was not opened or saved.
     bool openDocument(const QString& path);
@@ -58,6 +61,7 @@ private:
     void createToolBars();
     void createStatusBar();
     void createPanes();
+    void createSimulationMode();
     void updateRecentMenu();
     void addRecentFile(const QString& path);
     void showClock();
@@ -90,4 +94,6 @@ private:
     QAction *pauseAct, *stepAct;
     QAction *nextPaneAct, *previousPaneAct;
     QToolBar* toolBar = nullptr;
+    CSimulationPane* simPane = nullptr;
+    QAction* simulationModeAct = nullptr;
 };

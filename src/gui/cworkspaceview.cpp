@@ -1500,6 +1500,9 @@ void CWorkspaceView::paintEvent(QPaintEvent*)
         }
     }
 
+    if (overlay)
+        overlay(p);
+
     // The tool preview.
     if (!drawing && ph.x >= 0 && ph.kind >= KIND_HOST && ph.kind <= KIND_ROUTER) {
         p.setOpacity(PREVIEW_OPACITY);

@@ -34,6 +34,7 @@ class QRubberBand;
 class CRouterPropertiesDlg;
 class QUndoStack;
 struct DeviceProperties;
+class QPainter;
 class SnifferDlg;
 class WebClientDlg;
 
@@ -139,6 +140,12 @@ public:
     IpAddress hostAddress(const CWSElement& element) const;
     // Colour state of a cable as drawn.
     int colourState(const CWSConnection& connection) const;
+    // Drawn over the topology, in document coordinates (null: nothing).
+    void setOverlay(std::function<void(QPainter&)> paint)
+    {
+        overlay = std::move(paint);
+        viewport()->update();
+    }
 
 signals:
     void statusMessage(const QString& text);
@@ -250,6 +257,7 @@ private:
     std::map<std::uint32_t, QPoint> dragStart;
     QRubberBand* band = nullptr;
     QPoint bandOrigin;
+    std::function<void(QPainter&)> overlay;
     // Answers from the simulation find the view only while this lives.
     std::shared_ptr<int> alive = std::make_shared<int>(0);
 };

@@ -41,6 +41,8 @@ void C_ConnectionProcess::body()
         }
         auto* frame = static_cast<C_Packet*>(sourcePort->transmitBuffer.remove());
         line.seize(frame);
+        if (connection->frameEvents->listening())
+            connection->frameEvents->report(owner, *connection, direction, *frame);
         const double t = 8.0 * frame->length() / connection->speed;
         realTimeWait(owner, t, this);
         hold(t);

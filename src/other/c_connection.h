@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "other/c_frameevents.h"
 #include "other/c_frameobserver.h"
 #include "other/c_sniffer.h"
 #include "simulator/entity.h"
@@ -55,8 +56,12 @@ public:
     void addFrameObserver(C_FrameObserver* observer);
     void removeFrameObserver(C_FrameObserver* observer);
 
+    // Where the cable reports the frames put on it (simulation thread only).
+    void setFrameEvents(C_FrameEvents* events) { frameEvents = events; }
+
 private:
     friend class C_ConnectionProcess;
+    C_FrameEvents* frameEvents = &C_FrameEvents::detached();
     std::vector<C_FrameObserver*> frameObservers;
     std::unique_ptr<C_Sniffer> sniffer;
     std::unique_ptr<C_ConnectionProcess> toRight;

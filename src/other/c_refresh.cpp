@@ -36,3 +36,9 @@ void C_Refresh::body()
         hold(period);
     }
 }
+
+bool C_Refresh::hasRequests()
+{
+    std::lock_guard lock(mutex);
+    return !requests.empty();
+}

@@ -23,6 +23,9 @@ public:
     // Any thread: served at the next pass.
     void post(Request request);
 
+    // Any thread: true while requests wait for the next pass.
+    bool hasRequests();
+
     // Called with the clock text at each pass (simulation thread).
     std::function<void(const std::string&)> clockChanged;
 

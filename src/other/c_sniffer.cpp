@@ -70,20 +70,26 @@ int C_Sniffer::getRecord(int index, CaptureRecord& record) const
     record.direction = entry->direction;
     record.time = entry->time;
 
-    // Decode a copy: the stored frame stays as it was.
-    C_Packet frame(entry->frame->data(), entry->frame->length());
+    decode(*entry->frame, record);
+    return 0;
+}
+
+void C_Sniffer::decode(const C_Packet& packet, CaptureRecord& record)
+{
+    // Decode a copy: the frame stays as it was.
+    C_Packet frame(packet.data(), packet.length());
     record.ethernetType = C_ProtEthernet::getType(frame);
     record.srcMac = C_ProtEthernet::getSrcMac(frame);
     record.dstMac = C_ProtEthernet::getDstMac(frame);
     if (!C_ProtEthernet::decapsulate(frame))
-        return 0;
+        return;
     if (record.ethernetType == ETHERTYPE_IP) {
         record.srcIp = C_ProtIp::getSrcIp(frame);
         record.dstIp = C_ProtIp::getDstIp(frame);
         record.ttl = std::uint8_t(C_ProtIp::getTtl(frame));
         record.ipProtocol = C_ProtIp::getProtocol(frame);
         if (!C_ProtIp::decapsulate(frame))
-            return 0;
+            return;
         if (record.ipProtocol == IP_PROTOCOL_ICMP) {
             record.icmpType = C_ProtIcmp::getType(frame);
         } else if (record.ipProtocol == IP_PROTOCOL_TCP) {
@@ -98,7 +104,6 @@ int C_Sniffer::getRecord(int index, CaptureRecord& record) const
     } else if (record.ethernetType == ETHERTYPE_ARP) {
         record.arpOperation = C_ProtArp::getOperation(frame);
     }
-    return 0;
 }
 
 void C_Sniffer::forEachFrame(const std::function<void(const C_Packet&, double, int)>& f) const

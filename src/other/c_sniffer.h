@@ -60,6 +60,9 @@ public:
     int getRecord(int index, CaptureRecord& record) const;
     // Stores a copy of the frame while capturing.
     void capture(const C_Packet& packet, int direction);
+    // The fields of a frame that the window shows; the rest keep their
+    // "not set" values. The frame is not changed.
+    static void decode(const C_Packet& frame, CaptureRecord& record);
     // Every held frame, oldest first, with its simulated time (ns) and direction.
     void forEachFrame(const std::function<void(const C_Packet& frame, double time, int direction)>& f) const;
 

@@ -48,6 +48,7 @@ C_Device* C_Simulator::adopt(std::unique_ptr<C_Device> device)
 
 C_Connection* C_Simulator::adopt(std::unique_ptr<C_Connection> connection)
 {
+    connection->setFrameEvents(&frameEvents);
     connections.push_back(std::move(connection));
     return connections.back().get();
 }

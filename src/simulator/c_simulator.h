@@ -11,6 +11,7 @@
 
 #include "app/c_bridge.h"
 #include "capture/c_capturerecorder.h"
+#include "other/c_frameevents.h"
 #include "other/c_loadprocess.h"
 #include "other/c_refresh.h"
 #include "simulator/simulation.h"
@@ -39,6 +40,8 @@ public:
     C_LoadProcess& getLoad() { return *load; }
     C_Bridge& getBridge() { return *bridge; }
     C_CaptureRecorder& getCaptures() { return captures; }
+    // Every frame put on a cable of this simulation.
+    C_FrameEvents& getFrameEvents() { return frameEvents; }
 
     // The running topology (simulation thread only).
     C_Device* adopt(std::unique_ptr<C_Device> device);
@@ -50,6 +53,7 @@ public:
     const std::vector<std::unique_ptr<C_Device>>& getDevices() const { return devices; }
 
 private:
+    C_FrameEvents frameEvents;
     C_CaptureRecorder captures;
     std::vector<std::unique_ptr<C_Connection>> connections;
     std::vector<std::unique_ptr<C_Device>> devices;

@@ -1,0 +1,112 @@
+#include "app/c_framestepper.h"
+
+#include <utility>
+
+#include "simulator/c_simulator.h"
+#include "simulator/eventlist.h"
+
+C_FrameStepper::C_FrameStepper(C_Simulator& simulation) : sim(simulation)
+{
+    sim.getFrameEvents().setListener(this);
+    sim.getBridge().setGateReached([this](double t) { gateReached(t); });
+}
+
+C_FrameStepper::~C_FrameStepper()
+{
+    if (sim.getFrameEvents().getListener() == this)
+        sim.getFrameEvents().setListener(nullptr);
+    sim.getBridge().setGateReached(nullptr);
+    finish(StepResult::STOPPED);
+}
+
+bool C_FrameStepper::nothingScheduled(C_Simulator& simulation, double horizon)
+{
+    const double limit = simulation.time() + horizon;
+    const _process* own[] = {simulation.getBridge().getProcess(), simulation.getBridge().getGateProcess(),
+                             simulation.systemProcess()};
+    for (const EventNotice* n : simulation.eventList.snapshot()) {
+        if (n->time > limit)
+            break;
+        const auto* notice = dynamic_cast<const ProcessNotice*>(n);
+        if (!notice)
+            return false;
+        const _process* p = notice->process;
+        if (p == own[0] || p == own[1] || p == own[2])
+            continue;
+        if (p == &simulation.getRefresh() && !simulation.getRefresh().hasRequests())
+            continue;
+        return false;
+    }
+    return true;
+}
+
+void C_FrameStepper::begin(int count, std::function<void(StepResult)> done)
+{
+    finish(StepResult::STOPPED);
+    onDone = std::move(done);
+    collected.clear();
+    stopping = false;
+    const double now = sim.time();
+    // Frames kept from an instant the clock has left are stale.
+    if (stoppedAt != now)
+        pending.clear();
+    std::size_t take = std::min<std::size_t>(pending.size(), std::size_t(count));
+    collected.assign(std::make_move_iterator(pending.begin()), std::make_move_iterator(pending.begin() + long(take)));
+    pending.erase(pending.begin(), pending.begin() + long(take));
+    wanted = count - int(take);
+    if (wanted == 0) {
+        finish(StepResult::FRAMES);
+        return;
+    }
+    if (nothingScheduled(sim, STEP_HORIZON)) {
+        // The clock stands where it is.
+        if (sim.getBridge().getGate() != now)
+            sim.getBridge().setGate(now);
+        wanted = 0;
+        finish(StepResult::NOTHING);
+        return;
+    }
+    sim.getBridge().setGate(now + STEP_HORIZON);
+}
+
+void C_FrameStepper::framePut(const FrameEvent& event)
+{
+    if (hidden.count(event.protocol))
+        return;
+    if (wanted > 0 && !stopping) {
+        collected.push_back(event);
+        if (--wanted == 0) {
+            stopping = true;
+            stoppedAt = event.time;
+            sim.getBridge().setGate(event.time);
+        }
+    } else if (stopping || event.time == stoppedAt) {
+        pending.push_back(event);
+    }
+}
+
+void C_FrameStepper::gateReached(double time)
+{
+    if (!onDone)
+        return;
+    if (stopping) {
+        finish(StepResult::FRAMES);
+    } else if (wanted > 0) {
+        wanted = 0;
+        stoppedAt = time;
+        finish(StepResult::HORIZON);
+    }
+}
+
+void C_FrameStepper::finish(StepResult::End end)
+{
+    if (!onDone)
+        return;
+    StepResult r;
+    r.end = end;
+    r.events = std::move(collected);
+    collected.clear();
+    stopping = false;
+    auto done = std::exchange(onDone, nullptr);
+    done(std::move(r));
+}

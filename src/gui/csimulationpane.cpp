@@ -1,0 +1,397 @@
+#include "gui/csimulationpane.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QSplitter>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include "app/c_sniffertext.h"
+#include "gui/cdeviceicons.h"
+#include "gui/ckelvaranapp.h"
+#include "gui/cworkspaceview.h"
+#include "protocols/c_packet.h"
+
+namespace {
+constexpr int ENVELOPE_W = 22, ENVELOPE_H = 15;
+const QColor OTHER_COLOUR(128, 128, 128);
+
+QIcon swatch(const QColor& c)
+{
+    QPixmap pm(14, 10);
+    pm.fill(c);
+    QPainter p(&pm);
+    p.setPen(Qt::black);
+    p.drawRect(0, 0, 13, 9);
+    p.drawLine(0, 0, 7, 5);
+    p.drawLine(7, 5, 13, 0);
+    return QIcon(pm);
+}
+}  // namespace
+
+const std::vector<CSimulationPane::Group>& CSimulationPane::groups()
+{
+    static const std::vector<Group> all = {
+        {"ARP", QColor(240, 200, 0), {"ARP"}},       {"ICMP", QColor(220, 40, 40), {"ICMP"}},
+        {"RIP", QColor(0, 160, 80), {"RIP"}},        {"STP", QColor(150, 60, 200), {"STP"}},
+        {"DHCP", QColor(0, 170, 200), {"DHCP"}},     {"DNS", QColor(240, 120, 0), {"DNS"}},
+        {"TCP/HTTP", QColor(30, 80, 220), {"TCP"}},
+    };
+    return all;
+}
+
+QColor CSimulationPane::colourOf(const std::string& protocol)
+{
+    for (const Group& g : groups())
+        for (const std::string& p : g.protocols)
+            if (p == protocol)
+                return g.colour;
+    return OTHER_COLOUR;
+}
+
+CSimulationPane::CSimulationPane(CKelvaranApp& app, CWorkspaceView& view, QWidget* parent)
+    : QWidget(parent), app(app), view(view), viewAlive(&view)
+{
+    setObjectName("simulationPane");
+    stepBtn = new QPushButton("Step", this);
+    stepBtn->setObjectName("simStep");
+    playBtn = new QPushButton("Play", this);
+    playBtn->setObjectName("simPlay");
+    playBtn->setCheckable(true);
+    realTimeBtn = new QPushButton("Back to real time", this);
+    realTimeBtn->setObjectName("simRealTime");
+    slider = new QSlider(Qt::Horizontal, this);
+    slider->setObjectName("simSpeed");
+    slider->setRange(1, 10);
+    slider->setValue(3);
+    slider->setToolTip("Play speed");
+    status = new QLabel(this);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(stepBtn);
+    buttons->addWidget(playBtn);
+    buttons->addWidget(new QLabel("Speed", this));
+    buttons->addWidget(slider);
+    buttons->addWidget(realTimeBtn);
+    buttons->addWidget(status, 1);
+
+    // The filters, each with its envelope colour: also the legend.
+    auto* legend = new QHBoxLayout;
+    legend->addWidget(new QLabel("Show:", this));
+    for (const Group& g : groups()) {
+        auto* box = new QCheckBox(g.label, this);
+        box->setObjectName(QString("simFilter") + g.label);
+        box->setChecked(true);
+        box->setIcon(swatch(g.colour));
+        legend->addWidget(box);
+        filters.push_back(box);
+        connect(box, &QCheckBox::toggled, this, [this] { applyFilters(); });
+    }
+    auto* other = new QLabel(this);
+    other->setPixmap(swatch(OTHER_COLOUR).pixmap(14, 10));
+    legend->addWidget(other);
+    legend->addWidget(new QLabel("other", this));
+    legend->addStretch(1);
+
+    list = new QTreeWidget(this);
+    list->setObjectName("simEvents");
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
+    list->setHeaderLabels({"Time", "From", "To", "Protocol", "Summary"});
+    list->header()->setStretchLastSection(true);
+    list->setColumnWidth(TIME, 150);
+    list->setColumnWidth(FROM, 90);
+    list->setColumnWidth(TO, 90);
+    list->setColumnWidth(PROTOCOL, 70);
+    decode = new QPlainTextEdit(this);
+    decode->setObjectName("simDecode");
+    decode->setReadOnly(true);
+    QFont mono("DejaVu Sans Mono");
+    mono.setStyleHint(QFont::Monospace);
+    decode->setFont(mono);
+    auto* split = new QSplitter(Qt::Horizontal, this);
+    split->addWidget(list);
+    split->addWidget(decode);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addLayout(buttons);
+    layout->addLayout(legend);
+    layout->addWidget(split, 1);
+
+    animation = new QVariantAnimation(this);
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    animation->setDuration(ENVELOPE_MS);
+    connect(animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        progress = v.toDouble();
+        this->view.viewport()->update();
+    });
+    connect(animation, &QVariantAnimation::finished, this, &CSimulationPane::envelopeEnded);
+    playTimer = new QTimer(this);
+    playTimer->setSingleShot(true);
+    connect(playTimer, &QTimer::timeout, this, [this] {
+        if (active && !waiting)
+            requestStep();
+    });
+
+    connect(stepBtn, &QPushButton::clicked, this, &CSimulationPane::step);
+    connect(playBtn, &QPushButton::toggled, this, &CSimulationPane::setPlaying);
+    connect(realTimeBtn, &QPushButton::clicked, this, [this] { setActive(false); });
+    connect(list, &QTreeWidget::currentItemChanged, this, &CSimulationPane::selectionChanged);
+    setEnabled(false);
+}
+
+CSimulationPane::~CSimulationPane()
+{
+    if (viewAlive)
+        view.setOverlay(nullptr);
+}
+
+void CSimulationPane::setEnvelopeDuration(int ms)
+{
+    animation->setDuration(ms);
+}
+
+void CSimulationPane::holdEnvelopeAt(double fraction)
+{
+    animation->stop();
+    progress = fraction;
+    view.viewport()->update();
+}
+
+QCheckBox* CSimulationPane::filter(const QString& label) const
+{
+    for (QCheckBox* b : filters)
+        if (b->text() == label)
+            return b;
+    return nullptr;
+}
+
+bool CSimulationPane::isPlaying() const
+{
+    return playBtn->isChecked();
+}
+
+void CSimulationPane::setActive(bool on, bool keepClock)
+{
+    if (on == active)
+        return;
+    active = on;
+    setEnabled(on);
+    if (on) {
+        status->clear();
+        view.setOverlay([this](QPainter& p) { paintOverlay(p); });
+        applyFilters();
+        requestStep();
+    } else {
+        ++generation;
+        waiting = false;
+        playTimer->stop();
+        animation->stop();
+        travelling = -1;
+        playBtn->setChecked(false);
+        app.application().leaveStepping(!keepClock);
+        view.setOverlay(nullptr);
+    }
+    emit activeChanged(on);
+}
+
+void CSimulationPane::step()
+{
+    if (!active || waiting)
+        return;
+    if (animation->state() == QAbstractAnimation::Running)
+        animation->stop();
+    requestStep();
+}
+
+void CSimulationPane::setPlaying(bool on)
+{
+    if (playBtn->isChecked() != on)
+        playBtn->setChecked(on);
+    if (on && active && !waiting && animation->state() != QAbstractAnimation::Running)
+        requestStep();
+    if (!on)
+        playTimer->stop();
+}
+
+void CSimulationPane::setShown(const QString& label, bool shown)
+{
+    if (QCheckBox* b = filter(label))
+        b->setChecked(shown);
+}
+
+bool CSimulationPane::hidden(const std::string& protocol) const
+{
+    for (std::size_t i = 0; i < filters.size(); ++i)
+        for (const std::string& p : groups()[i].protocols)
+            if (p == protocol)
+                return !filters[i]->isChecked();
+    return false;
+}
+
+void CSimulationPane::applyFilters()
+{
+    std::set<std::string> off;
+    for (std::size_t i = 0; i < filters.size(); ++i)
+        if (!filters[i]->isChecked())
+            off.insert(groups()[i].protocols.begin(), groups()[i].protocols.end());
+    app.application().setHiddenProtocols(off);
+    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+        QTreeWidgetItem* item = list->topLevelItem(row);
+        item->setHidden(off.count(events[std::size_t(row)].protocol) != 0);
+    }
+    view.viewport()->update();
+}
+
+void CSimulationPane::requestStep()
+{
+    playTimer->stop();
+    waiting = true;
+    const int mine = ++generation;
+    std::weak_ptr<int> token = alive;
+    const bool sent = app.application().requestStep(1, [this, token, mine](StepResult r) {
+        if (token.expired() || mine != generation)
+            return;
+        stepDone(std::move(r));
+    });
+    if (!sent) {
+        waiting = false;
+        status->setText("The simulation is not running");
+    }
+}
+
+void CSimulationPane::stepDone(StepResult result)
+{
+    waiting = false;
+    switch (result.end) {
+    case StepResult::FRAMES:
+        status->clear();
+        break;
+    case StepResult::NOTHING:
+        // The clock stands until traffic starts (a console command, say).
+        status->setText("Nothing to step: no frame is going to be sent");
+        playTimer->start(IDLE_RETRY_MS);
+        return;
+    case StepResult::HORIZON:
+        status->setText(QString("No frame within %1 s").arg(int(STEP_HORIZON / 1e9)));
+        break;
+    case StepResult::STOPPED:
+        // The simulation restarted under the pane: stepping is over.
+        if (active && !app.application().isStepping())
+            setActive(false, true);
+        return;
+    }
+    for (FrameEvent& e : result.events) {
+        auto* item = new QTreeWidgetItem(list);
+        item->setText(TIME, QString::fromStdString(e.stamp));
+        item->setText(FROM, QString::fromStdString(e.from));
+        item->setText(TO, QString::fromStdString(e.to));
+        item->setText(PROTOCOL, QString::fromStdString(e.protocol));
+        item->setText(SUMMARY, QString::fromStdString(e.summary));
+        item->setIcon(PROTOCOL, swatch(colourOf(e.protocol)));
+        item->setHidden(hidden(e.protocol));
+        events.push_back(std::move(e));
+    }
+    if (!result.events.empty()) {
+        const int index = int(events.size()) - 1;
+        list->scrollToItem(list->topLevelItem(index));
+        showFrame(index);
+    } else if (isPlaying()) {
+        playTimer->start(IDLE_RETRY_MS);
+    }
+}
+
+void CSimulationPane::showFrame(int index)
+{
+    travelling = index;
+    progress = 0;
+    animation->stop();
+    animation->start();
+    emit frameArrived(index);
+    view.viewport()->update();
+}
+
+void CSimulationPane::envelopeEnded()
+{
+    progress = 1;
+    view.viewport()->update();
+    emit envelopeDone();
+    if (isPlaying() && active && !waiting)
+        playTimer->start(PLAY_PAUSE_MS / slider->value());
+}
+
+void CSimulationPane::selectionChanged()
+{
+    QTreeWidgetItem* item = list->currentItem();
+    const int row = item ? list->indexOfTopLevelItem(item) : -1;
+    if (row < 0 || std::size_t(row) >= events.size()) {
+        decode->clear();
+    } else {
+        const FrameEvent& e = events[std::size_t(row)];
+        std::string text = e.from + " port " + std::to_string(e.fromPort) + " -> " + e.to + " port " +
+                           std::to_string(e.toPort) + "\n" + e.summary + "\n\n";
+        if (e.frame)
+            text += frameDecodeText(*e.frame, e.stamp, e.direction);
+        decode->setPlainText(QString::fromStdString(text));
+    }
+    view.viewport()->update();
+}
+
+void CSimulationPane::paintOverlay(QPainter& p) const
+{
+    CKelvaranDoc& doc = app.document();
+    auto ends = [&doc](const FrameEvent& e, const CWSElement*& a, const CWSElement*& b) {
+        a = doc.findByName(e.from);
+        b = doc.findByName(e.to);
+        return a && b;
+    };
+    // The selected frame: its cable and both devices highlighted.
+    if (QTreeWidgetItem* item = list->currentItem()) {
+        const int row = list->indexOfTopLevelItem(item);
+        const CWSElement *a, *b;
+        if (row >= 0 && std::size_t(row) < events.size() && ends(events[std::size_t(row)], a, b)) {
+            QColor c = colourOf(events[std::size_t(row)].protocol);
+            c.setAlpha(110);
+            p.setPen(QPen(c, 9, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(a->x, a->y, b->x, b->y);
+            p.setPen(QPen(c.darker(), 3));
+            p.setBrush(Qt::NoBrush);
+            for (const CWSElement* d : {a, b})
+                p.drawRoundedRect(d->x - ICON_SIZE / 2 - 5, d->y - ICON_SIZE / 2 - 5, ICON_SIZE + 10, ICON_SIZE + 10,
+                                  8, 8);
+        }
+    }
+    // The envelope on its way.
+    const CWSElement *a, *b;
+    if (travelling < 0 || std::size_t(travelling) >= events.size() || !ends(events[std::size_t(travelling)], a, b))
+        return;
+    const FrameEvent& e = events[std::size_t(travelling)];
+    if (hidden(e.protocol))
+        return;
+    const QPointF at = QLineF(a->x, a->y, b->x, b->y).pointAt(progress);
+    const QRectF box(at.x() - ENVELOPE_W / 2.0, at.y() - ENVELOPE_H / 2.0, ENVELOPE_W, ENVELOPE_H);
+    p.setPen(QPen(Qt::black, 1.2));
+    p.setBrush(colourOf(e.protocol));
+    p.drawRect(box);
+    QPainterPath flap;
+    flap.moveTo(box.topLeft());
+    flap.lineTo(box.center().x(), box.top() + ENVELOPE_H * 0.6);
+    flap.lineTo(box.topRight());
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(flap);
+}

@@ -1,0 +1,114 @@
+#pragma once
+// Simulation mode of the desktop: the clock stops before each frame put on
+// a cable; the frame is drawn as an envelope travelling its cable from the
+// sender to the receiver; Step, Play (steps one after another, at the speed
+// of the slider) and Back to real time; the list of frame events with the
+// sniffer-style decode of the selected one; protocol filters, which are
+// also the legend of the envelope colours. Hidden protocols neither show
+// nor stop the clock.
+#include <QColor>
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/c_framestepper.h"
+
+class CKelvaranApp;
+class CWorkspaceView;
+class QCheckBox;
+class QLabel;
+class QPainter;
+class QPlainTextEdit;
+class QPushButton;
+class QSlider;
+class QTimer;
+class QTreeWidget;
+class QVariantAnimation;
+
+class CSimulationPane : public QWidget {
+    Q_OBJECT
+public:
+    // A filter: its label, its envelope colour, the protocols it covers.
+    struct Group {
+        const char* label;
+        QColor colour;
+        std::vector<std::string> protocols;
+    };
+    static const std::vector<Group>& groups();
+    // The envelope colour of a protocol (grey for those of no group).
+    static QColor colourOf(const std::string& protocol);
+    static constexpr int ENVELOPE_MS = 500;
+    // Play's pause after each envelope: PLAY_PAUSE_MS / slider value.
+    static constexpr int PLAY_PAUSE_MS = 1000;
+    // While nothing is going to happen, the pane looks again this often.
+    static constexpr int IDLE_RETRY_MS = 200;
+    enum Column { TIME, FROM, TO, PROTOCOL, SUMMARY };
+
+    CSimulationPane(CKelvaranApp& app, CWorkspaceView& view, QWidget* parent = nullptr);
+    ~CSimulationPane() override;
+
+    // On: the clock runs to the first frame and stops there. Off: back to
+    // real time (the clock is released unless `keepClock`).
+    void setActive(bool on, bool keepClock = false);
+    bool isActive() const { return active; }
+    // One frame ahead; the envelope of the present one is cut short.
+    void step();
+    void setPlaying(bool on);
+    bool isPlaying() const;
+    void setShown(const QString& label, bool shown);
+
+    // What tests and the screenshot look at.
+    QTreeWidget* eventList() const { return list; }
+    QPlainTextEdit* decodeView() const { return decode; }
+    QPushButton* stepButton() const { return stepBtn; }
+    QPushButton* playButton() const { return playBtn; }
+    QPushButton* realTimeButton() const { return realTimeBtn; }
+    QSlider* speedSlider() const { return slider; }
+    QCheckBox* filter(const QString& label) const;
+    QLabel* statusLabel() const { return status; }
+    const std::vector<FrameEvent>& frames() const { return events; }
+    // The frame whose envelope is drawn (-1: none), how far it has gone (0..1).
+    int travellingFrame() const { return travelling; }
+    double envelopeProgress() const { return progress; }
+    bool stepPending() const { return waiting; }
+    void setEnvelopeDuration(int ms);
+    // Stops the envelope at that fraction of its way (a still picture).
+    void holdEnvelopeAt(double fraction);
+
+signals:
+    void activeChanged(bool on);
+    // A frame arrived and its envelope starts.
+    void frameArrived(int index);
+    void envelopeDone();
+
+private:
+    void requestStep();
+    void stepDone(StepResult result);
+    void showFrame(int index);
+    void envelopeEnded();
+    void selectionChanged();
+    void paintOverlay(QPainter& p) const;
+    bool hidden(const std::string& protocol) const;
+    void applyFilters();
+
+    CKelvaranApp& app;
+    CWorkspaceView& view;
+    QPointer<CWorkspaceView> viewAlive;  // the main frame may destroy the view first
+    QTreeWidget* list;
+    QPlainTextEdit* decode;
+    QPushButton *stepBtn, *playBtn, *realTimeBtn;
+    QSlider* slider;
+    QLabel* status;
+    std::vector<QCheckBox*> filters;
+    QVariantAnimation* animation;
+    QTimer* playTimer;
+    std::vector<FrameEvent> events;
+    bool active = false;
+    bool waiting = false;  // a step request is out
+    int generation = 0;    // of the step request out; older answers are ignored
+    int travelling = -1;
+    double progress = 0;
+    std::shared_ptr<int> alive = std::make_shared<int>(0);
+};

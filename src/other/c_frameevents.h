@@ -1,0 +1,47 @@
+#pragma once
+// Frames put on cables, for a whole simulation: each cable reports a frame
+// at the moment its sending side hands it over, before it crosses. One
+// listener at a time sees every cable; with none, a cable pays one test
+// per frame and nothing is decoded or copied.
+#include <memory>
+#include <string>
+
+class C_Connection;
+class C_Packet;
+class CSimulation;
+
+struct FrameEvent {
+    double time = 0;            // simulated ns
+    std::string stamp;          // the time in the event log's form
+    const C_Connection* cable = nullptr;
+    int direction = 0;          // 0 first end to second, 1 back
+    std::string from, to;       // device names
+    int fromPort = -1, toPort = -1;
+    std::string protocol;       // "ARP", "ICMP", "RIP", "STP", "DHCP", "DNS", "TCP", "UDP", "IP" or "ETH"
+    std::string summary;        // one line, see frameSummary
+    std::shared_ptr<const C_Packet> frame;  // a copy of the frame as it was put on the cable
+};
+
+class C_FrameListener {
+public:
+    virtual ~C_FrameListener() = default;
+    // Simulation thread, inside the cable's process: the listener must not
+    // block, activate or hold.
+    virtual void framePut(const FrameEvent& event) = 0;
+};
+
+class C_FrameEvents {
+public:
+    void setListener(C_FrameListener* l) { listener = l; }
+    C_FrameListener* getListener() const { return listener; }
+    bool listening() const { return listener != nullptr; }
+
+    // A cable's report; only called while listening().
+    void report(CSimulation* simulation, const C_Connection& cable, int direction, const C_Packet& frame);
+
+    // The hub of cables that belong to no simulation object: never listened to.
+    static C_FrameEvents& detached();
+
+private:
+    C_FrameListener* listener = nullptr;
+};

@@ -1,0 +1,238 @@
+// Simulation mode of the desktop: the clock stops before each frame, the
+// envelope travels its cable, Step and Play, filters, the selected frame's
+// decode, and the way back to real time.
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include "console/c_consolebox.h"
+#include "console/c_consoledlg.h"
+#include "global/pacer.h"
+#include "gui/ckelvaranapp.h"
+#include "gui/ckelvaranview.h"
+#include "gui/cmainframe.h"
+#include "gui/csimulationpane.h"
+#include "gui/cworkspaceview.h"
+#include "guitest.h"
+
+namespace {
+constexpr int WAIT_MS = 10000;
+}  // namespace
+
+class SimulationModeTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<CKelvaranApp> app;
+    std::unique_ptr<CMainFrame> frame;
+
+    CSimulationPane* pane() { return frame->simulationPane(); }
+    int rows() { return pane()->eventList()->topLevelItemCount(); }
+    QString summary(int row) { return pane()->eventList()->topLevelItem(row)->text(CSimulationPane::SUMMARY); }
+
+    // The two-host lab in simulation mode (`envelopeMs` per envelope), with
+    // a ping typed into Host_1's console.
+    void startPing(int envelopeMs = CSimulationPane::ENVELOPE_MS)
+    {
+        QVERIFY(frame->openDocument(QFINDTESTDATA("../../examples/lan.ntw")));
+        pane()->setEnvelopeDuration(envelopeMs);
+        frame->simulationModeAction()->trigger();
+        QVERIFY(pane()->isActive());
+        typePing();
+    }
+    void typePing()
+    {
+        CWSElement* host = app->document().findByName("Host_1");
+        QVERIFY(host);
+        C_ConsoleDlg* console = app->application().openConsole(*host);
+        QVERIFY(console && console->box());
+        for (char c : std::string("ping 192.168.1.2"))
+            console->box()->typeChar(c);
+        console->box()->typeChar(CConsoleBox::KEY_ENTER);
+    }
+    bool waitForRows(int n)
+    {
+        const bool ok = QTest::qWaitFor(
+            [&] {
+                app->deliverEvents();
+                return rows() >= n && !pane()->stepPending();
+            },
+            WAIT_MS);
+        if (!ok)
+            qWarning() << "rows" << rows() << "pending" << pane()->stepPending() << "status"
+                       << pane()->statusLabel()->text() << logText();
+        return ok;
+    }
+    QString logText()
+    {
+        QString all;
+        for (int i = 0; i < frame->logView()->count(); ++i)
+            all += frame->logView()->item(i)->text() + "\n";
+        return all;
+    }
+    bool logHas(const char* text)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                app->deliverEvents();
+                return logText().contains(text);
+            },
+            WAIT_MS);
+    }
+
+private slots:
+    void init()
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        pacer().setSpeed(Pacer::MAX_SPEED);
+        app = std::make_unique<CKelvaranApp>();
+        app->setWorkingDirectory(dir->path().toStdString());
+        frame = std::make_unique<CMainFrame>(*app);
+        frame->resize(1000, 800);
+        frame->show();
+        app->start();
+    }
+    void cleanup()
+    {
+        frame->close();
+        frame.reset();
+        app.reset();
+        pacer().setSpeed(Pacer::REAL_TIME);
+    }
+
+    // The first frame stops the clock; Step gives the next one; the
+    // envelope is drawn on its cable in the protocol's colour.
+    void stepStopsAtEachFrame()
+    {
+        startPing();
+        QVERIFY(pane()->isVisible());
+        QVERIFY(waitForRows(1));
+        QCOMPARE(rows(), 1);
+        QCOMPARE(summary(0), QString("ARP Who has 192.168.1.2? Tell 192.168.1.1"));
+        QCOMPARE(pane()->travellingFrame(), 0);
+        // The clock stands: nothing more arrives without a step.
+        QTest::qWait(100);
+        app->deliverEvents();
+        QCOMPARE(rows(), 1);
+        QVERIFY(!logText().contains("ARP response poslany"));
+
+        // The envelope, held half-way along the Host_1 - Switch_3 cable.
+        pane()->holdEnvelopeAt(0.5);
+        const CWSElement* a = app->document().findByName("Host_1");
+        const CWSElement* b = app->document().findByName("Switch_3");
+        const QPointF at = QLineF(a->x, a->y, b->x, b->y).pointAt(0.5);
+        CWorkspaceView* view = frame->workspace();
+        const QImage image = view->viewport()->grab().toImage();
+        const QPoint pixel = view->toViewport(at.toPoint()) + QPoint(0, 5);
+        QCOMPARE(image.pixelColor(pixel * image.devicePixelRatio()), CSimulationPane::colourOf("ARP"));
+
+        click(pane()->stepButton(), pane()->stepButton()->rect().center());
+        QVERIFY(waitForRows(2));
+        QCOMPARE(rows(), 2);
+        QVERIFY(summary(1).startsWith("ARP Who has"));
+        QCOMPARE(pane()->eventList()->topLevelItem(1)->text(CSimulationPane::FROM), QString("Switch_3"));
+        QCOMPARE(pane()->eventList()->topLevelItem(1)->text(CSimulationPane::TO), QString("Host_2"));
+        QCOMPARE(pane()->travellingFrame(), 1);
+    }
+
+    // Selecting a row shows the decode and highlights the cable.
+    void selectionShowsTheDecode()
+    {
+        startPing();
+        QVERIFY(waitForRows(1));
+        for (int n = 2; n <= 5; ++n) {
+            pane()->step();
+            QVERIFY(waitForRows(n));
+        }
+        QVERIFY(summary(4).startsWith("ICMP Echo request 192.168.1.1 > 192.168.1.2"));
+        QTreeWidget* list = pane()->eventList();
+        list->setCurrentItem(list->topLevelItem(4));
+        const QString text = pane()->decodeView()->toPlainText();
+        QVERIFY2(text.contains("Host_1 port 0 -> Switch_3 port 0"), qPrintable(text));
+        QVERIFY(text.contains("Ethernet type: IP protokol"));
+        QVERIFY(text.contains("IP protocol: ICMP protokol"));
+        QVERIFY(text.contains("ICMP: Echo Request"));
+        QVERIFY(text.contains("Source IP: 192.168.1.1"));
+        // The highlighted cable is drawn in the frame's colour, away from the envelope.
+        pane()->holdEnvelopeAt(0.95);
+        const CWSElement* a = app->document().findByName("Host_1");
+        const CWSElement* b = app->document().findByName("Switch_3");
+        CWorkspaceView* view = frame->workspace();
+        const QImage plain = [&] {
+            list->setCurrentItem(nullptr);
+            return view->viewport()->grab().toImage();
+        }();
+        list->setCurrentItem(list->topLevelItem(0));  // an ARP frame on the same cable
+        const QImage lit = view->viewport()->grab().toImage();
+        const QPoint mid = view->toViewport(QLineF(a->x, a->y, b->x, b->y).pointAt(0.3).toPoint());
+        QVERIFY(plain.pixelColor(mid * plain.devicePixelRatio()) != lit.pixelColor(mid * lit.devicePixelRatio()));
+        QVERIFY(pane()->decodeView()->toPlainText().contains("ARP: ARP request"));
+    }
+
+    // Play steps by itself, envelope after envelope; stopping Play stops it.
+    void playStepsContinuously()
+    {
+        pane()->speedSlider()->setValue(pane()->speedSlider()->maximum());
+        startPing(10);
+        click(pane()->playButton(), pane()->playButton()->rect().center());
+        QVERIFY(pane()->isPlaying());
+        QVERIFY(waitForRows(8));
+        QVERIFY(summary(7).startsWith("ICMP Echo reply 192.168.1.2 > 192.168.1.1"));
+        pane()->setPlaying(false);
+        QVERIFY(QTest::qWaitFor([&] {
+            app->deliverEvents();
+            return !pane()->stepPending();
+        }, WAIT_MS));
+        const int stopped = rows();
+        QTest::qWait(200);
+        app->deliverEvents();
+        QCOMPARE(rows(), stopped);
+    }
+
+    // Unchecked protocols neither show nor stop the clock.
+    void filtersHideAndDoNotStop()
+    {
+        pane()->setShown("ARP", false);
+        startPing();
+        QVERIFY(waitForRows(1));
+        QVERIFY2(summary(0).startsWith("ICMP Echo request"), qPrintable(summary(0)));
+        // The ARP exchange went by without a stop: its reply was logged.
+        QVERIFY(logHas("ARP response poslany"));
+        pane()->step();
+        QVERIFY(waitForRows(2));
+        pane()->setShown("ICMP", false);
+        QVERIFY(pane()->eventList()->topLevelItem(0)->isHidden());
+        QVERIFY(pane()->eventList()->topLevelItem(1)->isHidden());
+        pane()->setShown("ICMP", true);
+        QVERIFY(!pane()->eventList()->topLevelItem(0)->isHidden());
+    }
+
+    // Back to real time: the traffic goes on to its end.
+    void backToRealTimeLosesNothing()
+    {
+        startPing();
+        QVERIFY(waitForRows(1));
+        pane()->step();
+        QVERIFY(waitForRows(2));
+        click(pane()->realTimeButton(), pane()->realTimeButton()->rect().center());
+        QVERIFY(!pane()->isActive());
+        QVERIFY(!frame->simulationModeAction()->isChecked());
+        QVERIFY(logHas("prisiel 'echo reponse' paket"));
+        // The ping's end: its ARP entries age out.
+        QVERIFY(logHas("ARP zaznam s mac"));
+        // And on again: the next ping stops the clock at its first frame.
+        const int before = rows();
+        frame->simulationModeAction()->trigger();
+        typePing();
+        QVERIFY(waitForRows(before + 1));
+        QVERIFY(summary(before).startsWith("ARP Who has"));
+    }
+};
+GUI_TEST(SimulationModeTest);
+
+#include "simulationmode_test.moc"
