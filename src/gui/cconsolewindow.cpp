@@ -356,6 +356,8 @@ void CConsoleText::textChanged(std::size_t prefix, std::size_t suffix)
 
 void CConsoleText::updateRows(std::size_t first, std::size_t last)
 {
+    pendingFirst = std::min(pendingFirst, first);
+    pendingLast = std::max(pendingLast, last);
     const auto top = std::size_t(verticalScrollBar()->value());
     const std::size_t bottom = top + std::size_t(visibleRows()) + 1;
     if (last < top || first > bottom)
@@ -367,9 +369,22 @@ void CConsoleText::updateRows(std::size_t first, std::size_t last)
     viewport()->update(QRect(0, y0, viewport()->width(), y1 - y0));
 }
 
-void CConsoleText::scrollContentsBy(int, int)
+void CConsoleText::scrollContentsBy(int, int dy)
 {
-    viewport()->update();
+    const int rows = visibleRows();
+    if (dy == 0)
+        return;
+    if (std::abs(dy) >= rows) {
+        viewport()->update();
+        return;
+    }
+    // Whole rows move; what comes into view, the partly shown row under
+    // them and whatever waited for a repaint are drawn anew.
+    const QRect band(0, MARGIN, viewport()->width(), rows * rowHeight);
+    viewport()->scroll(0, dy * rowHeight, band);
+    viewport()->update(QRect(0, band.bottom() + 1, viewport()->width(), viewport()->height() - band.bottom() - 1));
+    if (pendingFirst <= pendingLast)
+        updateRows(pendingFirst, pendingLast);
 }
 
 void CConsoleText::caretMoved()
@@ -517,6 +532,8 @@ void CConsoleText::paintEvent(QPaintEvent* event)
 {
     QPainter p(viewport());
     const QRect dirty = event->rect();
+    pendingFirst = SIZE_MAX;
+    pendingLast = 0;
     p.fillRect(dirty, palette().color(QPalette::Base));
     const CConsoleBox* box = window.box();
     if (!text || !box)

@@ -12,6 +12,7 @@
 #include <QRect>
 #include <QWidget>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -123,6 +124,9 @@ private:
     // Caret and selection as last drawn, with their rows.
     std::size_t drawnCaret = 0, drawnFrom = 0, drawnTo = 0;
     std::size_t drawnCaretRow = 0, drawnFromRow = 0, drawnToRow = 0;
+    // Rows marked for repainting since the last paint, as one range: a
+    // scroll blits the view and marks them again where they now are.
+    std::size_t pendingFirst = SIZE_MAX, pendingLast = 0;
     bool selecting = false;
     bool caretShown = true;
     QBasicTimer blink;
