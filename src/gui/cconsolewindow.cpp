@@ -430,8 +430,9 @@ void CConsoleText::updateMetrics()
 {
     const QFontMetricsF fm(font());
     charWidth = std::max<qreal>(1, fm.horizontalAdvance(QLatin1Char('M')));
-    rowHeight = std::max(1, int(std::ceil(fm.height())));
+    // Every glyph inside its row, so that rows repaint one by one.
     ascent = int(std::ceil(fm.ascent()));
+    rowHeight = std::max(1, ascent + int(std::ceil(fm.descent())));
     const int c = std::max(1, int((viewport()->width() - 2 * MARGIN - CURSOR_WIDTH) / charWidth));
     if (c != cols) {
         cols = c;
@@ -496,6 +497,7 @@ void CConsoleText::paintRow(QPainter& p, std::size_t row, int y, std::size_t sel
         r + 1 < rowsBefore[line + 1] - rowsBefore[line] ? rowStartIn(line, r + 1) : lineEnd(line);
     const QPalette& pal = palette();
     const auto left = [&](int column) { return MARGIN + column * charWidth; };
+    p.setClipRect(QRect(0, y, viewport()->width(), rowHeight));
     Walk w(*this, rowStartIn(line, r), end);
     while (!w.done()) {
         const std::size_t k = w.run();
@@ -545,6 +547,7 @@ void CConsoleText::paintEvent(QPaintEvent* event)
     int y = MARGIN + skip * rowHeight;
     for (std::size_t row = top + std::size_t(skip); row < rowCount() && y <= dirty.bottom(); ++row, y += rowHeight)
         paintRow(p, row, y, box->selectionStart(), box->selectionEnd());
+    p.setClipping(false);
     if (hasFocus() && caretShown) {
         const QRect caret = cursorRect(box->caret());
         if (caret.intersects(viewport()->rect()))

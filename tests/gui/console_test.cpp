@@ -199,6 +199,45 @@ private slots:
         QCOMPARE(box->selectedText(), "ping " + line + " 10.0.0.7");
     }
 
+    // Keys, output and scrolling each repaint only some rows and move the
+    // rest: what is on the screen is what a full paint draws.
+    void partialPaintsAddUpToTheWholeView()
+    {
+        CConsoleText* field = window->textField();
+        const auto screenShows = [&] {
+            QCoreApplication::processEvents();
+            const QImage shown = window->screen()->grabWindow(window->winId()).toImage();
+            const QImage fresh = window->grab().toImage();
+            return shown.convertToFormat(QImage::Format_RGB32) == fresh.convertToFormat(QImage::Format_RGB32);
+        };
+        QVERIFY(screenShows());
+        box->print("one\ntwo\nthree\nfour");
+        window->render();
+        QVERIFY(screenShows());
+        for (int i = 0; i < 300; ++i) {
+            QTest::keyClick(field, char('a' + i % 26));
+            if (i % 7 == 0)
+                QCoreApplication::processEvents();
+        }
+        QVERIFY(screenShows());
+        box->print("out\tput\n\n");
+        window->render();
+        QTest::keyClick(field, Qt::Key_Left, Qt::ShiftModifier);
+        QVERIFY(screenShows());
+        for (int i = 0; i < 60; ++i) {
+            QTest::keyClick(field, Qt::Key_Return);
+            if (i % 3 == 0)
+                QCoreApplication::processEvents();
+        }
+        QVERIFY(screenShows());
+        field->verticalScrollBar()->setValue(field->verticalScrollBar()->value() - 5);
+        QVERIFY(screenShows());
+        QTest::keyClick(field, Qt::Key_PageUp);
+        QVERIFY(screenShows());
+        QTest::keyClicks(field, "ping");
+        QVERIFY(screenShows());
+    }
+
     // A key costs what it changes, not the length of its line; a paste is
     // one step. Each loop gives up as soon as its bound is spent.
     void keysCostWhatTheyChange()
