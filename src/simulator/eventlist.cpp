@@ -273,24 +273,6 @@ void EventList::siftUp(std::size_t i)
     heap[i] = e;
 }
 
-void EventList::siftDown(std::size_t i)
-{
-    const std::size_t n = heap.size();
-    Entry e = heap[i];
-    for (;;) {
-        std::size_t child = 2 * i + 1;
-        if (child >= n)
-            break;
-        if (child + 1 < n && heap[child + 1] < heap[child])
-            ++child;
-        if (!(heap[child] < e))
-            break;
-        heap[i] = heap[child];
-        i = child;
-    }
-    heap[i] = e;
-}
-
 // A sequence number right after (or before) another pending notice of the
 // same time. Rare: scans the heap; renumbers that time when no number fits.
 std::int64_t EventList::seqBetween(const EventNotice* other, bool after)

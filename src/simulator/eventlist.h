@@ -125,7 +125,7 @@ private:
     void refillFrom(double time);
     void makePlain();
     void siftUp(std::size_t i);
-    void siftDown(std::size_t i);
+    inline void siftDown(std::size_t i);
     inline void siftDownTop();
     _process* holdFirstGeneral(EventNotice* first, double t);
 
@@ -136,24 +136,27 @@ private:
     std::int64_t nextLow = 0;
 };
 
-inline void EventList::siftDownTop()
+inline void EventList::siftDown(std::size_t i)
 {
-    Entry* h = heap.data();
     const std::size_t n = heap.size();
-    const Entry e = h[0];
-    std::size_t i = 0;
+    Entry e = heap[i];
     for (;;) {
         std::size_t child = 2 * i + 1;
         if (child >= n)
             break;
-        if (child + 1 < n && h[child + 1] < h[child])
+        if (child + 1 < n && heap[child + 1] < heap[child])
             ++child;
-        if (!(h[child] < e))
+        if (!(heap[child] < e))
             break;
-        h[i] = h[child];
+        heap[i] = heap[child];
         i = child;
     }
-    h[i] = e;
+    heap[i] = e;
+}
+
+inline void EventList::siftDownTop()
+{
+    siftDown(0);
 }
 
 inline _process* EventList::holdFirst(EventNotice* first, double t)
