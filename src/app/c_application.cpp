@@ -238,9 +238,22 @@ void C_Application::startSimulation(bool gateAtZero)
         if (gateAtZero)
             sim.getBridge().setGate(0.0);
         sim.getRefresh().clockChanged = [this](const std::string& text) {
-            frontEndEvents().post([this, text] {
+            {
+                std::lock_guard lock(clockMutex);
+                clockText = text;
+                if (clockPosted)
+                    return;
+                clockPosted = true;
+            }
+            frontEndEvents().post([this] {
+                std::string latest;
+                {
+                    std::lock_guard lock(clockMutex);
+                    latest = clockText;
+                    clockPosted = false;
+                }
                 if (onClock)
-                    onClock(text);
+                    onClock(latest);
             });
         };
         // The whole document is rebuilt at the first pass.

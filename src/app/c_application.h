@@ -7,6 +7,7 @@
 #include <vector>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "app/c_framestepper.h"
@@ -254,6 +255,11 @@ private:
     CKelvaranDoc doc;
     std::map<std::uint32_t, std::unique_ptr<ElementConsole>> consoles;
     std::string docName = UNTITLED_TOPOLOGY;
+    // The newest clock text; at most one clock event waits in the queue, so a
+    // front end that delivers late (a long CLI wait) does not pile them up.
+    std::mutex clockMutex;
+    std::string clockText;
+    bool clockPosted = false;
     C_SimulationThread thread;
 };
 

@@ -546,7 +546,13 @@ std::string writeFileSafely(const std::string& path, const std::function<std::st
         return prefix + "not a regular file";
     const mode_t mode = fs::exists(status) ? mode_t(status.permissions()) & 07777 : newFileMode();
 
-    const fs::path target(path);
+    // Through a symbolic link the save replaces the file it points to, not the link.
+    fs::path target(path);
+    if (fs::is_symlink(fs::symlink_status(target, ec))) {
+        fs::path resolved = fs::weakly_canonical(target, ec);
+        if (!ec)
+            target = std::move(resolved);
+    }
     const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
     std::string temp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
     int fd = ::mkstemp(temp.data());
@@ -568,7 +574,7 @@ std::string writeFileSafely(const std::string& path, const std::function<std::st
         ::close(fd);
         return failed(std::strerror(e));
     }
-    if (::close(fd) != 0 || ::rename(temp.c_str(), path.c_str()) != 0)
+    if (::close(fd) != 0 || ::rename(temp.c_str(), target.c_str()) != 0)
         return failed(std::strerror(errno));
     // The rename reaches the disk with the directory.
     if (const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY); dirFd >= 0) {

@@ -3,6 +3,7 @@
 
 #include "app/c_application.h"
 #include "app/c_bridge.h"
+#include "app/c_eventqueue.h"
 #include "devices/c_device.h"
 #include "document/c_macpool.h"
 #include "global/logsink.h"
@@ -115,6 +116,23 @@ TEST_F(ApplicationTest, ARestartRebuildsTheDocument)
     });
     EXPECT_EQ(devices, 2);
     EXPECT_TRUE(linked);
+}
+
+TEST_F(ApplicationTest, ClockEventsDoNotPileUpWhileTheFrontEndIsBusy)
+{
+    std::vector<std::string> shown;
+    app.onClock = [&](const std::string& text) { shown.push_back(text); };
+    frontEndEvents().deliver();
+    shown.clear();
+    runSeconds(3600);
+    EXPECT_LE(frontEndEvents().deliver(), 2);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown.back().substr(0, 5), "01:00");
+    runSeconds(5);
+    frontEndEvents().deliver();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown.back().substr(0, 5), "01:00");
+    app.onClock = nullptr;
 }
 
 }  // namespace

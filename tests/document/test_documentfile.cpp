@@ -827,6 +827,22 @@ TEST_F(DocumentFile, ASaveReplacesTheFileWholeAndKeepsItsPermissions)
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
+TEST_F(DocumentFile, ASaveThroughASymbolicLinkReplacesTheFileItPointsTo)
+{
+    namespace fs = std::filesystem;
+    fs::create_directories(dir_ / "real");
+    writeFile(path("real/lab.ntw"), bytesOf("'old'"));
+    fs::create_symlink("real/lab.ntw", dir_ / "link.ntw");
+    CKelvaranDoc doc;
+    build(doc);
+    ASSERT_EQ(saveDocument(doc, path("link.ntw")), "");
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir_ / "link.ntw")));
+    std::vector<std::uint8_t> contents;
+    ASSERT_EQ(CompoundFile::readContents(path("real/lab.ntw"), contents), "");
+    EXPECT_EQ(contents, storeContents(doc));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "real"), fs::directory_iterator()), 1);
+}
+
 // Debian's python3-olefile, which knows nothing of our code, reads the file:
 // "Contents" as before, "Settings" beside it.
 TEST_F(DocumentFile, IndependentReaderSeesBothStreams)
