@@ -43,8 +43,18 @@ std::string C_CaptureRecording::start(const std::string& path, const std::string
         cables.push_back({c.connection, id++});
         c.connection->addFrameObserver(this);
     }
+    nextInterfaceId = id;
     active = true;
     return {};
+}
+
+void C_CaptureRecording::follow(const CaptureCable& cable)
+{
+    if (!isActive() || follows(cable.connection))
+        return;
+    writer.addInterface(cable.name);
+    cables.push_back({cable.connection, nextInterfaceId++});
+    cable.connection->addFrameObserver(this);
 }
 
 bool C_CaptureRecording::follows(const C_Connection* connection) const
@@ -204,6 +214,12 @@ bool C_CaptureRecorder::isRecording(const C_Connection* connection)
 }
 
 bool C_CaptureRecorder::isRecordingAll() { return all && all->isActive(); }
+
+void C_CaptureRecorder::cableAdded(const CaptureCable& cable)
+{
+    if (isRecordingAll())
+        all->follow(cable);
+}
 
 void C_CaptureRecorder::endAll()
 {

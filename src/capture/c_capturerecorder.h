@@ -42,6 +42,9 @@ public:
     // False once ended; a failed write found here ends the recording.
     bool isActive();
     bool follows(const C_Connection* connection) const;
+    // A cable made while the recording runs: followed from now on, as a
+    // further interface of the file.
+    void follow(const CaptureCable& cable);
     const std::string& path() const { return writer.path(); }
     // Frames appended so far.
     std::uint64_t frameCount() const { return frames; }
@@ -62,6 +65,7 @@ private:
     };
     C_CaptureWriter writer;
     std::vector<Followed> cables;
+    std::uint32_t nextInterfaceId = 0;
     std::uint64_t frames = 0;
     bool active = false;
 };
@@ -85,6 +89,8 @@ public:
     // A recording of this cable alone is running.
     bool isRecording(const C_Connection* connection);
     bool isRecordingAll();
+    // A cable was made: the recording of the whole topology takes it too.
+    void cableAdded(const CaptureCable& cable);
     // Ends every recording (the simulation ends).
     void endAll();
     // Empty when `path` may be written, else the reason (no name, or a

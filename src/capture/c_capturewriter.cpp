@@ -12,6 +12,9 @@ struct FrameRecord {
     double time;
     std::uint32_t length;
 };
+
+// The direction of a record that names a new interface instead of a frame.
+constexpr std::int32_t INTERFACE_RECORD = -1;
 }  // namespace
 
 C_CaptureWriter::~C_CaptureWriter() { (void)finish(); }
@@ -35,6 +38,12 @@ void C_CaptureWriter::add(std::uint32_t interfaceId, int direction, double time,
         std::memcpy(chunk.data() + at + sizeof r, frame.data(), frame.size());
     if (chunk.size() >= CHUNK_SIZE)
         handOver();
+}
+
+void C_CaptureWriter::addInterface(std::string_view name)
+{
+    add(0, INTERFACE_RECORD, 0.0,
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(name.data()), name.size()));
 }
 
 void C_CaptureWriter::handOver()
@@ -91,6 +100,11 @@ void C_CaptureWriter::write(const std::vector<std::uint8_t>& frames)
         at += sizeof r;
         const std::span<const std::uint8_t> frame(frames.data() + at, r.length);
         at += r.length;
+        if (r.direction == INTERFACE_RECORD) {
+            pcapng::appendInterface(file.buffer(),
+                                    std::string_view(reinterpret_cast<const char*>(frame.data()), frame.size()));
+            continue;
+        }
         wire.clear();
         appendWireFrame(frame, wire);
         pcapng::appendPacket(file.buffer(), r.interfaceId, pcapng::timeStamp(r.time), wire, r.direction);

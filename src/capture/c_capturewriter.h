@@ -14,6 +14,7 @@
 #include <mutex>
 #include <span>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -33,6 +34,9 @@ public:
 
     // Simulation thread: one frame of the model for interface `interfaceId`.
     void add(std::uint32_t interfaceId, int direction, double time, std::span<const std::uint8_t> frame);
+    // Simulation thread: a further interface named `name`, written in its
+    // place among the frames (pcapng allows interfaces after packets).
+    void addInterface(std::string_view name);
     bool failed() const { return failure.load(std::memory_order_acquire); }
     // The reason of a failed write (valid once failed() is true).
     std::string error();

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "capture/c_pcapng.h"
 #include "devices/c_device.h"
+#include "devices/c_interface.h"
 #include "global/realtimewait.h"
 #include "global/simulationstate.h"
 #include "other/c_connection.h"
@@ -50,7 +52,11 @@ C_Connection* C_Simulator::adopt(std::unique_ptr<C_Connection> connection)
 {
     connection->setFrameEvents(&frameEvents);
     connections.push_back(std::move(connection));
-    return connections.back().get();
+    C_Connection* made = connections.back().get();
+    if (captures.isRecordingAll())
+        captures.cableAdded({made, pcapng::cableName(made->getFirst()->getDevice()->getName(),
+                                                     made->getSecond()->getDevice()->getName())});
+    return made;
 }
 
 void C_Simulator::destroy(C_Device* device)

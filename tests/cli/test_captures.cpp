@@ -256,6 +256,25 @@ TEST_F(CaptureCommandTest, RecordsEveryCableIntoOneFile)
     EXPECT_EQ(capture.blocks[0].options.find(1)->second, "Kelvaran topology: lan.ntw");
 }
 
+// A cable made while the whole topology is recorded joins the file as a
+// further interface, and its frames are in it.
+TEST_F(CaptureCommandTest, RecordingEveryCableTakesCablesMadeLater)
+{
+    const std::string f = file("later.pcapng");
+    EXPECT_EQ(run({"capture all " + f}), "");
+    run({"add host", "host Host_4 - - 192.168.1.4 255.255.255.0 0.0.0.0 0", "connect Host_4 Switch_3", "wait 1",
+         "console Host_4", "enter ping 192.168.1.2", "idle", "capture all stop"});
+    const pcapng_test::File capture = pcapng_test::read(f);
+    ASSERT_TRUE(capture.ok);
+    ASSERT_EQ(capture.of(1).size(), 3u);
+    EXPECT_EQ(capture.of(1)[2]->options.find(2)->second, "Host_4\u2013Switch_3");
+    std::size_t onNewCable = 0;
+    for (const pcapng_test::Block* b : capture.of(6))
+        onNewCable += b->interfaceId == 2;
+    EXPECT_GE(onNewCable, 8u);  // ARP both ways, three echoes and replies
+    EXPECT_EQ(cli.failures(), 0);
+}
+
 TEST_F(CaptureCommandTest, BadInputIsRefusedWithAClearMessage)
 {
     const std::string f = file("busy.pcapng");
