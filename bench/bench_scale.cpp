@@ -32,10 +32,9 @@ using namespace testing_support;
 namespace {
 
 constexpr int SWITCH_PORTS = 8;
-// The resident memory is sampled every STEP of simulated time; the log is
-// emptied whenever LOG_BATCH lines wait, as a front end would.
+// The resident memory is sampled and the log emptied every STEP of
+// simulated time, as a front end would drain it between its frames.
 constexpr double STEP = 10e6;
-constexpr int LOG_BATCH = 4096;
 constexpr double WARM_UP = 1e9;
 
 // Resident memory of the process now, MB (read without touching the heap).
@@ -133,17 +132,11 @@ void runMeasured(NetworkBench& bench, double duration, Run& run, const std::vect
     };
     long framesBefore = 0;
     std::uint64_t allocationsBefore = 0;
-    int waiting = 0;
-    logSink().setNotify([&] {
-        if (++waiting >= LOG_BATCH) {
-            waiting = 0;
-            takeLog(run);
-        }
-    });
     const auto began = std::chrono::steady_clock::now();
     start();
     for (double t = STEP; t <= duration; t += STEP) {
         bench.runUntil(t);
+        takeLog(run);
         run.peakMb = std::max(run.peakMb, residentMb());
         if (t == WARM_UP) {
             framesBefore = framesSoFar();
@@ -152,7 +145,6 @@ void runMeasured(NetworkBench& bench, double duration, Run& run, const std::vect
     }
     run.wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     run.allocations += heapAllocations() - allocationsBefore;
-    logSink().setNotify(nullptr);
     takeLog(run);
     run.simulated += bench.now() * 1e-9;
     run.frames += framesSoFar() - framesBefore;
