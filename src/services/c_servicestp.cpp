@@ -301,6 +301,28 @@ void C_ServiceStp::maxAgeExpiry()
     sw.helloExpired = true;
 }
 
+void C_ServiceStp::takeNewIdentity()
+{
+    const std::string mac = sw.newBridgeMac;
+    sw.newBridgeMac.clear();
+    if (mac == sw.bridgeMac)
+        return;
+    if (!sw.isRoot) {
+        sendTcn(-1);
+    } else if (sw.bridgeState != STP_BLOCKING) {
+        log(" Root posiela TcnAck");
+        send(BPDU_KIND_TCN_ACK, 0, Mode::Participating);
+    }
+    sw.bridgeMac = mac;
+    sw.isRoot = true;
+    sw.rootPriority = sw.bridgePriority;
+    sw.rootMac = mac;
+    sw.rootPathCost = 0;
+    restartTimers();
+    sw.advanceState(true);
+    sw.helloExpired = true;
+}
+
 bool C_ServiceStp::acceptConfig(const C_Packet& bpdu, C_InterfaceMSwitch* arrival)
 {
     bool better = false;
@@ -352,6 +374,8 @@ void C_ServiceStp::run()
             continue;
         }
         pacedHold(STP_ROUND_COST);
+        if (!sw.newBridgeMac.empty())
+            takeNewIdentity();
 
         std::unique_ptr<C_Packet> bpdu;
         improved = false;

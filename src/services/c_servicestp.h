@@ -58,6 +58,9 @@ private:
     // No Hello of the root for max age, or the root port's cable gone: the
     // bridge stands as root again and the election starts over.
     void maxAgeExpiry();
+    // The bridge takes its new MAC: the others are told of a change under
+    // the old identity, then the bridge stands as root and starts over.
+    void takeNewIdentity();
     void rootRound(std::unique_ptr<C_Packet> bpdu, int kind);
     // The Init timer's expiry: advance the bridge unless it is the first.
     void initExpiry();
