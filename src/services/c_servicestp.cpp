@@ -274,8 +274,8 @@ bool C_ServiceStp::isOwnEcho(const C_Packet& bpdu, int kind, const std::string& 
 {
     if (srcMac != sw.bridgeMac)
         return false;
-    // Tcn and TcnAck travel unchanged, so they come back round any loop;
-    // a Hello or Config of ours only across a shared segment.
+    // Any BPDU of ours can come back across a shared segment; a Hello or
+    // Config also tells which of our ports shares it.
     if ((kind == BPDU_KIND_HELLO || kind == BPDU_KIND_CONFIG) && C_ProtStp::getBridgeMac(bpdu) == sw.bridgeMac) {
         arrival->heardOwnPort(C_ProtStp::getPortId(bpdu));
         arrival->participating = true;
