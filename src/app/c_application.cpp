@@ -829,6 +829,9 @@ std::string C_Application::applyLayer2Properties(CWSElement& element, const std:
         if (C_Device* d = slot->device) {
             if (d->getInterfaceCount() > 0)
                 d->getInterface(0)->setMac(mac);
+            // The bridge identity follows, as it does when the lab is opened.
+            if (auto* bridge = dynamic_cast<C_ManagedSwitch*>(d))
+                bridge->setBridgeMac(mac);
             d->setName(name);
         }
     });

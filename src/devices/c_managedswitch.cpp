@@ -208,6 +208,16 @@ void C_ManagedSwitch::addInterfaces(const std::string& mac, int count)
     rootPriority = bridgePriority = STP_DEFAULT_PRIORITY;
 }
 
+void C_ManagedSwitch::setBridgeMac(const std::string& mac)
+{
+    if (mac == (newBridgeMac.empty() ? bridgeMac : newBridgeMac))
+        return;
+    newBridgeMac = mac;
+    _process* stp = stpService->getProcess();
+    if (stp->idle())
+        stp->activate(0.0);
+}
+
 void C_ManagedSwitch::sendThroughPort(C_Packet* packet, int index, bool isBpdu)
 {
     C_InterfaceMSwitch* out = getPort(index);

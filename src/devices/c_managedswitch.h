@@ -61,6 +61,9 @@ public:
     // `count` interfaces with that MAC, which also becomes the bridge and
     // root identifier (priority 32768).
     void addInterfaces(const std::string& mac, int count);
+    // A new MAC for the bridge: its identity changes in the next round of
+    // the spanning tree, which then starts its election over.
+    void setBridgeMac(const std::string& mac);
 
     C_InterfaceMSwitch* getPort(int i) const { return static_cast<C_InterfaceMSwitch*>(getInterface(i)); }
     C_ServiceStp& getStpService() { return *stpService; }
@@ -104,6 +107,8 @@ public:
 
     int bridgePriority = STP_DEFAULT_PRIORITY;
     std::string bridgeMac = MAC_BROADCAST;
+    // Set by setBridgeMac until the spanning tree takes it.
+    std::string newBridgeMac;
     int rootPriority = STP_DEFAULT_PRIORITY;
     std::string rootMac = MAC_BROADCAST;
     bool topologyChange = false;

@@ -1,6 +1,7 @@
 #include "services/c_servicestp.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "devices/c_managedswitch.h"
 #include "global/realtimewait.h"
@@ -81,7 +82,9 @@ std::unique_ptr<C_Packet> C_ServiceStp::build(int kind, int cost, int portId) co
 bool C_ServiceStp::sendsTo(int i, Mode mode, int arrival) const
 {
     C_InterfaceMSwitch* port = sw.getPort(i);
-    if (port->linkState != LINK_UP || (mode == Mode::Participating && !port->participating))
+    if (port->linkState != LINK_UP || (mode != Mode::AllPorts && !port->participating))
+        return false;
+    if (mode == Mode::Relay && port->portState == STP_BLOCKING)
         return false;
     if (arrival < 0)
         return true;
@@ -96,15 +99,48 @@ void C_ServiceStp::send(int kind, int cost, Mode mode, int arrival)
             sw.sendThroughPort(build(kind, cost, i).release(), i, true);
 }
 
-void C_ServiceStp::forward(std::unique_ptr<C_Packet> frame, Mode mode, int arrival)
+int C_ServiceStp::towardsRoot() const
 {
+    if (sw.isRoot)
+        return -1;
+    int best = -1;
+    int bestCost = 0;
     for (int i = 0; i < sw.getInterfaceCount(); ++i) {
-        if (!sendsTo(i, mode, arrival))
+        const C_InterfaceMSwitch* port = sw.getPort(i);
+        if (port->linkState != LINK_UP || !port->participating)
             continue;
-        auto* copy = new C_Packet();
-        copy->copyContents(*frame);
-        sw.sendThroughPort(copy, i, true);
+        if (sw.bridgeState == STP_FORWARDING) {
+            if (port->isRootPort)
+                return i;
+            continue;
+        }
+        // Before the roles are chosen: the port that heard the best path.
+        const BpduRecord& p = port->storedBpdu;
+        if (C_ProtStp::getRootMac(p) != sw.rootMac || C_ProtStp::getRootPriority(p) != sw.rootPriority)
+            continue;
+        const int cost = port->linkCost() + C_ProtStp::getRootPathCost(p);
+        if (best < 0 || cost < bestCost) {
+            best = i;
+            bestCost = cost;
+        }
     }
+    return best;
+}
+
+bool C_ServiceStp::carriesDown(int i) const
+{
+    const C_InterfaceMSwitch* port = sw.getPort(i);
+    return port->linkState == LINK_UP && port->participating && port->isDesignated &&
+           port->portState != STP_BLOCKING;
+}
+
+void C_ServiceStp::sendTcn(int arrival)
+{
+    const int up = towardsRoot();
+    if (up < 0 || up == arrival)
+        return;
+    log(" posiela Tcn");
+    sw.sendThroughPort(build(BPDU_KIND_TCN, 0, up).release(), up, true);
 }
 
 // --- port roles ---------------------------------------------------------------------
@@ -238,8 +274,8 @@ bool C_ServiceStp::isOwnEcho(const C_Packet& bpdu, int kind, const std::string& 
 {
     if (srcMac != sw.bridgeMac)
         return false;
-    // Tcn and TcnAck travel unchanged, so they come back round any loop;
-    // a Hello or Config of ours only across a shared segment.
+    // Any BPDU of ours can come back across a shared segment; a Hello or
+    // Config also tells which of our ports shares it.
     if ((kind == BPDU_KIND_HELLO || kind == BPDU_KIND_CONFIG) && C_ProtStp::getBridgeMac(bpdu) == sw.bridgeMac) {
         arrival->heardOwnPort(C_ProtStp::getPortId(bpdu));
         arrival->participating = true;
@@ -262,6 +298,28 @@ void C_ServiceStp::maxAgeExpiry()
     restartTimers();
     sw.advanceState(true);
     // Heard at once, so that the others learn of the new candidate.
+    sw.helloExpired = true;
+}
+
+void C_ServiceStp::takeNewIdentity()
+{
+    const std::string mac = sw.newBridgeMac;
+    sw.newBridgeMac.clear();
+    if (mac == sw.bridgeMac)
+        return;
+    if (!sw.isRoot) {
+        sendTcn(-1);
+    } else if (sw.bridgeState != STP_BLOCKING) {
+        log(" Root posiela TcnAck");
+        send(BPDU_KIND_TCN_ACK, 0, Mode::Participating);
+    }
+    sw.bridgeMac = mac;
+    sw.isRoot = true;
+    sw.rootPriority = sw.bridgePriority;
+    sw.rootMac = mac;
+    sw.rootPathCost = 0;
+    restartTimers();
+    sw.advanceState(true);
     sw.helloExpired = true;
 }
 
@@ -316,6 +374,8 @@ void C_ServiceStp::run()
             continue;
         }
         pacedHold(STP_ROUND_COST);
+        if (!sw.newBridgeMac.empty())
+            takeNewIdentity();
 
         std::unique_ptr<C_Packet> bpdu;
         improved = false;
@@ -432,13 +492,8 @@ void C_ServiceStp::bridgeRound(std::unique_ptr<C_Packet> bpdu, int arrival, int 
         log(" zmena topologie");
         const bool blocking = sw.bridgeState == STP_BLOCKING;
         const bool participatingChanged = scanLinkChanges(!blocking);
-        if (blocking) {
-            log(" posiela Tcn");
-            send(BPDU_KIND_TCN, 0, Mode::AllPorts);
-        } else if (participatingChanged) {
-            log(" posiela Tcn");
-            send(BPDU_KIND_TCN, 0, Mode::Participating);
-        }
+        if (blocking || participatingChanged)
+            sendTcn(-1);
         sw.topologyChange = false;
     }
 
@@ -469,7 +524,7 @@ void C_ServiceStp::bridgeRound(std::unique_ptr<C_Packet> bpdu, int arrival, int 
         bpdu.reset();
         if (sw.bridgeState == STP_FORWARDING && port->portState != STP_BLOCKING) {
             log(" posiela Hello");
-            send(BPDU_KIND_HELLO, sw.rootPathCost, Mode::Participating, arrival);
+            send(BPDU_KIND_HELLO, sw.rootPathCost, Mode::Relay, arrival);
         } else if ((sw.bridgeState == STP_LISTENING || sw.bridgeState == STP_LEARNING) && relayed && improved) {
             // The root's word passed on beyond one hop, only while it is
             // news: a relay that went round a loop is no better and stops.
@@ -489,21 +544,46 @@ void C_ServiceStp::bridgeRound(std::unique_ptr<C_Packet> bpdu, int arrival, int 
         }
         break;
     }
-    case BPDU_KIND_TCN_ACK:
-    case BPDU_KIND_TCN:
-        if (kind == BPDU_KIND_TCN_ACK) {
-            log(" prisiel TcnAck");
-            restartTimers();
-            sw.advanceState(true);
-            log(" posiela TcnAck");
-        } else {
-            log(" prisiel Tcn");
-            log(" posiela Tcn");
-        }
-        // Forwarded unchanged, in its original frame.
+    case BPDU_KIND_TCN_ACK: {
+        log(" prisiel TcnAck");
+        // The root's notice of a change, passed down the tree: heard on the
+        // port towards the root, it resets the bridge and goes on through
+        // the ports this bridge spoke for. Any other TcnAck acknowledges a
+        // Tcn of ours and ends there.
+        const bool fromRoot = C_ProtStp::getBridgeMac(*bpdu) == sw.rootMac &&
+                              C_ProtStp::getBridgePriority(*bpdu) == sw.rootPriority;
+        if (!fromRoot || arrival != towardsRoot())
+            break;
+        std::vector<int> down;
+        for (int i = 0; i < sw.getInterfaceCount(); ++i)
+            if (i != arrival && carriesDown(i))
+                down.push_back(i);
+        restartTimers();
+        sw.advanceState(true);
+        if (down.empty())
+            break;
+        log(" posiela TcnAck");
         (void)C_ProtEthernet::encapsulate(*bpdu, MAC_STP_GROUP, srcMac, ETHERTYPE_STP);
-        forward(std::move(bpdu), sw.bridgeState == STP_BLOCKING ? Mode::AllPorts : Mode::Participating, arrival);
+        for (int i : down) {
+            auto* copy = new C_Packet();
+            copy->copyContents(*bpdu);
+            sw.sendThroughPort(copy, i, true);
+        }
         break;
+    }
+    case BPDU_KIND_TCN: {
+        log(" prisiel Tcn");
+        // Nothing passes a blocked port.
+        if (sw.bridgeState == STP_FORWARDING && port->portState == STP_BLOCKING)
+            break;
+        // Acknowledged on its own segment only; the notice itself goes on
+        // towards the root, once the bridge knows its root port.
+        log(" posiela TcnAck");
+        sw.sendThroughPort(build(BPDU_KIND_TCN_ACK, announcedCost(), arrival).release(), arrival, true);
+        if (sw.bridgeState == STP_FORWARDING)
+            sendTcn(arrival);
+        break;
+    }
     default: log(" prisiel neznamy"); break;
     }
 }

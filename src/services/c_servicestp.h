@@ -42,8 +42,9 @@ public:
     // heard of (the cost of a new port's stored BPDU when none).
     int announcedCost() const;
 
-    // Who sends a BPDU: every linked port, or only the participating ones.
-    enum class Mode { AllPorts, Participating };
+    // Who sends a BPDU: every linked port, only the participating ones, or
+    // the participating ones that are not blocked (a relay).
+    enum class Mode { AllPorts, Participating, Relay };
 
     // True when BPDU w is better than p: root, root path cost, sending
     // bridge, port identifier, in that order.
@@ -57,6 +58,9 @@ private:
     // No Hello of the root for max age, or the root port's cable gone: the
     // bridge stands as root again and the election starts over.
     void maxAgeExpiry();
+    // The bridge takes its new MAC: the others are told of a change under
+    // the old identity, then the bridge stands as root and starts over.
+    void takeNewIdentity();
     void rootRound(std::unique_ptr<C_Packet> bpdu, int kind);
     // The Init timer's expiry: advance the bridge unless it is the first.
     void initExpiry();
@@ -75,10 +79,17 @@ private:
     bool sendsTo(int i, Mode mode, int arrival) const;
     // A new BPDU to each chosen port, carrying that port's identifier.
     void send(int kind, int cost, Mode mode, int arrival = -1);
-    // Copies of a received frame to the chosen ports; the frame is then
-    // deleted.
-    void forward(std::unique_ptr<C_Packet> frame, Mode mode, int arrival);
     void log(const char* message) const;
+    // The port towards the root: the root port once forwarding, before that
+    // the participating port that heard the cheapest path to the present
+    // root; -1 at the root or when none is known.
+    int towardsRoot() const;
+    // Port i is a designated port that forwards: the root's word goes down
+    // the tree through it.
+    bool carriesDown(int i) const;
+    // A topology-change notice towards the root, unless that is where it
+    // came from (`arrival`, -1 for a change of this bridge).
+    void sendTcn(int arrival);
 
     C_ManagedSwitch& sw;
     // The BPDU of the present round improved its port's stored BPDU.

@@ -547,8 +547,30 @@ INSTANTIATE_TEST_SUITE_P(
                   "wait 50", "console Host_3", "enter ping 192.168.1.4", "idle"},
                  {"wait 60", "expect-log Managed_switch_1 port change state to blocking"},
                  "Host_3",
+                 "192.168.1.4"},
+        // A second loop, not through the root.
+        LiveCase{"FourthManagedSwitchJoinsTheRingLab",
+                 {RING_LAB.c_str(), "wait 50", "console Host_4", "enter ping 192.168.1.6", "idle"},
+                 {"add mswitch", "add host", "connect Managed_switch_7 Managed_switch_1",
+                  "connect Managed_switch_7 Managed_switch_3", "connect Host_8 Managed_switch_7", "wait 100"},
+                 "Host_8",
                  "192.168.1.4"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The bridge identity follows `mac`: the lab then settles as if it had
+// been built with that MAC.
+TEST_F(CliTest, MacOfAManagedSwitchChangesTheRootOfARunningLab)
+{
+    run({RING_LAB.c_str(), "wait 50", "log"});
+    run({"mac Managed_switch_3 000000000001", "wait 100"});
+    const std::string log = run({"log"});
+    EXPECT_NE(log.find("Managed_switch_2  !!!!!!!! uz nie je root"), std::string::npos);
+    EXPECT_NE(log.find("Managed_switch_3 designated port: 0"), std::string::npos);
+    EXPECT_EQ(log.find("Managed_switch_3 root port"), std::string::npos);
+    const std::string screen = run({"console Host_4", "enter ping 192.168.1.6", "idle", "screen"});
+    EXPECT_EQ(occurrences(screen, "Odpoved od 192.168.1.6:"), 3) << screen;
+    EXPECT_EQ(cli.failures(), 0);
+}
 
 TEST_F(CliTest, MovesElementsAndChangesARouterInterface)
 {

@@ -136,6 +136,72 @@ TEST_F(StpLab, ARingOfFourBlocksExactlyOnePortAndRelaysTheRootPathCost)
     EXPECT_EQ(exchange(), everyoneOnce());
 }
 
+// A ring of three and a fourth bridge cabled to S2 and S3: two loops, one
+// not through the root S1. Topology-change notices must not circle either one.
+class TwoLoops : public StpLab, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(TwoLoops, SettleWithOneBlockedPortPerLoopAndNoStorm)
+{
+    const bool fourthLater = GetParam();
+    for (int i = 0; i < 4; ++i)
+        cable(station("H" + std::to_string(i + 1)), 0, bridge("S" + std::to_string(i + 1)), 3);
+    for (int i = 0; i < 3; ++i)
+        cable(*bridges[size_t(i)], 0, *bridges[size_t(i + 1) % 3], 1);
+    if (fourthLater)
+        bench.runUntil(CONVERGED + 5 * SECOND);
+    cable(*bridges[3], 0, *bridges[1], 2);
+    cable(*bridges[3], 1, *bridges[2], 2);
+    // In small steps, so that a storm fails the test before it eats memory.
+    const double end = bench.now() + 2 * CONVERGED;
+    while (bench.now() < end) {
+        bench.runUntil(bench.now() + SECOND / 100);
+        ASSERT_LT(bench.log().size(), 20000u);
+        ASSERT_LT(framesInFlight(), 100);
+    }
+    EXPECT_EQ(blockedPorts(), 2);
+    EXPECT_EQ(exchange(), everyoneOnce());
+}
+
+INSTANTIATE_TEST_SUITE_P(FourthBridge, TwoLoops, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "CabledLater" : "CabledAtStart"; });
+
+// A settled ring of three; one bridge gets a new MAC. The tree is then the
+// one a lab built with that MAC from the start settles to.
+struct NewMac {
+    int bridge;
+    const char* mac;
+    int root;
+};
+class BridgeMac : public StpLab, public ::testing::WithParamInterface<NewMac> {};
+
+TEST_P(BridgeMac, TheTreeFollowsANewBridgeMac)
+{
+    for (int i = 0; i < 3; ++i)
+        cable(station("H" + std::to_string(i + 1)), 0, bridge("S" + std::to_string(i + 1)), 2);
+    for (int i = 0; i < 3; ++i)
+        cable(*bridges[size_t(i)], 0, *bridges[size_t(i + 1) % 3], 1);
+    bench.runUntil(CONVERGED + 5 * SECOND);
+    ASSERT_TRUE(bridges[0]->isRoot);
+
+    bridges[size_t(GetParam().bridge)]->setBridgeMac(GetParam().mac);
+    // An old root identity that is gone is forgotten after max age.
+    bench.runUntil(bench.now() + 3 * CONVERGED);
+    const C_ManagedSwitch& root = *bridges[size_t(GetParam().root)];
+    EXPECT_EQ(root.bridgeMac, root.rootMac);
+    for (const C_ManagedSwitch* s : bridges) {
+        EXPECT_EQ(s->isRoot, s == &root) << s->getName();
+        EXPECT_EQ(s->rootMac, root.bridgeMac) << s->getName();
+        EXPECT_EQ(s->bridgeState, STP_FORWARDING) << s->getName();
+    }
+    EXPECT_EQ(blockedPorts(), 1);
+    EXPECT_EQ(exchange(), everyoneOnce());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ring, BridgeMac,
+                         ::testing::Values(NewMac{2, "000000000000", 2},  // a bridge becomes the root
+                                           NewMac{0, "0000000000ff", 1},  // the root gives way
+                                           NewMac{1, "0000000000fe", 0}));
+
 // S1 - S2 - S3 - S4 - S5: the far end hears the root only through relays.
 TEST_F(StpLab, ALineOfFiveSettlesAndStaysSettled)
 {

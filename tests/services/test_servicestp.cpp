@@ -181,35 +181,72 @@ TEST_F(StpTest, ListeningBridgeKeepsTheBestBpduAndRelaysConfigAsHelloWithItsCost
     EXPECT_TRUE(probe[2]->received().empty());
 }
 
-TEST_F(StpTest, NonRootForwardsTcnUnchangedWithoutReset)
+// Port 1 leads to the root, port 0 is designated, port 2 participates
+// without a role. A Tcn is acknowledged where it came in and goes on
+// towards the root only; a blocked port passes nothing.
+TEST_F(StpTest, NonRootAcknowledgesTcnAndSendsItTowardsTheRootOnly)
 {
-    setState(STP_FORWARDING, false, {true, true, false});
-    probe[0]->sendTcn();
-    run();
-    EXPECT_TRUE(loggedNow("S  prisiel Tcn"));
-    EXPECT_TRUE(loggedNow("S  posiela Tcn"));
-    EXPECT_EQ(sw.bridgeState, STP_FORWARDING);
-    ASSERT_EQ(probe[1]->received().size(), 1u);
-    EXPECT_EQ(probe[1]->received()[0].kind, BPDU_KIND_TCN);
-    EXPECT_EQ(probe[1]->received()[0].src, "0000000000a0");  // the sender's frame, unchanged
-    EXPECT_TRUE(probe[0]->received().empty());
-    EXPECT_TRUE(probe[2]->received().empty());  // not participating
+    struct Row {
+        int state;
+        int arrivalState;
+        int ack;
+        int relayed;
+    };
+    for (const Row row : {Row{STP_FORWARDING, STP_FORWARDING, 1, 1}, Row{STP_FORWARDING, STP_BLOCKING, 0, 0},
+                          Row{STP_LISTENING, STP_LISTENING, 1, 0}}) {
+        SCOPED_TRACE(row.state * 10 + row.arrivalState);
+        setState(row.state, false, {true, true, true});
+        sw.getPort(1)->isRootPort = row.state == STP_FORWARDING;
+        sw.getPort(0)->isDesignated = row.state == STP_FORWARDING;
+        sw.getPort(0)->portState = row.arrivalState;
+        for (BpduProbe* p : probe)
+            p->received().clear();
+        probe[0]->sendTcn();
+        run();
+        EXPECT_TRUE(loggedNow("S  prisiel Tcn"));
+        EXPECT_EQ(sw.bridgeState, row.state);
+        EXPECT_EQ(probe[0]->countKind(BPDU_KIND_TCN_ACK), row.ack);
+        EXPECT_EQ(probe[0]->countKind(BPDU_KIND_TCN), 0);
+        EXPECT_EQ(probe[1]->countKind(BPDU_KIND_TCN), row.relayed);
+        EXPECT_EQ(probe[1]->countKind(BPDU_KIND_TCN_ACK), 0);
+        EXPECT_TRUE(probe[2]->received().empty());
+    }
 }
 
-TEST_F(StpTest, NonRootResetsOnTcnAckAndForwardsItToAllOtherPorts)
+// Port 0 is the root port, port 1 designated, port 2 blocked. Only the
+// root's TcnAck heard on the root port resets the bridge; it goes on through
+// the designated ports. An acknowledgement from another bridge, or the
+// root's word heard elsewhere, ends at this bridge.
+TEST_F(StpTest, OnlyTheRootsTcnAckOnTheRootPortResetsAndGoesDownTheTree)
 {
-    setState(STP_FORWARDING, false, {true, true, false});
-    BpduFields ack;
-    ack.kind = BPDU_KIND_TCN_ACK;
-    probe[0]->sendConfig(ack);
-    run();
-    EXPECT_TRUE(loggedNow("S  prisiel TcnAck"));
-    EXPECT_TRUE(loggedNow("S  posiela TcnAck"));
-    EXPECT_EQ(sw.bridgeState, STP_BLOCKING);
-    EXPECT_EQ(sw.getPort(1)->portState, STP_BLOCKING);
-    EXPECT_EQ(probe[1]->countKind(BPDU_KIND_TCN_ACK), 1);
-    EXPECT_EQ(probe[2]->countKind(BPDU_KIND_TCN_ACK), 1);  // state 0: every connected port
-    EXPECT_EQ(probe[0]->countKind(BPDU_KIND_TCN_ACK), 0);
+    struct Row {
+        const char* bridgeMac;
+        int arrival;
+        bool reset;
+    };
+    for (const Row row : {Row{"000000000001", 0, true}, Row{"0000000000a7", 0, false}, Row{"000000000001", 1, false}}) {
+        SCOPED_TRACE(std::string(row.bridgeMac) + " on " + std::to_string(row.arrival));
+        setState(STP_FORWARDING, false, {true, true, true});
+        sw.getPort(0)->isRootPort = true;
+        sw.getPort(1)->isDesignated = true;
+        sw.getPort(2)->portState = STP_BLOCKING;
+        for (BpduProbe* p : probe)
+            p->received().clear();
+        BpduFields ack;
+        ack.kind = BPDU_KIND_TCN_ACK;
+        ack.bridgeMac = row.bridgeMac;
+        probe[size_t(row.arrival)]->sendConfig(ack);
+        run();
+        EXPECT_TRUE(loggedNow("S  prisiel TcnAck"));
+        EXPECT_EQ(sw.bridgeState, row.reset ? STP_BLOCKING : STP_FORWARDING);
+        EXPECT_EQ(probe[1]->countKind(BPDU_KIND_TCN_ACK), row.reset ? 1 : 0);
+        EXPECT_EQ(probe[0]->countKind(BPDU_KIND_TCN_ACK), 0);
+        EXPECT_EQ(probe[2]->countKind(BPDU_KIND_TCN_ACK), 0);
+        if (row.reset) {
+            EXPECT_TRUE(loggedNow("S  posiela TcnAck"));
+            EXPECT_EQ(probe[1]->received()[0].src, "0000000000a0");  // the root's frame, unchanged
+        }
+    }
 }
 
 TEST_F(StpTest, RootAnswersTcnWithTcnAckAfterResetting)
