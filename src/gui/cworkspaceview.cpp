@@ -502,12 +502,14 @@ void CWorkspaceView::deselectAll()
 
 void CWorkspaceView::movePlaceholder(int x, int y, int kind)
 {
+    // The kind shown stays in the view: the document's placeholder is
+    // saved with the document and must stay a placeholder.
     CWSElement& ph = doc.placeholder();
-    if (ph.x == x && ph.y == y && ph.kind == kind)
+    if (ph.x == x && ph.y == y && previewKind == kind)
         return;
     ph.x = x;
     ph.y = y;
-    ph.kind = kind;
+    previewKind = kind;
     viewport()->update();
 }
 
@@ -1170,6 +1172,7 @@ void CWorkspaceView::rebuildTopology(const std::function<void()>& clearLog, cons
     ph.x = HIDDEN;
     ph.y = HIDDEN;
     ph.kind = KIND_PLACEHOLDER;
+    previewKind = KIND_PLACEHOLDER;
     undo->clear();
     zoomFactor = 1.0;
     scrollToDevices();
@@ -1504,10 +1507,10 @@ void CWorkspaceView::paintEvent(QPaintEvent*)
         overlay(p);
 
     // The tool preview.
-    if (!drawing && ph.x >= 0 && ph.kind >= KIND_HOST && ph.kind <= KIND_ROUTER) {
+    if (!drawing && ph.x >= 0 && previewKind >= KIND_HOST && previewKind <= KIND_ROUTER) {
         p.setOpacity(PREVIEW_OPACITY);
         p.drawPixmap(QRect(ph.x - ICON_SIZE / 2, ph.y - ICON_SIZE / 2, ICON_SIZE, ICON_SIZE),
-                     deviceIcon(ph.kind, false, iconScale));
+                     deviceIcon(previewKind, false, iconScale));
         p.setOpacity(1.0);
     }
 

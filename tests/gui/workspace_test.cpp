@@ -182,6 +182,17 @@ private slots:
         QCOMPARE(view()->sceneRect(), before);
         QCOMPARE(doc().elements.size(), devices);
     }
+    // A save while the tool preview follows the pointer gives a file that opens.
+    void savingDuringAToolPreviewGivesAGoodFile()
+    {
+        QVERIFY(frame->openDocument(QFINDTESTDATA("../../examples/lan.ntw")));
+        pickTool("Router");
+        QTest::mouseMove(surface(), QPoint(400, 300));
+        const QString path = dir->filePath("preview.ntw");
+        QVERIFY(frame->saveDocument(path));
+        QVERIFY(frame->openDocument(path));
+        QCOMPARE(doc().findByName("Host_1") != nullptr, true);
+    }
     void inputIsIgnoredWhileADeviceIsPending()
     {
         pacer().setSpeed(1.0);
