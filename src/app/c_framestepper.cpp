@@ -1,6 +1,7 @@
 #include "app/c_framestepper.h"
 
 #include <utility>
+#include <vector>
 
 #include "simulator/c_simulator.h"
 #include "simulator/eventlist.h"
@@ -50,6 +51,8 @@ void C_FrameStepper::begin(int count, std::function<void(StepResult)> done)
     // Frames kept from an instant the clock has left are stale.
     if (stoppedAt != now)
         pending.clear();
+    // Kept frames of a protocol hidden since are stepped over.
+    std::erase_if(pending, [this](const FrameEvent& e) { return hidden.count(e.protocol) != 0; });
     std::size_t take = std::min<std::size_t>(pending.size(), std::size_t(count));
     collected.assign(std::make_move_iterator(pending.begin()), std::make_move_iterator(pending.begin() + long(take)));
     pending.erase(pending.begin(), pending.begin() + long(take));

@@ -1,6 +1,7 @@
 #include "gui/csimulationpane.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QSplitter>
+#include <QStyle>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -305,6 +307,7 @@ void CSimulationPane::stepDone(StepResult result)
         item->setText(SUMMARY, QString::fromStdString(e.summary));
         item->setIcon(PROTOCOL, swatch(colourOf(e.protocol)));
         item->setHidden(hidden(e.protocol));
+        fitNames(*item);
         events.push_back(std::move(e));
     }
     if (!result.events.empty()) {
@@ -313,6 +316,19 @@ void CSimulationPane::stepDone(StepResult result)
         showFrame(index);
     } else if (isPlaying()) {
         playTimer->start(IDLE_RETRY_MS);
+    }
+}
+
+void CSimulationPane::fitNames(const QTreeWidgetItem& item)
+{
+    // Device names are never cut: the columns only grow, a width the user
+    // dragged wider stays.
+    const QFontMetrics metrics(list->font());
+    const int margin = 2 * list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 8;
+    for (int column : {FROM, TO}) {
+        const int wanted = metrics.horizontalAdvance(item.text(column)) + margin;
+        if (wanted > list->columnWidth(column))
+            list->setColumnWidth(column, wanted);
     }
 }
 

@@ -25,6 +25,7 @@ class QPushButton;
 class QSlider;
 class QTimer;
 class QTreeWidget;
+class QTreeWidgetItem;
 class QVariantAnimation;
 
 class CSimulationPane : public QWidget {
@@ -87,6 +88,7 @@ private:
     void requestStep();
     void stepDone(StepResult result);
     void showFrame(int index);
+    void fitNames(const QTreeWidgetItem& item);
     void envelopeEnded();
     void selectionChanged();
     void paintOverlay(QPainter& p) const;

@@ -183,7 +183,7 @@ QRect CWorkspaceView::sceneRect() const
 {
     QRect r(0, 0, DOCUMENT_SIZE, DOCUMENT_SIZE);
     for (const auto& e : doc.elements)
-        if (e->kind != KIND_PLACEHOLDER && e->isDevice()) {
+        if (e.get() != &doc.placeholder() && e->isDevice()) {
             r |= QRect(e->x - ICON_SIZE / 2, e->y - ICON_SIZE / 2, ICON_SIZE, ICON_SIZE)
                      .adjusted(-MARGIN, -MARGIN, MARGIN, MARGIN);
             r |= labelRect(*e).adjusted(-MARGIN, -MARGIN, MARGIN, MARGIN);
@@ -242,7 +242,7 @@ QRect devicesRect(const CKelvaranDoc& doc, const CWorkspaceView& view)
 {
     QRect r;
     for (const auto& e : doc.elements)
-        if (e->kind != KIND_PLACEHOLDER && e->isDevice())
+        if (e.get() != &doc.placeholder() && e->isDevice())
             r |= QRect(e->x - ICON_SIZE / 2, e->y - ICON_SIZE / 2, ICON_SIZE, ICON_SIZE) | view.labelRect(*e);
     return r;
 }
@@ -459,7 +459,7 @@ CConsoleWindow* CWorkspaceView::consoleOf(std::uint32_t number) const
 CWSElement* CWorkspaceView::elementAt(QPoint p, bool skipPlaceholder) const
 {
     for (const auto& e : doc.elements) {
-        if (skipPlaceholder && e->kind == KIND_PLACEHOLDER)
+        if (skipPlaceholder && e.get() == &doc.placeholder())
             continue;
         if (std::abs(e->x - p.x()) < HIT && std::abs(e->y - p.y()) < HIT)
             return e.get();
@@ -502,12 +502,14 @@ void CWorkspaceView::deselectAll()
 
 void CWorkspaceView::movePlaceholder(int x, int y, int kind)
 {
+    // The kind shown stays in the view: the document's placeholder is
+    // saved with the document and must stay a placeholder.
     CWSElement& ph = doc.placeholder();
-    if (ph.x == x && ph.y == y && ph.kind == kind)
+    if (ph.x == x && ph.y == y && previewKind == kind)
         return;
     ph.x = x;
     ph.y = y;
-    ph.kind = kind;
+    previewKind = kind;
     viewport()->update();
 }
 
@@ -607,7 +609,7 @@ void CWorkspaceView::finishRubberBand(QPoint p, bool control)
     if (!control)
         deselectAll();
     for (const auto& e : doc.elements)
-        if (e->kind != KIND_PLACEHOLDER && e->isDevice() && area.contains(e->x, e->y))
+        if (e.get() != &doc.placeholder() && e->isDevice() && area.contains(e->x, e->y))
             setSelected(e.get(), true);
     for (const auto& c : doc.connections) {
         const CWSElement* a = doc.findElement(c->firstNumber);
@@ -660,14 +662,14 @@ void CWorkspaceView::mouseMoveEvent(QMouseEvent* event)
     if (tool >= KIND_HOST && tool <= KIND_ROUTER && !atEdge)
         movePlaceholder(p.x(), p.y(), tool);
     else
-        movePlaceholder(HIDDEN, HIDDEN, doc.placeholder().kind);
+        movePlaceholder(HIDDEN, HIDDEN, KIND_PLACEHOLDER);
 }
 
 void CWorkspaceView::leaveEvent(QEvent* event)
 {
     QAbstractScrollArea::leaveEvent(event);
     if (!requestPending() && !drawing)
-        movePlaceholder(HIDDEN, HIDDEN, doc.placeholder().kind);
+        movePlaceholder(HIDDEN, HIDDEN, KIND_PLACEHOLDER);
 }
 
 void CWorkspaceView::mouseReleaseEvent(QMouseEvent* event)
@@ -1170,6 +1172,7 @@ void CWorkspaceView::rebuildTopology(const std::function<void()>& clearLog, cons
     ph.x = HIDDEN;
     ph.y = HIDDEN;
     ph.kind = KIND_PLACEHOLDER;
+    previewKind = KIND_PLACEHOLDER;
     undo->clear();
     zoomFactor = 1.0;
     scrollToDevices();
@@ -1464,7 +1467,7 @@ void CWorkspaceView::paintEvent(QPaintEvent*)
         }
 
     for (const auto& e : doc.elements) {
-        if (e->kind == KIND_PLACEHOLDER || !e->isDevice())
+        if (e.get() == &doc.placeholder() || !e->isDevice())
             continue;
         const QRect square(e->x - ICON_SIZE / 2, e->y - ICON_SIZE / 2, ICON_SIZE, ICON_SIZE);
         if (selElements.count(e.get())) {
@@ -1504,10 +1507,10 @@ void CWorkspaceView::paintEvent(QPaintEvent*)
         overlay(p);
 
     // The tool preview.
-    if (!drawing && ph.x >= 0 && ph.kind >= KIND_HOST && ph.kind <= KIND_ROUTER) {
+    if (!drawing && ph.x >= 0 && previewKind >= KIND_HOST && previewKind <= KIND_ROUTER) {
         p.setOpacity(PREVIEW_OPACITY);
         p.drawPixmap(QRect(ph.x - ICON_SIZE / 2, ph.y - ICON_SIZE / 2, ICON_SIZE, ICON_SIZE),
-                     deviceIcon(ph.kind, false, iconScale));
+                     deviceIcon(previewKind, false, iconScale));
         p.setOpacity(1.0);
     }
 

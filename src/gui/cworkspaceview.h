@@ -234,6 +234,7 @@ private:
     QPoint lastPoint;
     // The cable being drawn: from this element to the placeholder.
     std::uint32_t drawingFrom = 0;
+    int previewKind = KIND_PLACEHOLDER;  // device kind of the tool preview
     bool drawing = false;
     std::set<const CWSElement*> selElements;
     std::set<const CWSConnection*> selConnections;

@@ -145,6 +145,21 @@ TEST_F(StepTest, HiddenProtocolsAreSteppedOver)
     EXPECT_EQ(run({"step-hide SMTP"}), "error: usage: step-hide [ARP|ICMP|RIP|STP|DHCP|DNS|TCP|UDP|IP|ETH ...]\n");
 }
 
+// A protocol hidden while the clock stands at an instant with more frames
+// of it: those frames are not handed out by the next step either.
+TEST_F(StepTest, HidingDropsTheFramesHeldAtTheStop)
+{
+    buildLan();
+    run({"add host", "connect Host_4 Switch_3", "console Host_1", "enter ping 192.168.1.2"});
+    // The flood to Host_2 and Host_4 leaves the switch at the same instant.
+    const std::vector<std::string> first = lines(run({"step 2"}));
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_NE(first[1].find("Switch_3 -> Host_"), std::string::npos) << first[1];
+    const std::string next = run({"step-hide ARP", "step"});
+    EXPECT_EQ(next.find("ARP"), std::string::npos) << next;
+    EXPECT_NE(next.find("ICMP Echo request"), std::string::npos) << next;
+}
+
 TEST_F(StepTest, BadCountsAreRefused)
 {
     for (const char* line : {"step 0", "step -2", "step x", "step 1.5", "step 1e7"})

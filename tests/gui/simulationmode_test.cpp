@@ -140,6 +140,21 @@ private slots:
         QCOMPARE(pane()->travellingFrame(), 1);
     }
 
+    // Long device names (the ring lab's managed switches) fit their columns.
+    void nameColumnsFitTheNames()
+    {
+        QVERIFY(frame->openDocument(QFINDTESTDATA("../../examples/ring.ntw")));
+        frame->simulationModeAction()->trigger();
+        QVERIFY(waitForRows(1));
+        QTreeWidget* list = pane()->eventList();
+        const QTreeWidgetItem* row = list->topLevelItem(0);
+        QVERIFY(row->text(CSimulationPane::FROM).startsWith("Managed_switch_"));
+        const QFontMetrics metrics(list->font());
+        for (int column : {int(CSimulationPane::FROM), int(CSimulationPane::TO)})
+            QVERIFY2(list->columnWidth(column) > metrics.horizontalAdvance(row->text(column)),
+                     qPrintable(row->text(column)));
+    }
+
     // Selecting a row shows the decode and highlights the cable.
     void selectionShowsTheDecode()
     {

@@ -4,6 +4,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <QTreeWidget>
+#include <QApplication>
 #include <QtTest>
 
 #include "app/c_bridge.h"
@@ -165,6 +166,33 @@ private slots:
         QCOMPARE(doc().elements.size(), std::size_t(3));  // placeholder and the two switches
     }
 
+    // The pointer leaves the workspace for the palette while a device tool
+    // is in use: no device-like shape stays behind, the workspace keeps its size.
+    void leavingWithADeviceToolLeavesNothingBehind()
+    {
+        QVERIFY(frame->openDocument(QFINDTESTDATA("../../examples/lan.ntw")));
+        const QRect before = view()->sceneRect();
+        const std::size_t devices = doc().elements.size();
+        pickTool("Host");
+        QTest::mouseMove(surface(), QPoint(300, 300));
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(view(), &leave);
+        QCOMPARE(view()->sceneRect(), before);
+        pickTool("Connection");
+        QCOMPARE(view()->sceneRect(), before);
+        QCOMPARE(doc().elements.size(), devices);
+    }
+    // A save while the tool preview follows the pointer gives a file that opens.
+    void savingDuringAToolPreviewGivesAGoodFile()
+    {
+        QVERIFY(frame->openDocument(QFINDTESTDATA("../../examples/lan.ntw")));
+        pickTool("Router");
+        QTest::mouseMove(surface(), QPoint(400, 300));
+        const QString path = dir->filePath("preview.ntw");
+        QVERIFY(frame->saveDocument(path));
+        QVERIFY(frame->openDocument(path));
+        QCOMPARE(doc().findByName("Host_1") != nullptr, true);
+    }
     void inputIsIgnoredWhileADeviceIsPending()
     {
         pacer().setSpeed(1.0);
