@@ -183,8 +183,10 @@ TEST(StepInteractiveTest, StepStopsTheClockAndResumeReleasesIt)
         cli.application().withSimulator([&](C_Simulator& s) { t = s.time(); });
         return t;
     };
-    // Real time from here, so that the ping cannot be over before the step.
+    // Real time from here; the ping is typed while the clock stands, so its
+    // first frame is the first one the step meets, however slow the machine.
     pacer().setSpeed(Pacer::REAL_TIME);
+    cli.execute("pause");
     cli.execute("enter ping 192.168.1.2");
     out.str("");
     cli.execute("step");

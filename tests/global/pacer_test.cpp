@@ -104,7 +104,11 @@ TEST_F(PacerTest, InterruptEndsAWaitWhereTheWallClockStands)
     // Sticky: an interrupt before the wait ends the next wait only.
     p.interrupt();
     EXPECT_LT(millis(timed([&] { p.advance(reached, reached + 10'000 * MS); })), 100.0);
-    EXPECT_GE(millis(timed([&] { p.advance(reached, reached + 20 * MS); })), 19.0);
+    // `reached` stands where the wall clock stood at the wake-up, after the
+    // interrupt: 20 ms further on cannot come sooner than 19 ms after it.
+    p.advance(reached, reached + 20 * MS);
+    using Millis = std::chrono::duration<double, std::milli>;
+    EXPECT_GE(Millis(std::chrono::steady_clock::now() - interruptedAt).count(), 19.0);
 }
 
 TEST_F(PacerTest, StopRequestEndsAWaitAndClearStopDropsAPendingInterrupt)
