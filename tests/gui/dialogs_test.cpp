@@ -660,6 +660,9 @@ private slots:
         QTest::keyClick(console->textField(), Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(sniffer->countEdit->text().toInt() >= 4, 10000);
         QTest::mouseClick(sniffer->startButton, Qt::LeftButton);
+        // Frames captured just before the stop may still be on their way to
+        // the window's count.
+        QTest::qWait(300);
         const std::size_t held = std::size_t(sniffer->countEdit->text().toInt());
 
         answer = saved;
