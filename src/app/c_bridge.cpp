@@ -260,11 +260,6 @@ bool simulationPost(std::function<void()> closure)
 
 bool simulationRunUntil(double time)
 {
-    return simulationRunUntil(time, nullptr);
-}
-
-bool simulationRunUntil(double time, bool (*giveUp)())
-{
     auto state = currentState();
     if (!state)
         return false;
@@ -275,14 +270,7 @@ bool simulationRunUntil(double time, bool (*giveUp)())
         return false;
     std::unique_lock lock(state->mutex);
     auto reached = [&] { return state->reachedAt >= time || state->closed; };
-    if (!giveUp) {
-        state->changed.wait(lock, reached);
-    } else {
-        constexpr std::chrono::milliseconds POLL{20};
-        while (!state->changed.wait_for(lock, POLL, reached))
-            if (giveUp())
-                return false;
-    }
+    state->changed.wait(lock, reached);
     return !state->closed;
 }
 

@@ -63,13 +63,10 @@ bool simulationPost(std::function<void()> closure);
 // Moves the gate to `time` (simulated ns) and waits until the clock stands
 // there. False when the simulation stopped first.
 bool simulationRunUntil(double time);
-// The same, giving up (false) as soon as `giveUp` returns true; it is asked
-// every few milliseconds of wall time. The gate stays where it was set.
-bool simulationRunUntil(double time, bool (*giveUp)());
 // The same for the present time + span, read and gated in one call. While
 // it waits, whileWaiting (if set) runs on the caller's thread every few
 // milliseconds of wall time (a front end delivers its events there), and
-// `giveUp` (if set) is asked as above.
+// the wait gives up (false) as soon as `giveUp` (if set) returns true.
 bool simulationRunFor(double span, const std::function<void()>& whileWaiting = {}, bool (*giveUp)() = nullptr);
 // Removes the gate: the clock runs on freely.
 bool simulationReleaseGate();

@@ -16,6 +16,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/c_devicesettings.h"
 #include "global/ipaddress.h"
 
 class CIpAddressEdit;
@@ -51,14 +52,8 @@ QMessageBox* showMessage(QWidget* parent, const QString& title, const QString& t
 class CHostPropertiesDlg : public CPropertyDlg {
     Q_OBJECT
 public:
-    enum Service {
-        DHCP_CLIENT = 1,
-        DHCP_SERVER = 2,
-        DNS_CLIENT = 4,
-        DNS_SERVER = 8,
-        HTTP_CLIENT = 16,
-        HTTP_SERVER = 32,
-    };
+    // The service boxes set the core's service bits.
+    using enum ServiceBit;
 
     explicit CHostPropertiesDlg(QWidget* parent = nullptr);
 
