@@ -11,7 +11,7 @@
 
 #include "capture/c_capturerecorder.h"
 #include "devices/c_host.h"
-#include "devices/c_ping.h"
+#include "services/c_ping.h"
 #include "devices/c_switch.h"
 #include "support/countingconsole.h"
 #include "support/networkbench.h"

@@ -4,9 +4,9 @@
 #include <chrono>
 #include <cstdio>
 
-#include "console/c_consoleoutput.h"
+#include "net/c_consoleoutput.h"
 #include "devices/c_host.h"
-#include "devices/c_ping.h"
+#include "services/c_ping.h"
 #include "devices/c_switch.h"
 #include "support/countingconsole.h"
 #include "support/networkbench.h"

@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-#include "simulator/simulation.h"
+#include "kernel/simulation.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <string>
 
-#include "global/logsink.h"
-#include "global/simulationstate.h"
-#include "global/writelog.h"
-#include "simulator/simulation.h"
+#include "net/logsink.h"
+#include "kernel/simulationstate.h"
+#include "net/writelog.h"
+#include "kernel/simulation.h"
 
 namespace {
 

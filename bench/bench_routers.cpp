@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <string>
 
-#include "console/c_consoleoutput.h"
+#include "net/c_consoleoutput.h"
 #include "devices/c_host.h"
 #include "devices/c_interfacerouter.h"
-#include "devices/c_ping.h"
+#include "services/c_ping.h"
 #include "devices/c_router.h"
-#include "services/c_servicerip.h"
+#include "devices/c_servicerip.h"
 #include "support/countingconsole.h"
 #include "support/networkbench.h"
 

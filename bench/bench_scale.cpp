@@ -20,10 +20,10 @@
 #include "alloccount.h"
 #include "devices/c_host.h"
 #include "devices/c_interfacerouter.h"
-#include "devices/c_ping.h"
+#include "services/c_ping.h"
 #include "devices/c_router.h"
 #include "devices/c_switch.h"
-#include "global/logsink.h"
+#include "net/logsink.h"
 #include "support/countingconsole.h"
 #include "support/networkbench.h"
 

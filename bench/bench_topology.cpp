@@ -9,11 +9,11 @@
 #include "app/c_application.h"
 #include "app/c_bridge.h"
 #include "document/c_macpool.h"
-#include "global/logsink.h"
-#include "global/pacer.h"
-#include "global/simulationstate.h"
-#include "global/writelog.h"
-#include "simulator/c_simulator.h"
+#include "net/logsink.h"
+#include "kernel/pacer.h"
+#include "kernel/simulationstate.h"
+#include "net/writelog.h"
+#include "app/c_simulator.h"
 
 namespace {
 

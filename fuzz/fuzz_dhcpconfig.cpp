@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "services/c_servicedhcpserver.h"
+#include "devices/c_servicedhcpserver.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -5,9 +5,9 @@
 #include "app/c_bridge.h"
 #include "capture/c_capturerecorder.h"
 #include "capture/c_pcapng.h"
-#include "global/simulationstate.h"
-#include "other/c_connection.h"
-#include "simulator/c_simulator.h"
+#include "kernel/simulationstate.h"
+#include "net/c_connection.h"
+#include "app/c_simulator.h"
 
 namespace {
 constexpr const char* NO_SIMULATION = "the simulation is not running";

@@ -4,8 +4,8 @@
 #include "app/c_bridge.h"
 #include "app/c_completion.h"
 #include "app/c_eventqueue.h"
-#include "global/simulationstate.h"
-#include "simulator/c_simulator.h"
+#include "kernel/simulationstate.h"
+#include "app/c_simulator.h"
 
 C_FrameStepper& C_Application::stepperOf(C_Simulator& sim)
 {

@@ -6,10 +6,10 @@
 #include <mutex>
 #include <thread>
 
-#include "devices/wakeup.h"
-#include "global/realtimewait.h"
-#include "global/simulationstate.h"
-#include "simulator/simulation.h"
+#include "net/wakeup.h"
+#include "kernel/realtimewait.h"
+#include "kernel/simulationstate.h"
+#include "kernel/simulation.h"
 
 namespace {
 struct Done {

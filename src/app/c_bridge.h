@@ -15,7 +15,7 @@
 #include <limits>
 #include <memory>
 
-#include "simulator/process.h"
+#include "kernel/process.h"
 
 class CSimulation;
 

@@ -6,7 +6,7 @@
 #include <atomic>
 #include <memory>
 
-#include "console/c_consoleoutput.h"
+#include "net/c_consoleoutput.h"
 
 class CConsoleBox;
 

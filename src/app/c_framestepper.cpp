@@ -3,8 +3,8 @@
 #include <utility>
 #include <vector>
 
-#include "simulator/c_simulator.h"
-#include "simulator/eventlist.h"
+#include "app/c_simulator.h"
+#include "kernel/eventlist.h"
 
 C_FrameStepper::C_FrameStepper(C_Simulator& simulation) : sim(simulation)
 {

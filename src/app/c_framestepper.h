@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "other/c_frameevents.h"
+#include "net/c_frameevents.h"
 
 class C_Simulator;
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "global/texthelpers.h"
+#include "base/texthelpers.h"
 
 const char* ethernetTypeName(int type)
 {

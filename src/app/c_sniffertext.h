@@ -3,7 +3,7 @@
 // shared by every front end.
 #include <string>
 
-#include "other/c_sniffer.h"
+#include "net/c_sniffer.h"
 
 // Null when the type has no name (the window keeps its previous text).
 const char* ethernetTypeName(int type);

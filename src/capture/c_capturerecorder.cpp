@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "capture/c_wireformat.h"
-#include "global/writelog.h"
-#include "other/c_connection.h"
-#include "other/c_sniffer.h"
+#include "net/writelog.h"
+#include "net/c_connection.h"
+#include "net/c_sniffer.h"
 #include "protocols/c_packet.h"
 
 namespace {

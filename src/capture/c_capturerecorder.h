@@ -17,7 +17,7 @@
 
 #include "capture/c_capturewriter.h"
 #include "capture/c_pcapng.h"
-#include "other/c_frameobserver.h"
+#include "net/c_frameobserver.h"
 
 class C_Sniffer;
 

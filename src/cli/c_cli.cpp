@@ -19,14 +19,14 @@
 #include "console/c_consolebox.h"
 #include "console/c_consoledlg.h"
 #include "app/c_sniffertext.h"
-#include "devices/c_device.h"
+#include "net/c_device.h"
 #include "document/c_macpool.h"
-#include "global/logsink.h"
-#include "global/pacer.h"
-#include "global/simulationstate.h"
-#include "global/writelog.h"
-#include "other/c_connection.h"
-#include "simulator/c_simulator.h"
+#include "net/logsink.h"
+#include "kernel/pacer.h"
+#include "kernel/simulationstate.h"
+#include "net/writelog.h"
+#include "net/c_connection.h"
+#include "app/c_simulator.h"
 
 namespace {
 constexpr double NS = 1e9;

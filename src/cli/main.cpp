@@ -16,7 +16,7 @@
 #include <thread>
 
 #include "cli/c_cli.h"
-#include "global/pacer.h"
+#include "kernel/pacer.h"
 
 namespace {
 constexpr int EXIT_INTERRUPTED = 130;

@@ -6,7 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "global/texthelpers.h"
+#include "base/texthelpers.h"
 
 namespace {
 // Characters that typing inserts as they are.

@@ -23,9 +23,9 @@
 #include <string_view>
 #include <vector>
 
-#include "console/c_consoleoutput.h"
+#include "net/c_consoleoutput.h"
 #include "console/c_treecommanddlg.h"
-#include "global/ipaddress.h"
+#include "base/ipaddress.h"
 
 class C_Device;
 

@@ -3,11 +3,11 @@
 #include <cstdio>
 
 #include "console/c_modelrunner.h"
-#include "devices/c_arpcache.h"
+#include "net/c_arpcache.h"
 #include "devices/c_host.h"
-#include "devices/c_ping.h"
-#include "devices/c_tracert.h"
-#include "services/c_servicedhcpclient.h"
+#include "services/c_ping.h"
+#include "services/c_tracert.h"
+#include "devices/c_servicedhcpclient.h"
 
 namespace {
 constexpr const char* UNKNOWN_COMMAND = "!! Neznamy prikaz resp.nie je implementovany v aplikacii!!!";

@@ -5,11 +5,11 @@
 
 #include "console/c_modelrunner.h"
 #include "devices/c_interfacerouter.h"
-#include "devices/c_ping.h"
+#include "services/c_ping.h"
 #include "devices/c_router.h"
-#include "devices/c_routetable.h"
-#include "devices/c_tracert.h"
-#include "services/c_servicerip.h"
+#include "net/c_routetable.h"
+#include "services/c_tracert.h"
+#include "devices/c_servicerip.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 
 #include "console/c_modelrunner.h"
 #include "console/c_routerconsole.h"
-#include "devices/c_arpcache.h"
+#include "net/c_arpcache.h"
 #include "devices/c_interfacerouter.h"
 #include "devices/c_router.h"
-#include "devices/c_routetable.h"
-#include "global/simulationstate.h"
-#include "services/c_servicerip.h"
-#include "simulator/process.h"
-#include "simulator/simulation.h"
+#include "net/c_routetable.h"
+#include "kernel/simulationstate.h"
+#include "devices/c_servicerip.h"
+#include "kernel/process.h"
+#include "kernel/simulation.h"
 
 namespace {
 

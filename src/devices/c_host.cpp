@@ -2,13 +2,15 @@
 
 #include <cassert>
 
-#include "devices/c_arpcache.h"
+#include "net/c_arpcache.h"
+#include "net/writelog.h"
 #include "devices/c_interfacehost.h"
-#include "devices/c_ping.h"
-#include "devices/c_tracert.h"
+#include "services/c_ping.h"
+#include "services/c_tracert.h"
 #include "services/c_appservice.h"
-#include "services/c_servicedhcpclient.h"
-#include "services/c_servicedhcpserver.h"
+#include "devices/c_servicedhcpclient.h"
+#include "devices/c_servicedhcpserver.h"
+#include "services/c_servicednsclient.h"
 #include "services/c_servicednsserver.h"
 #include "services/c_servicehttpclient.h"
 #include "services/c_servicehttpserver.h"
@@ -49,6 +51,20 @@ C_Host::~C_Host()
     udpService.reset();
     ipService.reset();
     icmpService.reset();
+}
+
+int C_Host::createDnsClient()
+{
+    if (!udpService || !ipService) {
+        writeLog("Je potrebne aby existoval UDP aj IP service, pre vytvorenie DNS klienta !");
+        return -2;
+    }
+    if (dnsClient)
+        return -11;
+    auto client = std::make_unique<C_ServiceDnsClient>(this);
+    udpService->registerApplication(client.get(), DNS_CLIENT_PORT);
+    dnsClient = std::move(client);
+    return 0;
 }
 
 int C_Host::addInterface(const std::string& mac)

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "devices/c_device.h"
+#include "net/c_device.h"
 
 class C_Ping;
 class C_ServiceDhcpClient;
@@ -34,6 +34,16 @@ public:
     C_Tracert& getTracert() { return *tracert; }
     C_ServiceIpHost* getIpServiceHost() const;
 
+    C_Service* getIpService() const override { return ipService.get(); }
+    C_ServiceIcmp* getIcmpService() const override { return icmpService.get(); }
+    C_ServiceUdp* getUdpService() const override { return udpService.get(); }
+    C_ServiceTcp* getTcpService() const override { return tcpService.get(); }
+    C_AppService* getDnsClient() const override { return dnsClient.get(); }
+
+    // Creates the DNS client on UDP port 54: 0 created, -11 one exists, -2
+    // (with a log line) without the UDP or IP service.
+    int createDnsClient();
+
     // Application services; null while absent.
     C_ServiceDhcpClient* getDhcpClient() const { return dhcpClient.get(); }
     C_ServiceDhcpServer* getDhcpServer() const { return dhcpServer.get(); }
@@ -58,6 +68,11 @@ public:
     int createHttpClient();
 
 protected:
+    std::unique_ptr<C_AppService> dnsClient;
+    std::unique_ptr<C_Service> ipService;
+    std::unique_ptr<C_ServiceIcmp> icmpService;
+    std::unique_ptr<C_ServiceUdp> udpService;
+    std::unique_ptr<C_ServiceTcp> tcpService;
     std::unique_ptr<C_Ping> ping;
     std::unique_ptr<C_Tracert> tracert;
     std::unique_ptr<C_ServiceDhcpClient> dhcpClient;

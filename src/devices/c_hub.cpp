@@ -1,9 +1,9 @@
 #include "devices/c_hub.h"
 
-#include "devices/wakeup.h"
-#include "global/realtimewait.h"
-#include "global/simulationstate.h"
-#include "global/writelog.h"
+#include "net/wakeup.h"
+#include "kernel/realtimewait.h"
+#include "kernel/simulationstate.h"
+#include "net/writelog.h"
 #include "protocols/c_packet.h"
 
 void C_InterfaceRepeater::processBody()

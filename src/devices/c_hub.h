@@ -4,7 +4,7 @@
 // round-robin, one frame per round.
 #include <memory>
 
-#include "devices/c_device.h"
+#include "net/c_device.h"
 #include "devices/c_interfacehub.h"
 
 class C_Hub;

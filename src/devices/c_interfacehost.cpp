@@ -2,24 +2,24 @@
 
 #include <memory>
 
-#include "devices/c_arpcache.h"
-#include "devices/c_device.h"
+#include "net/c_arpcache.h"
+#include "net/c_device.h"
 #include "devices/c_host.h"
-#include "devices/c_routetable.h"
-#include "devices/wakeup.h"
-#include "global/joinedtext.h"
-#include "global/realtimewait.h"
-#include "global/standardrandom.h"
-#include "global/simulationstate.h"
-#include "global/writelog.h"
+#include "net/c_routetable.h"
+#include "net/wakeup.h"
+#include "base/joinedtext.h"
+#include "kernel/realtimewait.h"
+#include "base/standardrandom.h"
+#include "kernel/simulationstate.h"
+#include "net/writelog.h"
 #include "protocols/c_packet.h"
 #include "protocols/c_protarp.h"
 #include "protocols/c_protethernet.h"
 #include "protocols/c_protip.h"
 #include "services/c_service.h"
-#include "services/c_servicedhcpclient.h"
-#include "services/c_servicedhcpserver.h"
-#include "simulator/simulation.h"
+#include "devices/c_servicedhcpclient.h"
+#include "devices/c_servicedhcpserver.h"
+#include "kernel/simulation.h"
 
 namespace {
 // 1..254 from the program's random sequence.

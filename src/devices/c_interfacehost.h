@@ -6,7 +6,7 @@
 // ARP_WAIT_LIMIT ns) for the ARP reply about theirs.
 #include <string>
 
-#include "devices/c_interface.h"
+#include "net/c_interface.h"
 
 class C_InterfaceHost : public C_Interface {
 public:

@@ -1,7 +1,7 @@
 #pragma once
 // Hub and switch interfaces: their process only wakes the device's
 // forwarding process when a frame waits or the link changed.
-#include "devices/c_interface.h"
+#include "net/c_interface.h"
 
 class C_InterfaceRepeater : public C_Interface {
 public:

@@ -1,11 +1,11 @@
 #include "devices/c_interfacemswitch.h"
 
 #include "devices/c_managedswitch.h"
-#include "devices/repaintnotifier.h"
-#include "devices/wakeup.h"
-#include "global/realtimewait.h"
-#include "global/simulationstate.h"
-#include "other/c_connection.h"
+#include "net/repaintnotifier.h"
+#include "net/wakeup.h"
+#include "kernel/realtimewait.h"
+#include "kernel/simulationstate.h"
+#include "net/c_connection.h"
 
 namespace {
 

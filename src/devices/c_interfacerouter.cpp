@@ -2,19 +2,19 @@
 
 #include <memory>
 
-#include "devices/c_arpcache.h"
-#include "devices/c_device.h"
+#include "net/c_arpcache.h"
+#include "net/c_device.h"
 #include "devices/c_router.h"
-#include "devices/wakeup.h"
-#include "global/simulationstate.h"
-#include "global/writelog.h"
+#include "net/wakeup.h"
+#include "kernel/simulationstate.h"
+#include "net/writelog.h"
 #include "protocols/c_packet.h"
 #include "protocols/c_protarp.h"
 #include "protocols/c_protethernet.h"
 #include "protocols/c_protip.h"
 #include "services/c_service.h"
-#include "services/c_servicerip.h"
-#include "simulator/simulation.h"
+#include "devices/c_servicerip.h"
+#include "kernel/simulation.h"
 
 namespace {
 const IpAddress BROADCAST(255, 255, 255, 255);

@@ -9,7 +9,7 @@
 // down) everything arriving on it or queued for it is dropped silently.
 #include <string>
 
-#include "devices/c_interface.h"
+#include "net/c_interface.h"
 
 class C_InterfaceRouter : public C_Interface {
 public:

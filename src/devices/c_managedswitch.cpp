@@ -1,15 +1,15 @@
 #include "devices/c_managedswitch.h"
 
 #include "devices/c_hub.h"
-#include "devices/repaintnotifier.h"
-#include "devices/wakeup.h"
-#include "global/realtimewait.h"
-#include "global/simulationstate.h"
-#include "global/writelog.h"
-#include "other/c_connection.h"
+#include "net/repaintnotifier.h"
+#include "net/wakeup.h"
+#include "kernel/realtimewait.h"
+#include "kernel/simulationstate.h"
+#include "net/writelog.h"
+#include "net/c_connection.h"
 #include "protocols/c_packet.h"
 #include "protocols/c_protethernet.h"
-#include "services/c_servicestp.h"
+#include "devices/c_servicestp.h"
 
 // --- timers -------------------------------------------------------------------
 

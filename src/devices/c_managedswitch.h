@@ -12,9 +12,9 @@
 #include <memory>
 #include <string>
 
-#include "devices/c_device.h"
+#include "net/c_device.h"
 #include "devices/c_interfacemswitch.h"
-#include "devices/c_mactable.h"
+#include "net/c_mactable.h"
 
 class C_ManagedSwitch;
 class C_MSwitchProcess;

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "devices/c_interfacerouter.h"
-#include "devices/c_routetable.h"
-#include "devices/c_ping.h"
-#include "devices/c_tracert.h"
+#include "net/c_routetable.h"
+#include "services/c_ping.h"
+#include "services/c_tracert.h"
 #include "services/c_serviceicmp.h"
-#include "services/c_serviceiprouter.h"
-#include "services/c_servicerip.h"
+#include "devices/c_serviceiprouter.h"
+#include "devices/c_servicerip.h"
 #include "services/c_serviceudp.h"
 
 namespace {

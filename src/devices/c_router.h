@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "devices/c_device.h"
+#include "net/c_device.h"
 
 class C_InterfaceRouter;
 class C_Ping;
@@ -76,6 +76,8 @@ public:
     const std::string& getHostname() const { return hostname; }
     void setHostname(const std::string& name) { hostname = name; }
 
+    C_ServiceIcmp* getIcmpService() const override { return icmpService.get(); }
+    C_ServiceUdp* getUdpService() const override { return udpService.get(); }
     C_ServiceIpRouter* getIpRouterService() const { return ipRouterService.get(); }
     C_ServiceRip* getRipService() const { return ripService.get(); }
     C_Ping& getPing() { return *ping; }
@@ -87,6 +89,8 @@ private:
     std::vector<C_StaticRoute> staticRoutes_;
     std::string hostname = DEFAULT_HOSTNAME;
     std::unique_ptr<C_ServiceIpRouter> ipRouterService;
+    std::unique_ptr<C_ServiceIcmp> icmpService;
+    std::unique_ptr<C_ServiceUdp> udpService;
     std::unique_ptr<C_ServiceRip> ripService;
     std::unique_ptr<C_Ping> ping;
     std::unique_ptr<C_Tracert> tracert;

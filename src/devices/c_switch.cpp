@@ -1,9 +1,9 @@
 #include "devices/c_switch.h"
 
 #include "devices/c_hub.h"
-#include "global/realtimewait.h"
-#include "global/simulationstate.h"
-#include "global/writelog.h"
+#include "kernel/realtimewait.h"
+#include "kernel/simulationstate.h"
+#include "net/writelog.h"
 #include "protocols/c_packet.h"
 #include "protocols/c_protethernet.h"
 #include "protocols/c_protocol.h"

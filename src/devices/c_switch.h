@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "devices/c_device.h"
+#include "net/c_device.h"
 #include "devices/c_interfacehub.h"
-#include "devices/c_mactable.h"
+#include "net/c_mactable.h"
 
 class C_Switch;
 

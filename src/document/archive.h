@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "global/ipaddress.h"
+#include "base/ipaddress.h"
 
 class ArchiveError : public std::runtime_error {
 public:

@@ -6,7 +6,7 @@
 #include <string>
 #include <unordered_set>
 
-#include "global/standardrandom.h"
+#include "base/standardrandom.h"
 
 namespace {
 std::mutex mutex;

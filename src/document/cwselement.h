@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "global/ipaddress.h"
+#include "base/ipaddress.h"
 
 class C_Device;
 class C_Connection;

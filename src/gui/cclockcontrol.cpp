@@ -1,10 +1,10 @@
 #include "gui/cclockcontrol.h"
 
 #include "app/c_bridge.h"
-#include "global/pacer.h"
-#include "global/simulationstate.h"
-#include "other/c_refresh.h"
-#include "simulator/c_simulator.h"
+#include "kernel/pacer.h"
+#include "kernel/simulationstate.h"
+#include "app/c_refresh.h"
+#include "app/c_simulator.h"
 
 const double CClockControl::speeds[SPEED_COUNT] = {1.0, 2.0, 5.0, 10.0, Pacer::MAX_SPEED};
 const char* const CClockControl::speedNames[SPEED_COUNT] = {"1x", "2x", "5x", "10x", "max"};

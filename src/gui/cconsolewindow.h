@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "console/c_consoledlg.h"
-#include "console/c_consoleoutput.h"
+#include "net/c_consoleoutput.h"
 
 class CConsoleWindow;
 

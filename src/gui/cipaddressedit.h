@@ -9,7 +9,7 @@
 #include <QWidget>
 #include <array>
 
-#include "global/ipaddress.h"
+#include "base/ipaddress.h"
 
 class QLineEdit;
 

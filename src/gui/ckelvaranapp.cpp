@@ -4,7 +4,7 @@
 #include <QMetaObject>
 
 #include "app/c_eventqueue.h"
-#include "global/writelog.h"
+#include "net/writelog.h"
 
 CKelvaranApp::CKelvaranApp(QObject* parent) : QObject(parent), workingDir(QDir::currentPath().toStdString())
 {

@@ -5,8 +5,8 @@
 #include <QMetaObject>
 #include <QScrollBar>
 
-#include "global/logsink.h"
-#include "global/writelog.h"
+#include "net/logsink.h"
+#include "net/writelog.h"
 
 CKelvaranView::CKelvaranView(QWidget* parent) : QListWidget(parent)
 {

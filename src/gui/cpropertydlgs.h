@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "app/c_devicesettings.h"
-#include "global/ipaddress.h"
+#include "base/ipaddress.h"
 
 class CIpAddressEdit;
 class QCheckBox;

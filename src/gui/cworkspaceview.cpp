@@ -22,8 +22,8 @@
 #include "app/c_eventqueue.h"
 #include "app/c_portstate.h"
 #include "console/c_consoledlg.h"
-#include "devices/c_device.h"
-#include "global/simulationstate.h"
+#include "net/c_device.h"
+#include "kernel/simulationstate.h"
 #include "gui/ccapturefile.h"
 #include "gui/cconsolewindow.h"
 #include "gui/cdeviceicons.h"
@@ -34,7 +34,7 @@
 #include "gui/crouterpropertiesdlg.h"
 #include "gui/snifferdlg.h"
 #include "gui/webclientdlg.h"
-#include "simulator/c_simulator.h"
+#include "app/c_simulator.h"
 
 namespace {
 C_Simulator* runningSimulator()

@@ -25,7 +25,7 @@
 
 #include "app/c_application.h"
 #include "document/ckelvarandoc.h"
-#include "global/ipaddress.h"
+#include "base/ipaddress.h"
 
 class CKelvaranApp;
 class CConsoleWindow;

@@ -15,8 +15,8 @@
 #include "app/c_eventqueue.h"
 #include "app/c_sniffertext.h"
 #include "document/cwselement.h"
-#include "global/texthelpers.h"
-#include "other/c_connection.h"
+#include "base/texthelpers.h"
+#include "net/c_connection.h"
 
 // Simulation thread: queues each notification for the window's thread.
 class SnifferDlg::Relay : public C_SnifferObserver {

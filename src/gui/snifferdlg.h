@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "other/c_sniffer.h"
+#include "net/c_sniffer.h"
 
 struct ElementSlot;
 class QLineEdit;

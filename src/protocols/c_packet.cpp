@@ -4,7 +4,7 @@
 #include <cassert>
 #include <cstring>
 
-#include "global/freelist.h"
+#include "base/freelist.h"
 
 // Derived classes of another size take the ordinary heap.
 void* C_Packet::operator new(std::size_t size)

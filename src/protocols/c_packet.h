@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <span>
 
-#include "simulator/transaction.h"
+#include "kernel/transaction.h"
 
 inline constexpr int PACKET_BUFFER_SIZE = 1540;
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "global/ipaddress.h"
+#include "base/ipaddress.h"
 #include "protocols/c_protocol.h"
 
 inline constexpr int ARP_REQUEST = 1;

@@ -2,7 +2,7 @@
 // IP header view (28 bytes). See c_protocol.h for the length contract.
 #include <cstdint>
 
-#include "global/ipaddress.h"
+#include "base/ipaddress.h"
 #include "protocols/c_protocol.h"
 #include "protocols/c_prottcp.h"
 

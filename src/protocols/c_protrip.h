@@ -3,7 +3,7 @@
 // message is the UDP payload. See c_protocol.h for the length contract.
 #include <cstdint>
 
-#include "global/ipaddress.h"
+#include "base/ipaddress.h"
 #include "protocols/c_protocol.h"
 
 inline constexpr int RIP_COMMAND_RESPONSE = 2;

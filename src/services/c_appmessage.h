@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "protocols/c_packet.h"
-#include "simulator/transaction.h"
+#include "kernel/transaction.h"
 
 class C_TcpSession;
 

@@ -2,8 +2,8 @@
 
 #include <cassert>
 
-#include "devices/c_device.h"
-#include "global/simulationstate.h"
+#include "net/c_device.h"
+#include "kernel/simulationstate.h"
 
 C_AppServiceProcess::C_AppServiceProcess(C_AppService* service)
     : _process(service->getName().c_str(), simulatorInstance.load()), service(service)

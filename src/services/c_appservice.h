@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "simulator/entity.h"
-#include "simulator/process.h"
+#include "kernel/entity.h"
+#include "kernel/process.h"
 
 class C_AppService;
 class C_Device;

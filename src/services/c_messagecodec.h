@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "global/ipaddress.h"
+#include "base/ipaddress.h"
 
 class C_MessageWriter {
 public:

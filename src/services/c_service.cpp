@@ -4,9 +4,9 @@
 
 #include <cassert>
 
-#include "devices/wakeup.h"
-#include "global/realtimewait.h"
-#include "global/simulationstate.h"
+#include "net/wakeup.h"
+#include "kernel/realtimewait.h"
+#include "kernel/simulationstate.h"
 
 void deliver(Queue& queue, Transaction* item, _process* process)
 {

@@ -9,8 +9,8 @@
 // holding on a timer).
 #include <memory>
 
-#include "simulator/entity.h"
-#include "simulator/process.h"
+#include "kernel/entity.h"
+#include "kernel/process.h"
 
 class C_Device;
 class C_Service;

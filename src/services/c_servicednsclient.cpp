@@ -2,17 +2,17 @@
 
 #include <memory>
 
-#include "devices/c_device.h"
-#include "devices/wakeup.h"
-#include "global/realtimewait.h"
-#include "global/simulationstate.h"
-#include "global/writelog.h"
+#include "net/c_device.h"
+#include "net/wakeup.h"
+#include "kernel/realtimewait.h"
+#include "kernel/simulationstate.h"
+#include "net/writelog.h"
 #include "protocols/c_packet.h"
 #include "protocols/c_protip.h"
 #include "protocols/c_protudp.h"
 #include "services/c_servicednsserver.h"
 #include "services/c_serviceudp.h"
-#include "simulator/simulation.h"
+#include "kernel/simulation.h"
 
 namespace {
 class C_DnsClientProcess : public C_UdpAppProcess {

@@ -9,8 +9,8 @@
 #include <deque>
 #include <string>
 
-#include "devices/c_dnsresultlistener.h"
-#include "global/ipaddress.h"
+#include "net/c_dnsresultlistener.h"
+#include "base/ipaddress.h"
 #include "services/c_appservice.h"
 
 inline constexpr int DNS_CACHE_SIZE = 5;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "global/ipaddress.h"
+#include "base/ipaddress.h"
 #include "protocols/c_protethernet.h"
 #include "protocols/c_protip.h"
 #include "protocols/c_protudp.h"

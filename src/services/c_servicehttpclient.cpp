@@ -2,18 +2,18 @@
 
 #include <memory>
 
-#include "devices/c_device.h"
-#include "devices/wakeup.h"
-#include "global/realtimewait.h"
-#include "global/simulationstate.h"
-#include "global/writelog.h"
+#include "net/c_device.h"
+#include "net/wakeup.h"
+#include "kernel/realtimewait.h"
+#include "kernel/simulationstate.h"
+#include "net/writelog.h"
 #include "protocols/c_packet.h"
 #include "services/c_appmessage.h"
 #include "services/c_httpresultlistener.h"
 #include "services/c_servicehttpserver.h"
 #include "services/c_servicetcp.h"
 #include "services/c_tcpsession.h"
-#include "simulator/simulation.h"
+#include "kernel/simulation.h"
 
 namespace {
 class C_HttpClientProcess : public C_TcpAppProcess {

@@ -10,8 +10,8 @@
 // the server. Every fetch ends with one of the codes other than 5.
 #include <string>
 
-#include "devices/c_dnsresultlistener.h"
-#include "global/ipaddress.h"
+#include "net/c_dnsresultlistener.h"
+#include "base/ipaddress.h"
 #include "services/c_appservice.h"
 
 class C_HttpResultListener;

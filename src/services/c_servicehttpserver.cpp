@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <memory>
 
-#include "devices/c_device.h"
-#include "global/simulationstate.h"
-#include "global/writelog.h"
+#include "net/c_device.h"
+#include "kernel/simulationstate.h"
+#include "net/writelog.h"
 #include "protocols/c_packet.h"
 #include "services/c_appmessage.h"
 #include "services/c_messagecodec.h"

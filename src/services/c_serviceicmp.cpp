@@ -2,11 +2,11 @@
 
 #include <cassert>
 
-#include "devices/c_device.h"
-#include "devices/c_echorecord.h"
-#include "devices/c_ping.h"
-#include "global/joinedtext.h"
-#include "global/writelog.h"
+#include "net/c_device.h"
+#include "net/c_echorecord.h"
+#include "services/c_ping.h"
+#include "base/joinedtext.h"
+#include "net/writelog.h"
 #include "protocols/c_packet.h"
 #include "protocols/c_proticmp.h"
 #include "protocols/c_protip.h"

@@ -5,7 +5,7 @@
 //
 // The outgoing queue holds C_EchoRecord requests from ping; the incoming
 // queue holds ICMP packets with their IP header still on.
-#include "global/ipaddress.h"
+#include "base/ipaddress.h"
 #include "services/c_service.h"
 
 class C_EchoRecord;

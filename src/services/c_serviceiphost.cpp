@@ -2,10 +2,10 @@
 
 #include <cassert>
 
-#include "devices/c_device.h"
-#include "devices/wakeup.h"
-#include "global/joinedtext.h"
-#include "global/writelog.h"
+#include "net/c_device.h"
+#include "net/wakeup.h"
+#include "base/joinedtext.h"
+#include "net/writelog.h"
 #include "protocols/c_packet.h"
 #include "protocols/c_protip.h"
 

@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <cassert>
 
-#include "devices/c_device.h"
-#include "devices/wakeup.h"
-#include "global/realtimewait.h"
-#include "global/simulationstate.h"
-#include "global/writelog.h"
+#include "net/c_device.h"
+#include "net/wakeup.h"
+#include "kernel/realtimewait.h"
+#include "kernel/simulationstate.h"
+#include "net/writelog.h"
 #include "protocols/c_packet.h"
 #include "protocols/c_protip.h"
 #include "services/c_appservice.h"
 #include "services/c_tcpsession.h"
-#include "simulator/simulation.h"
+#include "kernel/simulation.h"
 
 namespace {
 constexpr int PORT_MASK = 0xFFFF;

@@ -11,7 +11,7 @@
 #include <array>
 #include <memory>
 
-#include "global/ipaddress.h"
+#include "base/ipaddress.h"
 #include "services/c_service.h"
 
 class C_Packet;

@@ -3,8 +3,8 @@
 #include <cassert>
 #include <cstdio>
 
-#include "devices/c_device.h"
-#include "global/writelog.h"
+#include "net/c_device.h"
+#include "net/writelog.h"
 #include "protocols/c_packet.h"
 #include "protocols/c_protip.h"
 #include "protocols/c_protudp.h"

@@ -4,19 +4,19 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "devices/c_device.h"
-#include "devices/wakeup.h"
-#include "global/realtimewait.h"
-#include "global/simulationstate.h"
-#include "global/standardrandom.h"
-#include "global/writelog.h"
+#include "net/c_device.h"
+#include "net/wakeup.h"
+#include "kernel/realtimewait.h"
+#include "kernel/simulationstate.h"
+#include "base/standardrandom.h"
+#include "net/writelog.h"
 #include "protocols/c_packet.h"
 #include "protocols/c_protip.h"
 #include "protocols/c_prottcp.h"
 #include "services/c_appmessage.h"
 #include "services/c_appservice.h"
 #include "services/c_servicetcp.h"
-#include "simulator/simulation.h"
+#include "kernel/simulation.h"
 
 namespace {
 constexpr int SEQUENCE_MASK = 0xFFFF;

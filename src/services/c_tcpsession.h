@@ -14,7 +14,7 @@
 // 65535 still reads as "greater".
 #include <memory>
 
-#include "global/ipaddress.h"
+#include "base/ipaddress.h"
 #include "services/c_service.h"
 
 class C_Packet;

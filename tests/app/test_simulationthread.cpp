@@ -7,12 +7,12 @@
 #include "app/c_bridge.h"
 #include "app/c_simulationthread.h"
 #include "devices/c_switch.h"
-#include "global/logsink.h"
-#include "global/pacer.h"
-#include "global/simulationstate.h"
-#include "global/writelog.h"
-#include "other/c_connection.h"
-#include "simulator/c_simulator.h"
+#include "net/logsink.h"
+#include "kernel/pacer.h"
+#include "kernel/simulationstate.h"
+#include "net/writelog.h"
+#include "net/c_connection.h"
+#include "app/c_simulator.h"
 #include "support/station.h"
 
 using namespace testing_support;

@@ -20,7 +20,7 @@
 #include "protocols/c_prottcp.h"
 #include "protocols/c_protudp.h"
 #include "protocols/wirebytes.h"
-#include "services/c_servicedhcpserver.h"
+#include "devices/c_servicedhcpserver.h"
 #include "services/c_servicednsserver.h"
 #include "services/c_servicehttpserver.h"
 

@@ -17,7 +17,7 @@
 
 #include "capture/pcapngreader.h"
 #include "cli/c_cli.h"
-#include "global/pacer.h"
+#include "kernel/pacer.h"
 
 namespace fs = std::filesystem;
 

@@ -12,8 +12,8 @@
 #include "cli/c_cli.h"
 #include "document/c_macpool.h"
 #include "document/documentfile.h"
-#include "global/pacer.h"
-#include "global/standardrandom.h"
+#include "kernel/pacer.h"
+#include "base/standardrandom.h"
 
 namespace {
 

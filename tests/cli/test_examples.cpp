@@ -14,9 +14,9 @@
 #include "app/c_application.h"
 #include "cli/c_cli.h"
 #include "app/c_bridge.h"
-#include "global/pacer.h"
-#include "global/simulationstate.h"
-#include "simulator/simulation.h"
+#include "kernel/pacer.h"
+#include "kernel/simulationstate.h"
+#include "kernel/simulation.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cli/c_cli.h"
-#include "global/pacer.h"
+#include "kernel/pacer.h"
 
 namespace {
 

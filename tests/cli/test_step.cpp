@@ -10,10 +10,10 @@
 
 #include "cli/c_cli.h"
 #include "document/c_macpool.h"
-#include "global/pacer.h"
-#include "global/standardrandom.h"
-#include "other/c_frameevents.h"
-#include "simulator/c_simulator.h"
+#include "kernel/pacer.h"
+#include "base/standardrandom.h"
+#include "net/c_frameevents.h"
+#include "app/c_simulator.h"
 
 namespace {
 

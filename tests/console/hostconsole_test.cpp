@@ -10,8 +10,8 @@
 #include "console/c_hostconsole.h"
 #include "consoletest.h"
 #include "devices/c_host.h"
-#include "devices/c_ping.h"
-#include "devices/c_tracert.h"
+#include "services/c_ping.h"
+#include "services/c_tracert.h"
 #include "support/networkbench.h"
 
 using namespace testing_support;

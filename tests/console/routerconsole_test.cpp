@@ -6,8 +6,8 @@
 #include <random>
 #include <string_view>
 
-#include "devices/c_ping.h"
-#include "devices/c_tracert.h"
+#include "services/c_ping.h"
+#include "services/c_tracert.h"
 #include "routerrig.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include "consoletest.h"
 #include "devices/c_interfacerouter.h"
 #include "devices/c_router.h"
-#include "devices/c_routetable.h"
-#include "services/c_servicerip.h"
+#include "net/c_routetable.h"
+#include "devices/c_servicerip.h"
 #include "support/networkbench.h"
 
 using namespace testing_support;

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "devices/c_arpcache.h"
+#include "net/c_arpcache.h"
 #include "routerrig.h"
 
 namespace {

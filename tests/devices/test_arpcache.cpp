@@ -1,7 +1,7 @@
 // The ARP cache ring, its lifetimes and its timer.
 #include <gtest/gtest.h>
 
-#include "devices/c_arpcache.h"
+#include "net/c_arpcache.h"
 #include "support/networkbench.h"
 
 using namespace testing_support;

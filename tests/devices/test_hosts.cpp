@@ -1,12 +1,12 @@
 // Hosts across hubs and switches: ARP, pending packets and ping.
 #include <gtest/gtest.h>
 
-#include "devices/c_arpcache.h"
+#include "net/c_arpcache.h"
 #include "devices/c_host.h"
 #include "devices/c_hub.h"
 #include "devices/c_interfacehost.h"
-#include "devices/c_ping.h"
-#include "devices/c_routetable.h"
+#include "services/c_ping.h"
+#include "net/c_routetable.h"
 #include "devices/c_switch.h"
 #include "protocols/c_protarp.h"
 #include "protocols/c_protethernet.h"

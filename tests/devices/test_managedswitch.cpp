@@ -5,9 +5,9 @@
 #include <array>
 
 #include "devices/c_managedswitch.h"
-#include "devices/repaintnotifier.h"
-#include "devices/wakeup.h"
-#include "services/c_servicestp.h"
+#include "net/repaintnotifier.h"
+#include "net/wakeup.h"
+#include "devices/c_servicestp.h"
 #include "support/bpduprobe.h"
 #include "support/networkbench.h"
 #include "support/station.h"

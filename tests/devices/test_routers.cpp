@@ -5,19 +5,19 @@
 #include <algorithm>
 #include <functional>
 
-#include "devices/c_arpcache.h"
+#include "net/c_arpcache.h"
 #include "devices/c_host.h"
 #include "devices/c_interfacerouter.h"
-#include "devices/c_ping.h"
+#include "services/c_ping.h"
 #include "devices/c_router.h"
 #include "devices/c_switch.h"
-#include "devices/c_tracert.h"
-#include "services/c_servicerip.h"
+#include "services/c_tracert.h"
+#include "devices/c_servicerip.h"
 #include "protocols/c_packet.h"
 #include "protocols/c_proticmp.h"
 #include "protocols/c_protip.h"
 #include "protocols/c_protudp.h"
-#include "services/c_serviceiprouter.h"
+#include "devices/c_serviceiprouter.h"
 #include "support/captureconsole.h"
 #include "support/networkbench.h"
 

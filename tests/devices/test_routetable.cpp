@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "devices/c_routetable.h"
+#include "net/c_routetable.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "devices/c_hub.h"
 #include "devices/c_managedswitch.h"
 #include "devices/c_switch.h"
-#include "services/c_servicestp.h"
+#include "devices/c_servicestp.h"
 #include "support/bpduprobe.h"
 #include "support/networkbench.h"
 #include "support/station.h"

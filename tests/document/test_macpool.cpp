@@ -4,7 +4,7 @@
 #include <set>
 
 #include "document/c_macpool.h"
-#include "global/standardrandom.h"
+#include "base/standardrandom.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "app/c_bridge.h"
 #include "capture/pcapngreader.h"
 #include "document/c_macpool.h"
-#include "global/pacer.h"
+#include "kernel/pacer.h"
 #include "gui/ccapturefile.h"
 #include "gui/cipaddressedit.h"
 #include "gui/cconsolewindow.h"

@@ -18,7 +18,7 @@
 #include "console/c_consolebox.h"
 #include "devices/c_host.h"
 #include "document/c_macpool.h"
-#include "global/pacer.h"
+#include "kernel/pacer.h"
 #include "gui/cconsolewindow.h"
 #include "gui/cipaddressedit.h"
 #include "gui/cdevicelistview.h"

@@ -5,8 +5,8 @@
 #include <QtTest>
 #include <thread>
 
-#include "global/logsink.h"
-#include "global/writelog.h"
+#include "net/logsink.h"
+#include "net/writelog.h"
 #include "gui/ckelvaranview.h"
 #include "guitest.h"
 

@@ -7,7 +7,7 @@
 
 #include "app/c_bridge.h"
 #include "console/c_consolebox.h"
-#include "global/pacer.h"
+#include "kernel/pacer.h"
 #include "gui/cconsolewindow.h"
 #include "gui/cdevicelistview.h"
 #include "gui/ckelvaranapp.h"

@@ -7,7 +7,7 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-#include "global/pacer.h"
+#include "kernel/pacer.h"
 #include "console/c_consolebox.h"
 #include "gui/cconsolewindow.h"
 #include "gui/cdeviceicons.h"

@@ -12,7 +12,7 @@
 
 #include "console/c_consolebox.h"
 #include "console/c_consoledlg.h"
-#include "global/pacer.h"
+#include "kernel/pacer.h"
 #include "gui/ckelvaranapp.h"
 #include "gui/ckelvaranview.h"
 #include "gui/cmainframe.h"

@@ -9,7 +9,7 @@
 
 #include "console/c_consolebox.h"
 #include "console/c_consoledlg.h"
-#include "global/pacer.h"
+#include "kernel/pacer.h"
 #include "gui/cclockcontrol.h"
 #include "gui/ckelvaranapp.h"
 #include "gui/cmainframe.h"

@@ -8,7 +8,7 @@
 #include <QtTest>
 
 #include "app/c_bridge.h"
-#include "global/pacer.h"
+#include "kernel/pacer.h"
 #include "gui/ckelvaranapp.h"
 #include "gui/cdevicelistview.h"
 #include "gui/cdeviceicons.h"

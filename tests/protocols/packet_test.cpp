@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "protocols/c_packet.h"
-#include "simulator/linkage.h"
+#include "kernel/linkage.h"
 #include "wirebytes.h"
 
 using namespace wire_test;

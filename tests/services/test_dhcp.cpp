@@ -4,8 +4,8 @@
 
 #include "devices/c_host.h"
 #include "devices/c_switch.h"
-#include "services/c_servicedhcpclient.h"
-#include "services/c_servicedhcpserver.h"
+#include "devices/c_servicedhcpclient.h"
+#include "devices/c_servicedhcpserver.h"
 #include "support/networkbench.h"
 
 using namespace testing_support;

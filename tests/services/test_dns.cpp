@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "devices/c_host.h"
-#include "devices/c_ping.h"
+#include "services/c_ping.h"
 #include "devices/c_switch.h"
 #include "services/c_server.h"
 #include "services/c_servicednsclient.h"

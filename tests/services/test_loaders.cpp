@@ -9,7 +9,7 @@
 
 #include "devices/c_host.h"
 #include "services/c_messagecodec.h"
-#include "services/c_servicedhcpserver.h"
+#include "devices/c_servicedhcpserver.h"
 #include "services/c_servicednsserver.h"
 #include "services/c_servicehttpserver.h"
 #include "support/networkbench.h"

@@ -7,7 +7,7 @@
 
 #include "devices/c_host.h"
 #include "devices/c_interfacerouter.h"
-#include "devices/c_ping.h"
+#include "services/c_ping.h"
 #include "devices/c_router.h"
 #include "devices/c_switch.h"
 #include "protocols/c_packet.h"
@@ -15,7 +15,7 @@
 #include "protocols/c_protrip.h"
 #include "protocols/c_protudp.h"
 #include "services/c_service.h"
-#include "services/c_servicerip.h"
+#include "devices/c_servicerip.h"
 #include "support/captureconsole.h"
 #include "support/networkbench.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "devices/c_managedswitch.h"
-#include "devices/wakeup.h"
-#include "services/c_servicestp.h"
+#include "net/wakeup.h"
+#include "devices/c_servicestp.h"
 #include "support/bpduprobe.h"
 #include "support/networkbench.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "devices/c_device.h"
+#include "net/c_device.h"
 #include "protocols/c_packet.h"
 #include "protocols/c_protethernet.h"
 #include "protocols/c_protstp.h"

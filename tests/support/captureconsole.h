@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "console/c_consoleoutput.h"
+#include "net/c_consoleoutput.h"
 
 namespace testing_support {
 

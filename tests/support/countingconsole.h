@@ -3,7 +3,7 @@
 // answer and all of them (benchmarks and long scenarios that need no text).
 #include <string>
 
-#include "console/c_consoleoutput.h"
+#include "net/c_consoleoutput.h"
 
 namespace testing_support {
 

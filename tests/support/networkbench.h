@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "devices/c_device.h"
-#include "global/logsink.h"
-#include "global/pacer.h"
-#include "global/simulationstate.h"
-#include "global/writelog.h"
-#include "other/c_connection.h"
+#include "net/c_device.h"
+#include "net/logsink.h"
+#include "kernel/pacer.h"
+#include "kernel/simulationstate.h"
+#include "net/writelog.h"
+#include "net/c_connection.h"
 #include "support/testsim.h"
 
 namespace testing_support {

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "devices/c_device.h"
+#include "net/c_device.h"
 #include "protocols/c_packet.h"
 #include "protocols/c_protethernet.h"
-#include "simulator/simulation.h"
+#include "kernel/simulation.h"
 
 namespace testing_support {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "simulator/simulation.h"
+#include "kernel/simulation.h"
 
 namespace testing_support {
 

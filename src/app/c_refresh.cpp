@@ -1,0 +1,44 @@
+#include "app/c_refresh.h"
+
+#include "kernel/formatsimtime.h"
+#include "kernel/realtimewait.h"
+#include "kernel/simulationstate.h"
+#include "net/writelog.h"
+
+C_Refresh::C_Refresh(CSimulation* simulation, double period) : _process("Delay Process", simulation), period(period)
+{
+}
+
+void C_Refresh::post(Request request)
+{
+    std::lock_guard lock(mutex);
+    requests.push_back(std::move(request));
+}
+
+void C_Refresh::body()
+{
+    writeLog("Refresh process ADDED and STARTED!");
+    for (;;) {
+        if (simulationStopping) {
+            passivate();
+            continue;
+        }
+        std::deque<Request> batch;
+        {
+            std::lock_guard lock(mutex);
+            batch.swap(requests);
+        }
+        for (Request& r : batch)
+            r();
+        if (clockChanged)
+            clockChanged(formatSimTime(owner, false));
+        realTimeWait(owner, period, this);
+        hold(period);
+    }
+}
+
+bool C_Refresh::hasRequests()
+{
+    std::lock_guard lock(mutex);
+    return !requests.empty();
+}

@@ -1,0 +1,80 @@
+#include "app/c_simulator.h"
+
+#include <algorithm>
+
+#include "capture/c_pcapng.h"
+#include "net/c_device.h"
+#include "net/c_interface.h"
+#include "kernel/realtimewait.h"
+#include "kernel/simulationstate.h"
+#include "net/c_connection.h"
+
+C_Simulator::C_Simulator(double endTime, const char* name) : CProcessSimulation(endTime, name)
+{
+    setSimulatorInstance(this);
+    flags |= CLOCK_HOOK;
+    refresh = std::make_unique<C_Refresh>(this, REFRESH_PERIOD);
+    load = std::make_unique<C_LoadProcess>(this);
+    bridge = std::make_unique<C_Bridge>(this);
+}
+
+C_Simulator::~C_Simulator()
+{
+    captures.endAll();
+    destroyTopology();
+    bridge.reset();
+    load.reset();
+    refresh.reset();
+    if (simulatorInstance.load() == this)
+        setSimulatorInstance(nullptr);
+}
+
+void C_Simulator::initSimulation()
+{
+    refresh->activateAfter(_process::current);
+    load->activate(0.0, 0);
+}
+
+void C_Simulator::clockAdvancing(double from, double to)
+{
+    double requestAt;
+    if (paceClock(from, to, requestAt))
+        bridge->serveAt(requestAt);
+}
+
+C_Device* C_Simulator::adopt(std::unique_ptr<C_Device> device)
+{
+    devices.push_back(std::move(device));
+    return devices.back().get();
+}
+
+C_Connection* C_Simulator::adopt(std::unique_ptr<C_Connection> connection)
+{
+    connection->setFrameEvents(&frameEvents);
+    connections.push_back(std::move(connection));
+    C_Connection* made = connections.back().get();
+    if (captures.isRecordingAll())
+        captures.cableAdded({made, pcapng::cableName(made->getFirst()->getDevice()->getName(),
+                                                     made->getSecond()->getDevice()->getName())});
+    return made;
+}
+
+void C_Simulator::destroy(C_Device* device)
+{
+    auto it = std::find_if(devices.begin(), devices.end(), [&](auto& d) { return d.get() == device; });
+    if (it != devices.end())
+        devices.erase(it);
+}
+
+void C_Simulator::destroy(C_Connection* connection)
+{
+    auto it = std::find_if(connections.begin(), connections.end(), [&](auto& c) { return c.get() == connection; });
+    if (it != connections.end())
+        connections.erase(it);
+}
+
+void C_Simulator::destroyTopology()
+{
+    connections.clear();
+    devices.clear();
+}

@@ -1,0 +1,104 @@
+#include "devices/c_servicedhcpclient.h"
+
+#include <memory>
+
+#include "devices/c_host.h"
+#include "net/c_interface.h"
+#include "net/wakeup.h"
+#include "kernel/realtimewait.h"
+#include "kernel/simulationstate.h"
+#include "net/writelog.h"
+#include "protocols/c_packet.h"
+#include "protocols/c_protethernet.h"
+#include "devices/c_servicedhcpserver.h"
+
+namespace {
+class C_DhcpClientProcess : public C_ServiceProcess {
+public:
+    using C_ServiceProcess::C_ServiceProcess;
+    void body() override { static_cast<C_ServiceDhcpClient*>(service)->run(); }
+};
+}  // namespace
+
+C_ServiceDhcpClient::C_ServiceDhcpClient(C_Device* device) : C_Service(device)
+{
+    process = std::make_unique<C_DhcpClientProcess>("DHCP Client", this);
+    wake(process.get());
+}
+
+C_ServiceDhcpClient::~C_ServiceDhcpClient() = default;
+
+void C_ServiceDhcpClient::renew()
+{
+    wake(process.get());
+}
+
+bool C_ServiceDhcpClient::isWaiting() const
+{
+    return !process->idle();
+}
+
+void C_ServiceDhcpClient::apply(const DhcpMessage& answer)
+{
+    if (C_Interface* first = device->getInterface(0); first && answer.hasAddress)
+        first->setIpMask(answer.ip, answer.mask);
+    if (answer.hasPreferredDns)
+        device->setPreferredDns(answer.preferredDns);
+    if (answer.hasAlternateDns)
+        device->setAlternateDns(answer.alternateDns);
+    if (answer.hasGateway)
+        if (auto* host = dynamic_cast<C_Host*>(device))
+            host->setDefaultGateway(answer.gateway);
+}
+
+void C_ServiceDhcpClient::run()
+{
+    for (;;) {
+        if (simulationStopping) {
+            passivate();
+            continue;
+        }
+        C_Interface* first = device->getInterface(0);
+        if (!first) {
+            passivate();
+            continue;
+        }
+        // The request: only the client MAC is filled in.
+        DhcpMessage request;
+        request.mac = first->getMac();
+        const std::vector<std::uint8_t> bytes = request.encode();
+        auto frame = std::make_unique<C_Packet>(bytes.data(), int(bytes.size()));
+        if (!C_ProtEthernet::encapsulate(*frame, MAC_BROADCAST, first->getMac(), ETHERTYPE_DHCP_REQUEST)) {
+            passivate();
+            continue;
+        }
+        if (first->linkState != LINK_UP) {
+            writeLog(device->getName() + " DHCP klient nemohol poslat ziadost, lebo interface je DOWN");
+            frame.reset();
+            passivate();
+            continue;
+        }
+        first->sendFrame(frame.release());
+        writeLog(device->getName() + " DHCP klient poslal ziadost");
+        // A server on the same host hears the request directly.
+        if (auto* host = dynamic_cast<C_Host*>(device); host && host->getDhcpServer())
+            host->getDhcpServer()->deliverIncoming(new C_Packet(bytes.data(), int(bytes.size())));
+        realTimeWait(process->owner, DHCP_ANSWER_WAIT, process.get());
+        hold(DHCP_ANSWER_WAIT);
+        if (!incomingQueue.empty()) {
+            std::unique_ptr<C_Packet> packet(static_cast<C_Packet*>(incomingQueue.remove()));
+            DhcpMessage answer;
+            if (DhcpMessage::decode(packet->bytes(), answer)) {
+                packet.reset();
+                apply(answer);
+                writeLog(device->getName() + " DHCP klient spracoval ziadost");
+            }
+        }
+        passivate();
+        // Woken by renew: answers that came too late are stale.
+        while (!incomingQueue.empty()) {
+            delete incomingQueue.remove();
+            writeLog(device->getName() + " odstranil neocakavany DHCP response paket");
+        }
+    }
+}

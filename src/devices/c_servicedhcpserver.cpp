@@ -1,0 +1,322 @@
+#include "devices/c_servicedhcpserver.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+
+#include "net/c_device.h"
+#include "devices/c_host.h"
+#include "net/c_routetable.h"
+#include "kernel/simulationstate.h"
+#include "net/writelog.h"
+#include "protocols/c_packet.h"
+#include "protocols/c_protethernet.h"
+#include "services/c_messagecodec.h"
+#include "devices/c_servicedhcpclient.h"
+
+namespace {
+const IpAddress BROADCAST(255, 255, 255, 255);
+constexpr int LAST_HOST_OCTET = 254;
+constexpr int FIRST_AFTER_CARRY = 2;
+
+class C_DhcpServerProcess : public C_ServiceProcess {
+public:
+    using C_ServiceProcess::C_ServiceProcess;
+    void body() override { static_cast<C_ServiceDhcpServer*>(service)->run(); }
+};
+
+bool isFlag(int v)
+{
+    return v == 0 || v == 1;
+}
+
+// Smallest network that still has a host address besides network and
+// broadcast: two host bits.
+constexpr std::uint32_t MIN_HOST_PART = 3;
+}  // namespace
+
+bool isPoolHostAddress(IpAddress a, IpAddress mask)
+{
+    const std::uint32_t hostBits = ~C_RouteTable::rank(mask);
+    if ((hostBits & (hostBits + 1)) != 0 || hostBits < MIN_HOST_PART)
+        return false;
+    const std::uint32_t host = C_RouteTable::rank(a) & hostBits;
+    return host != 0 && host != hostBits;
+}
+
+bool advancePoolAddress(IpAddress& a)
+{
+    IpAddress next = a;
+    for (int i = 3; i >= 0; --i) {
+        if (next.octet(i) < LAST_HOST_OCTET) {
+            ++next.octet(i);
+            a = next;
+            return true;
+        }
+        if (i == 0)
+            return false;
+        next.octet(i) = FIRST_AFTER_CARRY;
+    }
+    return false;
+}
+
+std::vector<std::uint8_t> DhcpMessage::encode() const
+{
+    C_MessageWriter w;
+    w.putText(mac);
+    w.putIp(ip);
+    w.putIp(mask);
+    w.putInt(hasAddress);
+    w.putIp(gateway);
+    w.putInt(hasGateway);
+    w.putIp(preferredDns);
+    w.putInt(hasPreferredDns);
+    w.putIp(alternateDns);
+    w.putInt(hasAlternateDns);
+    return w.data();
+}
+
+bool DhcpMessage::decode(std::span<const std::uint8_t> bytes, DhcpMessage& out)
+{
+    C_MessageReader r(bytes);
+    DhcpMessage m;
+    m.mac = r.getText(MAX_MAC_LENGTH);
+    m.ip = r.getIp();
+    m.mask = r.getIp();
+    m.hasAddress = r.getInt();
+    m.gateway = r.getIp();
+    m.hasGateway = r.getInt();
+    m.preferredDns = r.getIp();
+    m.hasPreferredDns = r.getInt();
+    m.alternateDns = r.getIp();
+    m.hasAlternateDns = r.getInt();
+    if (!r.ok())
+        return false;
+    out = std::move(m);
+    return true;
+}
+
+std::vector<std::uint8_t> DhcpConfiguration::encode() const
+{
+    C_MessageWriter w;
+    w.putIp(poolNext);
+    w.putIp(poolMask);
+    w.putInt(poolConfigured);
+    w.putIp(gateway);
+    w.putInt(hasGateway);
+    w.putIp(preferredDns);
+    w.putInt(hasPreferredDns);
+    w.putIp(alternateDns);
+    w.putInt(hasAlternateDns);
+    w.putInt(int(leases.size()));
+    w.putInt(capacity);
+    for (const DhcpLease& l : leases) {
+        w.putText(l.mac);
+        w.putIp(l.ip);
+        w.putIp(l.mask);
+        w.putIp(l.gateway);
+        w.putIp(l.preferredDns);
+        w.putIp(l.alternateDns);
+    }
+    return w.data();
+}
+
+int DhcpConfiguration::decode(std::span<const std::uint8_t> bytes, DhcpConfiguration& out)
+{
+    C_MessageReader r(bytes);
+    DhcpConfiguration c;
+    c.poolNext = r.getIp();
+    c.poolMask = r.getIp();
+    c.poolConfigured = r.getInt();
+    c.gateway = r.getIp();
+    c.hasGateway = r.getInt();
+    c.preferredDns = r.getIp();
+    c.hasPreferredDns = r.getInt();
+    c.alternateDns = r.getIp();
+    c.hasAlternateDns = r.getInt();
+    const int count = r.getInt();
+    c.capacity = r.getInt();
+    if (!r.ok() || !isFlag(c.poolConfigured) || !isFlag(c.hasGateway) || !isFlag(c.hasPreferredDns) ||
+        !isFlag(c.hasAlternateDns) || count < 0 || c.capacity < count || c.capacity > SERVER_TABLE_CAPACITY_LIMIT)
+        return SERVER_FILE_MALFORMED;
+    for (int i = 0; i < count && r.ok(); ++i) {
+        DhcpLease l;
+        l.mac = r.getText(DhcpMessage::MAX_MAC_LENGTH);
+        l.ip = r.getIp();
+        l.mask = r.getIp();
+        l.gateway = r.getIp();
+        l.preferredDns = r.getIp();
+        l.alternateDns = r.getIp();
+        l.hasAddress = !(l.ip.isZero() && l.mask.isZero());
+        l.hasGateway = !l.gateway.isZero();
+        l.hasPreferredDns = !l.preferredDns.isZero();
+        l.hasAlternateDns = !l.alternateDns.isZero();
+        c.leases.push_back(std::move(l));
+    }
+    if (!r.atEnd())
+        return SERVER_FILE_MALFORMED;
+    out = std::move(c);
+    return 0;
+}
+
+C_ServiceDhcpServer::C_ServiceDhcpServer(C_Device* device) : C_Service(device)
+{
+    process = std::make_unique<C_DhcpServerProcess>("DHCP Server", this);
+}
+
+C_ServiceDhcpServer::~C_ServiceDhcpServer() = default;
+
+int C_ServiceDhcpServer::setPool(IpAddress first, IpAddress mask)
+{
+    if (!isPoolHostAddress(first, mask))
+        return -101;
+    const auto& l = config.leases;
+    if (std::any_of(l.begin(), l.end(), [&](const DhcpLease& e) { return e.ip == first && e.mask == mask; }))
+        return -11;
+    config.poolNext = first;
+    config.poolMask = mask;
+    config.poolConfigured = 1;
+    return 0;
+}
+
+void C_ServiceDhcpServer::setGateway(IpAddress address)
+{
+    config.gateway = address;
+    config.hasGateway = address.isZero() ? 0 : 1;
+}
+
+void C_ServiceDhcpServer::setPreferredDnsServer(IpAddress address)
+{
+    config.preferredDns = address;
+    config.hasPreferredDns = address.isZero() ? 0 : 1;
+}
+
+void C_ServiceDhcpServer::setAlternateDnsServer(IpAddress address)
+{
+    config.alternateDns = address;
+    config.hasAlternateDns = address.isZero() ? 0 : 1;
+}
+
+int C_ServiceDhcpServer::saveConfiguration(const std::string& fileName)
+{
+    writeLog(device->getName() + ": save DHCP Server configuration to file (' " + fileName + " ')");
+    return writeConfigFile(fileName, config.encode()) ? 0 : SERVER_FILE_NOT_OPENED;
+}
+
+int C_ServiceDhcpServer::loadConfiguration(const std::string& fileName)
+{
+    writeLog(device->getName() + ": load DHCP Server configuration from file (' " + fileName + " ')");
+    std::vector<std::uint8_t> bytes;
+    if (!readConfigFile(fileName, bytes))
+        return SERVER_FILE_NOT_OPENED;
+    return DhcpConfiguration::decode(bytes, config);
+}
+
+const DhcpLease* C_ServiceDhcpServer::findLease(const std::string& mac) const
+{
+    for (const DhcpLease& l : config.leases)
+        if (l.mac == mac)
+            return &l;
+    return nullptr;
+}
+
+void C_ServiceDhcpServer::recordLease(const DhcpLease& lease)
+{
+    if (lease.mac == DHCP_BROADCAST_MAC || lease.ip == BROADCAST)
+        return;
+    const auto& l = config.leases;
+    if (std::any_of(l.begin(), l.end(), [&](const DhcpLease& e) {
+            return e.mac == lease.mac || (e.ip == lease.ip && e.mask == lease.mask);
+        }))
+        return;
+    if (int(l.size()) >= config.capacity)
+        config.capacity = std::max(1, config.capacity * 2);
+    config.leases.push_back(lease);
+}
+
+DhcpMessage C_ServiceDhcpServer::buildAnswer(const std::string& mac)
+{
+    DhcpMessage answer;
+    answer.mac = mac;
+    // A renewal: the same values under the same flags as the first answer.
+    if (const DhcpLease* lease = findLease(mac)) {
+        answer.ip = lease->ip;
+        answer.mask = lease->mask;
+        answer.hasAddress = lease->hasAddress;
+        answer.gateway = lease->gateway;
+        answer.hasGateway = lease->hasGateway;
+        answer.preferredDns = lease->preferredDns;
+        answer.hasPreferredDns = lease->hasPreferredDns;
+        answer.alternateDns = lease->alternateDns;
+        answer.hasAlternateDns = lease->hasAlternateDns;
+        return answer;
+    }
+    // Only host addresses of the pool's network are given; after the last
+    // one the pool is exhausted.
+    if (config.poolConfigured && isPoolHostAddress(config.poolNext, config.poolMask)) {
+        answer.ip = config.poolNext;
+        answer.mask = config.poolMask;
+        answer.hasAddress = 1;
+        IpAddress next = config.poolNext;
+        if (!advancePoolAddress(next) || (next & config.poolMask) != (config.poolNext & config.poolMask) ||
+            !isPoolHostAddress(next, config.poolMask))
+            config.poolConfigured = 0;
+        else
+            config.poolNext = next;
+    } else {
+        config.poolConfigured = 0;
+    }
+    if (config.hasGateway) {
+        answer.gateway = config.gateway;
+        answer.hasGateway = 1;
+    }
+    if (config.hasPreferredDns) {
+        answer.preferredDns = config.preferredDns;
+        answer.hasPreferredDns = 1;
+    }
+    if (config.hasAlternateDns) {
+        answer.alternateDns = config.alternateDns;
+        answer.hasAlternateDns = 1;
+    }
+    recordLease(DhcpLease{mac, answer.ip, answer.mask, answer.gateway, answer.preferredDns, answer.alternateDns,
+                          answer.hasAddress, answer.hasGateway, answer.hasPreferredDns, answer.hasAlternateDns});
+    return answer;
+}
+
+void C_ServiceDhcpServer::run()
+{
+    for (;;) {
+        if (simulationStopping || incomingQueue.empty()) {
+            passivate();
+            continue;
+        }
+        DhcpMessage request;
+        {
+            std::unique_ptr<C_Packet> packet(static_cast<C_Packet*>(incomingQueue.remove()));
+            if (!DhcpMessage::decode(packet->bytes(), request))
+                continue;  // not a DHCP request: dropped
+        }
+        if (!isRunning()) {
+            writeLog(device->getName() + " DHCP server je ZASTAVENY !");
+            continue;
+        }
+        const DhcpMessage answer = buildAnswer(request.mac);
+        C_Interface* own = device->getInterface(0);
+        if (!own)
+            continue;
+        const std::vector<std::uint8_t> bytes = answer.encode();
+        auto packet = std::make_unique<C_Packet>(bytes.data(), int(bytes.size()));
+        // The host's own client gets the answer directly, and only while it waits.
+        if (request.mac == own->getMac()) {
+            auto* host = dynamic_cast<C_Host*>(device);
+            C_ServiceDhcpClient* client = host ? host->getDhcpClient() : nullptr;
+            if (client && client->isWaiting())
+                deliverAndInterrupt(client->getIncomingQueue(), packet.release(), client->getProcess());
+            continue;
+        }
+        if (!C_ProtEthernet::encapsulate(*packet, request.mac, own->getMac(), ETHERTYPE_DHCP_RESPONSE))
+            continue;
+        own->sendFrame(packet.release());
+        writeLog(device->getName() + " DHCP server poslal odpoved na ziadost");
+    }
+}

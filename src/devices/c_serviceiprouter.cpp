@@ -1,0 +1,120 @@
+#include "devices/c_serviceiprouter.h"
+
+#include <cassert>
+#include <charconv>
+#include <memory>
+#include <string>
+
+#include "devices/c_interfacerouter.h"
+#include "devices/c_router.h"
+#include "base/joinedtext.h"
+#include "net/writelog.h"
+#include "protocols/c_packet.h"
+#include "protocols/c_proticmp.h"
+#include "protocols/c_protip.h"
+
+namespace {
+const IpAddress BROADCAST(255, 255, 255, 255);
+}
+
+C_ServiceIpRouter::C_ServiceIpRouter(C_Router* router) : C_Service(router), router(router)
+{
+    process = std::make_unique<C_ServiceProcess>("IP proces", this);
+}
+
+C_ServiceIpRouter::~C_ServiceIpRouter() = default;
+
+void C_ServiceIpRouter::setIcmpService(C_Service* service)
+{
+    assert(service);
+    icmpService = service;
+}
+
+void C_ServiceIpRouter::setUdpService(C_Service* service)
+{
+    assert(service);
+    udpService = service;
+}
+
+void C_ServiceIpRouter::handleOutgoing(Transaction* item)
+{
+    std::unique_ptr<C_Packet> packet(static_cast<C_Packet*>(item));
+    const IpAddress dst = C_ProtIp::getDstIp(*packet);
+    if (dst != BROADCAST && router->isOwnAddress(dst)) {
+        incomingQueue.insert(packet.release());
+        return;
+    }
+    C_InterfaceRouter* out = router->getRouterInterface(packet->interfaceIndex());
+    if (!out || !out->isUsable())
+        return;
+    deliver(out->outgoingQueue, packet.release(), out->getProcess());
+}
+
+void C_ServiceIpRouter::handleIncoming(Transaction* item)
+{
+    std::unique_ptr<C_Packet> packet(static_cast<C_Packet*>(item));
+    const int arrival = packet->interfaceIndex();
+    C_InterfaceRouter* in = router->getRouterInterface(arrival);
+    // Only the router's own interfaces deliver here; anything else is dropped.
+    if (!in)
+        return;
+    const std::string& name = router->getName();
+    const IpAddress dst = C_ProtIp::getDstIp(*packet);
+    const int protocol = C_ProtIp::getProtocol(*packet);
+
+    // For the router itself.
+    if (router->isOwnAddress(dst)) {
+        if (protocol == IP_PROTOCOL_ICMP) {
+            icmpService->deliverIncoming(packet.release());
+        } else if (protocol == IP_PROTOCOL_UDP) {
+            if (in->getRipPassive() != 1)
+                udpService->deliverIncoming(packet.release());
+        } else {
+            writeLog(name + " prisiel paket s nedefinovanym protokolom na sietovej vrstve ! ");
+        }
+        return;
+    }
+
+    // Forward.
+    const IpAddress src = C_ProtIp::getSrcIp(*packet);
+    const int index = router->getRouteTable().lookupInterface(dst);
+    if (index == -1) {
+        packet.reset();
+        // Never an error message about an ICMP packet.
+        if (protocol == IP_PROTOCOL_ICMP)
+            return;
+        writeLog(name + " neviem smerovat paket na: ");
+        sendIcmpError(ICMP_DESTINATION_UNREACHABLE, arrival, src);
+        return;
+    }
+    // A time to live of 0 cannot be decremented: it has run out as well.
+    const int ttl = C_ProtIp::getTtl(*packet) - 1;
+    if (ttl <= 0) {
+        packet.reset();
+        sendIcmpError(ICMP_TIME_EXCEEDED, arrival, src);
+        return;
+    }
+    C_ProtIp::setTtl(*packet, ttl);
+    char from[16], to[16];
+    const char* fromEnd = std::to_chars(from, from + sizeof from, arrival).ptr;
+    const char* toEnd = std::to_chars(to, to + sizeof to, index).ptr;
+    writeLog(JoinedText{name, " Smerujem paket z portu ", std::string_view(from, std::size_t(fromEnd - from)),
+                        " na port ", std::string_view(to, std::size_t(toEnd - to))});
+    // The outgoing interface's state is not tested here: an unusable one
+    // drops the packet itself. A route to a missing interface drops it.
+    if (C_Interface* out = router->getInterface(index))
+        deliver(out->outgoingQueue, packet.release(), out->getProcess());
+}
+
+void C_ServiceIpRouter::sendIcmpError(int type, int arrival, IpAddress dst)
+{
+    C_Interface* in = router->getInterface(arrival);
+    IpAddress src;
+    router->getInterfaceAddress(src, arrival);
+    auto message = std::make_unique<C_Packet>();
+    if (!C_ProtIcmp::encapsulate(*message, type, 0, 0, 0) ||
+        !C_ProtIp::encapsulate(*message, src, dst, IP_PROTOCOL_ICMP, ICMP_ERROR_TTL))
+        return;
+    message->setInterfaceIndex(arrival);
+    deliver(in->outgoingQueue, message.release(), in->getProcess());
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The network layer of a router. Packets for the router itself (its own
+// addresses and the limited broadcast) go to ICMP or, unless RIP is passive
+// on the arrival interface, to UDP. Every other packet is forwarded by the
+// routing table with its time to live decremented; an undeliverable one is
+// answered from the arrival interface with destination unreachable (never
+// about ICMP) or time exceeded.
+//
+// Outgoing packets of the router's own services leave through the
+// interface in their interfaceIndex, if it is usable.
+#include "base/ipaddress.h"
+#include "services/c_service.h"
+
+class C_Packet;
+class C_Router;
+
+// Time to live of the ICMP error messages the router sends.
+inline constexpr int ICMP_ERROR_TTL = 30;
+
+class C_ServiceIpRouter : public C_Service {
+public:
+    explicit C_ServiceIpRouter(C_Router* router);
+    ~C_ServiceIpRouter() override;
+
+    // Neither accepts null.
+    void setIcmpService(C_Service* service);
+    void setUdpService(C_Service* service);
+
+protected:
+    void handleOutgoing(Transaction* item) override;
+    void handleIncoming(Transaction* item) override;
+
+private:
+    // Sends an ICMP message of the type (code, identifier and sequence 0,
+    // no payload) from the arrival interface's address to `dst`, straight
+    // into that interface's outgoing queue.
+    void sendIcmpError(int type, int arrival, IpAddress dst);
+
+    C_Router* router;
+    C_Service* icmpService = nullptr;
+    C_Service* udpService = nullptr;
+};

@@ -1,0 +1,356 @@
+#include "devices/c_servicerip.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "devices/c_interfacerouter.h"
+#include "devices/c_router.h"
+#include "net/wakeup.h"
+#include "kernel/realtimewait.h"
+#include "kernel/simulationstate.h"
+#include "net/writelog.h"
+#include "protocols/c_packet.h"
+#include "protocols/c_protip.h"
+#include "protocols/c_protrip.h"
+#include "protocols/c_protudp.h"
+#include "services/c_serviceudp.h"
+#include "kernel/simulation.h"
+
+namespace {
+const IpAddress BROADCAST(255, 255, 255, 255);
+// First octets of the address classes.
+constexpr int CLASS_B_FIRST = 128;
+constexpr int CLASS_C_FIRST = 192;
+constexpr int CLASS_D_FIRST = 224;
+// Metrics above this make an existing route invalid.
+constexpr int RIP_LARGEST_METRIC = 15;
+
+// Stops a timer wherever it is and lets it choose afresh, now.
+void restart(_process* timer)
+{
+    timer->cancel();
+    timer->activate(0.0);
+}
+}  // namespace
+
+C_RipProcess::C_RipProcess(C_ServiceRip* rip) : C_UdpAppProcess(rip), rip(rip) {}
+
+void C_RipProcess::body()
+{
+    rip->receiveBody();
+}
+
+C_RipTimer::C_RipTimer(C_ServiceRip* rip, const char* name, Body body)
+    : _process(name, simulatorInstance.load()), rip(rip), run(body)
+{
+}
+
+void C_RipTimer::body()
+{
+    (rip->*run)();
+}
+
+C_ServiceRip::C_ServiceRip(C_Router* router)
+    : C_UdpAppService("RIP", router),
+      router(router),
+      updateTimer(std::make_unique<C_RipTimer>(this, "RIP update timer", &C_ServiceRip::updateBody)),
+      routeTimer(std::make_unique<C_RipTimer>(this, "RIP route timer", &C_ServiceRip::routeTimerBody)),
+      deleteTimer(std::make_unique<C_RipTimer>(this, "RIP delete timer", &C_ServiceRip::deleteTimerBody))
+{
+    process = std::make_unique<C_RipProcess>(this);
+}
+
+C_ServiceRip::~C_ServiceRip()
+{
+    // The processes go before the packets waiting for them.
+    deleteTimer.reset();
+    routeTimer.reset();
+    updateTimer.reset();
+    process.reset();
+    while (!incomingQueue.empty())
+        delete incomingQueue.remove();
+}
+
+IpAddress C_ServiceRip::classfulMask(IpAddress network)
+{
+    const int first = network.octet(0);
+    if (first < CLASS_B_FIRST)
+        return IpAddress(255, 0, 0, 0);
+    if (first < CLASS_C_FIRST)
+        return IpAddress(255, 255, 0, 0);
+    return IpAddress(255, 255, 255, 0);
+}
+
+void C_ServiceRip::enable()
+{
+    enabled = 1;
+    if (updateTimer->idle())
+        updateTimer->activate(0.0);
+}
+
+void C_ServiceRip::disable()
+{
+    enabled = 0;
+    if (!updateTimer->idle())
+        updateTimer->cancel();
+}
+
+void C_ServiceRip::addNetwork(IpAddress network)
+{
+    C_InterfaceRouter* i = router->getRouterInterface(router->findInterfaceByNetwork(network));
+    if (!i)
+        return;
+    networks.push_back(network);
+    i->setRipPassive(0);
+    enable();
+}
+
+bool C_ServiceRip::removeNetwork(IpAddress network)
+{
+    const auto it = std::find(networks.begin(), networks.end(), network);
+    if (it == networks.end())
+        return false;
+    networks.erase(it);
+    if (C_InterfaceRouter* i = router->getRouterInterface(router->findInterfaceByNetwork(network)))
+        i->setRipPassive(1);
+    return true;
+}
+
+void C_ServiceRip::pace(double ns, _process* self)
+{
+    realTimeWait(self->owner, ns, self);
+    hold(ns);
+}
+
+void C_ServiceRip::logLine(const char* text)
+{
+    writeLog(router->getName() + text);
+}
+
+void C_ServiceRip::logLine(const char* text, IpAddress address)
+{
+    writeLog(router->getName() + text, address);
+}
+
+void C_ServiceRip::updateBody()
+{
+    C_RouteTable& table = router->getRouteTable();
+    for (;;) {
+        if (simulationStopping || !enabled) {
+            passivate();
+            continue;
+        }
+        // One message for every interface: the networks, then the RIP
+        // routes; entries past the 25th are dropped.
+        auto message = std::make_unique<C_Packet>();
+        C_ProtRip::startMessage(*message, RIP_COMMAND_RESPONSE);
+        // Only the networks of usable interfaces are announced.
+        for (IpAddress n : networks) {
+            const C_InterfaceRouter* in = router->getRouterInterface(router->findInterfaceByNetwork(n));
+            if (in && in->isUsable())
+                (void)C_ProtRip::addEntry(*message, RipEntry{n, 0});
+        }
+        for (const RouteEntry& r : table.getEntries())
+            if (r.distance == RIP_DISTANCE)
+                (void)C_ProtRip::addEntry(*message, RipEntry{r.network, r.metric});
+        if ((!table.getEntries().empty() || !networks.empty()) &&
+            C_ProtUdp::encapsulate(*message, RIP_PORT, RIP_PORT)) {
+            for (int i = 0; i < router->getInterfaceCount(); ++i) {
+                C_InterfaceRouter* out = router->getRouterInterface(i);
+                if (!out->isUsable() || out->getRipPassive() != 0)
+                    continue;
+                auto copy = std::make_unique<C_Packet>();
+                copy->copyContents(*message);
+                IpAddress src;
+                router->getInterfaceAddress(src, i);
+                if (!C_ProtIp::encapsulate(*copy, src, BROADCAST, IP_PROTOCOL_UDP, RIP_UPDATE_TTL))
+                    continue;
+                copy->setInterfaceIndex(i);
+                pace(SERVICE_COST, updateTimer.get());
+                udpService->deliverOutgoing(copy.release());
+                logLine((" RIP update poslany na port " + std::to_string(i)).c_str());
+            }
+        }
+        message.reset();
+        if (enabled)
+            pace(updatePeriod, updateTimer.get());
+    }
+}
+
+void C_ServiceRip::receiveBody()
+{
+    for (;;) {
+        if (simulationStopping) {
+            passivate();
+            continue;
+        }
+        if (!enabled) {
+            while (!incomingQueue.empty())
+                delete incomingQueue.remove();
+            passivate();
+            continue;
+        }
+        if (incomingQueue.empty()) {
+            passivate();
+            continue;
+        }
+        logLine(" prijal update");
+        std::unique_ptr<C_Packet> packet(static_cast<C_Packet*>(incomingQueue.remove()));
+        const IpAddress source = C_ProtIp::getSrcIp(*packet);
+        // Updates from non-neighbours are ignored.
+        const int via = router->findInterfaceForAddress(source);
+        if (via == -1)
+            continue;
+        if (!C_ProtIp::decapsulate(*packet) || !C_ProtUdp::decapsulate(*packet))
+            continue;
+        learn(*packet, source, via);
+    }
+}
+
+void C_ServiceRip::learn(const C_Packet& message, IpAddress source, int via)
+{
+    C_RouteTable& table = router->getRouteTable();
+    const double now = process->owner->time();
+    RipEntry e;
+    for (int i = 0; C_ProtRip::getEntry(message, e, i) == 0; ++i) {
+        const IpAddress n = e.network;
+        int m = e.metric;
+        if (m > RIP_INFINITY) {
+            logLine(" prijal paket s hopCount > 16");
+            continue;
+        }
+        if (n.octet(0) >= CLASS_D_FIRST || n.isZero() || n == BROADCAST) {
+            logLine(" prijal IP typu D, E, broadcast alebo 0.0.0.0");
+            continue;
+        }
+        m += 1;
+        if (m == RIP_INFINITY + 1) {
+            logLine(" hop count = 16, ignorujem");
+            continue;
+        }
+        // Connected networks always win: a network the router is attached
+        // to, or the major network of one of its subnets, is never learned.
+        if (isConnected(n))
+            continue;
+        RouteEntry* r = table.lookupRoute(n);
+        if (!r) {
+            // Added valid, even with metric 16. The network is stored with
+            // its host bits cleared: a subnet address under its classful
+            // mask would match nothing and come back as a new route with
+            // every update.
+            const IpAddress mask = classfulMask(n);
+            table.addRoute(n & mask, mask, source, via, RIP_DISTANCE, m);
+            schedule(routeTimer.get(), 0.0);
+            logLine(" pridana nova cesta");
+            continue;
+        }
+        if (r->nextHop != source) {
+            // A better path; its valid flag stays as it is.
+            if (m < r->metric) {
+                r->metric = m;
+                r->nextHop = source;
+                r->interfaceIndex = via;
+                r->lastUpdate = now;
+                r->changed = 1;
+                restart(routeTimer.get());
+            }
+        } else {
+            // A refresh from the present next hop, whatever its metric.
+            r->lastUpdate = now;
+            r->metric = m;
+            if (r->valid) {
+                restart(routeTimer.get());
+                logLine(" ROUTE casovac reinicializovany");
+            } else {
+                r->valid = 1;
+                restart(deleteTimer.get());
+                schedule(routeTimer.get(), 0.0);
+                logLine(" GARBAGE casovac reinicializovany");
+            }
+        }
+        if (r->metric > RIP_LARGEST_METRIC && r->valid) {
+            r->valid = 0;
+            schedule(deleteTimer.get(), 0.0);
+        }
+    }
+}
+
+bool C_ServiceRip::isConnected(IpAddress network) const
+{
+    const IpAddress major = classfulMask(network);
+    for (const RouteEntry& e : router->getRouteTable().getEntries()) {
+        if (e.distance != 0)
+            continue;
+        IpAddress own;
+        router->getInterfaceAddress(own, e.interfaceIndex);
+        if (e.nextHop != own)
+            continue;
+        if ((network & e.mask) == e.network || (e.network & major) == (network & major))
+            return true;
+    }
+    return false;
+}
+
+void C_ServiceRip::dropConnectedNetworks()
+{
+    // The timers choose their route afresh after every hold, so removing
+    // entries here is safe.
+    router->getRouteTable().getEntries().remove_if(
+        [this](const RouteEntry& e) { return e.distance == RIP_DISTANCE && isConnected(e.network); });
+}
+
+RouteEntry* C_ServiceRip::oldestRoute(int valid)
+{
+    RouteEntry* oldest = nullptr;
+    for (RouteEntry& r : router->getRouteTable().getEntries())
+        if (r.distance == RIP_DISTANCE && r.valid == valid && (!oldest || r.lastUpdate < oldest->lastUpdate))
+            oldest = &r;
+    return oldest;
+}
+
+void C_ServiceRip::routeTimerBody()
+{
+    _process* self = routeTimer.get();
+    for (;;) {
+        RouteEntry* r = simulationStopping ? nullptr : oldestRoute(1);
+        if (!r) {
+            passivate();
+            continue;
+        }
+        const double now = self->owner->time();
+        const double deadline = r->lastUpdate + routeTimeout;
+        if (!timeReached(deadline, now)) {
+            // Chosen afresh after the hold: the route may be refreshed or
+            // gone by then.
+            pace(deadline - now, self);
+            continue;
+        }
+        logLine(" Cesta oznacena ako neplatna: do ", r->network);
+        r->valid = 0;
+        r->metric = RIP_INFINITY;
+        r->lastUpdate = now;
+        schedule(deleteTimer.get(), 0.0);
+    }
+}
+
+void C_ServiceRip::deleteTimerBody()
+{
+    _process* self = deleteTimer.get();
+    C_RouteTable::Entries& entries = router->getRouteTable().getEntries();
+    for (;;) {
+        RouteEntry* r = simulationStopping ? nullptr : oldestRoute(0);
+        if (!r) {
+            passivate();
+            continue;
+        }
+        const double now = self->owner->time();
+        const double deadline = r->lastUpdate + deleteTimeout;
+        if (!timeReached(deadline, now)) {
+            pace(deadline - now, self);
+            continue;
+        }
+        logLine(" Cesta zrusena!: do ", r->network);
+        entries.remove_if([r](const RouteEntry& e) { return &e == r; });
+    }
+}

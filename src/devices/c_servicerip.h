@@ -1,0 +1,125 @@
+#pragma once
+// RIP: the distance-vector routing protocol of routers, on UDP port 520.
+//
+// Once enabled, the update timer broadcasts every RIP_UPDATE_PERIOD, out of
+// every usable non-passive interface, one message: the network statements
+// with metric 0, then every RIP route of the table (valid or not) with its
+// metric. The receive process learns classful routes (distance 120) from
+// neighbours on a local subnet. The route timer marks a RIP route invalid
+// (metric 16) RIP_ROUTE_TIMEOUT after its last update; the delete timer
+// removes an invalid one RIP_DELETE_TIMEOUT after its invalidation. No split
+// horizon, no triggered updates.
+//
+// The four processes share the table; they interleave only at holds and
+// passivations. A timer is restarted by cancelling and activating it; it
+// then chooses its next route afresh, so routes removed meanwhile (a link
+// going down) are never touched.
+#include <list>
+#include <memory>
+
+#include "base/ipaddress.h"
+#include "services/c_appservice.h"
+
+class C_Packet;
+class C_Router;
+class C_ServiceRip;
+struct RouteEntry;
+
+inline constexpr int RIP_PORT = 520;
+inline constexpr int RIP_DISTANCE = 120;
+inline constexpr int RIP_INFINITY = 16;
+inline constexpr int RIP_UPDATE_TTL = 127;
+inline constexpr double RIP_UPDATE_PERIOD = 3e10;
+inline constexpr double RIP_ROUTE_TIMEOUT = 1.8e11;
+inline constexpr double RIP_DELETE_TIMEOUT = 1.2e11;
+
+// The receive process, named after the service.
+class C_RipProcess : public C_UdpAppProcess {
+public:
+    explicit C_RipProcess(C_ServiceRip* rip);
+    void body() override;
+
+private:
+    C_ServiceRip* rip;
+};
+
+// The update, route and delete timers; each runs the body it was made for.
+class C_RipTimer : public _process {
+public:
+    using Body = void (C_ServiceRip::*)();
+    C_RipTimer(C_ServiceRip* rip, const char* name, Body body);
+    void body() override;
+
+private:
+    C_ServiceRip* rip;
+    Body run;
+};
+
+class C_ServiceRip : public C_UdpAppService {
+public:
+    // Disabled at construction; registering on RIP_PORT is the router's part.
+    explicit C_ServiceRip(C_Router* router);
+    ~C_ServiceRip() override;
+
+    // enabled = 1; the update timer starts now if it is idle (the first
+    // update goes out at once).
+    void enable();
+    // enabled = 0; a scheduled update timer is cancelled. Learned routes stay
+    // and age out.
+    void disable();
+    bool isEnabled() const { return enabled != 0; }
+    // Ignored unless an interface's network equals the address; otherwise
+    // appended (duplicates allowed), that interface leaves RIP passive mode
+    // and RIP is enabled.
+    void addNetwork(IpAddress network);
+    // Removes the first equal network statement and makes the interface of
+    // that network RIP-passive; false when there was no such statement.
+    bool removeNetwork(IpAddress network);
+
+    // Removes the RIP routes that a connected route now covers (or that
+    // are the major network of a connected subnet): connected routes win.
+    void dropConnectedNetworks();
+
+    const std::list<IpAddress>& getNetworks() const { return networks; }
+    double getUpdatePeriod() const { return updatePeriod; }
+    double getRouteTimeout() const { return routeTimeout; }
+    double getDeleteTimeout() const { return deleteTimeout; }
+    // Show commands ask the update timer's idle() and evtime().
+    _process* getUpdateTimer() const { return updateTimer.get(); }
+    _process* getRouteTimer() const { return routeTimer.get(); }
+    _process* getDeleteTimer() const { return deleteTimer.get(); }
+
+    // The classful mask of an address: class A, B or C by its first octet.
+    static IpAddress classfulMask(IpAddress network);
+
+private:
+    friend class C_RipProcess;
+    friend class C_RipTimer;
+    void receiveBody();
+    void updateBody();
+    void routeTimerBody();
+    void deleteTimerBody();
+
+    // One received message from `source`, learned through interface `via`.
+    void learn(const C_Packet& message, IpAddress source, int via);
+    // True when a connected route covers the network or lies inside its
+    // classful network.
+    bool isConnected(IpAddress network) const;
+    // The RIP route with the given valid flag and the oldest last update
+    // (the earlier in table order on a tie), or null.
+    RouteEntry* oldestRoute(int valid);
+    void pace(double ns, _process* self);
+    void logLine(const char* text);
+    void logLine(const char* text, IpAddress address);
+
+    C_Router* router;
+    std::list<IpAddress> networks;
+    double updatePeriod = RIP_UPDATE_PERIOD;
+    double routeTimeout = RIP_ROUTE_TIMEOUT;
+    double deleteTimeout = RIP_DELETE_TIMEOUT;
+    int enabled = 0;
+    // Declared last: they go first, while everything they use exists.
+    std::unique_ptr<C_RipTimer> updateTimer;
+    std::unique_ptr<C_RipTimer> routeTimer;
+    std::unique_ptr<C_RipTimer> deleteTimer;
+};

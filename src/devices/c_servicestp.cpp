@@ -1,0 +1,589 @@
+#include "devices/c_servicestp.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "devices/c_managedswitch.h"
+#include "kernel/realtimewait.h"
+#include "kernel/simulationstate.h"
+#include "net/writelog.h"
+#include "protocols/c_packet.h"
+#include "protocols/c_protethernet.h"
+#include "protocols/c_protstp.h"
+
+namespace {
+
+constexpr double STP_ROUND_COST = 1.0;
+constexpr double CONFIG_RELAY_DELAY = 1e9;
+
+class C_ServiceStpProcess : public C_ServiceProcess {
+public:
+    using C_ServiceProcess::C_ServiceProcess;
+    void body() override { static_cast<C_ServiceStp*>(service)->run(); }
+};
+
+bool isConfigKind(int kind)
+{
+    return kind == BPDU_KIND_HELLO || kind == BPDU_KIND_CONFIG || kind == BPDU_KIND_TCN_ACK;
+}
+
+void pacedHold(double ns)
+{
+    realTimeWait(simulatorInstance.load(), ns, _process::current);
+    hold(ns);
+}
+
+}  // namespace
+
+C_ServiceStp::C_ServiceStp(C_ManagedSwitch* sw) : C_Service(sw), sw(*sw)
+{
+    process = std::make_unique<C_ServiceStpProcess>("STP proces", this);
+}
+
+C_ServiceStp::~C_ServiceStp()
+{
+    process.reset();
+}
+
+void C_ServiceStp::log(const char* message) const
+{
+    writeLog(sw.getName() + " " + message);
+}
+
+// --- timers ---------------------------------------------------------------------
+
+void C_ServiceStp::startHelloTimer() { sw.startHelloTimer(); }
+void C_ServiceStp::startInitTimer() { sw.startInitTimer(); }
+
+void C_ServiceStp::restartTimers()
+{
+    // A fresh start: the root has the whole max age to be heard again.
+    sw.rootHeard();
+    sw.stopHelloTimer();
+    sw.stopInitTimer();
+    sw.startHelloTimer();
+    sw.startInitTimer();
+}
+
+// --- sending ----------------------------------------------------------------------
+
+std::unique_ptr<C_Packet> C_ServiceStp::build(int kind, int cost, int portId) const
+{
+    auto frame = std::make_unique<C_Packet>();
+    if (kind == BPDU_KIND_TCN)
+        C_ProtStp::buildTcn(*frame);
+    else
+        C_ProtStp::buildConfig(*frame, kind, sw.rootPriority, sw.rootMac, cost, sw.bridgePriority, sw.bridgeMac,
+                               portId, 0, sw.maxAge, sw.helloTime, sw.forwardDelay);
+    (void)C_ProtEthernet::encapsulate(*frame, MAC_STP_GROUP, sw.bridgeMac, ETHERTYPE_STP);
+    return frame;
+}
+
+bool C_ServiceStp::sendsTo(int i, Mode mode, int arrival) const
+{
+    C_InterfaceMSwitch* port = sw.getPort(i);
+    if (port->linkState != LINK_UP || (mode != Mode::AllPorts && !port->participating))
+        return false;
+    if (mode == Mode::Relay && port->portState == STP_BLOCKING)
+        return false;
+    if (arrival < 0)
+        return true;
+    // The other ports on the arrival segment heard the frame already.
+    return i != arrival && !port->sharesSegmentWith(*sw.getPort(arrival));
+}
+
+void C_ServiceStp::send(int kind, int cost, Mode mode, int arrival)
+{
+    for (int i = 0; i < sw.getInterfaceCount(); ++i)
+        if (sendsTo(i, mode, arrival))
+            sw.sendThroughPort(build(kind, cost, i).release(), i, true);
+}
+
+int C_ServiceStp::towardsRoot() const
+{
+    if (sw.isRoot)
+        return -1;
+    int best = -1;
+    int bestCost = 0;
+    for (int i = 0; i < sw.getInterfaceCount(); ++i) {
+        const C_InterfaceMSwitch* port = sw.getPort(i);
+        if (port->linkState != LINK_UP || !port->participating)
+            continue;
+        if (sw.bridgeState == STP_FORWARDING) {
+            if (port->isRootPort)
+                return i;
+            continue;
+        }
+        // Before the roles are chosen: the port that heard the best path.
+        const BpduRecord& p = port->storedBpdu;
+        if (C_ProtStp::getRootMac(p) != sw.rootMac || C_ProtStp::getRootPriority(p) != sw.rootPriority)
+            continue;
+        const int cost = port->linkCost() + C_ProtStp::getRootPathCost(p);
+        if (best < 0 || cost < bestCost) {
+            best = i;
+            bestCost = cost;
+        }
+    }
+    return best;
+}
+
+bool C_ServiceStp::carriesDown(int i) const
+{
+    const C_InterfaceMSwitch* port = sw.getPort(i);
+    return port->linkState == LINK_UP && port->participating && port->isDesignated &&
+           port->portState != STP_BLOCKING;
+}
+
+void C_ServiceStp::sendTcn(int arrival)
+{
+    const int up = towardsRoot();
+    if (up < 0 || up == arrival)
+        return;
+    log(" posiela Tcn");
+    sw.sendThroughPort(build(BPDU_KIND_TCN, 0, up).release(), up, true);
+}
+
+// --- port roles ---------------------------------------------------------------------
+
+void C_ServiceStp::selectRootPort()
+{
+    C_InterfaceMSwitch* best = nullptr;
+    int bestCost = 0;
+    for (int i = 0; i < sw.getInterfaceCount(); ++i) {
+        C_InterfaceMSwitch* port = sw.getPort(i);
+        if (port->linkState != LINK_UP || !port->participating)
+            continue;
+        const int cost = port->linkCost() + C_ProtStp::getRootPathCost(port->storedBpdu);
+        if (!best || cost < bestCost) {
+            best = port;
+            bestCost = cost;
+        }
+    }
+    if (!best)
+        return;
+    best->isRootPort = true;
+    sw.rootPathCost = bestCost;
+    char text[32];
+    std::snprintf(text, sizeof text, "root port: %d", best->getIndex());
+    log(text);
+}
+
+void C_ServiceStp::selectDesignatedPorts()
+{
+    for (int i = 0; i < sw.getInterfaceCount(); ++i) {
+        C_InterfaceMSwitch* port = sw.getPort(i);
+        if (port->linkState != LINK_UP || !port->participating)
+            continue;
+        // Two ports on one segment: the lower one speaks for the bridge.
+        if (port->hearsLowerOwnPort())
+            continue;
+        if (!sw.isRoot) {
+            if (port->isRootPort)
+                continue;
+            const BpduRecord& p = port->storedBpdu;
+            const int cost = C_ProtStp::getRootPathCost(p);
+            const int priority = C_ProtStp::getBridgePriority(p);
+            const bool designated =
+                sw.rootPathCost < cost || (sw.rootPathCost == cost && sw.bridgePriority < priority) ||
+                (sw.rootPathCost == cost && sw.bridgePriority == priority &&
+                 sw.bridgeMac.compare(C_ProtStp::getBridgeMac(p)) < 0);
+            if (!designated)
+                continue;
+        }
+        port->isDesignated = true;
+        char text[40];
+        std::snprintf(text, sizeof text, "designated port: %d", i);
+        log(text);
+    }
+}
+
+int C_ServiceStp::announcedCost() const
+{
+    if (sw.isRoot)
+        return 0;
+    if (sw.bridgeState == STP_FORWARDING)
+        return sw.rootPathCost;
+    int best = -1;
+    for (int i = 0; i < sw.getInterfaceCount(); ++i) {
+        const C_InterfaceMSwitch* port = sw.getPort(i);
+        const BpduRecord& p = port->storedBpdu;
+        if (port->linkState != LINK_UP || !port->participating || C_ProtStp::getRootMac(p) != sw.rootMac ||
+            C_ProtStp::getRootPriority(p) != sw.rootPriority)
+            continue;
+        const int cost = port->linkCost() + C_ProtStp::getRootPathCost(p);
+        if (best < 0 || cost < best)
+            best = cost;
+    }
+    // Nothing heard since a reset: a cost that no real path loses to.
+    return best < 0 ? STORED_BPDU_INITIAL_COST : best;
+}
+
+bool C_ServiceStp::isSuperior(const BpduRecord& w, const BpduRecord& p)
+{
+    using S = C_ProtStp;
+    if (S::getRootPriority(w) != S::getRootPriority(p))
+        return S::getRootPriority(w) < S::getRootPriority(p);
+    if (const int c = S::getRootMac(w).compare(S::getRootMac(p)); c != 0)
+        return c < 0;
+    if (S::getRootPathCost(w) != S::getRootPathCost(p))
+        return S::getRootPathCost(w) < S::getRootPathCost(p);
+    if (S::getBridgePriority(w) != S::getBridgePriority(p))
+        return S::getBridgePriority(w) < S::getBridgePriority(p);
+    if (const int c = S::getBridgeMac(w).compare(S::getBridgeMac(p)); c != 0)
+        return c < 0;
+    return S::getPortId(w) < S::getPortId(p);
+}
+
+// --- the process --------------------------------------------------------------------
+
+bool C_ServiceStp::scanLinkChanges(bool announce)
+{
+    bool participatingChanged = false;
+    for (int i = 0; i < sw.getInterfaceCount(); ++i) {
+        C_InterfaceMSwitch* port = sw.getPort(i);
+        if (port->linkChanged != 1)
+            continue;
+        port->linkChanged = 0;
+        // Whatever shared a segment with this port may not any more.
+        port->forgetOwnPorts();
+        for (int j = 0; j < sw.getInterfaceCount(); ++j)
+            sw.getPort(j)->forgetOwnPort(i);
+        if (port->participating) {
+            participatingChanged = true;
+            // Its root port gone, a settled bridge has lost the root.
+            if (port->isRootPort && port->linkState != LINK_UP && !sw.isRoot && sw.bridgeState == STP_FORWARDING)
+                rootPortLost = true;
+            continue;
+        }
+        if (port->linkState != LINK_UP) {
+            port->stopLateLink();
+            port->portState = STP_BLOCKING;
+            continue;
+        }
+        if (!announce)
+            continue;
+        // A bridge behind the new cable hears this and joins the tree.
+        if (sw.bridgeState == STP_FORWARDING)
+            port->startLateLink();
+        sw.sendThroughPort(build(BPDU_KIND_HELLO, announcedCost(), i).release(), i, true);
+    }
+    return participatingChanged;
+}
+
+bool C_ServiceStp::isOwnEcho(const C_Packet& bpdu, int kind, const std::string& srcMac, C_InterfaceMSwitch* arrival)
+{
+    if (srcMac != sw.bridgeMac)
+        return false;
+    // Any BPDU of ours can come back across a shared segment; a Hello or
+    // Config also tells which of our ports shares it.
+    if ((kind == BPDU_KIND_HELLO || kind == BPDU_KIND_CONFIG) && C_ProtStp::getBridgeMac(bpdu) == sw.bridgeMac) {
+        arrival->heardOwnPort(C_ProtStp::getPortId(bpdu));
+        arrival->participating = true;
+    }
+    return true;
+}
+
+void C_ServiceStp::maxAgeExpiry()
+{
+    sw.maxAgeExpired = false;
+    const bool lost = rootPortLost;
+    rootPortLost = false;
+    if (sw.isRoot)
+        return;
+    log(lost ? " stratil root port" : " vyprsal Max age timer");
+    sw.isRoot = true;
+    sw.rootPriority = sw.bridgePriority;
+    sw.rootMac = sw.bridgeMac;
+    sw.rootPathCost = 0;
+    restartTimers();
+    sw.advanceState(true);
+    // Heard at once, so that the others learn of the new candidate.
+    sw.helloExpired = true;
+}
+
+void C_ServiceStp::takeNewIdentity()
+{
+    const std::string mac = sw.newBridgeMac;
+    sw.newBridgeMac.clear();
+    if (mac == sw.bridgeMac)
+        return;
+    if (!sw.isRoot) {
+        sendTcn(-1);
+    } else if (sw.bridgeState != STP_BLOCKING) {
+        log(" Root posiela TcnAck");
+        send(BPDU_KIND_TCN_ACK, 0, Mode::Participating);
+    }
+    sw.bridgeMac = mac;
+    sw.isRoot = true;
+    sw.rootPriority = sw.bridgePriority;
+    sw.rootMac = mac;
+    sw.rootPathCost = 0;
+    restartTimers();
+    sw.advanceState(true);
+    sw.helloExpired = true;
+}
+
+bool C_ServiceStp::acceptConfig(const C_Packet& bpdu, C_InterfaceMSwitch* arrival)
+{
+    bool better = false;
+    BpduRecord& p = arrival->storedBpdu;
+    if (sw.bridgeState == STP_BLOCKING) {
+        const int priority = C_ProtStp::getRootPriority(bpdu);
+        const std::string mac = C_ProtStp::getRootMac(bpdu);
+        if (priority < sw.rootPriority || (priority == sw.rootPriority && sw.rootMac.compare(mac) > 0)) {
+            sw.rootPriority = priority;
+            sw.rootMac = mac;
+            sw.isRoot = false;
+            sw.maxAge = C_ProtStp::getMaxAge(bpdu);
+            sw.helloTime = C_ProtStp::getHelloTime(bpdu);
+            sw.forwardDelay = C_ProtStp::getForwardDelay(bpdu);
+            C_ProtStp::copyBpdu(p, bpdu);
+            log(" !!!!!!!! uz nie je root");
+            sw.startMaxAgeTimer();
+        }
+    } else if ((sw.bridgeState == STP_LISTENING || sw.bridgeState == STP_LEARNING) && !sw.isRoot) {
+        BpduRecord w;
+        C_ProtStp::copyBpdu(w, bpdu);
+        if (isSuperior(w, p)) {
+            C_ProtStp::copyBpdu(p, w);
+            better = true;
+        }
+    }
+    // Word of the root on the root port: its own BPDU, or one relayed with a
+    // cost (only the root's BPDUs are relayed so).
+    const bool fromRoot = C_ProtStp::getBridgeMac(bpdu) == sw.rootMac &&
+                          C_ProtStp::getBridgePriority(bpdu) == sw.rootPriority;
+    if (!sw.isRoot && arrival->isRootPort && C_ProtStp::getRootMac(bpdu) == sw.rootMac &&
+        C_ProtStp::getRootPriority(bpdu) == sw.rootPriority &&
+        (fromRoot || C_ProtStp::getRootPathCost(bpdu) > 0))
+        sw.rootHeard();
+    // A bridge heard on a port that had none: the tree must take it in.
+    if (!arrival->participating && sw.bridgeState != STP_BLOCKING) {
+        arrival->linkChanged = 1;
+        sw.topologyChange = true;
+    }
+    arrival->participating = true;
+    return better;
+}
+
+void C_ServiceStp::run()
+{
+    for (;;) {
+        if (simulationStopping) {
+            passivate();
+            continue;
+        }
+        pacedHold(STP_ROUND_COST);
+        if (!sw.newBridgeMac.empty())
+            takeNewIdentity();
+
+        std::unique_ptr<C_Packet> bpdu;
+        improved = false;
+        int arrival = -1;
+        int kind = BPDU_UNKNOWN;
+        std::string srcMac;
+        if (!incomingQueue.empty()) {
+            bpdu.reset(static_cast<C_Packet*>(incomingQueue.remove()));
+            arrival = bpdu->interfaceIndex();
+            srcMac = C_ProtEthernet::getSrcMac(*bpdu);
+            // A frame too short for its kind is treated as unknown.
+            if (C_ProtEthernet::decapsulate(*bpdu) && bpdu->length() >= TCN_SIZE) {
+                kind = C_ProtStp::classify(*bpdu);
+                if (isConfigKind(kind) && bpdu->length() < BPDU_SIZE)
+                    kind = BPDU_UNKNOWN;
+            }
+            if (!sw.getPort(arrival))
+                kind = BPDU_UNKNOWN;
+            if (kind != BPDU_UNKNOWN && isOwnEcho(*bpdu, kind, srcMac, sw.getPort(arrival)))
+                bpdu.reset();
+            else if (isConfigKind(kind))
+                improved = acceptConfig(*bpdu, sw.getPort(arrival));
+        }
+        if (sw.maxAgeExpired || rootPortLost)
+            maxAgeExpiry();
+        if (sw.isRoot)
+            rootRound(std::move(bpdu), kind);
+        else
+            bridgeRound(std::move(bpdu), arrival, kind, srcMac);
+
+        if (incomingQueue.empty() && !rootPortLost)
+            passivate();
+    }
+}
+
+void C_ServiceStp::initExpiry()
+{
+    if (sw.firstInit) {
+        startInitTimer();
+    } else if (sw.bridgeState != STP_FORWARDING) {
+        sw.advanceState(false);
+        if (sw.bridgeState != STP_FORWARDING)
+            startInitTimer();
+    }
+    sw.initExpired = false;
+}
+
+void C_ServiceStp::rootRound(std::unique_ptr<C_Packet> bpdu, int kind)
+{
+    // Topology change: reset and acknowledge. In state 0 no port has been
+    // scanned yet, so every change flag is consumed here.
+    if (sw.topologyChange) {
+        const bool blocking = sw.bridgeState == STP_BLOCKING;
+        const bool participatingChanged = scanLinkChanges(!blocking);
+        const bool reset = blocking || participatingChanged;
+        if (reset) {
+            log("Root zmena topologie");
+            restartTimers();
+            sw.advanceState(true);
+            log(" Root posiela TcnAck");
+            send(BPDU_KIND_TCN_ACK, 0, blocking ? Mode::AllPorts : Mode::Participating);
+        }
+        sw.topologyChange = false;
+    }
+
+    // Hello timer.
+    if (sw.helloExpired) {
+        if (sw.bridgeState == STP_BLOCKING) {
+            log(" Root posiela Hello");
+            send(BPDU_KIND_HELLO, 0, Mode::AllPorts);
+        } else if (sw.bridgeState == STP_FORWARDING) {
+            log(" Root posiela Hello");
+            send(BPDU_KIND_HELLO, 0, Mode::Participating);
+        } else {
+            log(" Root posiela Config");
+            send(BPDU_KIND_CONFIG, 0, Mode::Participating);
+        }
+        sw.helloExpired = false;
+        startHelloTimer();
+    }
+
+    // Init timer.
+    if (sw.initExpired) {
+        log("Root vyprsal Init timer");
+        initExpiry();
+    }
+
+    if (!bpdu)
+        return;
+    switch (kind) {
+    case BPDU_KIND_HELLO: log(" Root prisiel Hello"); break;
+    case BPDU_KIND_TCN_ACK:
+        log(" Root prisiel TcnAck");
+        restartTimers();
+        sw.advanceState(true);
+        break;
+    case BPDU_KIND_TCN: {
+        const bool wasBlocking = sw.bridgeState == STP_BLOCKING;
+        log(" Root prisiel Tcn");
+        restartTimers();
+        sw.advanceState(true);
+        log(" Root posiela TcnAck");
+        send(BPDU_KIND_TCN_ACK, 0, wasBlocking ? Mode::AllPorts : Mode::Participating);
+        break;
+    }
+    default: log(" Root prisiel neznamy"); break;
+    }
+}
+
+void C_ServiceStp::bridgeRound(std::unique_ptr<C_Packet> bpdu, int arrival, int kind, const std::string& srcMac)
+{
+    // Topology change: tell the root.
+    if (sw.topologyChange) {
+        log(" zmena topologie");
+        const bool blocking = sw.bridgeState == STP_BLOCKING;
+        const bool participatingChanged = scanLinkChanges(!blocking);
+        if (blocking || participatingChanged)
+            sendTcn(-1);
+        sw.topologyChange = false;
+    }
+
+    // Hello timer: only a blocking bridge sends Hellos of its own.
+    if (sw.helloExpired) {
+        if (sw.bridgeState == STP_BLOCKING) {
+            log(" posiela Hello");
+            send(BPDU_KIND_HELLO, announcedCost(), Mode::AllPorts);
+            startHelloTimer();
+        }
+        sw.helloExpired = false;
+    }
+
+    // Init timer.
+    if (sw.initExpired) {
+        log(" vyprsal Init timer");
+        initExpiry();
+    }
+
+    if (!bpdu)
+        return;
+    C_InterfaceMSwitch* port = sw.getPort(arrival);
+    switch (kind) {
+    case BPDU_KIND_HELLO: {
+        log(" prisiel Hello");
+        const int cost = port->linkCost() + C_ProtStp::getRootPathCost(*bpdu);
+        const bool relayed = C_ProtStp::getRootPathCost(*bpdu) > 0;
+        bpdu.reset();
+        if (sw.bridgeState == STP_FORWARDING && port->portState != STP_BLOCKING) {
+            log(" posiela Hello");
+            send(BPDU_KIND_HELLO, sw.rootPathCost, Mode::Relay, arrival);
+        } else if ((sw.bridgeState == STP_LISTENING || sw.bridgeState == STP_LEARNING) && relayed && improved) {
+            // The root's word passed on beyond one hop, only while it is
+            // news: a relay that went round a loop is no better and stops.
+            log(" posiela Hello");
+            send(BPDU_KIND_HELLO, cost, Mode::Participating, arrival);
+        }
+        break;
+    }
+    case BPDU_KIND_CONFIG: {
+        log(" prisiel Config");
+        const int cost = port->linkCost() + C_ProtStp::getRootPathCost(*bpdu);
+        bpdu.reset();
+        if (sw.bridgeState == STP_LISTENING || sw.bridgeState == STP_LEARNING) {
+            pacedHold(CONFIG_RELAY_DELAY);
+            log(" posiela Config");
+            send(BPDU_KIND_HELLO, cost, Mode::Participating, arrival);
+        }
+        break;
+    }
+    case BPDU_KIND_TCN_ACK: {
+        log(" prisiel TcnAck");
+        // The root's notice of a change, passed down the tree: heard on the
+        // port towards the root, it resets the bridge and goes on through
+        // the ports this bridge spoke for. Any other TcnAck acknowledges a
+        // Tcn of ours and ends there.
+        const bool fromRoot = C_ProtStp::getBridgeMac(*bpdu) == sw.rootMac &&
+                              C_ProtStp::getBridgePriority(*bpdu) == sw.rootPriority;
+        if (!fromRoot || arrival != towardsRoot())
+            break;
+        std::vector<int> down;
+        for (int i = 0; i < sw.getInterfaceCount(); ++i)
+            if (i != arrival && carriesDown(i))
+                down.push_back(i);
+        restartTimers();
+        sw.advanceState(true);
+        if (down.empty())
+            break;
+        log(" posiela TcnAck");
+        (void)C_ProtEthernet::encapsulate(*bpdu, MAC_STP_GROUP, srcMac, ETHERTYPE_STP);
+        for (int i : down) {
+            auto* copy = new C_Packet();
+            copy->copyContents(*bpdu);
+            sw.sendThroughPort(copy, i, true);
+        }
+        break;
+    }
+    case BPDU_KIND_TCN: {
+        log(" prisiel Tcn");
+        // Nothing passes a blocked port.
+        if (sw.bridgeState == STP_FORWARDING && port->portState == STP_BLOCKING)
+            break;
+        // Acknowledged on its own segment only; the notice itself goes on
+        // towards the root, once the bridge knows its root port.
+        log(" posiela TcnAck");
+        sw.sendThroughPort(build(BPDU_KIND_TCN_ACK, announcedCost(), arrival).release(), arrival, true);
+        if (sw.bridgeState == STP_FORWARDING)
+            sendTcn(arrival);
+        break;
+    }
+    default: log(" prisiel neznamy"); break;
+    }
+}

@@ -1,0 +1,395 @@
+#include "kernel/process.h"
+
+#include <boost/context/protected_fixedsize_stack.hpp>
+#include <cassert>
+
+#include "kernel/simulation.h"
+
+#ifdef KELVARAN_ASAN
+#include <sanitizer/common_interface_defs.h>
+#endif
+
+namespace ctx = boost::context;
+
+namespace {
+// Thrown inside a suspended process that is being destroyed, to unwind its
+// stack back to its entry.
+struct ProcessKilled {};
+}  // namespace
+
+_process* _process::current = nullptr;
+_process* _process::mainProcess = nullptr;
+_process* _process::previous = nullptr;
+int _process::counter = 0;
+
+// Never destroyed: the program may end while a process stack is in use.
+Head* _process::dead = new Head;
+
+void _process::destroyTerminated()
+{
+    Head& dead = terminatedList();
+    while (Link* l = dead.first())
+        delete static_cast<_process*>(l);
+}
+
+namespace {
+// Records the stack bounds the allocator hands out, for the sanitizer.
+struct RecordingStack {
+    ctx::protected_fixedsize_stack inner{_process::STACK_SIZE};
+    const void** bottom;
+    std::size_t* size;
+    ctx::stack_context allocate()
+    {
+        ctx::stack_context sc = inner.allocate();
+        *bottom = static_cast<char*>(sc.sp) - sc.size;
+        *size = sc.size;
+        return sc;
+    }
+    void deallocate(ctx::stack_context& sc) noexcept { inner.deallocate(sc); }
+};
+
+#ifdef KELVARAN_ASAN
+_process* switchingFrom = nullptr;
+#endif
+
+// No trace, step, keyboard or breakpoint: nothing to write or stop for.
+bool quiet(const CSimulation* s)
+{
+    return s->flags == 0 && s->breakpoint == CSimulation::NO_BREAKPOINT;
+}
+
+}  // namespace
+
+_process::_process(const char* name, CSimulation* owner, bool system)
+    : Transaction(0.0), owner(owner), system(system)
+{
+    setName(name);
+    if (system) {
+        mainProcess = this;
+        current = this;
+    } else if (owner && owner->isTrace()) {
+        kernelPrint("Process creation: \t Time: %.2lf   Process: %s\n", owner->time(), getName());
+    }
+    id = counter++;
+}
+
+_process::~_process()
+{
+    assert(this != current || system);
+    // A scheduled process should have been cancelled; never leave a dangling
+    // notice behind.
+    delete notice;
+    notice = nullptr;
+    if (mainProcess == this)
+        mainProcess = nullptr;
+    if (current == this)
+        current = nullptr;
+    unwind();
+}
+
+// A process destroyed while suspended in its body: switch into it once so
+// that it unwinds its own stack (destructors of its locals run), and come
+// straight back. Never touches the event list or the current process.
+void _process::unwind()
+{
+    if (!context || system)
+        return;
+    ctx::fiber back;
+    killReturn = &back;
+#ifdef KELVARAN_ASAN
+    void* fake = nullptr;
+    __sanitizer_start_switch_fiber(&fake, stackBottom, stackSize);
+#endif
+    std::move(context).resume_with([&back](ctx::fiber&& c) {
+        back = std::move(c);
+        return ctx::fiber();
+    });
+#ifdef KELVARAN_ASAN
+    const void* oldBottom;
+    std::size_t oldSize;
+    __sanitizer_finish_switch_fiber(fake, &oldBottom, &oldSize);
+#endif
+}
+
+void _process::body()
+{
+    kernelPrint("**ERROR** %s\n", "Method _process::body() is empty.");
+    shutdown();
+}
+
+bool _process::isTracing() const
+{
+    return owner && owner->isTrace();
+}
+
+double _process::evtime() const
+{
+    if (!notice) {
+        kernelPrint("**ERROR** %s\n", "Process: Time of idle process\n");
+        shutdown();
+    }
+    return notice->time;
+}
+
+_process* _process::nextev() const
+{
+    if (!notice)
+        return nullptr;
+    auto* n = static_cast<ProcessNotice*>(notice->next());
+    return n ? n->process : nullptr;
+}
+
+// Runs on this process's stack when it first starts and when its body ends.
+void _process::terminate()
+{
+    if (isTracing())
+        kernelPrint("Process termination: \t Time: %.2lf   Process: %s\n", owner->time(), getName());
+    terminated = 1;
+    const double from = notice ? notice->time : owner->time();
+    delete notice;
+    notice = nullptr;
+    EventList& events = owner->eventList;
+    if (!events.empty() && events.firstNotice()->time > from)
+        owner->clockAdvancing(from, events.firstNotice()->time);
+    if (events.empty()) {
+        kernelPrint("**ERROR** %s\n", "Process: Event list is empty");
+        shutdown();
+    }
+    previous = this;
+    current = static_cast<ProcessNotice*>(events.firstNotice())->process;
+    out();
+    into(&terminatedList());
+}
+
+void _process::ensureContext()
+{
+    if (context || system)
+        return;
+    context = ctx::fiber(std::allocator_arg, RecordingStack{{}, &stackBottom, &stackSize}, [this](ctx::fiber&&) {
+#ifdef KELVARAN_ASAN
+        const void* oldBottom;
+        std::size_t oldSize;
+        __sanitizer_finish_switch_fiber(nullptr, &oldBottom, &oldSize);
+        if (switchingFrom && !switchingFrom->stackBottom) {
+            switchingFrom->stackBottom = oldBottom;
+            switchingFrom->stackSize = oldSize;
+        }
+#endif
+        try {
+            body();
+        } catch (const ProcessKilled&) {
+            // Unwound by the destructor: back to it; the library frees the stack.
+#ifdef KELVARAN_ASAN
+            __sanitizer_start_switch_fiber(nullptr, killerBottom, killerSize);
+#endif
+            return std::move(*killReturn);
+        }
+        terminate();
+        // Jump into the new current process; the library frees this stack.
+        _process* next = current;
+        next->ensureContext();
+#ifdef KELVARAN_ASAN
+        switchingFrom = nullptr;
+        __sanitizer_start_switch_fiber(nullptr, next->stackBottom, next->stackSize);
+#endif
+        return std::move(next->context);
+    });
+}
+
+void _process::switchFrom(_process* from)
+{
+    // `this` is the target; `from` is the process running now.
+    ensureContext();
+#ifdef KELVARAN_ASAN
+    void* fake = nullptr;
+    switchingFrom = from;
+    __sanitizer_start_switch_fiber(&fake, stackBottom, stackSize);
+#endif
+    std::move(context).resume_with([from](ctx::fiber&& c) {
+        from->context = std::move(c);
+        return ctx::fiber();
+    });
+    // Back in `from`.
+#ifdef KELVARAN_ASAN
+    const void* oldBottom;
+    std::size_t oldSize;
+    __sanitizer_finish_switch_fiber(fake, &oldBottom, &oldSize);
+    from->killerBottom = oldBottom;
+    from->killerSize = oldSize;
+#endif
+    if (from->killReturn)
+        throw ProcessKilled{};
+}
+
+void _process::resume()
+{
+    if (quiet(owner)) {
+        resumeQuiet();
+        return;
+    }
+    destroyTerminated();
+    _process* from = current;
+    current = this;
+    CSimulation* s = owner;
+    if (s->isStep()) {
+        kernelPrint("Resume: \t Time: %.2lf   Process: %s\n", s->time(), getName());
+        s->menu();
+    } else if (s->isTrace()) {
+        kernelPrint("Resume: \t Time: %.2lf   Process: %s\n", s->time(), getName());
+    }
+    s->AdvanceTime(s->time());
+    if (s->isKeyboardInterrupt() && s->keyPressed())
+        s->menu();
+    if (from != this)
+        switchFrom(from);
+}
+
+namespace {
+// Passes control to the first process of the event list from `c`, which
+// stood at `from` (false when that is `c` itself). When the clock moves on,
+// the simulation's clock hook runs first; it may put processes in between.
+bool dispatch(CSimulation* s, double from, _process* c)
+{
+    EventNotice* first = s->eventList.firstNotice();
+    if (first->time > from) {
+        s->clockAdvancing(from, first->time);
+        first = s->eventList.firstNotice();
+    }
+    _process* next = static_cast<ProcessNotice*>(first)->process;
+    if (next == c)
+        return false;
+    next->resume();
+    return true;
+}
+}  // namespace
+
+void _process::activateAt(double time)
+{
+    if (notice)
+        return;
+    notice = new ProcessNotice(time, this);
+    owner->eventList.insert(notice, false);
+}
+
+inline void _process::resumeQuiet()
+{
+    if (!dead->empty()) [[unlikely]]
+        destroyTerminated();
+    _process* from = current;
+    current = this;
+    CSimulation* s = owner;
+    // AdvanceTime without trace or breakpoint; a step back is still reported.
+    const double t = s->time();
+    if (t < s->now) [[unlikely]]
+        s->AdvanceTime(t);
+    else
+        s->now = t;
+    if (from != this)
+        switchFrom(from);
+}
+
+void hold(double delta)
+{
+    _process* c = _process::current;
+    CSimulation* s = c->owner;
+    ProcessNotice* n = c->notice;
+    assert(n && n == s->eventList.firstNotice());
+    const double from = n->time;
+    const double t = delta > 0 ? n->time + delta : n->time;
+    if (quiet(s)) [[likely]] {
+        if (_process* next = s->eventList.holdFirst(n, t))
+            next->resumeQuiet();
+        return;
+    }
+    if (s->isTrace())
+        kernelPrint("Hold: \t\t Time: %.2lf   Process: %s    Delta: %.2lf\n", s->time(), c->getName(), delta);
+    s->eventList.holdFirst(n, t);
+    if (dispatch(s, from, c))
+        return;
+    if (s->isTrace())
+        kernelPrint("Continue after hold: \t Time: %.2lf   Process: %s\n", s->time(), c->getName());
+}
+
+void passivate()
+{
+    _process* c = _process::current;
+    CSimulation* s = c->owner;
+    if (s->isTrace())
+        kernelPrint("Passivate: \t Time: %.2lf   Process: %s\n", s->time(), c->getName());
+    const double from = c->notice ? c->notice->time : s->time();
+    delete c->notice;
+    c->notice = nullptr;
+    if (s->eventList.empty()) {
+        errorReport(s, "Process: Event list is empty");
+        return;
+    }
+    dispatch(s, from, c);
+}
+
+void _process::cancel()
+{
+    if (!notice)
+        return;
+    if (this == current) {
+        passivate();
+        return;
+    }
+    if (isTracing())
+        kernelPrint("Cancel: \t Time: %.2lf   Process: %s\n", owner->time(), getName());
+    delete notice;
+    notice = nullptr;
+}
+
+void _process::activateProcess(int reactivate, int mode, double time, _process* other, int prior)
+{
+    CSimulation* s = owner;
+    EventList& events = s->eventList;
+    if (s->isTrace())
+        kernelPrint("Activate: \t Time: %.2lf   Process: %s    Delta: %.2lf\n", s->time(), getName(), time);
+    if (notice && !reactivate)
+        return;
+    ProcessNotice* old = notice;
+    notice = nullptr;
+    _process* c = current;
+    const double now = s->time();
+
+    switch (mode) {
+    case 1:
+        time = now + time;
+        [[fallthrough]];
+    case 2:
+        if (time < now)
+            time = now;
+        if (!(time == now && prior)) {
+            notice = new ProcessNotice(time, this);
+            events.insert(notice, prior != 0);
+            break;
+        }
+        [[fallthrough]];
+    case 0:
+        notice = new ProcessNotice(now, this);
+        events.putFirst(notice);
+        break;
+    default:  // 3 after, 4 before
+        if (!other || other->idle())
+            break;
+        if (other == this) {
+            notice = old;
+            return;
+        }
+        notice = new ProcessNotice(other->notice->time, this);
+        if (mode == 4)
+            events.putBefore(notice, other->notice);
+        else
+            events.putAfter(notice, other->notice);
+        break;
+    }
+
+    delete old;
+    if (events.empty()) {
+        errorReport(s, "Process: Event list is empty");
+        return;
+    }
+    if (static_cast<ProcessNotice*>(events.firstNotice())->process != c)
+        dispatch(s, now, c);
+}

@@ -1,0 +1,97 @@
+#pragma once
+// Kernel processes: coroutines on their own protected stacks.
+//
+// Exactly one process runs at a time and control passes only inside the
+// operations below (hold, passivate, activate..., cancel). A process gets its
+// stack when it first runs and loses it when its body returns; a terminated
+// process object is destroyed at the start of the next resume.
+#include <boost/context/fiber.hpp>
+#include <cstddef>
+
+#include "kernel/eventlist.h"
+#include "kernel/transaction.h"
+
+class CSimulation;
+
+class _process : public Transaction {
+public:
+    // Usable stack of every process (guard page below it).
+#ifdef KELVARAN_ASAN
+    static constexpr std::size_t STACK_SIZE = 512 * 1024;
+#else
+    static constexpr std::size_t STACK_SIZE = 64 * 1024;
+#endif
+
+    // A null name keeps "UNKNOWN". The system flag makes the process the
+    // main process, running on the calling thread's own stack.
+    _process(const char* name, CSimulation* owner, bool system = false);
+    ~_process() override;
+
+    virtual void body();
+
+    bool idle() const { return notice == nullptr; }
+    double evtime() const;
+    _process* nextev() const;
+
+    // The general scheduling operation. Modes: 0 direct, 1 delay, 2 at,
+    // 3 after other (also any unknown mode), 4 before other.
+    void activateProcess(int reactivate, int mode, double time, _process* other, int prior);
+    void activate(double delay = 0.0, int prior = 0) { activateProcess(0, 1, delay, nullptr, prior); }
+    void activateAfter(_process* other) { activateProcess(0, 3, 0.0, other, 0); }
+    void cancel();
+    // For the clock hook only (CSimulation::clockAdvancing): schedules this
+    // idle process at `time`, which lies between the time the clock stood
+    // at and the first notice, where no other activation can go.
+    void activateAt(double time);
+    // Kernel-internal: switch to this process.
+    void resume();
+
+    bool isTerminated() const { return terminated != 0; }
+
+    static _process* current;
+    static _process* mainProcess;
+    static _process* previous;
+    static int counter;
+    static Head& terminatedList() { return *dead; }
+    // Destroys the processes in the terminated list.
+    static void destroyTerminated();
+
+private:
+    // First of the fields a switch reads (context, owner, notice), together.
+    boost::context::fiber context;
+
+public:
+    CSimulation* owner;
+    ProcessNotice* notice = nullptr;
+    int id;
+    int terminated = 0;
+
+private:
+    friend void hold(double delta);
+    friend void passivate();
+    friend class CProcessSimulation;
+
+    void switchFrom(_process* from);
+    // resume() without the debugging switches: for a simulation with no
+    // switch and no breakpoint set.
+    void resumeQuiet();
+    static Head* dead;
+    void unwind();
+    void ensureContext();
+    void terminate();
+    bool isTracing() const;
+
+    bool system;
+    // Bounds of the stack this process runs on (for the sanitizer).
+    const void* stackBottom = nullptr;
+    std::size_t stackSize = 0;
+    // Set while the destructor unwinds this process: where to go back to.
+    boost::context::fiber* killReturn = nullptr;
+    const void* killerBottom = nullptr;
+    std::size_t killerSize = 0;
+};
+
+// The current process waits delta units of simulated time.
+void hold(double delta);
+// The current process becomes idle until another process activates it.
+void passivate();

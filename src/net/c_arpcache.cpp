@@ -1,0 +1,130 @@
+#include "net/c_arpcache.h"
+
+#include <cassert>
+
+#include "net/wakeup.h"
+#include "base/joinedtext.h"
+#include "kernel/realtimewait.h"
+#include "kernel/simulationstate.h"
+#include "net/writelog.h"
+#include "protocols/c_protocol.h"
+#include "kernel/simulation.h"
+
+namespace {
+const IpAddress BROADCAST(255, 255, 255, 255);
+
+double now()
+{
+    return simulatorInstance.load()->time();
+}
+}  // namespace
+
+C_ArpCacheTimer::C_ArpCacheTimer(C_ArpCache* cache)
+    : _process("arpCache Timer", simulatorInstance.load()), cache(cache)
+{
+}
+
+void C_ArpCacheTimer::body()
+{
+    for (;;) {
+        if (simulationStopping) {
+            passivate();
+            continue;
+        }
+        // Blank what has expired; find the next expiry.
+        const double t = owner->time();
+        bool pending = false;
+        double next = 0.0;
+        for (ArpEntry& e : cache->entries) {
+            if (e.mac.empty())
+                continue;
+            if (!timeReached(e.expiresAt, t)) {
+                if (!pending || e.expiresAt < next)
+                    next = e.expiresAt;
+                pending = true;
+            } else {
+                writeLog(JoinedText{" ARP zaznam s mac: [", e.mac, "] zmazany "});
+                e.mac.clear();
+                e.ip = IpAddress();
+            }
+        }
+        if (!pending) {
+            passivate();
+            continue;
+        }
+        realTimeWait(owner, next - t, this);
+        hold(next - t);
+    }
+}
+
+C_ArpCache::C_ArpCache(int capacity)
+    : capacity(capacity), entries(std::size_t(capacity > 0 ? capacity : 0)),
+      timer(std::make_unique<C_ArpCacheTimer>(this))
+{
+    assert(capacity > 0);
+}
+
+C_ArpCache::~C_ArpCache() = default;
+
+int C_ArpCache::lookup(std::string& mac, IpAddress ip)
+{
+    if (ip == BROADCAST) {
+        mac = MAC_BROADCAST;
+        return 0;
+    }
+    for (ArpEntry& e : entries) {
+        if (e.ip == ip && !e.mac.empty()) {
+            mac = e.mac;
+            e.expiresAt = now() + ARP_ENTRY_LIFETIME;
+            return 0;
+        }
+    }
+    return -1;
+}
+
+bool C_ArpCache::updateMatching(const std::string& mac, IpAddress ip, double t)
+{
+    bool matched = false;
+    for (ArpEntry& e : entries) {
+        if (e.mac != mac)
+            continue;
+        e.ip = ip;
+        e.expiresAt = t + ARP_ENTRY_LIFETIME;
+        writeLog(" upravena IP adresa", mac);
+        matched = true;
+    }
+    return matched;
+}
+
+void C_ArpCache::update(const std::string& mac, IpAddress ip)
+{
+    const double t = now();
+    if (!updateMatching(mac, ip, t))
+        writeNextSlot(mac, ip, t);
+    startTimer();
+}
+
+void C_ArpCache::updateOverheard(const std::string& mac, IpAddress ip)
+{
+    const double t = now();
+    if (!updateMatching(mac, ip, t) && entries[std::size_t((lastWritten + 1) % capacity)].mac.empty())
+        writeNextSlot(mac, ip, t);
+    startTimer();
+}
+
+void C_ArpCache::add(const std::string& mac, IpAddress ip)
+{
+    writeNextSlot(mac, ip, now());
+    startTimer();
+}
+
+void C_ArpCache::writeNextSlot(const std::string& mac, IpAddress ip, double t)
+{
+    lastWritten = (lastWritten + 1) % capacity;
+    entries[std::size_t(lastWritten)] = ArpEntry{mac, ip, t + ARP_ENTRY_LIFETIME};
+}
+
+void C_ArpCache::startTimer()
+{
+    schedule(timer.get(), ARP_ENTRY_LIFETIME);
+}

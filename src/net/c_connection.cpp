@@ -1,0 +1,124 @@
+#include "net/c_connection.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "net/c_interface.h"
+#include "kernel/realtimewait.h"
+#include "kernel/simulationstate.h"
+#include "protocols/c_packet.h"
+
+C_ConnectionProcess::C_ConnectionProcess(C_Connection* connection, C_Interface* source, C_Interface* destination,
+                                         const char* lineName, int direction)
+    : _process("Connection", simulatorInstance.load()),
+      connection(connection),
+      sourcePort(source->getPort()),
+      destinationPort(destination->getPort()),
+      line(simulatorInstance.load(), lineName),
+      destinationProcess(destination->getProcess()),
+      destinationInterface(destination),
+      sniffer(connection->sniffer.get()),
+      direction(direction)
+{
+}
+
+C_ConnectionProcess::~C_ConnectionProcess()
+{
+    // A frame in transmission holds the line: cancel, then drop the frame.
+    cancel();
+    if (Transaction* frame = line.getHolder()) {
+        line.release(frame);
+        delete frame;
+    }
+}
+
+void C_ConnectionProcess::body()
+{
+    for (;;) {
+        if (simulationStopping || !sourcePort || sourcePort->transmitBuffer.empty()) {
+            passivate();
+            continue;
+        }
+        auto* frame = static_cast<C_Packet*>(sourcePort->transmitBuffer.remove());
+        line.seize(frame);
+        if (connection->frameEvents->listening())
+            connection->frameEvents->report(owner, *connection, direction, *frame);
+        const double t = 8.0 * frame->length() / connection->speed;
+        realTimeWait(owner, t, this);
+        hold(t);
+        line.release(frame);
+        if (!destinationInterface || destinationInterface->linkState != LINK_UP) {
+            delete frame;
+            continue;
+        }
+        sniffer->capture(*frame, direction);
+        if (!connection->frameObservers.empty())
+            for (C_FrameObserver* o : connection->frameObservers)
+                o->frameCarried(*connection, direction, *frame, owner->time());
+        destinationPort->receiveBuffer.insert(frame);
+        if (destinationProcess->idle())
+            destinationProcess->activateAfter(_process::current);
+    }
+}
+
+C_Connection::C_Connection(C_Interface* first, C_Interface* second, double speed, int)
+    : sniffer(std::make_unique<C_Sniffer>(SNIFFER_CAPACITY)), speed(speed)
+{
+    toRight = std::make_unique<C_ConnectionProcess>(this, first, second, "to right", 0);
+    toLeft = std::make_unique<C_ConnectionProcess>(this, second, first, "to left", 1);
+    first->getPort()->connection = toRight.get();
+    second->getPort()->connection = toLeft.get();
+    toRight->peer = toLeft.get();
+    toLeft->peer = toRight.get();
+    for (C_Interface* end : {first, second}) {
+        end->linkUp();
+        end->linkChanged = 1;
+        if (end->getProcess()->idle())
+            end->getProcess()->activateAfter(_process::current);
+    }
+}
+
+C_Connection::~C_Connection()
+{
+    for (C_FrameObserver* o : std::exchange(frameObservers, {}))
+        o->connectionGone(*this);
+    for (C_ConnectionProcess* p : {toRight.get(), toLeft.get()}) {
+        p->sniffer = nullptr;
+        if (C_Interface* end = p->destinationInterface) {
+            end->disconnect();
+            end->linkChanged = 1;
+            if (end->getProcess()->idle())
+                end->getProcess()->activate(0.0, 0);
+        }
+        // What waited for this cable never leaves by another.
+        if (p->sourcePort)
+            C_Interface::flushQueue(p->sourcePort->transmitBuffer);
+    }
+    toRight.reset();
+    toLeft.reset();
+    sniffer.reset();
+}
+
+void C_Connection::interfaceGone(C_Interface* interface)
+{
+    for (C_ConnectionProcess* p : {toRight.get(), toLeft.get()}) {
+        if (p->destinationInterface == interface) {
+            p->destinationInterface = nullptr;
+            p->destinationProcess = nullptr;
+            p->destinationPort = nullptr;
+        }
+        if (p->sourcePort == interface->getPort())
+            p->sourcePort = nullptr;
+    }
+}
+
+void C_Connection::addFrameObserver(C_FrameObserver* observer)
+{
+    if (std::find(frameObservers.begin(), frameObservers.end(), observer) == frameObservers.end())
+        frameObservers.push_back(observer);
+}
+
+void C_Connection::removeFrameObserver(C_FrameObserver* observer)
+{
+    std::erase(frameObservers, observer);
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The simulated cable between two interfaces: two independent direction
+// processes, each holding its line for 8 x length / speed ns per frame, and
+// one packet capture for both directions.
+#include <memory>
+#include <vector>
+
+#include "net/c_frameevents.h"
+#include "net/c_frameobserver.h"
+#include "net/c_sniffer.h"
+#include "kernel/entity.h"
+#include "kernel/process.h"
+
+class C_Connection;
+class C_Interface;
+class C_Port;
+
+inline constexpr double CONNECTION_SPEED = 10000.0;
+
+class C_ConnectionProcess : public _process {
+public:
+    C_ConnectionProcess(C_Connection* connection, C_Interface* source, C_Interface* destination,
+                        const char* lineName, int direction);
+    ~C_ConnectionProcess() override;
+    void body() override;
+
+    C_Connection* connection;
+    C_Port* sourcePort;
+    C_Port* destinationPort;
+    Facility line;
+    _process* destinationProcess;
+    C_Interface* destinationInterface;
+    C_ConnectionProcess* peer = nullptr;
+    C_Sniffer* sniffer;
+    int direction;
+};
+
+class C_Connection {
+public:
+    // `unused` is accepted for the callers' sake and ignored.
+    C_Connection(C_Interface* first, C_Interface* second, double speed = CONNECTION_SPEED, int unused = 0);
+    ~C_Connection();
+    C_Connection(const C_Connection&) = delete;
+    C_Connection& operator=(const C_Connection&) = delete;
+
+    C_Sniffer& getSniffer() { return *sniffer; }
+    double getSpeed() const { return speed; }
+    C_Interface* getFirst() const { return toLeft->destinationInterface; }
+    C_Interface* getSecond() const { return toRight->destinationInterface; }
+
+    // An interface at one end is being destroyed.
+    void interfaceGone(C_Interface* interface);
+
+    // Listeners of the frames that cross the cable (not owned; simulation
+    // thread only). Each is told connectionGone when the cable goes.
+    void addFrameObserver(C_FrameObserver* observer);
+    void removeFrameObserver(C_FrameObserver* observer);
+
+    // Where the cable reports the frames put on it (simulation thread only).
+    void setFrameEvents(C_FrameEvents* events) { frameEvents = events; }
+
+private:
+    friend class C_ConnectionProcess;
+    C_FrameEvents* frameEvents = &C_FrameEvents::detached();
+    std::vector<C_FrameObserver*> frameObservers;
+    std::unique_ptr<C_Sniffer> sniffer;
+    std::unique_ptr<C_ConnectionProcess> toRight;
+    std::unique_ptr<C_ConnectionProcess> toLeft;
+    double speed;
+};

@@ -1,0 +1,31 @@
+#include "net/c_cpu.h"
+
+#include "net/wakeup.h"
+#include "kernel/realtimewait.h"
+#include "kernel/simulationstate.h"
+
+C_Cpu::C_Cpu() : _process("CPU", simulatorInstance.load()), facility(simulatorInstance.load(), "CPU") {}
+
+void C_Cpu::useCpu(double duration)
+{
+    jobs.push_back({duration, _process::current});
+    schedule(this, 0.0);
+    passivate();
+}
+
+void C_Cpu::body()
+{
+    for (;;) {
+        if (simulationStopping || jobs.empty()) {
+            passivate();
+            continue;
+        }
+        const Job job = jobs.front();
+        jobs.pop_front();
+        facility.seize(this);
+        realTimeWait(owner, job.duration, this);
+        hold(job.duration);
+        facility.release(this);
+        wake(job.requester);
+    }
+}

@@ -1,0 +1,59 @@
+#include "net/c_device.h"
+
+#include <cstdio>
+
+#include "net/c_arpcache.h"
+#include "net/writelog.h"
+
+C_Device::C_Device(const std::string& name)
+    : name(name), arpCache(std::make_unique<C_ArpCache>(ARP_CACHE_CAPACITY)), cpu(std::make_unique<C_Cpu>()), routeTable(std::make_unique<C_RouteTable>())
+{
+}
+
+C_Device::~C_Device() = default;
+
+namespace {
+std::string dnsLine(const std::string& device, const char* which, IpAddress ip)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "> nastavil %s DNS IP na: [%d.%d.%d.%d]", which, ip.octet(0), ip.octet(1),
+                  ip.octet(2), ip.octet(3));
+    return "<" + device + buf;
+}
+}  // namespace
+
+void C_Device::setPreferredDns(IpAddress ip)
+{
+    preferredDns = ip;
+    writeLog(dnsLine(name, "preferred", ip));
+}
+
+void C_Device::setAlternateDns(IpAddress ip)
+{
+    alternateDns = ip;
+    writeLog(dnsLine(name, "alternate", ip));
+}
+
+int C_Device::findInterfaceForAddress(IpAddress ip) const
+{
+    for (const auto& i : interfaces) {
+        // An interface without an address has no network (its 0.0.0.0 mask
+        // would cover every address).
+        if (!i->hasAddress())
+            continue;
+        const IpAddress mask = i->getIpMask();
+        if ((i->getIp() & mask) == (ip & mask))
+            return i->getIndex();
+    }
+    return -1;
+}
+
+bool C_Device::isBroadcastOrInterfaceAddress(IpAddress ip) const
+{
+    if (ip == IpAddress(255, 255, 255, 255))
+        return true;
+    for (const auto& i : interfaces)
+        if (i->getIp() == ip)
+            return true;
+    return false;
+}

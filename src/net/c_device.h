@@ -1,0 +1,89 @@
+#pragma once
+// Base of every network device: name, interfaces, CPU, routing table and
+// the slots that IP devices fill with their services.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "net/c_cpu.h"
+#include "net/c_interface.h"
+#include "net/c_routetable.h"
+#include "base/ipaddress.h"
+
+class C_AppService;
+class C_ArpCache;
+class C_ConsoleOutput;
+class C_Service;
+class C_ServiceIcmp;
+class C_ServiceTcp;
+class C_ServiceUdp;
+
+class C_Device {
+public:
+    explicit C_Device(const std::string& name);
+    virtual ~C_Device();
+    C_Device(const C_Device&) = delete;
+    C_Device& operator=(const C_Device&) = delete;
+
+    // Creates the next interface of the device's own kind; returns the new
+    // number of interfaces.
+    virtual int addInterface(const std::string& mac) = 0;
+    virtual bool isOwnAddress(IpAddress ip) const = 0;
+    // The source address of packets the device originates through that
+    // interface.
+    virtual void getInterfaceAddress(IpAddress& out, int interfaceIndex) const = 0;
+
+    const std::string& getName() const { return name; }
+    void setName(const std::string& text) { name = text; }
+    C_RouteTable& getRouteTable() { return *routeTable; }
+    const C_RouteTable& getRouteTable() const { return *routeTable; }
+    C_ArpCache& getArpCache() { return *arpCache; }
+    int getInterfaceCount() const { return int(interfaces.size()); }
+    // Null unless 0 <= i < count.
+    C_Interface* getInterface(int i) const
+    {
+        return i >= 0 && i < getInterfaceCount() ? interfaces[std::size_t(i)].get() : nullptr;
+    }
+    C_Cpu& getCpu() { return *cpu; }
+
+    void setPreferredDns(IpAddress ip);
+    void setAlternateDns(IpAddress ip);
+    IpAddress getPreferredDns() const { return preferredDns; }
+    IpAddress getAlternateDns() const { return alternateDns; }
+
+    // The rule of IP devices: the limited broadcast, or the address of any
+    // interface.
+    bool isBroadcastOrInterfaceAddress(IpAddress ip) const;
+
+    // Index of the first interface whose network holds the address, or -1.
+    int findInterfaceForAddress(IpAddress ip) const;
+
+    // The service slots: a device kind that has a service owns it and
+    // returns it here; the rest are null.
+    virtual C_Service* getIpService() const { return nullptr; }
+    virtual C_ServiceIcmp* getIcmpService() const { return nullptr; }
+    virtual C_ServiceUdp* getUdpService() const { return nullptr; }
+    virtual C_ServiceTcp* getTcpService() const { return nullptr; }
+    virtual C_AppService* getDnsClient() const { return nullptr; }
+
+    // The console that ping and tracert print into; not owned.
+    C_ConsoleOutput* getConsole() const { return console; }
+    void setConsole(C_ConsoleOutput* c) { console = c; }
+
+protected:
+    template <class I>
+    int appendInterface(const std::string& mac)
+    {
+        interfaces.push_back(std::make_unique<I>(this, getInterfaceCount(), mac));
+        return getInterfaceCount();
+    }
+
+    std::string name;
+    std::unique_ptr<C_ArpCache> arpCache;
+    std::vector<std::unique_ptr<C_Interface>> interfaces;
+    std::unique_ptr<C_Cpu> cpu;
+    IpAddress preferredDns;
+    IpAddress alternateDns;
+    C_ConsoleOutput* console = nullptr;
+    std::unique_ptr<C_RouteTable> routeTable;
+};

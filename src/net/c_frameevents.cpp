@@ -1,0 +1,37 @@
+#include "net/c_frameevents.h"
+
+#include "net/c_device.h"
+#include "net/c_interface.h"
+#include "kernel/formatsimtime.h"
+#include "net/c_connection.h"
+#include "net/c_framesummary.h"
+#include "protocols/c_packet.h"
+#include "kernel/simulation.h"
+
+void C_FrameEvents::report(CSimulation* simulation, const C_Connection& cable, int direction, const C_Packet& frame)
+{
+    FrameEvent e;
+    e.time = simulation->time();
+    e.stamp = formatSimTime(simulation, true);
+    e.cable = &cable;
+    e.direction = direction;
+    const C_Interface* source = direction == 0 ? cable.getFirst() : cable.getSecond();
+    const C_Interface* destination = direction == 0 ? cable.getSecond() : cable.getFirst();
+    if (source && source->getDevice()) {
+        e.from = source->getDevice()->getName();
+        e.fromPort = source->getIndex();
+    }
+    if (destination && destination->getDevice()) {
+        e.to = destination->getDevice()->getName();
+        e.toPort = destination->getIndex();
+    }
+    e.summary = frameSummary(frame, &e.protocol);
+    e.frame = std::make_shared<const C_Packet>(frame.data(), frame.length());
+    listener->framePut(e);
+}
+
+C_FrameEvents& C_FrameEvents::detached()
+{
+    static C_FrameEvents none;
+    return none;
+}

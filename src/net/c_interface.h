@@ -1,0 +1,112 @@
+#pragma once
+// One interface of a device: its port, its queues, its processing unit and
+// its process. Interface kinds supply the process body.
+//
+// Costs: every received frame and every outgoing packet takes
+// INTERFACE_FRAME_COST ns of the interface's facility.
+#include <list>
+#include <memory>
+#include <string>
+
+#include "net/c_port.h"
+#include "base/ipaddress.h"
+#include "kernel/entity.h"
+#include "kernel/process.h"
+
+class C_Device;
+class C_Interface;
+class C_Packet;
+class C_Service;
+
+inline constexpr double INTERFACE_FRAME_COST = 50.0;
+// How long an outgoing packet may wait for the ARP reply about its next hop.
+inline constexpr double ARP_WAIT_LIMIT = 25000.0;
+inline constexpr int LINK_DOWN = 1;
+inline constexpr int LINK_UP = 2;
+
+// The process of an interface; runs the interface's body.
+class C_InterfaceProcess : public _process {
+public:
+    explicit C_InterfaceProcess(C_Interface* interface);
+    void body() override;
+    C_Interface* interface;
+};
+
+// Drops pending packets that waited ARP_WAIT_LIMIT for their next hop
+// (host and router interfaces).
+class C_InterfaceTimeoutProcess : public _process {
+public:
+    explicit C_InterfaceTimeoutProcess(C_Interface* interface);
+    void body() override;
+    C_Interface* interface;
+};
+
+class C_Interface {
+public:
+    C_Interface(C_Device* device, int index, const std::string& mac);
+    virtual ~C_Interface();
+    C_Interface(const C_Interface&) = delete;
+    C_Interface& operator=(const C_Interface&) = delete;
+
+    // The body of the interface process.
+    virtual void processBody() = 0;
+
+    virtual void setIpMask(IpAddress ip, IpAddress mask);
+    void clearIp();
+    void setMac(const std::string& text);
+    const std::string& getMac() const { return port.getMac(); }
+    IpAddress getIp() const { return port.getIp(); }
+    IpAddress getIpMask() const { return port.getIpMask(); }
+    C_Port* getPort() { return &port; }
+    C_Device* getDevice() const { return device; }
+    int getIndex() const { return index; }
+    // False only when both address and mask are 0.0.0.0.
+    bool hasAddress() const;
+
+    virtual void linkUp();
+    void linkDown();
+    void disconnect();
+    // Removes and deletes every packet in the queue.
+    static void flushQueue(Queue& queue);
+
+    // Appends the frame to the port's transmit buffer and wakes the
+    // connection; without a connection the frame is dropped.
+    void sendFrame(C_Packet* frame);
+    // The current process holds the interface's facility for `ns`.
+    void useInterfaceCpu(double ns);
+    // IP devices: the packet goes out to dstMac as an IP frame.
+    void sendIp(C_Packet* packet, const std::string& dstMac);
+    // IP devices: sends the packet to the next hop's MAC, or asks for it
+    // by ARP and keeps the packet waiting.
+    void sendToNextHop(C_Packet* packet, IpAddress nextHop);
+
+    _process* getProcess() const { return process.get(); }
+    // Null for layer-2 interfaces.
+    _process* getTimeoutProcess() const { return timeoutProcess.get(); }
+
+    // The body of the timeout process: every pending packet that has waited
+    // ARP_WAIT_LIMIT is dropped with its log line.
+    void expirePending();
+
+    struct PendingPacket {
+        C_Packet* packet;
+        double enqueued;
+        IpAddress nextHop;
+    };
+
+    int index;
+    int lineProtocol = LINK_DOWN;
+    int linkState = LINK_DOWN;
+    int linkChanged = 0;
+    C_Device* device;
+    C_Port port;
+    FifoQueue outgoingQueue;
+    Facility interfaceCpu;
+    std::list<PendingPacket> pendingPackets;
+    C_Service* ipService = nullptr;
+
+protected:
+    // Declared last: destroyed first, while the queues still exist.
+    std::unique_ptr<_process> timeoutProcess;
+    std::unique_ptr<C_InterfaceProcess> process;
+};

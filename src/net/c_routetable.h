@@ -1,0 +1,54 @@
+#pragma once
+// The routing table of an IP device: an ordered list in which the first
+// matching entry wins. Insertion keeps networks in descending order, longer
+// masks first within a network, so the default route comes last.
+// Addresses compare as unsigned numbers with the first octet most
+// significant.
+#include <list>
+#include <memory>
+
+#include "base/ipaddress.h"
+
+struct RouteEntry {
+    IpAddress network;
+    IpAddress mask;
+    IpAddress nextHop;  // a connected route's is the interface's own address
+    int interfaceIndex = 0;
+    int metric = 0;     // 0 connected, 1 static, hop count for RIP
+    int distance = 0;   // 0 connected, the given value for static, 120 RIP
+    double lastUpdate = 0.0;
+    int changed = 1;
+    int valid = 1;
+};
+
+class C_RouteTable {
+public:
+    using Entries = std::list<RouteEntry>;
+
+    // Creates an entry stamped with the present simulated time. Duplicates
+    // are allowed.
+    RouteEntry& addRoute(IpAddress network, IpAddress mask, IpAddress nextHop, int interfaceIndex, int distance,
+                         int metric);
+    // Deletes the first entry with exactly that network and mask.
+    void removeRoute(IpAddress network, IpAddress mask);
+    void removeRoutesOfInterface(int index);
+    // Deletes the connected routes (distance 0, next hop the interface's
+    // own address) of that interface, whatever their network.
+    void removeConnectedRoutes(int index, IpAddress ownAddress);
+    // The first entry covering the address, valid or not; null if none.
+    RouteEntry* lookupRoute(IpAddress address);
+    // The first valid entry covering the address; null if none. Forwarding
+    // takes its interface and its next hop from this one entry.
+    const RouteEntry* lookupValidRoute(IpAddress address) const;
+    // The interface of lookupValidRoute, or -1.
+    int lookupInterface(IpAddress address) const;
+
+    Entries& getEntries() { return entries; }
+    const Entries& getEntries() const { return entries; }
+
+    // Address order: first octet most significant.
+    static std::uint32_t rank(IpAddress a);
+
+private:
+    Entries entries;
+};

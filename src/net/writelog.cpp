@@ -1,0 +1,168 @@
+#include "net/writelog.h"
+
+#include <atomic>
+#include <charconv>
+#include <cstdio>
+#include <mutex>
+
+#include "kernel/formatsimtime.h"
+#include "net/logsink.h"
+#include "kernel/simulationstate.h"
+#include "kernel/simulation.h"
+
+namespace {
+std::atomic<int> destination{LOG_TO_FILE};
+std::atomic<int> listHold{0};
+// Serialises the file and standard-error destinations.
+std::mutex outputMutex;
+}  // namespace
+
+void setLogDestination(int value)
+{
+    destination.store(value);
+}
+
+int logDestination()
+{
+    return destination.load();
+}
+
+void setLogListHold(int hold)
+{
+    listHold.store(hold);
+}
+
+int logListHold()
+{
+    return listHold.load();
+}
+
+namespace {
+// The line of the calling thread, reused so that a line costs no allocation
+// once the buffer has grown to the longest line.
+std::string& lineBuffer()
+{
+    thread_local std::string buffer;
+    return buffer;
+}
+
+// "[" + stamp + "] " into line (cleared first).
+void putStamp(std::string& line)
+{
+    line.clear();
+    const CSimulation* simulation = simulatorInstance.load();
+    if (!simulation) {
+        line += '[';
+        line += NO_TIME_STAMP;
+        line += "] ";
+        return;
+    }
+    char buf[SIM_TIME_TEXT_MAX + 3];
+    buf[0] = '[';
+    std::size_t n = 1 + formatSimTimeTo(buf + 1, simulation->time(), true);
+    buf[n++] = ']';
+    buf[n++] = ' ';
+    line.append(buf, n);
+}
+
+void putAddress(std::string& line, IpAddress address)
+{
+    char buf[16];
+    char* p = buf;
+    for (int i = 0; i < 4; ++i) {
+        *p++ = i == 0 ? ' ' : '.';
+        p = std::to_chars(p, buf + sizeof buf, unsigned(address.octet(i))).ptr;
+    }
+    line.append(buf, p);
+}
+
+// Whether a line written now would reach any destination.
+bool anyoneKeeps(int where)
+{
+    if (simulationStopping.load(std::memory_order_relaxed))
+        return false;
+    switch (where) {
+    case LOG_TO_FILE:
+    case LOG_TO_TRACE:
+        return true;
+    case LOG_TO_LIST:
+        return !listHold.load(std::memory_order_relaxed);
+    default:
+        return false;
+    }
+}
+
+void emit(int where, std::string& line)
+{
+    switch (where) {
+    case LOG_TO_FILE: {
+        line += '\n';
+        std::lock_guard lock(outputMutex);
+        if (std::FILE* file = std::fopen(LOG_FILE_NAME, "a")) {
+            std::fwrite(line.data(), 1, line.size(), file);
+            std::fclose(file);
+        }
+        break;
+    }
+    case LOG_TO_TRACE: {
+        line += '\n';
+        std::lock_guard lock(outputMutex);
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        std::fflush(stderr);
+        break;
+    }
+    case LOG_TO_LIST:
+        logSink().append(line);
+        break;
+    default:
+        break;
+    }
+}
+
+void writeParts(std::initializer_list<std::string_view> parts, const IpAddress* address)
+{
+    const int where = destination.load(std::memory_order_relaxed);
+    if (!anyoneKeeps(where))
+        return;
+    std::string& line = lineBuffer();
+    putStamp(line);
+    for (std::string_view part : parts)
+        line += part;
+    if (address)
+        putAddress(line, *address);
+    emit(where, line);
+}
+}  // namespace
+
+std::string logLine(std::string_view text)
+{
+    std::string line;
+    putStamp(line);
+    line += text;
+    return line;
+}
+
+void writeLog(std::string_view text)
+{
+    writeParts({text}, nullptr);
+}
+
+void writeLog(std::string_view text, std::string_view more)
+{
+    writeParts({text, " ", more}, nullptr);
+}
+
+void writeLog(std::string_view text, IpAddress address)
+{
+    writeParts({text}, &address);
+}
+
+void writeLogJoined(std::initializer_list<std::string_view> parts)
+{
+    writeParts(parts, nullptr);
+}
+
+void writeLogJoined(std::initializer_list<std::string_view> parts, IpAddress address)
+{
+    writeParts(parts, &address);
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The event log: one line per event, "[" + simulated time + "] " + text.
+//
+// Destinations: 0 appends the line to LOG_FILE_NAME in the working
+// directory (opened and closed for every line), 1 writes it to standard
+// error, 2 hands it to logSink() for the front end. Nothing is written while
+// simulationStopping is set; destination-2 lines are dropped while the list
+// hold flag is set. Safe to call from any thread; lines are never mixed.
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "base/ipaddress.h"
+
+constexpr int LOG_TO_FILE = 0;
+constexpr int LOG_TO_TRACE = 1;
+constexpr int LOG_TO_LIST = 2;
+constexpr const char* LOG_FILE_NAME = "KORVAL.log";
+// Stands for the simulated time while no network simulation exists.
+constexpr const char* NO_TIME_STAMP = " none ";
+
+void setLogDestination(int destination);
+int logDestination();
+// Set while the front end saves the list to a file.
+void setLogListHold(int hold);
+int logListHold();
+
+void writeLog(std::string_view text);
+// The two texts joined by one blank.
+void writeLog(std::string_view text, std::string_view more);
+// "%s %d.%d.%d.%d": the text, a blank and the address.
+void writeLog(std::string_view text, IpAddress address);
+
+// The parts one after the other as one line, without joining them first
+// (device name and message); with an address, " %d.%d.%d.%d" after them.
+void writeLogJoined(std::initializer_list<std::string_view> parts);
+void writeLogJoined(std::initializer_list<std::string_view> parts, IpAddress address);
+
+// The line writeLog would write for text at this moment (no destination).
+std::string logLine(std::string_view text);

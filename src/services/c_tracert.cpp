@@ -1,0 +1,177 @@
+#include "services/c_tracert.h"
+
+#include <cstdio>
+
+#include "net/c_consoleoutput.h"
+#include "net/c_device.h"
+#include "net/wakeup.h"
+#include "kernel/simulationstate.h"
+#include "services/c_appservice.h"
+
+namespace {
+const IpAddress BROADCAST(255, 255, 255, 255);
+
+std::string formatAddress(const char* format, IpAddress a)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, format, a.octet(0), a.octet(1), a.octet(2), a.octet(3));
+    return text;
+}
+}  // namespace
+
+C_TracertProcess::C_TracertProcess(C_Tracert* tracert)
+    : _process("Tracert Process", simulatorInstance.load()), tracert(tracert)
+{
+}
+
+void C_TracertProcess::body()
+{
+    tracert->run();
+}
+
+C_Tracert::C_Tracert(C_Ping& ping) : ping(ping), process(std::make_unique<C_TracertProcess>(this)) {}
+
+C_Tracert::~C_Tracert()
+{
+    process.reset();
+    if (registered)
+        ping.clearTracert();
+}
+
+bool C_Tracert::startByIp(IpAddress ip)
+{
+    // A trace in progress waits passively for its ping: only a process that
+    // has not started or has ended its trace is free.
+    if (!process->idle() || registered)
+        return false;
+    targetIp = ip;
+    targetName.clear();
+    schedule(process.get(), 0.0);
+    return true;
+}
+
+void C_Tracert::startByName(const std::string& name)
+{
+    targetName = name;
+    targetIp = IpAddress();
+    if (auto* resolver = dynamic_cast<C_NameResolver*>(ping.getDevice()->getDnsClient())) {
+        resolver->resolveName(name, this);
+        return;
+    }
+    refuse("Error resolving name, DNS client does not exist on this device.\r\n");
+}
+
+void C_Tracert::onNameResolved(int error)
+{
+    if (error == 0) {
+        const std::string name = targetName;
+        if (startByIp(resolvedIp))
+            targetName = name;
+        return;
+    }
+    refuse("Could not resolve hostname: '" + targetName + "'\r\nPlease check name and try again.\r\n");
+}
+
+void C_Tracert::refuse(const std::string& message)
+{
+    releaseConsole();
+    print("\r\n");
+    print(message);
+    print("\r\n");
+    prompt();
+}
+
+void C_Tracert::print(const std::string& text)
+{
+    if (C_ConsoleOutput* console = ping.getDevice()->getConsole())
+        console->appendText(text);
+}
+
+void C_Tracert::prompt()
+{
+    if (C_ConsoleOutput* console = ping.getDevice()->getConsole())
+        console->appendPrompt();
+}
+
+void C_Tracert::releaseConsole()
+{
+    if (C_ConsoleOutput* console = ping.getDevice()->getConsole())
+        console->setBusy(false);
+}
+
+void C_Tracert::run()
+{
+    for (;;) {
+        if (!simulationStopping)
+            trace();
+        passivate();
+    }
+}
+
+void C_Tracert::trace()
+{
+    C_Device* device = ping.getDevice();
+    // The console stays busy for the whole trace: it is released with the
+    // closing line and the prompt.
+    reached = 0;
+    bool allowed = true;
+    char header[128];
+    std::snprintf(header, sizeof header, "\r\nTrasovanie cesty k %d.%d.%d.%d s maximalnou dlzkou cesty %d.\r\n",
+                  targetIp.octet(0), targetIp.octet(1), targetIp.octet(2), targetIp.octet(3), maxHops);
+    print(header);
+    if (device->isOwnAddress(targetIp)) {
+        print(formatAddress("\r\n\t< 1 ms\t< 1ms\t< 1ms\t%d.%d.%d.%d\r\n", targetIp));
+        allowed = false;
+    }
+    if (targetIp == BROADCAST) {
+        print("\r\n\tZadanu adresu nie je mozne trasovat!!! (broadcast IP)\r\n\tCheck address and try again!\r\n");
+        allowed = false;
+    }
+    interrupted = 0;
+    int restoreCount = ping.getCount();
+    for (int hop = 1; hop <= maxHops && !interrupted; ++hop) {
+        ping.setTracert(this);
+        registered = true;
+        restoreCount = ping.getCount();
+        if (!allowed)
+            break;
+        hopAddress = IpAddress();
+        print(std::to_string(hop) + ".");
+        // A ping that refuses the probes (busy with a command of its own)
+        // would never hand back: the trace ends here.
+        if (!ping.setTargetIp(targetIp)) {
+            print("\r\n");
+            break;
+        }
+        ping.setTtl(hop);
+        ping.setCount(TRACERT_PROBES);
+        if (!ping.start()) {
+            print("\r\n");
+            break;
+        }
+        // The ping activates this process when its three probes are over.
+        passivate();
+        if (hopAddress.isZero()) {
+            print("\tVyprsal casovy limit ziadosti\r\n");
+        } else {
+            print(formatAddress("\t   %d.%d.%d.%d\r\n", hopAddress));
+            if (reached)
+                break;
+        }
+    }
+    releaseConsole();
+    if (interrupted) {
+        print("Control - C");
+        print("\r\n");
+        prompt();
+        interrupted = 0;
+    } else {
+        print("\tTrasovanie ukoncene\r\n");
+        prompt();
+    }
+    ping.setCount(restoreCount);
+    // Plain pings go out with their usual time to live again.
+    ping.setTtl(PING_DEFAULT_TTL);
+    ping.clearTracert();
+    registered = false;
+}

@@ -1,0 +1,120 @@
+// One-line summaries of frames, every protocol the network speaks.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "net/c_framesummary.h"
+#include "protocols/c_packet.h"
+#include "protocols/c_protarp.h"
+#include "protocols/c_protethernet.h"
+#include "protocols/c_proticmp.h"
+#include "protocols/c_protip.h"
+#include "protocols/c_protrip.h"
+#include "protocols/c_protstp.h"
+#include "protocols/c_prottcp.h"
+#include "protocols/c_protudp.h"
+
+namespace {
+
+const IpAddress A(192, 168, 1, 1), B(192, 168, 1, 2);
+constexpr const char* MAC_A = "00a0c9000001";
+constexpr const char* MAC_B = "00a0c9000002";
+
+bool ip(C_Packet& p, int protocol, int ttl = 127)
+{
+    return C_ProtIp::encapsulate(p, A, B, protocol, ttl) && C_ProtEthernet::encapsulate(p, MAC_B, MAC_A, ETHERTYPE_IP);
+}
+
+struct Row {
+    const char* name;
+    std::function<bool(C_Packet&)> build;
+    const char* protocol;
+    const char* summary;
+};
+
+class FrameSummaryTest : public ::testing::TestWithParam<Row> {};
+
+TEST_P(FrameSummaryTest, NamesTheProtocolAndItsKeyFields)
+{
+    const Row& row = GetParam();
+    C_Packet p;
+    ASSERT_TRUE(p.setLength(0));
+    ASSERT_TRUE(row.build(p));
+    const int length = p.length();
+    std::string protocol;
+    EXPECT_EQ(frameSummary(p, &protocol), row.summary);
+    EXPECT_EQ(protocol, row.protocol);
+    EXPECT_EQ(p.length(), length);  // the frame is not changed
+}
+
+const Row rows[] = {
+    {"ArpRequest",
+     [](C_Packet& p) {
+         C_ProtArp::buildRequestOrReply(p, MAC_A, "000000000000", A, B, 1);
+         return C_ProtEthernet::encapsulate(p, "ffffffffffff", MAC_A, ETHERTYPE_ARP);
+     },
+     "ARP", "ARP Who has 192.168.1.2? Tell 192.168.1.1"},
+    {"ArpReply",
+     [](C_Packet& p) {
+         C_ProtArp::buildRequestOrReply(p, MAC_B, MAC_A, B, A, 2);
+         return C_ProtEthernet::encapsulate(p, MAC_A, MAC_B, ETHERTYPE_ARP);
+     },
+     "ARP", "ARP 192.168.1.2 is at 00:a0:c9:00:00:02"},
+    {"EchoRequest",
+     [](C_Packet& p) { return C_ProtIcmp::encapsulate(p, ICMP_ECHO_REQUEST, 0, 1, 1) && ip(p, IP_PROTOCOL_ICMP); },
+     "ICMP", "ICMP Echo request 192.168.1.1 > 192.168.1.2 TTL 127"},
+    {"EchoReply",
+     [](C_Packet& p) { return C_ProtIcmp::encapsulate(p, ICMP_ECHO_REPLY, 0, 1, 1) && ip(p, IP_PROTOCOL_ICMP, 3); },
+     "ICMP", "ICMP Echo reply 192.168.1.1 > 192.168.1.2 TTL 3"},
+    {"TimeExceeded",
+     [](C_Packet& p) { return C_ProtIcmp::encapsulate(p, ICMP_TIME_EXCEEDED, 0, 0, 0) && ip(p, IP_PROTOCOL_ICMP); },
+     "ICMP", "ICMP Time exceeded 192.168.1.1 > 192.168.1.2 TTL 127"},
+    {"Rip",
+     [](C_Packet& p) {
+         C_ProtRip::startMessage(p, RIP_COMMAND_RESPONSE);
+         C_ProtRip::addEntry(p, {IpAddress(10, 0, 0, 0), 1});
+         C_ProtRip::addEntry(p, {IpAddress(10, 1, 0, 0), 2});
+         return C_ProtUdp::encapsulate(p, 520, 520) && ip(p, IP_PROTOCOL_UDP);
+     },
+     "RIP", "RIP Response 192.168.1.1 > 192.168.1.2, 2 routes"},
+    {"DnsQuery",
+     [](C_Packet& p) { return p.setLength(8) && C_ProtUdp::encapsulate(p, 54, 53) && ip(p, IP_PROTOCOL_UDP); },
+     "DNS", "DNS Query 192.168.1.1 > 192.168.1.2"},
+    {"DnsAnswer",
+     [](C_Packet& p) { return p.setLength(8) && C_ProtUdp::encapsulate(p, 53, 54) && ip(p, IP_PROTOCOL_UDP); },
+     "DNS", "DNS Answer 192.168.1.1 > 192.168.1.2"},
+    {"OtherUdp",
+     [](C_Packet& p) { return p.setLength(8) && C_ProtUdp::encapsulate(p, 7000, 7001) && ip(p, IP_PROTOCOL_UDP); },
+     "UDP", "UDP 192.168.1.1:7000 > 192.168.1.2:7001"},
+    {"Tcp",
+     [](C_Packet& p) { return C_ProtTcp::encapsulate(p, 1080, 80, 5, 6, 0) && ip(p, IP_PROTOCOL_TCP); },
+     "TCP", "TCP 192.168.1.1:1080 > 192.168.1.2:80 seq 5 ack 6"},
+    {"DhcpRequest",
+     [](C_Packet& p) {
+         return p.setLength(8) && C_ProtEthernet::encapsulate(p, "ffffffffffff", MAC_A, ETHERTYPE_DHCP_REQUEST);
+     },
+     "DHCP", "DHCP Request from 00:a0:c9:00:00:01"},
+    {"DhcpResponse",
+     [](C_Packet& p) { return p.setLength(8) && C_ProtEthernet::encapsulate(p, MAC_A, MAC_B, ETHERTYPE_DHCP_RESPONSE); },
+     "DHCP", "DHCP Reply to 00:a0:c9:00:00:01"},
+    {"StpConfig",
+     [](C_Packet& p) {
+         C_ProtStp::buildConfig(p, BPDU_KIND_HELLO, 32768, MAC_A, 19, 32768, MAC_B, 1, 0, 20, 2, 15);
+         return C_ProtEthernet::encapsulate(p, "0180c2000000", MAC_B, ETHERTYPE_STP);
+     },
+     "STP", "STP BPDU root 32768/00:a0:c9:00:00:01 cost 19 bridge 00:a0:c9:00:00:02 TC"},
+    {"StpTcn",
+     [](C_Packet& p) {
+         C_ProtStp::buildTcn(p);
+         return C_ProtEthernet::encapsulate(p, "0180c2000000", MAC_B, ETHERTYPE_STP);
+     },
+     "STP", "STP Topology change notification"},
+    {"UnknownType",
+     [](C_Packet& p) { return p.setLength(8) && C_ProtEthernet::encapsulate(p, MAC_B, MAC_A, 0x1234); }, "ETH",
+     "ETH type 0x1234 00:a0:c9:00:00:01 > 00:a0:c9:00:00:02"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Protocols, FrameSummaryTest, ::testing::ValuesIn(rows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
