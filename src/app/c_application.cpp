@@ -95,6 +95,20 @@ C_Simulator* runningSimulator()
 {
     return static_cast<C_Simulator*>(simulatorInstance.load());
 }
+
+// The address a document or dialog text gives a device: a text that is not
+// 12 hex digits (only a hand-made document holds one) gives 000000000000.
+MacAddress modelMac(const std::string& text)
+{
+    return MacAddress::parse(text).value_or(MacAddress());
+}
+
+// The document keeps its text while that still gives the device's address.
+void keepMacText(std::string& text, MacAddress mac)
+{
+    if (modelMac(text) != mac)
+        text = mac.text();
+}
 }  // namespace
 
 
@@ -123,7 +137,7 @@ std::unique_ptr<C_Device> makeDevice(std::int32_t kind, const DeviceData& data, 
 {
     switch (kind) {
     case KIND_HOST: {
-        auto host = std::make_unique<C_Host>(data.name, data.mac);
+        auto host = std::make_unique<C_Host>(data.name, modelMac(data.mac));
         host->getInterface(0)->setIpMask(data.ip, data.mask);
         host->setDefaultGateway(data.gateway);
         if (settings.known)
@@ -133,7 +147,7 @@ std::unique_ptr<C_Device> makeDevice(std::int32_t kind, const DeviceData& data, 
     case KIND_ROUTER: {
         auto router = std::make_unique<C_Router>(data.name);
         for (const InterfaceData& in : data.interfaces)
-            router->addInterface(in.mac);
+            router->addInterface(modelMac(in.mac));
         for (std::size_t i = 0; i < data.interfaces.size(); ++i)
             if (!data.interfaces[i].ip.isZero())
                 router->getRouterInterface(int(i))->setIpMask(data.interfaces[i].ip, data.interfaces[i].mask);
@@ -160,17 +174,17 @@ std::unique_ptr<C_Device> makeDevice(std::int32_t kind, const DeviceData& data, 
     }
     case KIND_HUB: {
         auto hub = std::make_unique<C_Hub>(data.name);
-        hub->addInterfaces(data.mac, LAYER2_PORTS);
+        hub->addInterfaces(modelMac(data.mac), LAYER2_PORTS);
         return hub;
     }
     case KIND_SWITCH: {
         auto sw = std::make_unique<C_Switch>(data.name);
-        sw->addInterfaces(data.mac, LAYER2_PORTS);
+        sw->addInterfaces(modelMac(data.mac), LAYER2_PORTS);
         return sw;
     }
     case KIND_MANAGED_SWITCH: {
         auto sw = std::make_unique<C_ManagedSwitch>(data.name);
-        sw->addInterfaces(data.mac, LAYER2_PORTS);
+        sw->addInterfaces(modelMac(data.mac), LAYER2_PORTS);
         return sw;
     }
     default:
@@ -530,7 +544,7 @@ void C_Application::deleteElement(CWSElement* element)
         slot->cancelled = true;
         if (C_Device* d = slot->device) {
             for (int i = 0; i < d->getInterfaceCount(); ++i)
-                releaseMac(d->getInterface(i)->getMac());
+                releaseMac(d->getInterface(i)->getMac().text());
             if (C_Simulator* sim = runningSimulator())
                 sim->destroy(d);
         }
@@ -554,17 +568,20 @@ void C_Application::snapshot(CWSElement& element)
         return;
     element.data.name = d->getName();
     C_Interface* first = d->getInterface(0);
-    element.data.mac = first->getMac();
+    keepMacText(element.data.mac, first->getMac());
     if (element.kind == KIND_HOST) {
         element.data.ip = first->getIp();
         element.data.mask = first->getIpMask();
         static_cast<C_Host*>(d)->getDefaultGateway(element.data.gateway);
     }
     if (element.kind == KIND_ROUTER) {
+        std::vector<InterfaceData> before = std::move(element.data.interfaces);
         element.data.interfaces.clear();
         for (int i = 0; i < d->getInterfaceCount(); ++i) {
             C_Interface* in = d->getInterface(i);
-            element.data.interfaces.push_back({in->getIp(), in->getIpMask(), in->getMac()});
+            std::string text = std::size_t(i) < before.size() ? before[std::size_t(i)].mac : std::string();
+            keepMacText(text, in->getMac());
+            element.data.interfaces.push_back({in->getIp(), in->getIpMask(), text});
         }
         element.data.routes.clear();
         for (const RouteEntry& r : d->getRouteTable().getEntries())
@@ -686,7 +703,7 @@ std::string C_Application::configureRouterInterface(CWSElement& router, int inde
     simulationCall([&] {
         if (auto* r = dynamic_cast<C_Router*>(slot->device))
             if (C_Interface* in = r->getInterface(index)) {
-                previous = in->getMac();
+                previous = in->getMac().text();
                 found = true;
             }
     });
@@ -700,7 +717,7 @@ std::string C_Application::configureRouterInterface(CWSElement& router, int inde
     simulationCall([&] {
         if (auto* r = dynamic_cast<C_Router*>(slot->device))
             if (C_InterfaceRouter* in = r->getRouterInterface(index)) {
-                in->setMac(mac);
+                in->setMac(modelMac(mac));
                 // A linked interface's connected route follows its address.
                 if (ip.isZero())
                     in->clearAddress();
@@ -742,7 +759,7 @@ std::vector<std::string> C_Application::macsInUse()
         for (auto& e : doc.elements)
             if (C_Device* d = e->device())
                 for (int i = 0; i < d->getInterfaceCount(); ++i)
-                    macs.push_back(d->getInterface(i)->getMac());
+                    macs.push_back(d->getInterface(i)->getMac().text());
     });
     return macs;
 }
@@ -818,7 +835,7 @@ std::string C_Application::applyLayer2Properties(CWSElement& element, const std:
     std::shared_ptr<ElementSlot> slot = element.slot;
     simulationCall([&] {
         if (slot->device && slot->device->getInterfaceCount() > 0)
-            previous = slot->device->getInterface(0)->getMac();
+            previous = slot->device->getInterface(0)->getMac().text();
     });
     if (std::string error = checkNewMac(previous, mac); !error.empty())
         return error;
@@ -828,10 +845,10 @@ std::string C_Application::applyLayer2Properties(CWSElement& element, const std:
     simulationCall([&] {
         if (C_Device* d = slot->device) {
             if (d->getInterfaceCount() > 0)
-                d->getInterface(0)->setMac(mac);
+                d->getInterface(0)->setMac(modelMac(mac));
             // The bridge identity follows, as it does when the lab is opened.
             if (auto* bridge = dynamic_cast<C_ManagedSwitch*>(d))
-                bridge->setBridgeMac(mac);
+                bridge->setBridgeMac(modelMac(mac));
             d->setName(name);
         }
     });
@@ -854,7 +871,7 @@ std::string C_Application::applyHostProperties(CWSElement& element, const std::s
         auto* host = dynamic_cast<C_Host*>(slot->device);
         if (!host)
             return;
-        host->getInterface(0)->setMac(mac);
+        host->getInterface(0)->setMac(modelMac(mac));
         host->setName(name);
         host->getInterface(0)->setIpMask(ip, mask);
         host->setDefaultGateway(gateway);
@@ -901,7 +918,7 @@ std::string C_Application::addRouterInterface(CWSElement& router, const std::str
                 auto* r = dynamic_cast<C_Router*>(slot->device);
                 if (!r)
                     return;
-                const int n = r->addInterface(mac);
+                const int n = r->addInterface(modelMac(mac));
                 if (!ip.isZero())
                     r->getInterface(n - 1)->setIpMask(ip, mask);
                 made = true;
@@ -989,7 +1006,7 @@ std::string C_Application::removeLastRouterInterface(CWSElement& router)
         auto* r = dynamic_cast<C_Router*>(slot->device);
         if (!r || r->getInterfaceCount() != last + 1)
             return;
-        mac = r->getInterface(last)->getMac();
+        mac = r->getInterface(last)->getMac().text();
         removed = r->removeLastInterface();
     });
     if (!removed)
@@ -1140,7 +1157,7 @@ C_Application::RouterView C_Application::routerView(const CWSElement& router)
             return;
         for (int i = 0; i < d->getInterfaceCount(); ++i) {
             C_Interface* in = d->getInterface(i);
-            view.interfaces.push_back({i, in->linkState == LINK_UP, in->getIp(), in->getIpMask(), in->getMac()});
+            view.interfaces.push_back({i, in->linkState == LINK_UP, in->getIp(), in->getIpMask(), in->getMac().text()});
         }
         for (const RouteEntry& r : d->getRouteTable().getEntries())
             view.routes.push_back({r.network, r.mask, r.nextHop, r.metric, r.interfaceIndex});

@@ -573,9 +573,8 @@ bool dhcp(Out& o, const Frame& f, bool answer)
     DhcpMessage message;
     if (!DhcpMessage::decode(f.payload, message))
         return false;
-    const auto client = parseMac(message.mac);
-    if (!client)
-        return false;
+    const Mac client{message.mac.octet(0), message.mac.octet(1), message.mac.octet(2),
+                     message.mac.octet(3), message.mac.octet(4), message.mac.octet(5)};
     ethernetII(o, f, ETHERTYPE_IPV4);
     const Ip broadcast(255, 255, 255, 255);
     ipv4(o, Ip(), broadcast, IP_PROTOCOL_UDP, IP_TTL_DHCP, [&](std::size_t ipAt) {
@@ -587,15 +586,15 @@ bool dhcp(Out& o, const Frame& f, bool answer)
                 put8(o, 6);
                 put8(o, 0);  // hops
                 // The model carries no transaction id: the client's MAC gives one.
-                put32(o, std::uint32_t((*client)[2]) << 24 | std::uint32_t((*client)[3]) << 16 |
-                             std::uint32_t((*client)[4]) << 8 | (*client)[5]);
+                put32(o, std::uint32_t(client[2]) << 24 | std::uint32_t(client[3]) << 16 |
+                             std::uint32_t(client[4]) << 8 | client[5]);
                 put16(o, 0);  // seconds
                 put16(o, BOOTP_FLAG_BROADCAST);
                 putIp(o, Ip());  // ciaddr
                 putIp(o, answer && message.hasAddress ? message.ip : Ip());  // yiaddr
                 putIp(o, Ip());  // siaddr
                 putIp(o, Ip());  // giaddr
-                putMac(o, *client);
+                putMac(o, client);
                 putZeros(o, BOOTP_FIXED - (o.size() - at));  // chaddr padding, sname, file
                 put32(o, DHCP_MAGIC);
                 put8(o, OPTION_MESSAGE_TYPE);

@@ -816,11 +816,11 @@ bool C_Cli::cmdDevices()
                 for (int i = 0; i < d->getInterfaceCount(); ++i) {
                     C_Interface* in = d->getInterface(i);
                     if (e->kind != KIND_HOST && e->kind != KIND_ROUTER) {
-                        addresses = in->getMac() + " x" + std::to_string(d->getInterfaceCount());
+                        addresses = in->getMac().text() + " x" + std::to_string(d->getInterfaceCount());
                         break;
                     }
                     addresses += (i ? " " : "") + std::to_string(i) + ":" + ipText(in->getIp()) + "/" +
-                                 ipText(in->getIpMask()) + "/" + in->getMac();
+                                 ipText(in->getIpMask()) + "/" + in->getMac().text();
                 }
         });
         out << e->number << ' ' << kindText(e->kind) << ' ' << e->data.name << ' ' << addresses << '\n';

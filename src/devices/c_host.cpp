@@ -24,7 +24,7 @@ const IpAddress BROADCAST(255, 255, 255, 255);
 const IpAddress ANY;
 }  // namespace
 
-C_Host::C_Host(const std::string& name, const std::string& mac) : C_Device(name)
+C_Host::C_Host(const std::string& name, MacAddress mac) : C_Device(name)
 {
     auto ip = std::make_unique<C_ServiceIpHost>(this);
     icmpService = std::make_unique<C_ServiceIcmp>(this, ip.get());
@@ -67,7 +67,7 @@ int C_Host::createDnsClient()
     return 0;
 }
 
-int C_Host::addInterface(const std::string& mac)
+int C_Host::addInterface(MacAddress mac)
 {
     const int n = appendInterface<C_InterfaceHost>(mac);
     interfaces.back()->ipService = ipService.get();

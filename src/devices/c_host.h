@@ -17,10 +17,10 @@ class C_Tracert;
 
 class C_Host : public C_Device {
 public:
-    C_Host(const std::string& name, const std::string& mac);
+    C_Host(const std::string& name, MacAddress mac);
     ~C_Host() override;
 
-    int addInterface(const std::string& mac) override;
+    int addInterface(MacAddress mac) override;
     bool isOwnAddress(IpAddress ip) const override;
     // Hosts send from interface 0 whatever the index.
     void getInterfaceAddress(IpAddress& out, int interfaceIndex) const override;

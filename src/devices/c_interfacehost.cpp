@@ -30,7 +30,7 @@ std::uint8_t randomOctet()
 }
 }  // namespace
 
-C_InterfaceHost::C_InterfaceHost(C_Device* device, int index, const std::string& mac)
+C_InterfaceHost::C_InterfaceHost(C_Device* device, int index, MacAddress mac)
     : C_Interface(device, index, mac)
 {
     const std::uint8_t a = randomOctet();
@@ -84,9 +84,11 @@ void C_InterfaceHost::logLine(const char* text)
     writeLogJoined({device->getName(), text});
 }
 
-void C_InterfaceHost::logLine(const char* text, const std::string& more)
+void C_InterfaceHost::logLine(const char* text, MacAddress mac)
 {
-    writeLogJoined({device->getName(), text, " ", more});
+    char digits[MacAddress::TEXT_LENGTH];
+    mac.writeText(digits);
+    writeLogJoined({device->getName(), text, " ", std::string_view(digits, sizeof digits)});
 }
 
 void C_InterfaceHost::logLine(const char* text, IpAddress address)
@@ -123,8 +125,8 @@ void C_InterfaceHost::processBody()
 void C_InterfaceHost::receiveFrame(C_Packet* frame)
 {
     const int type = C_ProtEthernet::getType(*frame);
-    const std::string dstMac = C_ProtEthernet::getDstMac(*frame);
-    const std::string srcMac = C_ProtEthernet::getSrcMac(*frame);
+    const MacAddress dstMac = C_ProtEthernet::getDstMac(*frame);
+    const MacAddress srcMac = C_ProtEthernet::getSrcMac(*frame);
     if (dstMac != MAC_BROADCAST && dstMac != port.getMac()) {
         logLine(" prisiel paket ktory nie je pre mna a ma dst MAC: ", dstMac);
         delete frame;
@@ -170,7 +172,7 @@ void C_InterfaceHost::receiveFrame(C_Packet* frame)
     }
 }
 
-void C_InterfaceHost::receiveArp(C_Packet* message, const std::string& srcMac)
+void C_InterfaceHost::receiveArp(C_Packet* message, MacAddress srcMac)
 {
     const std::unique_ptr<C_Packet> own(message);
     C_Packet* packet = message;
@@ -193,14 +195,14 @@ void C_InterfaceHost::receiveArp(C_Packet* message, const std::string& srcMac)
         }
         break;
     case ARP_REPLY: {
-        const std::string senderMac = C_ProtArp::getSenderMac(*packet);
+        const MacAddress senderMac = C_ProtArp::getSenderMac(*packet);
         cache.update(senderMac, senderIp);
         logLine(" pre danu IP", senderIp);
         logLine(" ziskana MAC", senderMac);
         useInterfaceCpu(INTERFACE_FRAME_COST);
         // Send every waiting packet whose next hop now resolves.
         for (auto it = pendingPackets.begin(); it != pendingPackets.end();) {
-            std::string mac;
+            MacAddress mac;
             if (cache.lookup(mac, it->nextHop) != 0) {
                 ++it;
                 continue;

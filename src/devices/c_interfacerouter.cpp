@@ -20,7 +20,7 @@ namespace {
 const IpAddress BROADCAST(255, 255, 255, 255);
 }
 
-C_InterfaceRouter::C_InterfaceRouter(C_Device* device, int index, const std::string& mac)
+C_InterfaceRouter::C_InterfaceRouter(C_Device* device, int index, MacAddress mac)
     : C_Interface(device, index, mac)
 {
     timeoutProcess = std::make_unique<C_InterfaceTimeoutProcess>(this);
@@ -136,8 +136,8 @@ void C_InterfaceRouter::receiveFrame(C_Packet* received)
 {
     std::unique_ptr<C_Packet> frame(received);
     const int type = C_ProtEthernet::getType(*frame);
-    const std::string dstMac = C_ProtEthernet::getDstMac(*frame);
-    const std::string srcMac = C_ProtEthernet::getSrcMac(*frame);
+    const MacAddress dstMac = C_ProtEthernet::getDstMac(*frame);
+    const MacAddress srcMac = C_ProtEthernet::getSrcMac(*frame);
     // Frames for other stations are dropped without a log line.
     if (dstMac != MAC_BROADCAST && dstMac != port.getMac())
         return;
@@ -152,7 +152,7 @@ void C_InterfaceRouter::receiveFrame(C_Packet* received)
         ipService->deliverIncoming(frame.release());
 }
 
-void C_InterfaceRouter::receiveArp(C_Packet* message, const std::string& srcMac)
+void C_InterfaceRouter::receiveArp(C_Packet* message, MacAddress srcMac)
 {
     const std::unique_ptr<C_Packet> packet(message);
     C_ArpCache& cache = device->getArpCache();
@@ -181,14 +181,14 @@ void C_InterfaceRouter::receiveArp(C_Packet* message, const std::string& srcMac)
         return;
     }
     case ARP_REPLY: {
-        const std::string senderMac = C_ProtArp::getSenderMac(*packet);
+        const MacAddress senderMac = C_ProtArp::getSenderMac(*packet);
         cache.add(senderMac, senderIp);
         writeLog(ownName + " pre danu IP", senderIp);
-        writeLog(ownName + " ziskana MAC", senderMac);
+        writeLog(ownName + " ziskana MAC", senderMac.text());
         useInterfaceCpu(INTERFACE_FRAME_COST);
         // Send every waiting packet whose next hop now resolves.
         for (auto it = pendingPackets.begin(); it != pendingPackets.end();) {
-            std::string mac;
+            MacAddress mac;
             if (cache.lookup(mac, it->nextHop) != 0) {
                 ++it;
                 continue;

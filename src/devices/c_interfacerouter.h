@@ -14,7 +14,7 @@
 class C_InterfaceRouter : public C_Interface {
 public:
     // Starts shut down and RIP-passive, with no address.
-    C_InterfaceRouter(C_Device* device, int index, const std::string& mac);
+    C_InterfaceRouter(C_Device* device, int index, MacAddress mac);
 
     void processBody() override;
 
@@ -48,6 +48,6 @@ private:
     // emptied (the caller drops what it holds).
     bool stillUsable();
     void receiveFrame(C_Packet* frame);
-    void receiveArp(C_Packet* request, const std::string& srcMac);
+    void receiveArp(C_Packet* request, MacAddress srcMac);
     void sendPacket(C_Packet* packet);
 };

@@ -127,7 +127,7 @@ void C_MSwitchProcess::body()
             continue;
         }
         auto* frame = static_cast<C_Packet*>(input->port.receiveBuffer.remove());
-        const std::string dst = C_ProtEthernet::getDstMac(*frame);
+        const MacAddress dst = C_ProtEthernet::getDstMac(*frame);
 
         // BPDUs go to the STP service whatever the port state.
         if (dst == MAC_STP_GROUP) {
@@ -143,7 +143,7 @@ void C_MSwitchProcess::body()
             delete frame;
             continue;
         }
-        const std::string src = C_ProtEthernet::getSrcMac(*frame);
+        const MacAddress src = C_ProtEthernet::getSrcMac(*frame);
         facility.seize(this);
         realTimeWait(owner, MSWITCH_COST, this);
         hold(MSWITCH_COST);
@@ -195,12 +195,12 @@ C_ManagedSwitch::~C_ManagedSwitch()
     stpService.reset();
 }
 
-int C_ManagedSwitch::addInterface(const std::string& mac)
+int C_ManagedSwitch::addInterface(MacAddress mac)
 {
     return appendInterface<C_InterfaceMSwitch>(mac);
 }
 
-void C_ManagedSwitch::addInterfaces(const std::string& mac, int count)
+void C_ManagedSwitch::addInterfaces(MacAddress mac, int count)
 {
     for (int i = 0; i < count; ++i)
         addInterface(mac);
@@ -208,9 +208,9 @@ void C_ManagedSwitch::addInterfaces(const std::string& mac, int count)
     rootPriority = bridgePriority = STP_DEFAULT_PRIORITY;
 }
 
-void C_ManagedSwitch::setBridgeMac(const std::string& mac)
+void C_ManagedSwitch::setBridgeMac(MacAddress mac)
 {
-    if (mac == (newBridgeMac.empty() ? bridgeMac : newBridgeMac))
+    if (mac == newBridgeMac.value_or(bridgeMac))
         return;
     newBridgeMac = mac;
     _process* stp = stpService->getProcess();

@@ -63,7 +63,7 @@ bool advancePoolAddress(IpAddress& a)
 std::vector<std::uint8_t> DhcpMessage::encode() const
 {
     C_MessageWriter w;
-    w.putText(mac);
+    w.putText(mac.text());
     w.putIp(ip);
     w.putIp(mask);
     w.putInt(hasAddress);
@@ -80,7 +80,8 @@ bool DhcpMessage::decode(std::span<const std::uint8_t> bytes, DhcpMessage& out)
 {
     C_MessageReader r(bytes);
     DhcpMessage m;
-    m.mac = r.getText(MAX_MAC_LENGTH);
+    const std::optional<MacAddress> mac = MacAddress::parse(r.getText(MAX_MAC_LENGTH));
+    m.mac = mac.value_or(MacAddress());
     m.ip = r.getIp();
     m.mask = r.getIp();
     m.hasAddress = r.getInt();
@@ -90,7 +91,7 @@ bool DhcpMessage::decode(std::span<const std::uint8_t> bytes, DhcpMessage& out)
     m.hasPreferredDns = r.getInt();
     m.alternateDns = r.getIp();
     m.hasAlternateDns = r.getInt();
-    if (!r.ok())
+    if (!r.ok() || !mac)
         return false;
     out = std::move(m);
     return true;
@@ -212,10 +213,11 @@ int C_ServiceDhcpServer::loadConfiguration(const std::string& fileName)
     return DhcpConfiguration::decode(bytes, config);
 }
 
-const DhcpLease* C_ServiceDhcpServer::findLease(const std::string& mac) const
+const DhcpLease* C_ServiceDhcpServer::findLease(MacAddress mac) const
 {
+    const std::string text = mac.text();
     for (const DhcpLease& l : config.leases)
-        if (l.mac == mac)
+        if (l.mac == text)
             return &l;
     return nullptr;
 }
@@ -234,7 +236,7 @@ void C_ServiceDhcpServer::recordLease(const DhcpLease& lease)
     config.leases.push_back(lease);
 }
 
-DhcpMessage C_ServiceDhcpServer::buildAnswer(const std::string& mac)
+DhcpMessage C_ServiceDhcpServer::buildAnswer(MacAddress mac)
 {
     DhcpMessage answer;
     answer.mac = mac;
@@ -278,7 +280,7 @@ DhcpMessage C_ServiceDhcpServer::buildAnswer(const std::string& mac)
         answer.alternateDns = config.alternateDns;
         answer.hasAlternateDns = 1;
     }
-    recordLease(DhcpLease{mac, answer.ip, answer.mask, answer.gateway, answer.preferredDns, answer.alternateDns,
+    recordLease(DhcpLease{mac.text(), answer.ip, answer.mask, answer.gateway, answer.preferredDns, answer.alternateDns,
                           answer.hasAddress, answer.hasGateway, answer.hasPreferredDns, answer.hasAlternateDns});
     return answer;
 }

@@ -38,7 +38,7 @@ void C_InterfaceTimeoutProcess::body()
     interface->expirePending();
 }
 
-C_Interface::C_Interface(C_Device* device, int index, const std::string& mac)
+C_Interface::C_Interface(C_Device* device, int index, MacAddress mac)
     : index(index),
       device(device),
       port(mac),
@@ -79,10 +79,10 @@ void C_Interface::clearIp()
     lineProtocol = LINK_DOWN;
 }
 
-void C_Interface::setMac(const std::string& text)
+void C_Interface::setMac(MacAddress mac)
 {
-    port.setMac(text);
-    writeLog("<" + device->getName() + "> nastavil MAC na : [" + text + "] ");
+    port.setMac(mac);
+    writeLog("<" + device->getName() + "> nastavil MAC na : [" + mac.text() + "] ");
 }
 
 bool C_Interface::hasAddress() const
@@ -173,7 +173,7 @@ void C_Interface::expirePending()
     }
 }
 
-void C_Interface::sendIp(C_Packet* packet, const std::string& dstMac)
+void C_Interface::sendIp(C_Packet* packet, MacAddress dstMac)
 {
     if (!C_ProtEthernet::encapsulate(*packet, dstMac, port.getMac(), ETHERTYPE_IP)) {
         delete packet;
@@ -184,7 +184,7 @@ void C_Interface::sendIp(C_Packet* packet, const std::string& dstMac)
 
 void C_Interface::sendToNextHop(C_Packet* packet, IpAddress nextHop)
 {
-    std::string mac;
+    MacAddress mac;
     if (device->getArpCache().lookup(mac, nextHop) == 0) {
         sendIp(packet, mac);
         return;

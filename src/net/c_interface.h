@@ -10,6 +10,7 @@
 
 #include "net/c_port.h"
 #include "base/ipaddress.h"
+#include "base/macaddress.h"
 #include "kernel/entity.h"
 #include "kernel/process.h"
 
@@ -43,7 +44,7 @@ public:
 
 class C_Interface {
 public:
-    C_Interface(C_Device* device, int index, const std::string& mac);
+    C_Interface(C_Device* device, int index, MacAddress mac);
     virtual ~C_Interface();
     C_Interface(const C_Interface&) = delete;
     C_Interface& operator=(const C_Interface&) = delete;
@@ -53,8 +54,8 @@ public:
 
     virtual void setIpMask(IpAddress ip, IpAddress mask);
     void clearIp();
-    void setMac(const std::string& text);
-    const std::string& getMac() const { return port.getMac(); }
+    void setMac(MacAddress mac);
+    MacAddress getMac() const { return port.getMac(); }
     IpAddress getIp() const { return port.getIp(); }
     IpAddress getIpMask() const { return port.getIpMask(); }
     C_Port* getPort() { return &port; }
@@ -75,7 +76,7 @@ public:
     // The current process holds the interface's facility for `ns`.
     void useInterfaceCpu(double ns);
     // IP devices: the packet goes out to dstMac as an IP frame.
-    void sendIp(C_Packet* packet, const std::string& dstMac);
+    void sendIp(C_Packet* packet, MacAddress dstMac);
     // IP devices: sends the packet to the next hop's MAC, or asks for it
     // by ARP and keeps the packet waiting.
     void sendToNextHop(C_Packet* packet, IpAddress nextHop);

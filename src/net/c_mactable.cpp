@@ -30,13 +30,13 @@ C_MacTable::~C_MacTable()
         ageing->cancel();
 }
 
-const MacTableEntry* C_MacTable::lookup(const std::string& mac) const
+const MacTableEntry* C_MacTable::lookup(MacAddress mac) const
 {
     auto it = entries.find(mac);
     return it == entries.end() ? nullptr : &it->second;
 }
 
-void C_MacTable::learn(int interfaceIndex, const std::string& mac)
+void C_MacTable::learn(int interfaceIndex, MacAddress mac)
 {
     CSimulation* sim = simulatorInstance.load();
     const double now = sim ? sim->time() : 0.0;
@@ -45,7 +45,7 @@ void C_MacTable::learn(int interfaceIndex, const std::string& mac)
         return;
     }
     if (int(entries.size()) >= MAC_TABLE_LIMIT) {
-        // Oldest first; among equal times the smallest MAC text, so the
+        // Oldest first; among equal times the smallest MAC (text order), so the
         // choice does not depend on the hash order.
         auto oldest = entries.begin();
         for (auto it = entries.begin(); it != entries.end(); ++it)
@@ -62,7 +62,7 @@ void C_MacTable::learn(int interfaceIndex, const std::string& mac)
 
 void C_MacTable::remove(Map::iterator it)
 {
-    writeLog(owner + " vyhadzuje z tabulky MAC adresu: " + it->first);
+    writeLog(owner + " vyhadzuje z tabulky MAC adresu: " + it->first.text());
     entries.erase(it);
 }
 

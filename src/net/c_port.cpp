@@ -5,7 +5,7 @@
 #include "kernel/simulationstate.h"
 #include "net/writelog.h"
 
-C_Port::C_Port(const std::string& mac)
+C_Port::C_Port(MacAddress mac)
     : mac(mac),
       transmitBuffer(simulatorInstance.load(), "Transmit buffer", -1),
       receiveBuffer(simulatorInstance.load(), "Receive buffer", -1)

@@ -1,16 +1,15 @@
 #pragma once
-// The link-level end of an interface: MAC text, address and mask, and the
+// The link-level end of an interface: MAC address, IP address and mask, and the
 // two frame buffers that a connection drains and fills.
-#include <string>
-
 #include "base/ipaddress.h"
+#include "base/macaddress.h"
 #include "kernel/entity.h"
 
 class C_ConnectionProcess;
 
 class C_Port {
 public:
-    explicit C_Port(const std::string& mac);
+    explicit C_Port(MacAddress mac);
 
     void setIpMask(IpAddress ip, IpAddress mask)
     {
@@ -21,10 +20,10 @@ public:
     void setIp(IpAddress ip);
     IpAddress getIp() const { return ip; }
     IpAddress getIpMask() const { return mask; }
-    void setMac(const std::string& text) { mac = text; }
-    const std::string& getMac() const { return mac; }
+    void setMac(MacAddress address) { mac = address; }
+    MacAddress getMac() const { return mac; }
 
-    std::string mac;
+    MacAddress mac;
     IpAddress ip;
     IpAddress mask;
     FifoQueue transmitBuffer;
