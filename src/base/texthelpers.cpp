@@ -21,11 +21,6 @@ std::string macColonText(std::string_view mac)
     return text;
 }
 
-std::string macColonText(MacAddress mac)
-{
-    return macColonText(mac.text());
-}
-
 std::string nextToken(std::string_view line, std::size_t& position)
 {
     if (position >= line.size()) {

@@ -6,8 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "base/macaddress.h"
-
 // Decimal text of octet n (1 to 4) of an address held as a 32-bit integer;
 // octet 1 is the least significant byte, the first octet of the dotted form.
 std::string octetText(std::uint32_t address, int n);
@@ -15,7 +13,6 @@ std::string octetText(std::uint32_t address, int n);
 // "0011223344AA" -> "00:11:22:33:44:AA": six groups of two characters taken
 // in order. A shorter text gives shorter (possibly empty) groups.
 std::string macColonText(std::string_view mac);
-std::string macColonText(MacAddress mac);
 
 // The word from position up to the next blank (or the end of the line);
 // position moves just past that blank (or to the end). At the end of the

@@ -2,6 +2,7 @@
 // server and client, and the server's table operations.
 #include <gtest/gtest.h>
 
+#include "support/macsupport.h"
 #include "devices/c_host.h"
 #include "devices/c_switch.h"
 #include "devices/c_servicedhcpclient.h"
@@ -23,9 +24,9 @@ const IpAddress POOL = ip(192, 168, 1, 50);
 // Server host S (192.168.1.1, pool from .50) and client hosts A and B on a switch.
 struct Dhcp : ::testing::Test {
     NetworkBench bench;
-    C_Host& server = bench.add<C_Host>("S", "000000000001");
-    C_Host& a = bench.add<C_Host>("A", "00000000000a");
-    C_Host& b = bench.add<C_Host>("B", "00000000000b");
+    C_Host& server = bench.add<C_Host>("S", MacAddress("000000000001"));
+    C_Host& a = bench.add<C_Host>("A", MacAddress("00000000000a"));
+    C_Host& b = bench.add<C_Host>("B", MacAddress("00000000000b"));
     C_Switch& sw = bench.add<C_Switch>("SW");
 
     Dhcp()
@@ -101,7 +102,7 @@ TEST_F(Dhcp, HostThatIsBothGetsItsAnswerDirectly)
 
 TEST_F(Dhcp, ClientWithoutLinkSendsNothing)
 {
-    C_Host& lone = bench.add<C_Host>("L", "000000000002");
+    C_Host& lone = bench.add<C_Host>("L", MacAddress("000000000002"));
     ASSERT_EQ(lone.createDhcpClient(), 0);
     bench.runUntil(bench.now() + 1e6);
     EXPECT_TRUE(bench.logged("L DHCP klient nemohol poslat ziadost, lebo interface je DOWN"));
@@ -135,7 +136,7 @@ TEST_P(DhcpRenewal, CarriesExactlyWhatTheFirstAnswerCarried)
     if (!c.pool) {
         // A fresh server that has no pool answers instead.
         dhcp().stop();
-        C_Host& other = bench.add<C_Host>("T", "000000000003");
+        C_Host& other = bench.add<C_Host>("T", MacAddress("000000000003"));
         other.getInterface(0)->setIpMask(ip(192, 168, 1, 2), MASK_24);
         bench.connect(other.getInterface(0), sw.getInterface(3));
         ASSERT_EQ(other.createDhcpServer(), 0);
@@ -207,19 +208,19 @@ TEST_P(DhcpPoolRange, GivesHostAddressesOfItsNetworkOnly)
 {
     const PoolCase& c = GetParam();
     NetworkBench bench;
-    C_Host& h = bench.add<C_Host>("S", "000000000001");
+    C_Host& h = bench.add<C_Host>("S", MacAddress("000000000001"));
     ASSERT_EQ(h.createDhcpServer(), 0);
     C_ServiceDhcpServer& server = *h.getDhcpServer();
     EXPECT_EQ(server.setPool(c.first, c.mask), c.result);
     int n = 0;
     for (IpAddress expected : c.given) {
-        const DhcpMessage m = server.buildAnswer("0000000001" + std::to_string(10 + n++));
+        const DhcpMessage m = server.buildAnswer(macOf("0000000001" + std::to_string(10 + n++)));
         EXPECT_EQ(m.hasAddress, 1);
         EXPECT_EQ(m.ip, expected);
     }
     // Exhausted (or never configured): answers without an address, again and again.
     for (int i = 0; i < 2; ++i) {
-        const DhcpMessage m = server.buildAnswer("0000000002" + std::to_string(10 + i));
+        const DhcpMessage m = server.buildAnswer(macOf("0000000002" + std::to_string(10 + i)));
         EXPECT_EQ(m.hasAddress, 0);
         EXPECT_EQ(m.ip, IpAddress());
     }
@@ -264,12 +265,12 @@ TEST(DhcpPool, AddressesWalkPastTheCarries)
 TEST(DhcpServerTable, LeasesGrowPast128AndAnExhaustedPoolGivesNoAddress)
 {
     NetworkBench bench;
-    C_Host& s = bench.add<C_Host>("S", "000000000001");
+    C_Host& s = bench.add<C_Host>("S", MacAddress("000000000001"));
     ASSERT_EQ(s.createDhcpServer(), 0);
     C_ServiceDhcpServer& server = *s.getDhcpServer();
     ASSERT_EQ(server.setPool(ip(10, 0, 0, 2), MASK_24), 0);
     for (int i = 0; i < 200; ++i)
-        EXPECT_EQ(server.buildAnswer("0000000001" + std::to_string(100 + i)).hasAddress, 1);
+        EXPECT_EQ(server.buildAnswer(macOf("000000000" + std::to_string(100 + i))).hasAddress, 1);
     EXPECT_EQ(server.getLeases().size(), 200u);
     EXPECT_GE(server.getConfiguration().capacity, 200);
     EXPECT_EQ(server.getLeases()[199].ip, ip(10, 0, 0, 201));
