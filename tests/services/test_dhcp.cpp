@@ -7,6 +7,7 @@
 #include "devices/c_switch.h"
 #include "devices/c_servicedhcpclient.h"
 #include "devices/c_servicedhcpserver.h"
+#include "services/c_messagecodec.h"
 #include "support/networkbench.h"
 
 using namespace testing_support;
@@ -282,6 +283,33 @@ TEST(DhcpServerTable, LeasesGrowPast128AndAnExhaustedPoolGivesNoAddress)
     const DhcpMessage after = server.buildAnswer("0000000000bb");
     EXPECT_EQ(after.hasAddress, 0);
     EXPECT_EQ(after.ip, IpAddress());
+}
+
+// The client MAC of a message is an address: a text of any other form does
+// not decode, and an address comes back in the case it was written.
+TEST(DhcpMessage, ClientMacIsTwelveHexDigits)
+{
+    const struct {
+        const char* mac;
+        bool decodes;
+    } rows[] = {{"0200000000aB", true}, {"0200000000a", false}, {"", false}, {"0200000000ag", false}};
+    for (const auto& row : rows) {
+        C_MessageWriter w;
+        w.putText(row.mac);
+        w.putIp(ip(10, 0, 0, 9));  // address, mask and flag
+        w.putIp(ip(255, 0, 0, 0));
+        w.putInt(1);
+        for (int i = 1; i <= 3; ++i) {  // gateway, preferred and alternate DNS with their flags
+            w.putIp(ip(10, 0, 0, i));
+            w.putInt(1);
+        }
+        DhcpMessage m;
+        EXPECT_EQ(DhcpMessage::decode(w.data(), m), row.decodes) << row.mac;
+        if (row.decodes) {
+            EXPECT_EQ(m.mac.text(), row.mac);
+            EXPECT_EQ(m.encode(), w.data());
+        }
+    }
 }
 
 }  // namespace
