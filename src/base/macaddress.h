@@ -5,12 +5,69 @@
 // it came from; two spellings of one address (00a0c9.. and 00A0C9..) stay
 // two values and order as their texts do, byte by byte. Addresses of one
 // spelling (all made by the pool, say) order as their 48-bit numbers.
+//
+// Frames carry the text, so reading and writing it is on the path of every
+// frame: at run time eight characters are converted at once, in the bytes
+// of a 64-bit word.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+
+namespace macdigits {
+
+inline constexpr std::uint64_t ONES = 0x0101010101010101ull;
+inline constexpr std::uint64_t HIGH = ONES * 0x80;
+
+// 0x80 in each byte of x (every byte below 0x80) that lies in lo..hi, else 0.
+constexpr std::uint64_t within(std::uint64_t x, unsigned lo, unsigned hi)
+{
+    return (x + ONES * (0x80 - lo)) & ~(x + ONES * (0x7F - hi)) & HIGH;
+}
+
+// Eight characters, the first in the low byte: false unless all are hex
+// digits; else their value (the first character the top nibble) and the
+// upper-case letters (the first character bit 7).
+inline bool decode8(std::uint64_t x, std::uint32_t& value, unsigned& upper)
+{
+    const std::uint64_t up = within(x, 'A', 'F');
+    if ((x & HIGH) != 0 || (within(x, '0', '9') | up | within(x, 'a', 'f')) != HIGH)
+        return false;
+    // Letters have bit 6 set: their low nibble plus 9 is their value.
+    std::uint64_t n = __builtin_bswap64((x & ONES * 0x0F) + ((x >> 6) & ONES) * 9);
+    n = (n | n >> 4) & 0x00FF00FF00FF00FFull;
+    n = (n | n >> 8) & 0x0000FFFF0000FFFFull;
+    value = std::uint32_t(n | n >> 16);
+    upper = 0;
+    for (int i = 0; up != 0 && i < 8; ++i)
+        if (up >> (8 * i + 7) & 1)
+            upper |= 0x80u >> i;
+    return true;
+}
+
+// The eight digits of v (its top nibble first, in the low byte); the
+// letters among them whose bit (7 for the first) is set in `upper` in
+// upper case.
+inline std::uint64_t encode8(std::uint32_t v, unsigned upper)
+{
+    std::uint64_t n = v;
+    n = (n | n << 16) & 0x0000FFFF0000FFFFull;
+    n = (n | n << 8) & 0x00FF00FF00FF00FFull;
+    n = __builtin_bswap64((n | n << 4) & ONES * 0x0F);
+    const std::uint64_t letters = ((n + ONES * 6) >> 4) & ONES;  // 1 where the nibble is 10..15
+    std::uint64_t text = n + ONES * '0' + letters * ('a' - '0' - 10);
+    for (int i = 0; upper != 0 && i < 8; ++i)
+        if (upper & (0x80u >> i))
+            text -= (letters & (std::uint64_t(0xFF) << (8 * i))) * ('a' - 'A');
+    return text;
+}
+
+}  // namespace macdigits
 
 class MacAddress {
 public:
@@ -38,21 +95,32 @@ public:
     {
         if (text.size() != std::size_t(TEXT_LENGTH))
             return std::nullopt;
+        if (!std::is_constant_evaluated() && std::endian::native == std::endian::little) {
+            std::uint64_t head = 0, tail = 0x3030303030303030ull;  // tail: four digits and "0000"
+            std::memcpy(&head, text.data(), 8);
+            std::memcpy(&tail, text.data() + 8, 4);
+            std::uint32_t high = 0, low = 0;
+            unsigned upHigh = 0, upLow = 0;
+            if (!macdigits::decode8(head, high, upHigh) || !macdigits::decode8(tail, low, upLow))
+                return std::nullopt;
+            MacAddress m;
+            m.bits = std::uint64_t(high) << 16 | low >> 16 | std::uint64_t(upHigh << 4 | upLow >> 4) << CASE_SHIFT;
+            return m;
+        }
         std::uint64_t address = 0, upper = 0;
         for (int i = 0; i < TEXT_LENGTH; ++i) {
             const char c = text[std::size_t(i)];
             int v;
-            if (c >= '0' && c <= '9') {
+            if (c >= '0' && c <= '9')
                 v = c - '0';
-            } else if (c >= 'a' && c <= 'f') {
+            else if (c >= 'a' && c <= 'f')
                 v = c - 'a' + 10;
-            } else if (c >= 'A' && c <= 'F') {
+            else if (c >= 'A' && c <= 'F')
                 v = c - 'A' + 10;
-                upper |= std::uint64_t(1) << (TEXT_LENGTH - 1 - i);
-            } else {
+            else
                 return std::nullopt;
-            }
             address = address << 4 | std::uint64_t(v);
+            upper = upper << 1 | (c >= 'A' && c <= 'F');
         }
         MacAddress m;
         m.bits = address | upper << CASE_SHIFT;
@@ -71,11 +139,18 @@ public:
     // The 12 digits at `out`, no NUL.
     constexpr void writeText(char* out) const
     {
+        const unsigned upper = unsigned(bits >> CASE_SHIFT);
+        if (!std::is_constant_evaluated() && std::endian::native == std::endian::little) {
+            const std::uint64_t head = macdigits::encode8(std::uint32_t(bits >> 16), upper >> 4 & 0xFF);
+            const std::uint64_t tail = macdigits::encode8(std::uint32_t(bits << 16), upper << 4 & 0xF0);
+            std::memcpy(out, &head, 8);
+            std::memcpy(out + 8, &tail, 4);
+            return;
+        }
         constexpr char LOWER[] = "0123456789abcdef", UPPER[] = "0123456789ABCDEF";
         for (int i = 0; i < TEXT_LENGTH; ++i) {
-            const int shift = 4 * (TEXT_LENGTH - 1 - i);
-            const bool up = (bits >> (CASE_SHIFT + TEXT_LENGTH - 1 - i) & 1) != 0;
-            out[i] = (up ? UPPER : LOWER)[(bits >> shift) & 0xF];
+            const int shift = TEXT_LENGTH - 1 - i;
+            out[i] = ((upper >> shift & 1) ? UPPER : LOWER)[(bits >> (4 * shift)) & 0xF];
         }
     }
     std::string text() const

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
 #include <unordered_set>
 
 namespace {
@@ -32,6 +34,37 @@ TEST(MacAddress, OnlyTwelveHexDigitsParse)
 {
     for (const char* text : {"", "00a0c912345", "00a0c91234567", "00a0c912345g", "00a0c9 12345", "00:a0:c9:12:34"})
         EXPECT_FALSE(MacAddress::parse(text)) << text;
+}
+
+// Every byte value at every position of a text: accepted exactly when it is
+// a hex digit, read with its value and case, written back unchanged.
+TEST(MacAddress, EveryCharacterAtEveryPosition)
+{
+    for (int position = 0; position < MacAddress::TEXT_LENGTH; ++position)
+        for (int c = 0; c < 256; ++c) {
+            std::string text = "0a1B2c3D4e5F";
+            text[std::size_t(position)] = char(c);
+            const bool digit = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+            const std::optional<MacAddress> m = MacAddress::parse(text);
+            ASSERT_EQ(bool(m), digit) << position << " " << c;
+            if (!m)
+                continue;
+            std::uint64_t expected = 0;
+            for (char d : text)
+                expected = expected << 4 | std::uint64_t(d <= '9' ? d - '0' : (d | 0x20) - 'a' + 10);
+            EXPECT_EQ(m->toInt(), expected) << text;
+            EXPECT_EQ(m->text(), text);
+        }
+}
+
+TEST(MacAddress, NumbersWriteAsLowerCaseDigits)
+{
+    for (std::uint64_t v : {0x000000000000ull, 0x0123456789abull, 0xfedcba987654ull, 0xffffffffffffull,
+                            0x0a0a0a0a0a0aull, 0x909090909090ull}) {
+        char expected[16];
+        std::snprintf(expected, sizeof expected, "%012llx", static_cast<unsigned long long>(v));
+        EXPECT_EQ(MacAddress::fromInt(v).text(), expected);
+    }
 }
 
 TEST(MacAddress, LiteralsAndNumbersAgree)
