@@ -1130,29 +1130,6 @@ std::string C_Application::addWebPage(CWSElement& host, const std::string& path,
     return error;
 }
 
-C_Application::RouterView C_Application::routerView(const CWSElement& router)
-{
-    RouterView view;
-    std::shared_ptr<ElementSlot> slot = router.slot;
-    simulationCall([&] {
-        C_Device* d = slot->device;
-        if (!d)
-            return;
-        for (int i = 0; i < d->getInterfaceCount(); ++i) {
-            C_Interface* in = d->getInterface(i);
-            view.interfaces.push_back({i, in->linkState == LINK_UP, in->getIp(), in->getIpMask(), in->getMac()});
-        }
-        for (const RouteEntry& r : d->getRouteTable().getEntries())
-            view.routes.push_back({r.network, r.mask, r.nextHop, r.metric, r.interfaceIndex});
-        // Static routes waiting for their interface are listed as well.
-        if (const auto* r = dynamic_cast<const C_Router*>(d))
-            for (const C_StaticRoute& s : r->staticRoutes())
-                if (!r->isInstalled(s))
-                    view.routes.push_back({s.network, s.mask, s.nextHop, STATIC_ROUTE_METRIC, s.interfaceIndex});
-    });
-    return view;
-}
-
 std::string C_Application::defaultWebAddress()
 {
     return std::string(DEFAULT_WEB_SERVER) + DEFAULT_PAGE_PATH;

@@ -10,10 +10,14 @@
 #include <mutex>
 #include <string>
 
+#include <limits>
+#include <string_view>
+
 #include "app/c_framestepper.h"
 #include "app/c_simulationthread.h"
 #include "console/c_treecommanddlg.h"
 #include "document/ckelvarandoc.h"
+#include "net/c_sniffer.h"
 
 #include <map>
 #include <set>
@@ -121,6 +125,30 @@ public:
     };
     RouterView routerView(const CWSElement& router);
 
+    // The interfaces of a device as a listing shows them, in order; empty
+    // while the device does not exist.
+    struct InterfaceView {
+        IpAddress ip, mask;
+        std::string mac;
+    };
+    std::vector<InterfaceView> interfacesOf(const CWSElement& element);
+
+    // What the workspace draws beyond the document: the address of every
+    // host's interface 0 and the spanning-tree state (c_portstate.h) of each
+    // managed-switch end of a cable, by the end's index.
+    struct DeviceStates {
+        std::map<std::uint32_t, IpAddress> hostAddresses;
+        std::map<const CWSConnection*, int> portStates[2];
+    };
+    // Reads them on the simulation thread; `done` gets them on the front
+    // end's thread (with frontEndEvents()). False (never called) when no
+    // simulation runs.
+    bool requestDeviceStates(std::function<void(DeviceStates)> done);
+    // After the next refresh pass has served what is posted now, `done`
+    // tells on the front end's thread whether the slot's device or cable
+    // exists. False (never called) when no simulation runs.
+    bool afterRefresh(std::shared_ptr<ElementSlot> slot, std::function<void(bool made)> done);
+
     // GO in the web client of a host: fetches `address` (server name, then
     // the page path). Every status report of the HTTP client reaches
     // `onStatus` on the front end's thread (with frontEndEvents()), the
@@ -207,6 +235,54 @@ public:
     // The interface name of a cable in captures: "A–B".
     std::string cableName(const CWSConnection& cable) const;
 
+    // The sniffer of a cable, reached by the cable's slot (a window may
+    // outlive its cable). False when the cable is not made or no simulation
+    // runs.
+    bool snifferState(const std::shared_ptr<ElementSlot>& cable, bool& capturing, int& count);
+    // Starts or stops capturing. Empty on success, else the reason ("the
+    // cable is not made yet", "already capturing", "not capturing").
+    std::string setSnifferCapture(const std::shared_ptr<ElementSlot>& cable, bool on);
+    // Record `index` (0 the oldest); false also when there is none.
+    bool snifferRecord(const std::shared_ptr<ElementSlot>& cable, int index, CaptureRecord& record);
+    // Every held record, oldest first, read at one moment.
+    bool snifferRecords(const std::shared_ptr<ElementSlot>& cable, std::vector<CaptureRecord>& records);
+    // From now on the sniffer's notifications (SnifferNotification) reach
+    // `onChange` on the front end's thread (with frontEndEvents()), until
+    // unwatchSniffer or the next watch of that cable.
+    bool watchSniffer(const std::shared_ptr<ElementSlot>& cable, std::function<void(int code)> onChange);
+    void unwatchSniffer(const std::shared_ptr<ElementSlot>& cable);
+
+    // The clock, process-wide, from any thread: the speed factor of its
+    // pacing (MAX_CLOCK_SPEED: no pacing) and the pause.
+    static constexpr double MAX_CLOCK_SPEED = std::numeric_limits<double>::infinity();
+    static bool setClockSpeed(double factor);
+    static double clockSpeed();
+    static void setClockPaused(bool on);
+    static bool isClockPaused();
+    // Removes the clock gate (a step may have left one behind); returns at once.
+    static void releaseClockGate();
+    // Moves the gate `span` ns past the present time and lets the clock
+    // run up to it, also while paused; returns at once.
+    static void advanceClock(double span);
+    // The simulated time (ns); 0 when no simulation runs.
+    static double simulatedNow();
+
+    // The event log lines meant for a front end's list (the list
+    // destination), process-wide.
+    static void logToList();
+    // Newest lines not taken yet, oldest first; how many the list keeps.
+    static std::vector<std::string> drainLog();
+    static std::size_t logCapacity();
+    // True when a kept line contains the text.
+    static bool logContains(const std::string& text);
+    static void clearLog();
+    // Lines written meanwhile are dropped while the list is held.
+    static void holdLog(bool hold);
+    // Called on the writer's thread after lines are added (null: none).
+    static void notifyLog(std::function<void()> notify);
+    // Every line as it is written, on the writer's thread (null: none).
+    static void teeLog(std::function<void(std::string_view line)> tee);
+
     // Stepping frame by frame (c_framestepper.h). The first step enters
     // stepping; a restart of the simulation leaves it.
     // The command line's step: returns when the step has ended and the
@@ -240,6 +316,9 @@ private:
     void buildConnection(C_Simulator& sim, CWSConnection& connection);
     void repaint();
     void modified();
+
+    // The observers watchSniffer gave the sniffers, by cable slot.
+    std::map<const ElementSlot*, std::unique_ptr<C_SnifferObserver>> snifferRelays;
 
     struct ElementConsole;
     ElementConsole& consoleRecord(const CWSElement& element);

@@ -3,6 +3,7 @@
 #include "app/c_application.h"
 
 #include "app/c_bridge.h"
+#include "app/c_eventqueue.h"
 #include "capture/c_capturerecorder.h"
 #include "capture/c_pcapng.h"
 #include "kernel/simulationstate.h"
@@ -104,4 +105,94 @@ std::string C_Application::saveSniffer(const CWSConnection& cable, const std::st
             return error;
         return saveSnifferPcapng(slot->connection->getSniffer(), name, docName, path);
     });
+}
+
+namespace {
+// Runs `f` with the cable's sniffer on the simulation thread (waits); false
+// when the cable is not made or no simulation runs.
+bool withSniffer(const std::shared_ptr<ElementSlot>& cable, const std::function<void(C_Sniffer&)>& f)
+{
+    bool reached = false;
+    std::shared_ptr<ElementSlot> slot = cable;
+    const bool called = simulationCall([&] {
+        if (C_Connection* c = slot->connection) {
+            f(c->getSniffer());
+            reached = true;
+        }
+    });
+    return called && reached;
+}
+
+// Simulation thread: queues each notification for the front end's thread.
+class SnifferRelay : public C_SnifferObserver {
+public:
+    explicit SnifferRelay(std::function<void(int)> onChange) : onChange(std::move(onChange)) {}
+    void snifferChanged(int code, C_Sniffer*) override
+    {
+        frontEndEvents().post([f = onChange, code] { f(code); });
+    }
+
+private:
+    const std::function<void(int)> onChange;
+};
+}  // namespace
+
+bool C_Application::snifferState(const std::shared_ptr<ElementSlot>& cable, bool& capturing, int& count)
+{
+    return withSniffer(cable, [&](C_Sniffer& s) {
+        capturing = s.isCapturing();
+        count = s.getCount();
+    });
+}
+
+std::string C_Application::setSnifferCapture(const std::shared_ptr<ElementSlot>& cable, bool on)
+{
+    std::string error;
+    if (!withSniffer(cable, [&](C_Sniffer& s) {
+            if (s.isCapturing() == on)
+                error = on ? "already capturing" : "not capturing";
+            else if (on)
+                s.startCapture();
+            else
+                s.stopCapture();
+        }))
+        return CABLE_NOT_MADE;
+    return error;
+}
+
+bool C_Application::snifferRecord(const std::shared_ptr<ElementSlot>& cable, int index, CaptureRecord& record)
+{
+    int result = -1;
+    return withSniffer(cable, [&](C_Sniffer& s) { result = s.getRecord(index, record); }) && result == 0;
+}
+
+bool C_Application::snifferRecords(const std::shared_ptr<ElementSlot>& cable, std::vector<CaptureRecord>& records)
+{
+    records.clear();
+    return withSniffer(cable, [&](C_Sniffer& s) {
+        for (int i = 0; i < s.getCount(); ++i) {
+            CaptureRecord r;
+            if (s.getRecord(i, r) == 0)
+                records.push_back(r);
+        }
+    });
+}
+
+bool C_Application::watchSniffer(const std::shared_ptr<ElementSlot>& cable, std::function<void(int)> onChange)
+{
+    auto relay = std::make_unique<SnifferRelay>(std::move(onChange));
+    C_SnifferObserver* observer = relay.get();
+    if (!withSniffer(cable, [observer](C_Sniffer& s) { s.setObserver(observer); }))
+        return false;
+    // The sniffer no longer knows the previous relay, if any.
+    snifferRelays[cable.get()] = std::move(relay);
+    return true;
+}
+
+void C_Application::unwatchSniffer(const std::shared_ptr<ElementSlot>& cable)
+{
+    // When no simulation runs any more, its cables, sniffers included, are
+    // gone already.
+    withSniffer(cable, [](C_Sniffer& s) { s.setObserver(nullptr); });
+    snifferRelays.erase(cable.get());
 }

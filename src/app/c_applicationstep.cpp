@@ -1,11 +1,64 @@
+// The application's clock and stepping operations: the pacing of the
+// simulated clock, its gate, and stepping frame by frame.
 #include <memory>
 
 #include "app/c_application.h"
 #include "app/c_bridge.h"
 #include "app/c_completion.h"
 #include "app/c_eventqueue.h"
+#include "kernel/pacer.h"
 #include "kernel/simulationstate.h"
 #include "app/c_simulator.h"
+
+static_assert(C_Application::MAX_CLOCK_SPEED == Pacer::MAX_SPEED);
+
+bool C_Application::setClockSpeed(double factor)
+{
+    return pacer().setSpeed(factor);
+}
+
+double C_Application::clockSpeed()
+{
+    return pacer().speed();
+}
+
+void C_Application::setClockPaused(bool on)
+{
+    pacer().setPaused(on);
+}
+
+bool C_Application::isClockPaused()
+{
+    return pacer().isPaused();
+}
+
+void C_Application::releaseClockGate()
+{
+    simulationPost([] {
+        if (auto* sim = static_cast<C_Simulator*>(simulatorInstance.load()))
+            sim->getBridge().setGate(NO_GATE);
+    });
+}
+
+void C_Application::advanceClock(double span)
+{
+    simulationPost([span] {
+        if (auto* sim = static_cast<C_Simulator*>(simulatorInstance.load())) {
+            sim->getBridge().setGate(sim->time() + span);
+            pacer().setPaused(false);
+        }
+    });
+}
+
+double C_Application::simulatedNow()
+{
+    double now = 0;
+    simulationCall([&] {
+        if (CSimulation* s = simulatorInstance.load())
+            now = s->time();
+    });
+    return now;
+}
 
 C_FrameStepper& C_Application::stepperOf(C_Simulator& sim)
 {
