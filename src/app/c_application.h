@@ -259,8 +259,15 @@ public:
     static double clockSpeed();
     static void setClockPaused(bool on);
     static bool isClockPaused();
-    // Removes the clock gate (a step may have left one behind); returns at once.
-    static void releaseClockGate();
+    // Removes the clock gate (a step may have left one behind): the clock
+    // runs on freely. Returns at once unless `wait`.
+    static void releaseClockGate(bool wait = false);
+    // Lets the clock run `span` ns past the present time and waits until it
+    // stands there; false when the simulation stopped first. While it waits,
+    // whileWaiting (if set) runs on the caller's thread every few
+    // milliseconds, and the wait gives up (false) once `giveUp` (if set)
+    // returns true.
+    static bool runClockFor(double span, const std::function<void()>& whileWaiting = {}, bool (*giveUp)() = nullptr);
     // Moves the gate `span` ns past the present time and lets the clock
     // run up to it, also while paused; returns at once.
     static void advanceClock(double span);

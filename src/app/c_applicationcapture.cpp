@@ -2,6 +2,7 @@
 // sniffer into pcapng files, on the simulation thread.
 #include "app/c_application.h"
 
+#include "app/c_applicationparts.h"
 #include "app/c_bridge.h"
 #include "app/c_eventqueue.h"
 #include "capture/c_capturerecorder.h"
@@ -9,6 +10,8 @@
 #include "kernel/simulationstate.h"
 #include "net/c_connection.h"
 #include "app/c_simulator.h"
+
+using application_impl::runningSimulator;
 
 namespace {
 constexpr const char* NO_SIMULATION = "the simulation is not running";
@@ -20,7 +23,7 @@ std::string withCaptures(const std::function<std::string(C_Simulator&)>& f)
 {
     std::string result = NO_SIMULATION;
     simulationCall([&] {
-        if (auto* sim = static_cast<C_Simulator*>(simulatorInstance.load()))
+        if (auto* sim = runningSimulator())
             result = f(*sim);
     });
     return result;

@@ -3,12 +3,15 @@
 #include <memory>
 
 #include "app/c_application.h"
+#include "app/c_applicationparts.h"
 #include "app/c_bridge.h"
 #include "app/c_completion.h"
 #include "app/c_eventqueue.h"
 #include "kernel/pacer.h"
 #include "kernel/simulationstate.h"
 #include "app/c_simulator.h"
+
+using application_impl::runningSimulator;
 
 static_assert(C_Application::MAX_CLOCK_SPEED == Pacer::MAX_SPEED);
 
@@ -32,18 +35,27 @@ bool C_Application::isClockPaused()
     return pacer().isPaused();
 }
 
-void C_Application::releaseClockGate()
+void C_Application::releaseClockGate(bool wait)
 {
+    if (wait) {
+        simulationReleaseGate();
+        return;
+    }
     simulationPost([] {
-        if (auto* sim = static_cast<C_Simulator*>(simulatorInstance.load()))
+        if (auto* sim = runningSimulator())
             sim->getBridge().setGate(NO_GATE);
     });
+}
+
+bool C_Application::runClockFor(double span, const std::function<void()>& whileWaiting, bool (*giveUp)())
+{
+    return simulationRunFor(span, whileWaiting, giveUp);
 }
 
 void C_Application::advanceClock(double span)
 {
     simulationPost([span] {
-        if (auto* sim = static_cast<C_Simulator*>(simulatorInstance.load())) {
+        if (auto* sim = runningSimulator()) {
             sim->getBridge().setGate(sim->time() + span);
             pacer().setPaused(false);
         }
@@ -92,7 +104,7 @@ bool C_Application::requestStep(int count, std::function<void(StepResult)> done)
 {
     stepping = true;
     return simulationPost([this, count, done = std::move(done)]() mutable {
-        C_Simulator* sim = static_cast<C_Simulator*>(simulatorInstance.load());
+        C_Simulator* sim = runningSimulator();
         if (!sim)
             return;
         stepperOf(*sim).begin(count, [done = std::move(done)](StepResult r) mutable {
@@ -116,7 +128,7 @@ void C_Application::leaveStepping(bool releaseClock)
     simulationCall([this, releaseClock] {
         stepper.reset();
         if (releaseClock)
-            if (C_Simulator* sim = static_cast<C_Simulator*>(simulatorInstance.load()))
+            if (C_Simulator* sim = runningSimulator())
                 sim->getBridge().setGate(NO_GATE);
     });
 }

@@ -2,21 +2,14 @@
 // listings, what the workspace draws) and the event log they show.
 #include "app/c_application.h"
 
-#include "app/c_bridge.h"
+#include "app/c_applicationparts.h"
 #include "app/c_eventqueue.h"
 #include "app/c_portstate.h"
-#include "app/c_simulator.h"
 #include "devices/c_router.h"
-#include "kernel/simulationstate.h"
 #include "net/logsink.h"
 #include "net/writelog.h"
 
-namespace {
-C_Simulator* runningSimulator()
-{
-    return static_cast<C_Simulator*>(simulatorInstance.load());
-}
-}  // namespace
+using application_impl::runningSimulator;
 
 C_Application::RouterView C_Application::routerView(const CWSElement& router)
 {

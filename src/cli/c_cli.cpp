@@ -14,7 +14,6 @@
 #include <set>
 #include <sstream>
 
-#include "app/c_bridge.h"
 #include "app/c_eventqueue.h"
 #include "console/c_consolebox.h"
 #include "console/c_consoledlg.h"
@@ -284,9 +283,10 @@ bool C_Cli::letTimePass(double seconds)
     if (interrupted())
         return false;
     // Console output and the like are taken as they come, not piled up.
-    const bool reached = simulationRunFor(seconds * NS, [] { frontEndEvents().deliver(); }, &C_Cli::interrupted);
+    const bool reached =
+        C_Application::runClockFor(seconds * NS, [] { frontEndEvents().deliver(); }, &C_Cli::interrupted);
     if (!scripted)
-        simulationReleaseGate();
+        C_Application::releaseClockGate(true);
     return reached || !interrupted();
 }
 
