@@ -317,17 +317,31 @@ bool C_Cli::contiguous(IpAddress mask, const std::string& text)
     return mask.isContiguousMask() ? true : fail(NOT_CONTIGUOUS + text);
 }
 
-CWSElement* C_Cli::element(const std::string& name, const char* what)
+CWSElement* C_Cli::element(const std::string& name, Takes takes)
 {
     CWSElement* e = app.document().findByName(name);
-    const std::string kind = what;
-    const bool fits = e && (kind == "element" || (kind == "host" && e->kind == KIND_HOST) ||
-                            (kind == "router" && e->kind == KIND_ROUTER) ||
-                            (kind == "hub or switch" && (e->kind == KIND_HUB || e->kind == KIND_SWITCH ||
-                                                         e->kind == KIND_MANAGED_SWITCH)));
+    const std::int32_t kind = e ? e->kind : KIND_NONE;
+    bool fits = e != nullptr;
+    const char* word = "element";
+    switch (takes) {
+    case Takes::any:
+        break;
+    case Takes::host:
+        fits = kind == KIND_HOST;
+        word = "host";
+        break;
+    case Takes::router:
+        fits = kind == KIND_ROUTER;
+        word = "router";
+        break;
+    case Takes::layer2:
+        fits = kind == KIND_HUB || kind == KIND_SWITCH || kind == KIND_MANAGED_SWITCH;
+        word = "hub or switch";
+        break;
+    }
     if (fits)
         return e;
-    fail("no " + kind + " named " + name);
+    fail(std::string("no ") + word + " named " + name);
     return nullptr;
 }
 
@@ -527,7 +541,7 @@ bool C_Cli::cmdMac(const CliLine& l)
     const std::vector<std::string>& w = l.words;
     if (w.size() != 3)
         return fail("usage: mac D MAC");
-    CWSElement* e = element(w[1], "hub or switch");
+    CWSElement* e = element(w[1], Takes::layer2);
     return e && result(app.applyLayer2Properties(*e, e->data.name, w[2]));
 }
 
@@ -536,7 +550,7 @@ bool C_Cli::cmdHost(const CliLine& l)
     const std::vector<std::string>& w = l.words;
     if (w.size() != 8)
         return fail("usage: host H NAME MAC IP MASK GATEWAY FLAGS");
-    CWSElement* e = element(w[1], "host");
+    CWSElement* e = element(w[1], Takes::host);
     if (!e)
         return false;
     IpAddress ip, mask, gateway;
@@ -565,14 +579,14 @@ bool C_Cli::cmdInterface(const CliLine& l)
             return fail("usage: interface R IF MAC IP MASK");
         if (!numberArgument(w[2], "IF", 0, MAX_INTERFACE_INDEX, true, index) || !contiguous(mask, w[5]))
             return false;
-        CWSElement* e = element(w[1], "router");
+        CWSElement* e = element(w[1], Takes::router);
         return e && result(app.configureRouterInterface(*e, int(index), w[3], ip, mask));
     }
     if (!addressWords(w, 3, {&ip, &mask}))
         return fail("usage: interface R MAC|new IP MASK");
     if (!contiguous(mask, w[4]))
         return false;
-    CWSElement* e = element(w[1], "router");
+    CWSElement* e = element(w[1], Takes::router);
     if (!e)
         return false;
     const std::string offered = w[2] == "new" ? newMac() : std::string();
@@ -604,7 +618,7 @@ bool C_Cli::cmdRoute(const CliLine& l)
         return fail("usage: route R NET MASK NEXTHOP IFINDEX");
     if (!contiguous(mask, w[3]) || !numberArgument(w[5], "IFINDEX", 0, MAX_INTERFACE_INDEX, true, index))
         return false;
-    CWSElement* e = element(w[1], "router");
+    CWSElement* e = element(w[1], Takes::router);
     return e && result(app.addStaticRoute(*e, net, mask, hop, int(index)));
 }
 
@@ -617,7 +631,7 @@ bool C_Cli::cmdNoRoute(const CliLine& l)
         return fail("usage: no-route R NET MASK NEXTHOP IFINDEX");
     if (!numberArgument(w[5], "IFINDEX", 0, MAX_INTERFACE_INDEX, true, index))
         return false;
-    CWSElement* e = element(w[1], "router");
+    CWSElement* e = element(w[1], Takes::router);
     return e && result(app.removeStaticRoute(*e, net, mask, hop, int(index)));
 }
 
@@ -626,7 +640,7 @@ bool C_Cli::cmdNoInterface(const CliLine& l)
     const std::vector<std::string>& w = l.words;
     if (w.size() != 2)
         return fail("usage: no-interface R");
-    CWSElement* e = element(w[1], "router");
+    CWSElement* e = element(w[1], Takes::router);
     return e && result(app.removeLastRouterInterface(*e));
 }
 
@@ -638,7 +652,7 @@ bool C_Cli::cmdServices(const CliLine& l)
         return fail("usage: services H FLAGS");
     if (!numberArgument(w[2], "FLAGS", 0, MAX_SERVICE_FLAGS, true, flags))
         return false;
-    CWSElement* e = element(w[1], "host");
+    CWSElement* e = element(w[1], Takes::host);
     if (!e)
         return false;
     app.setHostServiceSet(*e, int(flags));
@@ -654,7 +668,7 @@ bool C_Cli::cmdDhcp(const CliLine& l)
         return fail("usage: dhcp H FIRST MASK DNS GATEWAY");
     if (!contiguous(mask, w[3]))
         return false;
-    CWSElement* e = element(w[1], "host");
+    CWSElement* e = element(w[1], Takes::host);
     return e && result(app.configureDhcpServer(*e, first, mask, dns, gateway));
 }
 
@@ -664,7 +678,7 @@ bool C_Cli::cmdDnsRecord(const CliLine& l)
     IpAddress address;
     if (!addressWords(w, 3, {&address}))
         return fail("usage: dns-record H NAME IP");
-    CWSElement* e = element(w[1], "host");
+    CWSElement* e = element(w[1], Takes::host);
     return e && result(app.addDnsRecord(*e, w[2], address));
 }
 
@@ -673,7 +687,7 @@ bool C_Cli::cmdPage(const CliLine& l)
     const std::vector<std::string>& w = l.words;
     if (w.size() < 4)
         return fail("usage: page H PATH TEXT");
-    CWSElement* e = element(w[1], "host");
+    CWSElement* e = element(w[1], Takes::host);
     if (!e)
         return false;
     std::string text = w[3];
@@ -880,7 +894,8 @@ bool C_Cli::cmdDevices(const CliLine&)
                 addresses = in.mac + " x" + std::to_string(interfaces.size());
                 break;
             }
-            addresses += (i ? " " : "") + std::to_string(i) + ":" + ipText(in.ip) + "/" + ipText(in.mask) + "/" + in.mac;
+            addresses +=
+                (i ? " " : "") + std::to_string(i) + ":" + ipText(in.ip) + "/" + ipText(in.mask) + "/" + in.mac;
         }
         out << e->number << ' ' << kindText(e->kind) << ' ' << e->data.name << ' ' << addresses << '\n';
     }
@@ -1090,7 +1105,7 @@ bool C_Cli::cmdWeb(const CliLine& l)
     const std::vector<std::string>& w = l.words;
     if (w.size() != 2 && w.size() != 3)
         return fail("usage: web H [ADDRESS]");
-    CWSElement* e = element(w[1], "host");
+    CWSElement* e = element(w[1], Takes::host);
     if (!e)
         return false;
     const std::string address = w.size() == 3 ? w[2] : C_Application::defaultWebAddress();

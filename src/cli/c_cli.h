@@ -93,9 +93,11 @@ private:
                         double& value);
     // Fails unless the mask is contiguous (`text`: the mask as typed).
     bool contiguous(IpAddress mask, const std::string& text);
-    // The element of that name, of a kind that `what` names ("element",
-    // "host", "router", "hub or switch"); fails when there is none.
-    CWSElement* element(const std::string& name, const char* what = "element");
+    // The kinds of element a command takes.
+    enum class Takes { any, host, router, layer2 };
+    // The element of that name and of a kind the command takes; fails
+    // ("no host named ...") when there is none.
+    CWSElement* element(const std::string& name, Takes takes = Takes::any);
     CWSConnection* cableBetween(CWSElement* a, CWSElement* b);
     // The cable between the elements named `a` and `b`; fails when there is none.
     CWSConnection* cableNamed(const std::string& a, const std::string& b);
