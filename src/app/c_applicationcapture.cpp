@@ -129,13 +129,16 @@ bool withSniffer(const std::shared_ptr<ElementSlot>& cable, const std::function<
 // Simulation thread: queues each notification for the front end's thread.
 class SnifferRelay : public C_SnifferObserver {
 public:
-    explicit SnifferRelay(std::function<void(int)> onChange) : onChange(std::move(onChange)) {}
+    SnifferRelay(C_EventQueue& queue, std::function<void(int)> onChange) : queue(queue), onChange(std::move(onChange))
+    {
+    }
     void snifferChanged(int code, C_Sniffer*) override
     {
-        frontEndEvents().post([f = onChange, code] { f(code); });
+        queue.post([f = onChange, code] { f(code); });
     }
 
 private:
+    C_EventQueue& queue;
     const std::function<void(int)> onChange;
 };
 }  // namespace
@@ -183,7 +186,7 @@ bool C_Application::snifferRecords(const std::shared_ptr<ElementSlot>& cable, st
 
 bool C_Application::watchSniffer(const std::shared_ptr<ElementSlot>& cable, std::function<void(int)> onChange)
 {
-    auto relay = std::make_unique<SnifferRelay>(std::move(onChange));
+    auto relay = std::make_unique<SnifferRelay>(frontEndEvents(), std::move(onChange));
     C_SnifferObserver* observer = relay.get();
     if (!withSniffer(cable, [observer](C_Sniffer& s) { s.setObserver(observer); }))
         return false;

@@ -76,7 +76,8 @@ bool C_Application::requestDeviceStates(std::function<void(DeviceStates)> done)
             probe.ends[1] = b->slot;
         cables.push_back(probe);
     }
-    return simulationPost([hosts = std::move(hosts), cables = std::move(cables), done = std::move(done)] {
+    C_EventQueue* queue = &frontEndEvents();
+    return simulationPost([queue, hosts = std::move(hosts), cables = std::move(cables), done = std::move(done)] {
         auto states = std::make_shared<DeviceStates>();
         for (const HostProbe& h : hosts)
             if (C_Device* d = h.slot->device) {
@@ -88,13 +89,14 @@ bool C_Application::requestDeviceStates(std::function<void(DeviceStates)> done)
             for (int i = 0; i < 2; ++i)
                 if (c.ends[i] && c.ends[i]->device)
                     states->portStates[i][c.key] = spanningTreeState(*c.ends[i]->device, c.ports[i]);
-        frontEndEvents().post([done, states] { done(std::move(*states)); });
+        queue->post([done, states] { done(std::move(*states)); });
     });
 }
 
 bool C_Application::afterRefresh(std::shared_ptr<ElementSlot> slot, std::function<void(bool)> done)
 {
-    auto answer = [done = std::move(done)](bool made) { frontEndEvents().post([done, made] { done(made); }); };
+    C_EventQueue* queue = &frontEndEvents();
+    auto answer = [queue, done = std::move(done)](bool made) { queue->post([done, made] { done(made); }); };
     // Bridge requests and refresh requests keep their order, so this one is
     // served right after a request just posted.
     return simulationPost([slot = std::move(slot), answer = std::move(answer)] {
