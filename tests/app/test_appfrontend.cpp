@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 
 #include "app/c_application.h"
 #include "app/c_eventqueue.h"
@@ -199,36 +201,54 @@ TEST_F(AppFrontEndTest, TheClocksSpeedPauseAndTime)
     app.startSimulation(true);
 }
 
+// The simulation writes lines of its own meanwhile: only the test's lines count.
 TEST_F(AppFrontEndTest, TheEventLogOfTheList)
 {
-    C_Application::drainLog();  // what starting the simulation wrote
     std::vector<std::string> teed;
-    int notified = 0;
-    C_Application::teeLog([&](std::string_view line) { teed.emplace_back(line); });
+    std::mutex teedMutex;
+    std::atomic<int> notified{0};
+    auto teedWith = [&](const std::string& text) {
+        std::lock_guard lock(teedMutex);
+        std::vector<std::string> lines;
+        for (const std::string& l : teed)
+            if (l.find(text) != std::string::npos)
+                lines.push_back(l);
+        return lines;
+    };
+    auto with = [](const std::vector<std::string>& lines, const std::string& text) {
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    };
+    C_Application::teeLog([&](std::string_view line) {
+        std::lock_guard lock(teedMutex);
+        teed.emplace_back(line);
+    });
     C_Application::notifyLog([&] { ++notified; });
     writeLog("first line");
     EXPECT_TRUE(C_Application::logContains("first line"));
     EXPECT_FALSE(C_Application::logContains("second line"));
-    ASSERT_EQ(teed.size(), 1u);
-    EXPECT_NE(teed[0].find("first line"), std::string::npos);
-    EXPECT_GT(notified, 0);
+    const std::vector<std::string> first = teedWith("first line");
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_GT(notified.load(), 0);
     const std::vector<std::string> drained = C_Application::drainLog();
-    ASSERT_EQ(drained.size(), 1u);
-    EXPECT_EQ(drained[0], teed[0]);
-    EXPECT_TRUE(C_Application::drainLog().empty());
+    EXPECT_EQ(std::count(drained.begin(), drained.end(), first[0]), 1);
+    EXPECT_EQ(with(C_Application::drainLog(), "first line"), 0);
     EXPECT_GT(C_Application::logCapacity(), 0u);
 
     C_Application::holdLog(true);
     writeLog("held line");
     C_Application::holdLog(false);
     EXPECT_FALSE(C_Application::logContains("held line"));
+    EXPECT_EQ(with(C_Application::drainLog(), "held line"), 0);
 
+    EXPECT_TRUE(C_Application::logContains("first line"));
     C_Application::clearLog();
     EXPECT_FALSE(C_Application::logContains("first line"));
     C_Application::teeLog(nullptr);
     C_Application::notifyLog(nullptr);
     writeLog("after");
-    EXPECT_EQ(teed.size(), 1u);
+    EXPECT_TRUE(teedWith("after").empty());
+    EXPECT_TRUE(C_Application::logContains("after"));
 }
 
 }  // namespace
