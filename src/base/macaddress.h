@@ -50,6 +50,23 @@ inline bool decode8(std::uint64_t x, std::uint32_t& value, unsigned& upper)
     return true;
 }
 
+// Eight characters known to be hex digits, the first in the low byte: their
+// value as decode8 gives it (other characters give some value).
+inline std::uint32_t digits8(std::uint64_t x, unsigned& upper)
+{
+    const std::uint64_t letters = (x >> 6) & ONES;
+    std::uint64_t n = __builtin_bswap64((x & ONES * 0x0F) + letters * 9);
+    n = (n | n >> 4) & 0x00FF00FF00FF00FFull;
+    n = (n | n >> 8) & 0x0000FFFF0000FFFFull;
+    // Upper-case letters have bit 5 clear.
+    const std::uint64_t up = letters & ~(x >> 5);
+    upper = 0;
+    for (int i = 0; up != 0 && i < 8; ++i)
+        if (up >> (8 * i) & 1)
+            upper |= 0x80u >> i;
+    return std::uint32_t(n | n >> 16);
+}
+
 // The eight digits of v (its top nibble first, in the low byte); the
 // letters among them whose bit (7 for the first) is set in `upper` in
 // upper case.
@@ -125,6 +142,24 @@ public:
         MacAddress m;
         m.bits = address | upper << CASE_SHIFT;
         return m;
+    }
+
+    // The 12 characters at `text`, hex digits in either case, as parse reads
+    // them but without checking them: for texts the model wrote itself (a
+    // frame's fields), where any other characters give a meaningless address.
+    static MacAddress fromDigits(const char* text)
+    {
+        if constexpr (std::endian::native == std::endian::little) {
+            std::uint64_t head = 0, tail = 0;
+            std::memcpy(&head, text, 8);
+            std::memcpy(&tail, text + 8, 4);
+            unsigned upHigh = 0, upLow = 0;
+            const std::uint32_t high = macdigits::digits8(head, upHigh), low = macdigits::digits8(tail, upLow);
+            MacAddress m;
+            m.bits = std::uint64_t(high) << 16 | low >> 16 | std::uint64_t(upHigh << 4 | upLow >> 4) << CASE_SHIFT;
+            return m;
+        }
+        return parse(std::string_view(text, TEXT_LENGTH)).value_or(MacAddress());
     }
 
     static constexpr MacAddress broadcast() { return fromInt(ADDRESS_BITS); }

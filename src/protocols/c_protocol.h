@@ -98,13 +98,13 @@ inline void storeMac(std::uint8_t* header, Field f, std::string_view mac)
     std::memset(header + f.offset + n, 0, static_cast<std::size_t>(f.width) - n);
 }
 
-// The address in a 13-byte field (its NUL is not looked at); a field whose
-// first 12 bytes are not hex digits (a stale buffer) reads as 000000000000.
+// The address in a 13-byte field written by storeMacAddress (its NUL is not
+// looked at). The digits are not checked: a stale field gives a meaningless
+// address, an all-zero one 000000000000.
 inline MacAddress loadMacAddress(const std::uint8_t* header, Field f)
 {
     assert(f.width == MAC_FIELD_SIZE);
-    const char* text = reinterpret_cast<const char*>(header + f.offset);
-    return MacAddress::parse(std::string_view(text, MAC_TEXT_LENGTH)).value_or(MacAddress());
+    return MacAddress::fromDigits(reinterpret_cast<const char*>(header + f.offset));
 }
 
 // The address's 12 digits and a NUL: the bytes storeMac writes for its text.

@@ -37,7 +37,8 @@ TEST(MacAddress, OnlyTwelveHexDigitsParse)
 }
 
 // Every byte value at every position of a text: accepted exactly when it is
-// a hex digit, read with its value and case, written back unchanged.
+// a hex digit, read with its value and case (unchecked reading agrees),
+// written back unchanged.
 TEST(MacAddress, EveryCharacterAtEveryPosition)
 {
     for (int position = 0; position < MacAddress::TEXT_LENGTH; ++position)
@@ -54,6 +55,7 @@ TEST(MacAddress, EveryCharacterAtEveryPosition)
                 expected = expected << 4 | std::uint64_t(d <= '9' ? d - '0' : (d | 0x20) - 'a' + 10);
             EXPECT_EQ(m->toInt(), expected) << text;
             EXPECT_EQ(m->text(), text);
+            EXPECT_EQ(MacAddress::fromDigits(text.data()), *m) << text;
         }
 }
 

@@ -302,14 +302,12 @@ TEST(MacText, FieldWithoutNulReadsTwelveCharacters)
     EXPECT_EQ(C_ProtEthernet::getDstMac(*p), MacAddress("aaaaaaaaaaaa"));
 }
 
-// A stale buffer (no 12 hex digits in the field) reads as 000000000000.
-TEST(MacText, FieldWithoutAnAddressReadsAsZero)
+// A zeroed field (a fresh buffer) reads as 000000000000.
+TEST(MacText, ZeroFieldReadsAsZero)
 {
-    for (const char* text : {"", "00a0c9", "00a0c9x23456"}) {
-        std::unique_ptr<C_Packet> p(filledPacket());
-        wire::storeMac(p->data(), C_ProtEthernet::Layout::SRC_MAC, text);
-        EXPECT_EQ(C_ProtEthernet::getSrcMac(*p), MacAddress()) << text;
-    }
+    std::unique_ptr<C_Packet> p(filledPacket());
+    wire::storeMac(p->data(), C_ProtEthernet::Layout::SRC_MAC, "");
+    EXPECT_EQ(C_ProtEthernet::getSrcMac(*p), MacAddress());
 }
 
 } // namespace
