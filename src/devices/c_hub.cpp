@@ -70,9 +70,10 @@ void C_HubProcess::body()
             continue;
         }
         // Owned here: a device destroyed mid-hold unwinds this stack.
-        std::unique_ptr<C_Packet> frame(static_cast<C_Packet*>(input->port.receiveBuffer.remove()));
+        std::unique_ptr<C_Packet> frame = input->port.receiveBuffer.take<C_Packet>();
         if (linked < 2) {
             writeLog(hub->getName() + " Zahadzuje paket");
+            drop(std::move(frame), DropReason::LinkDown);
             continue;
         }
         facility.seize(this);
@@ -84,9 +85,7 @@ void C_HubProcess::body()
             C_Interface* out = hub->getInterface(i);
             if (out == input || out->linkState != LINK_UP)
                 continue;
-            auto* copy = new C_Packet();
-            copy->copyContents(*frame);
-            out->sendFrame(copy);
+            out->sendFrame(C_Packet::copyOf(*frame));
         }
     }
 }

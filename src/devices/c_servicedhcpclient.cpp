@@ -74,30 +74,32 @@ void C_ServiceDhcpClient::run()
         }
         if (first->linkState != LINK_UP) {
             writeLog(device->getName() + " DHCP klient nemohol poslat ziadost, lebo interface je DOWN");
-            frame.reset();
+            drop(std::move(frame), DropReason::LinkDown);
             passivate();
             continue;
         }
-        first->sendFrame(frame.release());
+        first->sendFrame(std::move(frame));
         writeLog(device->getName() + " DHCP klient poslal ziadost");
         // A server on the same host hears the request directly.
         if (auto* host = dynamic_cast<C_Host*>(device); host && host->getDhcpServer())
-            host->getDhcpServer()->deliverIncoming(new C_Packet(bytes.data(), int(bytes.size())));
+            host->getDhcpServer()->deliverIncoming(std::make_unique<C_Packet>(bytes.data(), int(bytes.size())));
         realTimeWait(process->owner, DHCP_ANSWER_WAIT, process.get());
         hold(DHCP_ANSWER_WAIT);
         if (!incomingQueue.empty()) {
-            std::unique_ptr<C_Packet> packet(static_cast<C_Packet*>(incomingQueue.remove()));
+            std::unique_ptr<C_Packet> packet = incomingQueue.take<C_Packet>();
             DhcpMessage answer;
             if (DhcpMessage::decode(packet->bytes(), answer)) {
                 packet.reset();
                 apply(answer);
                 writeLog(device->getName() + " DHCP klient spracoval ziadost");
+            } else {
+                drop(std::move(packet), DropReason::Malformed);
             }
         }
         passivate();
         // Woken by renew: answers that came too late are stale.
         while (!incomingQueue.empty()) {
-            delete incomingQueue.remove();
+            drop(incomingQueue.take<C_Packet>(), DropReason::Stale);
             writeLog(device->getName() + " odstranil neocakavany DHCP response paket");
         }
     }

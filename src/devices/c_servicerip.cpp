@@ -69,7 +69,7 @@ C_ServiceRip::~C_ServiceRip()
     updateTimer.reset();
     process.reset();
     while (!incomingQueue.empty())
-        delete incomingQueue.remove();
+        incomingQueue.take();
 }
 
 IpAddress C_ServiceRip::classfulMask(IpAddress network)
@@ -160,15 +160,14 @@ void C_ServiceRip::updateBody()
                 C_InterfaceRouter* out = router->getRouterInterface(i);
                 if (!out->isUsable() || out->getRipPassive() != 0)
                     continue;
-                auto copy = std::make_unique<C_Packet>();
-                copy->copyContents(*message);
+                std::unique_ptr<C_Packet> copy = C_Packet::copyOf(*message);
                 IpAddress src;
                 router->getInterfaceAddress(src, i);
                 if (!C_ProtIp::encapsulate(*copy, src, BROADCAST, IP_PROTOCOL_UDP, RIP_UPDATE_TTL))
                     continue;
                 copy->setInterfaceIndex(i);
                 pace(SERVICE_COST, updateTimer.get());
-                udpService->deliverOutgoing(copy.release());
+                udpService->deliverOutgoing(std::move(copy));
                 logLine((" RIP update poslany na port " + std::to_string(i)).c_str());
             }
         }
@@ -187,7 +186,7 @@ void C_ServiceRip::receiveBody()
         }
         if (!enabled) {
             while (!incomingQueue.empty())
-                delete incomingQueue.remove();
+                drop(incomingQueue.take<C_Packet>(), DropReason::Unwanted);
             passivate();
             continue;
         }
@@ -196,14 +195,18 @@ void C_ServiceRip::receiveBody()
             continue;
         }
         logLine(" prijal update");
-        std::unique_ptr<C_Packet> packet(static_cast<C_Packet*>(incomingQueue.remove()));
+        std::unique_ptr<C_Packet> packet = incomingQueue.take<C_Packet>();
         const IpAddress source = C_ProtIp::getSrcIp(*packet);
         // Updates from non-neighbours are ignored.
         const int via = router->findInterfaceForAddress(source);
-        if (via == -1)
+        if (via == -1) {
+            drop(std::move(packet), DropReason::Unwanted);
             continue;
-        if (!C_ProtIp::decapsulate(*packet) || !C_ProtUdp::decapsulate(*packet))
+        }
+        if (!C_ProtIp::decapsulate(*packet) || !C_ProtUdp::decapsulate(*packet)) {
+            drop(std::move(packet), DropReason::Malformed);
             continue;
+        }
         learn(*packet, source, via);
     }
 }

@@ -96,7 +96,7 @@ void C_ServiceStp::send(int kind, int cost, Mode mode, int arrival)
 {
     for (int i = 0; i < sw.getInterfaceCount(); ++i)
         if (sendsTo(i, mode, arrival))
-            sw.sendThroughPort(build(kind, cost, i).release(), i, true);
+            sw.sendThroughPort(build(kind, cost, i), i, true);
 }
 
 int C_ServiceStp::towardsRoot() const
@@ -140,7 +140,7 @@ void C_ServiceStp::sendTcn(int arrival)
     if (up < 0 || up == arrival)
         return;
     log(" posiela Tcn");
-    sw.sendThroughPort(build(BPDU_KIND_TCN, 0, up).release(), up, true);
+    sw.sendThroughPort(build(BPDU_KIND_TCN, 0, up), up, true);
 }
 
 // --- port roles ---------------------------------------------------------------------
@@ -265,7 +265,7 @@ bool C_ServiceStp::scanLinkChanges(bool announce)
         // A bridge behind the new cable hears this and joins the tree.
         if (sw.bridgeState == STP_FORWARDING)
             port->startLateLink();
-        sw.sendThroughPort(build(BPDU_KIND_HELLO, announcedCost(), i).release(), i, true);
+        sw.sendThroughPort(build(BPDU_KIND_HELLO, announcedCost(), i), i, true);
     }
     return participatingChanged;
 }
@@ -383,7 +383,7 @@ void C_ServiceStp::run()
         int kind = BPDU_UNKNOWN;
         std::string srcMac;
         if (!incomingQueue.empty()) {
-            bpdu.reset(static_cast<C_Packet*>(incomingQueue.remove()));
+            bpdu = incomingQueue.take<C_Packet>();
             arrival = bpdu->interfaceIndex();
             srcMac = C_ProtEthernet::getSrcMac(*bpdu);
             // A frame too short for its kind is treated as unknown.
@@ -395,7 +395,7 @@ void C_ServiceStp::run()
             if (!sw.getPort(arrival))
                 kind = BPDU_UNKNOWN;
             if (kind != BPDU_UNKNOWN && isOwnEcho(*bpdu, kind, srcMac, sw.getPort(arrival)))
-                bpdu.reset();
+                drop(std::move(bpdu), DropReason::Unwanted);
             else if (isConfigKind(kind))
                 improved = acceptConfig(*bpdu, sw.getPort(arrival));
         }
@@ -565,9 +565,7 @@ void C_ServiceStp::bridgeRound(std::unique_ptr<C_Packet> bpdu, int arrival, int 
         log(" posiela TcnAck");
         (void)C_ProtEthernet::encapsulate(*bpdu, MAC_STP_GROUP, srcMac, ETHERTYPE_STP);
         for (int i : down) {
-            auto* copy = new C_Packet();
-            copy->copyContents(*bpdu);
-            sw.sendThroughPort(copy, i, true);
+            sw.sendThroughPort(C_Packet::copyOf(*bpdu), i, true);
         }
         break;
     }
@@ -579,7 +577,7 @@ void C_ServiceStp::bridgeRound(std::unique_ptr<C_Packet> bpdu, int arrival, int 
         // Acknowledged on its own segment only; the notice itself goes on
         // towards the root, once the bridge knows its root port.
         log(" posiela TcnAck");
-        sw.sendThroughPort(build(BPDU_KIND_TCN_ACK, announcedCost(), arrival).release(), arrival, true);
+        sw.sendThroughPort(build(BPDU_KIND_TCN_ACK, announcedCost(), arrival), arrival, true);
         if (sw.bridgeState == STP_FORWARDING)
             sendTcn(arrival);
         break;

@@ -242,12 +242,10 @@ void C_Ping::run()
 
         // Local target: the device's own ICMP service answers.
         if (device->isOwnAddress(targetIp)) {
-            auto* packet = new C_Packet();
+            auto packet = std::make_unique<C_Packet>();
             if (C_ProtIcmp::encapsulate(*packet, ICMP_ECHO_REPLY, 0, 0, sent) &&
                 C_ProtIp::encapsulate(*packet, IpAddress(), IpAddress(), IP_PROTOCOL_ICMP, PING_DEFAULT_TTL))
-                icmpService->deliverIncoming(packet);
-            else
-                delete packet;
+                icmpService->deliverIncoming(std::move(packet));
             const double t0 = sim->time();
             pace(timeout);
             const double t = sim->time();
@@ -263,11 +261,11 @@ void C_Ping::run()
         }
 
         // Remote target: send the echo, then wait for its result.
-        auto* request = new C_EchoRecord();
+        auto request = std::make_unique<C_EchoRecord>();
         request->address = targetIp;
         request->sequence = ++echoNumber;
         request->ttl = ttl;
-        icmpService->deliverOutgoing(request);
+        icmpService->deliverOutgoing(std::move(request));
         const double t0 = sim->time();
         double remaining = timeout;
         for (;;) {

@@ -8,15 +8,15 @@
 #include "kernel/realtimewait.h"
 #include "kernel/simulationstate.h"
 
-void deliver(Queue& queue, Transaction* item, _process* process)
+void deliver(Queue& queue, std::unique_ptr<Transaction> item, _process* process)
 {
-    queue.insert(item);
+    queue.insert(std::move(item));
     wake(process);
 }
 
-void deliverAndInterrupt(Queue& queue, Transaction* item, _process* process)
+void deliverAndInterrupt(Queue& queue, std::unique_ptr<Transaction> item, _process* process)
 {
-    queue.insert(item);
+    queue.insert(std::move(item));
     process->cancel();
     process->activateAfter(_process::current);
 }
@@ -57,26 +57,20 @@ void C_Service::runServiceLoop()
         // Owned while the process holds: a service destroyed meanwhile
         // unwinds this stack.
         if (!outgoingQueue.empty()) {
-            std::unique_ptr<Transaction> item(outgoingQueue.remove());
+            std::unique_ptr<Transaction> item = outgoingQueue.take();
             realTimeWait(process->owner, SERVICE_COST, process.get());
             hold(SERVICE_COST);
-            handleOutgoing(item.release());
+            handleOutgoing(std::move(item));
         }
         if (!incomingQueue.empty()) {
-            std::unique_ptr<Transaction> item(incomingQueue.remove());
+            std::unique_ptr<Transaction> item = incomingQueue.take();
             realTimeWait(process->owner, SERVICE_COST, process.get());
             hold(SERVICE_COST);
-            handleIncoming(item.release());
+            handleIncoming(std::move(item));
         }
     }
 }
 
-void C_Service::handleOutgoing(Transaction* item)
-{
-    delete item;
-}
+void C_Service::handleOutgoing(std::unique_ptr<Transaction>) {}
 
-void C_Service::handleIncoming(Transaction* item)
-{
-    delete item;
-}
+void C_Service::handleIncoming(std::unique_ptr<Transaction>) {}

@@ -103,7 +103,7 @@ void C_ServiceDnsClient::sendQuery(int attempt)
     if (!C_ProtUdp::encapsulate(*packet, DNS_CLIENT_PORT, DNS_SERVER_PORT) ||
         !C_ProtIp::encapsulate(*packet, source, server, IP_PROTOCOL_UDP, DNS_TIME_TO_LIVE))
         return;
-    udpService->deliverOutgoing(packet.release());
+    udpService->deliverOutgoing(std::move(packet));
     writeLog(device->getName() + " DNS klient poslal ziadost");
 }
 
@@ -111,14 +111,18 @@ bool C_ServiceDnsClient::takeAnswer()
 {
     if (incomingQueue.empty())
         return false;
-    std::unique_ptr<C_Packet> packet(static_cast<C_Packet*>(incomingQueue.remove()));
+    std::unique_ptr<C_Packet> packet = incomingQueue.take<C_Packet>();
     DnsMessage answer;
     if (!C_ProtIp::decapsulate(*packet) || !C_ProtUdp::decapsulate(*packet) ||
-        !DnsMessage::decode(packet->bytes(), answer))
+        !DnsMessage::decode(packet->bytes(), answer)) {
+        drop(std::move(packet), DropReason::Malformed);
         return false;
+    }
     // An answer about another name (late, from an earlier query) is no answer.
-    if (answer.name != name)
+    if (answer.name != name) {
+        drop(std::move(packet), DropReason::Stale);
         return false;
+    }
     if (!answer.found) {
         writeLog(device->getName() + " DNS klient neziskal udaje !");
         return false;
@@ -144,7 +148,7 @@ void C_ServiceDnsClient::run()
         // Between queries: answers that come late are dropped.
         if (!busy) {
             while (!incomingQueue.empty())
-                delete incomingQueue.remove();
+                drop(incomingQueue.take<C_Packet>(), DropReason::Stale);
             passivate();
             continue;
         }

@@ -216,7 +216,7 @@ void C_ServiceHttpClient::request(unsigned fetch)
     const std::vector<std::uint8_t> bytes = message.encode();
     const bool fits = int(bytes.size()) <= TCP_MESSAGE_ROOM;
     if (found && fits)
-        found->deliverOutgoing(new C_Packet(bytes.data(), int(bytes.size())));
+        found->deliverOutgoing(std::make_unique<C_Packet>(bytes.data(), int(bytes.size())));
     applicationState = TCP_APP_WAITS_FOR_ANSWER;
     const double start = now();
     // Woken early only by an answer; anything else waits on.
@@ -224,7 +224,7 @@ void C_ServiceHttpClient::request(unsigned fetch)
         if (!waitFrom(start, fetch))
             return;
     if (!incomingQueue.empty() && now() < start + HTTP_WAIT - TIME_TOLERANCE) {
-        std::unique_ptr<C_AppMessage> answer(static_cast<C_AppMessage*>(incomingQueue.remove()));
+        std::unique_ptr<C_AppMessage> answer = incomingQueue.take<C_AppMessage>();
         HttpMessage reply;
         const bool valid = HttpMessage::decode(answer->getPacket().bytes(), reply);
         answer.reset();
@@ -239,7 +239,7 @@ void C_ServiceHttpClient::request(unsigned fetch)
         return;
     }
     while (!incomingQueue.empty())
-        delete incomingQueue.remove();
+        drop(incomingQueue.take<C_AppMessage>()->takePacket(), DropReason::Stale);
     writeLog(device->getName() + " :: " + name + " vyprsal timeout na ziskanie prveho paketu");
     closeSession();
     C_HttpResultListener* who = listener;

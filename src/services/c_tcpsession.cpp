@@ -93,7 +93,7 @@ std::unique_ptr<C_Packet> C_TcpSession::takeSegment()
 {
     if (incomingQueue.empty())
         return nullptr;
-    return std::unique_ptr<C_Packet>(static_cast<C_Packet*>(incomingQueue.remove()));
+    return incomingQueue.take<C_Packet>();
 }
 
 std::unique_ptr<C_Packet> C_TcpSession::buildSegment(std::unique_ptr<C_Packet> packet, int flags) const
@@ -116,7 +116,7 @@ void C_TcpSession::sendSegment(std::unique_ptr<C_Packet> packet, int flags)
                   remoteAddress.octet(2), remoteAddress.octet(3));
     writeLog("<" + device->getName() + text);
     if (segment)
-        tcp->deliverOutgoing(segment.release());
+        tcp->deliverOutgoing(std::move(segment));
 }
 
 void C_TcpSession::sendEmpty(int flags)
@@ -145,7 +145,7 @@ void C_TcpSession::close()
     deadline = -1.0;
     ownSequence = nextSequence(ownSequence);
     if (std::unique_ptr<C_Packet> segment = buildSegment(std::make_unique<C_Packet>(), TCP_FLAGS_CLOSE))
-        tcp->deliverOutgoing(segment.release());
+        tcp->deliverOutgoing(std::move(segment));
     tcp->restartTimer();
 }
 
@@ -293,7 +293,7 @@ void C_TcpSession::dataLoop()
             if (!handleSegment(std::move(segment)))
                 sleepForGood();
         if (!outgoingQueue.empty() && sequenceGreater(lastAcknowledgement, ownSequence)) {
-            std::unique_ptr<C_Packet> data(static_cast<C_Packet*>(outgoingQueue.remove()));
+            std::unique_ptr<C_Packet> data = outgoingQueue.take<C_Packet>();
             acknowledgement = nextSequence(remoteSequence);
             ownSequence = nextSequence(ownSequence);
             retransmission = std::make_unique<C_Packet>();
@@ -357,9 +357,11 @@ bool C_TcpSession::handleSegment(std::unique_ptr<C_Packet> segment)
 void C_TcpSession::deliverToApplication(std::unique_ptr<C_Packet> payload)
 {
     _process* app = application ? application->getProcess() : nullptr;
-    if (!app)
+    if (!app) {
+        drop(std::move(payload), DropReason::NoReceiver);
         return;
-    application->getIncomingQueue().insert(new C_AppMessage(this, payload.release()));
+    }
+    application->getIncomingQueue().insert(std::make_unique<C_AppMessage>(this, std::move(payload)));
     if (app->idle()) {
         app->activateAfter(_process::current);
     } else if (application->getApplicationState() == TCP_APP_WAITS_FOR_ANSWER) {
