@@ -111,9 +111,10 @@ enum class DropReason {
     ArpTimeout,       // the next hop's MAC address never came
     NoReceiver,       // no service, application, session or waiting party
     Stale,            // an answer that came after its question was done
-    Refused,          // a stopped server or a full session table
-    Unwanted,         // a service that does not take this kind (RIP on a
-                      // passive interface, an unsolicited segment)
+    Refused,          // no room for it (a full session table)
+    Unwanted,         // not taken in the receiver's state (RIP disabled or
+                      // passive, a non-neighbour's update, an own BPDU
+                      // heard back, a TCP segment out of turn)
     Count
 };
 

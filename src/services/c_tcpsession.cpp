@@ -194,8 +194,11 @@ bool C_TcpSession::openActive()
         sendEmpty(TCP_FLAGS_OPEN);
         passivate();
         std::unique_ptr<C_Packet> segment = takeSegment();
-        if (!segment || segmentFlags(*segment) != TCP_FLAGS_OPEN_ANSWER)
-            continue;  // anything else is discarded; the next attempt starts
+        // Anything else is discarded; the next attempt starts.
+        if (!segment || segmentFlags(*segment) != TCP_FLAGS_OPEN_ANSWER) {
+            drop(std::move(segment), DropReason::Unwanted);
+            continue;
+        }
         state = TCP_STATE_OPEN_ANSWERED;
         remoteSequence = segmentSequence(*segment);
         lastAcknowledgement = segmentAcknowledgement(*segment);
@@ -232,7 +235,8 @@ bool C_TcpSession::openActive()
             passivate();
             break;
         default:
-            break;  // discarded; the next round starts at once
+            drop(std::move(segment), DropReason::Unwanted);  // the next round starts at once
+            break;
         }
     }
     return false;
@@ -245,8 +249,10 @@ bool C_TcpSession::openPassive()
         sendEmpty(TCP_FLAGS_OPEN_ANSWER);
         passivate();
         std::unique_ptr<C_Packet> segment = takeSegment();
-        if (!segment || segmentFlags(*segment) != TCP_FLAGS_ACK)
+        if (!segment || segmentFlags(*segment) != TCP_FLAGS_ACK) {
+            drop(std::move(segment), DropReason::Unwanted);
             continue;
+        }
         state = TCP_STATE_ESTABLISHED;
         remoteSequence = segmentSequence(*segment);
         lastAcknowledgement = segmentAcknowledgement(*segment);
@@ -350,7 +356,8 @@ bool C_TcpSession::handleSegment(std::unique_ptr<C_Packet> segment)
         setTimeout(-1);
         return false;
     default:
-        return true;  // discarded
+        drop(std::move(segment), DropReason::Unwanted);
+        return true;
     }
 }
 
