@@ -99,8 +99,8 @@ public:
 
     // Stops the run: detaches the consoles, sets the stop flag and lets the
     // clock go on until every process has seen it, so that only the test's
-    // own (main) process is scheduled. Returns the names of the processes that are still
-    // scheduled after END_ROUNDS wake-ups (empty when none is).
+    // own (main) process is scheduled. Returns the names of the processes
+    // still scheduled after END_ROUNDS wake-ups (empty when none is).
     std::string endRun()
     {
         // The test's consoles may be gone already: what a process still
