@@ -1,0 +1,30 @@
+#pragma once
+// Waiting for an item with a time-out.
+//
+// A producer hands an item to its receiving process with putAndWake(): the
+// item joins the queue and the receiver runs right after the producer
+// suspends, whatever it was doing: a wait in receive() ends there, and so
+// does any other hold of the receiver (an idle receiver is activated).
+// The receiver waits with receive(): a paced hold (see pacedhold.h) of the
+// time-out, which the next putAndWake() ends early. It then takes the first
+// item of the queue, or null when the queue is empty: the time-out passed.
+//
+// The wait is for the next arrival: an item already queued when it begins
+// does not shorten it, it is taken when the wait ends. When the time-out
+// and a delivery fall on one instant the event order decides: a producer
+// that runs first delivers in time; a time-out that comes first returns
+// null, and the delivery then wakes the receiver again.
+#include "kernel/entity.h"
+#include "kernel/process.h"
+
+// Queues `item` and wakes `receiver` right after the current process,
+// which must be another process.
+void putAndWake(Queue& queue, Transaction* item, _process* receiver);
+
+// The current process waits up to `timeout` for a delivery; returns the
+// first item of the queue (the caller owns it) or null.
+Transaction* receive(Queue& queue, double timeout);
+// The same with the time-out counted from `since` (not after now): what is
+// left of it, none when it has passed. A zero wait still yields to the
+// processes due now.
+Transaction* receive(Queue& queue, double timeout, double since);
