@@ -13,10 +13,15 @@ void putAndWake(Queue& queue, Transaction* item, _process* receiver)
     receiver->activateAfter(_process::current);
 }
 
-Transaction* receive(Queue& queue, double timeout)
+bool awaitItem(Queue& queue, double timeout)
 {
     pacedHold(timeout);
-    return queue.empty() ? nullptr : queue.remove();
+    return !queue.empty();
+}
+
+Transaction* receive(Queue& queue, double timeout)
+{
+    return awaitItem(queue, timeout) ? queue.remove() : nullptr;
 }
 
 Transaction* receive(Queue& queue, double timeout, double since)

@@ -8,6 +8,7 @@
 // The receiver waits with receive(): a paced hold (see pacedhold.h) of the
 // time-out, which the next putAndWake() ends early. It then takes the first
 // item of the queue, or null when the queue is empty: the time-out passed.
+// awaitItem() is the same wait, leaving the item in the queue.
 //
 // The wait is for the next arrival: an item already queued when it begins
 // does not shorten it, it is taken when the wait ends. When the time-out
@@ -21,8 +22,10 @@
 // which must be another process.
 void putAndWake(Queue& queue, Transaction* item, _process* receiver);
 
-// The current process waits up to `timeout` for a delivery; returns the
-// first item of the queue (the caller owns it) or null.
+// The current process waits up to `timeout` for a delivery; true when the
+// queue then holds an item, which stays in it.
+bool awaitItem(Queue& queue, double timeout);
+// The same, taking the first item (the caller owns it); null when none.
 Transaction* receive(Queue& queue, double timeout);
 // The same with the time-out counted from `since` (not after now): what is
 // left of it, none when it has passed. A zero wait still yields to the

@@ -114,18 +114,19 @@ TEST_F(WaitTest, ReceiveEndsAtTheDeliveryOrAtTheTimeOut)
     }
 }
 
-// The wait is for the next delivery: what was queued before is taken when
-// it ends, not at once.
+// The wait is for the next delivery: what was queued before is there when
+// it ends, not at once; awaitItem leaves it queued.
 TEST_F(WaitTest, AnItemQueuedBeforeTheWaitIsTakenWhenItEnds)
 {
     Bench b;
     b.add("receiver", [&b](FnProcess&) {
         b.queue.insert(new Transaction("old", 0.0));
+        b.mark(awaitItem(b.queue, 5.0) ? "waiting" : "none");
         b.took(receive(b.queue, 5.0));
         b.took(receive(b.queue, 5.0));
     });
     b.run();
-    EXPECT_EQ(b.trace.rows, (Rows{{"old", 5}, {"time-out", 10}}));
+    EXPECT_EQ(b.trace.rows, (Rows{{"waiting", 5}, {"old", 10}, {"time-out", 15}}));
 }
 
 // Counted from an earlier instant, only the rest of the time-out is waited;
