@@ -15,6 +15,8 @@
 // and a delivery fall on one instant the event order decides: a producer
 // that runs first delivers in time; a time-out that comes first returns
 // null, and the delivery then wakes the receiver again.
+#include <memory>
+
 #include "kernel/entity.h"
 #include "kernel/process.h"
 
@@ -31,3 +33,10 @@ Transaction* receive(Queue& queue, double timeout);
 // left of it, none when it has passed. A zero wait still yields to the
 // processes due now.
 Transaction* receive(Queue& queue, double timeout, double since);
+
+// receive() from a queue of T items, owning what it returns.
+template <class T, class... Times>
+std::unique_ptr<T> receiveAs(Queue& queue, Times... times)
+{
+    return std::unique_ptr<T>(static_cast<T*>(receive(queue, times...)));
+}

@@ -286,7 +286,7 @@ void C_Ping::echoRemote()
     icmpService->deliverOutgoing(request);
     const double sentAt = process->owner->time();
     for (;;) {
-        std::unique_ptr<C_EchoRecord> r(static_cast<C_EchoRecord*>(receive(replyQueue, timeout, sentAt)));
+        const std::unique_ptr<C_EchoRecord> r = receiveAs<C_EchoRecord>(replyQueue, timeout, sentAt);
         const double elapsed = process->owner->time() - sentAt;
         if (!r) {
             noAnswer();
