@@ -4,6 +4,7 @@
 #include "net/repaintnotifier.h"
 #include "net/wakeup.h"
 #include "kernel/pacedhold.h"
+#include "kernel/simulationstate.h"
 #include "net/c_connection.h"
 
 namespace {

@@ -53,8 +53,8 @@ public:
 
 private:
     // What a round takes from the incoming queue: the BPDU (null when none
-    // came, or when it was this bridge's own come back), its arrival port
-    // and kind, the sender's MAC.
+    // came, or when it was one of this bridge's own that came back), its
+    // arrival port and kind, the sender's MAC.
     struct Received {
         std::unique_ptr<C_Packet> bpdu;
         int arrival = -1;
