@@ -41,6 +41,9 @@ struct Bench {
                 p->activate(0.0);
         };
         sim.simulate();
+        // Nothing is left scheduled: every wait ended, every body is passive.
+        for (auto& p : procs)
+            EXPECT_TRUE(p->idle()) << p->getName();
     }
     void mark(const char* what) { trace.mark(what, sim.time()); }
     // Marks what a receive returned and frees it.
@@ -265,7 +268,6 @@ TEST_F(WaitTest, APacedHoldWhileStoppingGoesNoFurther)
         });
         b.run();
         EXPECT_EQ(b.trace.rows, c.expected) << c.name;
-        EXPECT_TRUE(held->idle()) << c.name;
     }
 }
 
