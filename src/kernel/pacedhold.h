@@ -3,10 +3,11 @@
 //
 // It holds like hold(); the wall clock paces it where the clock advances
 // (CSimulation::clockAdvancing), whichever process runs next. And it
-// honours a stop: while simulationStopping is set the process holds no
-// more and goes no further in its body. It passivates instead, and
-// passivates again whenever something wakes it, until the flag is cleared
-// (a stop ends with the simulation destroyed, which unwinds the body).
+// honours a stop: once simulationStopping is set the process goes no
+// further in its body than the end of the hold (which the pacer no longer
+// slows down). It passivates there, and passivates again whenever
+// something wakes it, until the flag is cleared (a stop ends with the
+// simulation destroyed, which unwinds the body).
 #include <atomic>
 
 #include "kernel/process.h"
@@ -19,8 +20,6 @@ void passivateWhileStopping();
 // The current process waits `ns` of paced simulated time.
 inline void pacedHold(double ns)
 {
-    if (simulationStopping.load(std::memory_order_relaxed)) [[unlikely]]
-        passivateWhileStopping();
     hold(ns);
     if (simulationStopping.load(std::memory_order_relaxed)) [[unlikely]]
         passivateWhileStopping();

@@ -241,8 +241,8 @@ struct StopCase {
     Rows expected;
 };
 
-// Stopped before the hold, the process holds no more; stopped during it,
-// it goes no further once the hold is over.
+// Stopped before the hold or during it, the process goes no further than
+// the end of the hold, even when woken.
 TEST_F(WaitTest, APacedHoldWhileStoppingGoesNoFurther)
 {
     const StopCase cases[] = {
