@@ -11,7 +11,8 @@
 // awaitItem() is the same wait, leaving the item in the queue.
 //
 // The wait is for the next arrival: an item already queued when it begins
-// does not shorten it, it is taken when the wait ends. When the time-out
+// does not shorten it, it is taken when the wait ends (deliberate: a
+// receiver that wants it at once checks the queue first). When the time-out
 // and a delivery fall on one instant the event order decides: a producer
 // that runs first delivers in time; a time-out that comes first returns
 // null, and the delivery then wakes the receiver again.
