@@ -1,7 +1,7 @@
 #include "devices/c_hub.h"
 
 #include "net/wakeup.h"
-#include "kernel/realtimewait.h"
+#include "kernel/pacedhold.h"
 #include "kernel/simulationstate.h"
 #include "net/writelog.h"
 #include "protocols/c_packet.h"
@@ -77,8 +77,7 @@ void C_HubProcess::body()
             continue;
         }
         facility.seize(this);
-        realTimeWait(owner, REPEAT_COST, this);
-        hold(REPEAT_COST);
+        pacedHold(REPEAT_COST);
         facility.release(this);
         writeLog(hub->getName() + " Send Broadcast");
         for (int i = 0; i < hub->getInterfaceCount(); ++i) {

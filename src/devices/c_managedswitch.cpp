@@ -3,7 +3,7 @@
 #include "devices/c_hub.h"
 #include "net/repaintnotifier.h"
 #include "net/wakeup.h"
-#include "kernel/realtimewait.h"
+#include "kernel/pacedhold.h"
 #include "kernel/simulationstate.h"
 #include "net/writelog.h"
 #include "net/c_connection.h"
@@ -31,12 +31,13 @@ void C_MSwitchTimer::body()
             passivate();
             continue;
         }
+        // One period. Stopped meanwhile, the timer starts a fresh one when
+        // it is started again.
         cancelled = false;
-        const double period = (hello ? sw.helloTime : sw.forwardDelay) * NS_PER_SECOND;
-        realTimeWait(owner, period, this);
-        hold(period);
+        pacedHold((hello ? sw.helloTime : sw.forwardDelay) * NS_PER_SECOND);
         if (cancelled)
             continue;
+        // Expired: the STP process takes it from the flags.
         if (hello) {
             sw.helloExpired = true;
         } else {
@@ -76,8 +77,7 @@ public:
                 passivate();
                 continue;
             }
-            realTimeWait(owner, deadline - now, this);
-            hold(deadline - now);
+            pacedHold(deadline - now);
         }
     }
     C_ManagedSwitch& sw;
@@ -150,8 +150,7 @@ void C_MSwitchProcess::body()
         }
         const std::string src = C_ProtEthernet::getSrcMac(*frame);
         facility.seize(this);
-        realTimeWait(owner, MSWITCH_COST, this);
-        hold(MSWITCH_COST);
+        pacedHold(MSWITCH_COST);
         facility.release(this);
         sw->learnMac(input->getIndex(), src);
 

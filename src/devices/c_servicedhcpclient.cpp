@@ -5,7 +5,7 @@
 #include "devices/c_host.h"
 #include "net/c_interface.h"
 #include "net/wakeup.h"
-#include "kernel/realtimewait.h"
+#include "kernel/receive.h"
 #include "kernel/simulationstate.h"
 #include "net/writelog.h"
 #include "protocols/c_packet.h"
@@ -83,10 +83,8 @@ void C_ServiceDhcpClient::run()
         // A server on the same host hears the request directly.
         if (auto* host = dynamic_cast<C_Host*>(device); host && host->getDhcpServer())
             host->getDhcpServer()->deliverIncoming(std::make_unique<C_Packet>(bytes.data(), int(bytes.size())));
-        realTimeWait(process->owner, DHCP_ANSWER_WAIT, process.get());
-        hold(DHCP_ANSWER_WAIT);
-        if (!incomingQueue.empty()) {
-            std::unique_ptr<C_Packet> packet = incomingQueue.take<C_Packet>();
+        // The server's answer, if it comes in time.
+        if (auto packet = receiveAs<C_Packet>(incomingQueue, DHCP_ANSWER_WAIT)) {
             DhcpMessage answer;
             if (DhcpMessage::decode(packet->bytes(), answer)) {
                 packet.reset();

@@ -7,7 +7,7 @@
 #include "devices/c_interfacerouter.h"
 #include "devices/c_router.h"
 #include "net/wakeup.h"
-#include "kernel/realtimewait.h"
+#include "kernel/pacedhold.h"
 #include "kernel/simulationstate.h"
 #include "net/writelog.h"
 #include "protocols/c_packet.h"
@@ -117,12 +117,6 @@ bool C_ServiceRip::removeNetwork(IpAddress network)
     return true;
 }
 
-void C_ServiceRip::pace(double ns, _process* self)
-{
-    realTimeWait(self->owner, ns, self);
-    hold(ns);
-}
-
 void C_ServiceRip::logLine(const char* text)
 {
     writeLog(router->getName() + text);
@@ -166,14 +160,14 @@ void C_ServiceRip::updateBody()
                 if (!C_ProtIp::encapsulate(*copy, src, BROADCAST, IP_PROTOCOL_UDP, RIP_UPDATE_TTL))
                     continue;
                 copy->setInterfaceIndex(i);
-                pace(SERVICE_COST, updateTimer.get());
+                pacedHold(SERVICE_COST);
                 udpService->deliverOutgoing(std::move(copy));
                 logLine((" RIP update poslany na port " + std::to_string(i)).c_str());
             }
         }
         message.reset();
         if (enabled)
-            pace(updatePeriod, updateTimer.get());
+            pacedHold(updatePeriod);
     }
 }
 
@@ -326,7 +320,7 @@ void C_ServiceRip::routeTimerBody()
         if (!timeReached(deadline, now)) {
             // Chosen afresh after the hold: the route may be refreshed or
             // gone by then.
-            pace(deadline - now, self);
+            pacedHold(deadline - now);
             continue;
         }
         logLine(" Cesta oznacena ako neplatna: do ", r->network);
@@ -350,7 +344,7 @@ void C_ServiceRip::deleteTimerBody()
         const double now = self->owner->time();
         const double deadline = r->lastUpdate + deleteTimeout;
         if (!timeReached(deadline, now)) {
-            pace(deadline - now, self);
+            pacedHold(deadline - now);
             continue;
         }
         logLine(" Cesta zrusena!: do ", r->network);

@@ -1,7 +1,7 @@
 #include "devices/c_switch.h"
 
 #include "devices/c_hub.h"
-#include "kernel/realtimewait.h"
+#include "kernel/pacedhold.h"
 #include "kernel/simulationstate.h"
 #include "net/writelog.h"
 #include "protocols/c_packet.h"
@@ -43,8 +43,7 @@ void C_SwitchProcess::body()
         const std::string dst = C_ProtEthernet::getDstMac(*frame);
         const std::string src = C_ProtEthernet::getSrcMac(*frame);
         facility.seize(this);
-        realTimeWait(owner, SWITCH_COST, this);
-        hold(SWITCH_COST);
+        pacedHold(SWITCH_COST);
         facility.release(this);
 
         // A known address moves to the interface it was seen on last.

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "net/c_interface.h"
-#include "kernel/realtimewait.h"
+#include "kernel/pacedhold.h"
 #include "kernel/simulationstate.h"
 #include "protocols/c_packet.h"
 
@@ -43,8 +43,7 @@ void C_ConnectionProcess::body()
         if (connection->frameEvents->listening())
             connection->frameEvents->report(owner, *connection, direction, *frame);
         const double t = 8.0 * frame->length() / connection->speed;
-        realTimeWait(owner, t, this);
-        hold(t);
+        pacedHold(t);
         line.release(frame.get());
         if (!destinationInterface || destinationInterface->linkState != LINK_UP) {
             drop(std::move(frame), DropReason::LinkDown);

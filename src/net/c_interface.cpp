@@ -7,7 +7,7 @@
 #include "net/c_routetable.h"
 #include "net/wakeup.h"
 #include "base/joinedtext.h"
-#include "kernel/realtimewait.h"
+#include "kernel/pacedhold.h"
 #include "kernel/simulationstate.h"
 #include "net/writelog.h"
 #include "net/c_connection.h"
@@ -132,8 +132,7 @@ void C_Interface::sendFrame(std::unique_ptr<C_Packet> frame)
 void C_Interface::useInterfaceCpu(double ns)
 {
     interfaceCpu.seize(_process::current);
-    realTimeWait(simulatorInstance.load(), ns, _process::current);
-    hold(ns);
+    pacedHold(ns);
     interfaceCpu.release(_process::current);
 }
 
@@ -166,8 +165,7 @@ void C_Interface::expirePending()
             passivate();
             continue;
         }
-        realTimeWait(sim, next - now, timeoutProcess.get());
-        hold(next - now);
+        pacedHold(next - now);
     }
 }
 

@@ -5,7 +5,8 @@
 #include <cassert>
 
 #include "net/wakeup.h"
-#include "kernel/realtimewait.h"
+#include "kernel/pacedhold.h"
+#include "kernel/receive.h"
 #include "kernel/simulationstate.h"
 
 void deliver(Queue& queue, std::unique_ptr<Transaction> item, _process* process)
@@ -16,9 +17,7 @@ void deliver(Queue& queue, std::unique_ptr<Transaction> item, _process* process)
 
 void deliverAndInterrupt(Queue& queue, std::unique_ptr<Transaction> item, _process* process)
 {
-    queue.insert(std::move(item));
-    process->cancel();
-    process->activateAfter(_process::current);
+    putAndWake(queue, std::move(item), process);
 }
 
 C_ServiceProcess::C_ServiceProcess(const char* name, C_Service* service)
@@ -58,14 +57,12 @@ void C_Service::runServiceLoop()
         // unwinds this stack.
         if (!outgoingQueue.empty()) {
             std::unique_ptr<Transaction> item = outgoingQueue.take();
-            realTimeWait(process->owner, SERVICE_COST, process.get());
-            hold(SERVICE_COST);
+            pacedHold(SERVICE_COST);
             handleOutgoing(std::move(item));
         }
         if (!incomingQueue.empty()) {
             std::unique_ptr<Transaction> item = incomingQueue.take();
-            realTimeWait(process->owner, SERVICE_COST, process.get());
-            hold(SERVICE_COST);
+            pacedHold(SERVICE_COST);
             handleIncoming(std::move(item));
         }
     }

@@ -20,7 +20,7 @@ inline constexpr double SERVICE_COST = 100.0;
 // Inserts the item at the tail of the queue and wakes the process if idle.
 void deliver(Queue& queue, std::unique_ptr<Transaction> item, _process* process);
 // Inserts the item, cancels the process's pending hold and activates it
-// right after the current process.
+// right after the current process (putAndWake: it ends a receive()).
 void deliverAndInterrupt(Queue& queue, std::unique_ptr<Transaction> item, _process* process);
 
 // An item taken from a queue, as the type its senders put in.

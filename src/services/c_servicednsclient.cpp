@@ -4,7 +4,7 @@
 
 #include "net/c_device.h"
 #include "net/wakeup.h"
-#include "kernel/realtimewait.h"
+#include "kernel/receive.h"
 #include "kernel/simulationstate.h"
 #include "net/writelog.h"
 #include "protocols/c_packet.h"
@@ -107,11 +107,10 @@ void C_ServiceDnsClient::sendQuery(int attempt)
     writeLog(device->getName() + " DNS klient poslal ziadost");
 }
 
-bool C_ServiceDnsClient::takeAnswer()
+bool C_ServiceDnsClient::takeAnswer(std::unique_ptr<C_Packet> packet)
 {
-    if (incomingQueue.empty())
+    if (!packet)
         return false;
-    std::unique_ptr<C_Packet> packet = incomingQueue.take<C_Packet>();
     DnsMessage answer;
     if (!C_ProtIp::decapsulate(*packet) || !C_ProtUdp::decapsulate(*packet) ||
         !DnsMessage::decode(packet->bytes(), answer)) {
@@ -158,9 +157,7 @@ void C_ServiceDnsClient::run()
             continue;
         }
         sendQuery(attempts);
-        realTimeWait(process->owner, DNS_ANSWER_WAIT, process.get());
-        hold(DNS_ANSWER_WAIT);
-        if (takeAnswer()) {
+        if (takeAnswer(receiveAs<C_Packet>(incomingQueue, DNS_ANSWER_WAIT))) {
             finish(0);
             continue;
         }

@@ -4,7 +4,7 @@
 
 #include "net/c_device.h"
 #include "net/wakeup.h"
-#include "kernel/realtimewait.h"
+#include "kernel/pacedhold.h"
 #include "kernel/simulationstate.h"
 #include "net/writelog.h"
 #include "protocols/c_packet.h"
@@ -149,8 +149,7 @@ void C_ServiceHttpClient::onNameResolved(int error)
 bool C_ServiceHttpClient::waitFrom(double start, unsigned fetch)
 {
     const double remaining = HTTP_WAIT - (now() - start);
-    realTimeWait(process->owner, remaining, process.get());
-    hold(remaining);
+    pacedHold(remaining);
     return fetch == fetchSerial;
 }
 

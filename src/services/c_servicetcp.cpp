@@ -5,7 +5,7 @@
 
 #include "net/c_device.h"
 #include "net/wakeup.h"
-#include "kernel/realtimewait.h"
+#include "kernel/pacedhold.h"
 #include "kernel/simulationstate.h"
 #include "net/writelog.h"
 #include "protocols/c_packet.h"
@@ -214,7 +214,6 @@ void C_ServiceTcp::runTimer()
             passivate();
             continue;
         }
-        realTimeWait(sim, next, timer.get());
-        hold(next);
+        pacedHold(next);
     }
 }

@@ -6,7 +6,7 @@
 
 #include "net/c_device.h"
 #include "net/wakeup.h"
-#include "kernel/realtimewait.h"
+#include "kernel/pacedhold.h"
 #include "kernel/simulationstate.h"
 #include "base/standardrandom.h"
 #include "net/writelog.h"
@@ -108,8 +108,7 @@ void C_TcpSession::sendSegment(std::unique_ptr<C_Packet> packet, int flags)
 {
     // A payload too large for the headers is refused and dropped.
     std::unique_ptr<C_Packet> segment = buildSegment(std::move(packet), flags);
-    realTimeWait(process->owner, TCP_SEGMENT_COST, process.get());
-    hold(TCP_SEGMENT_COST);
+    pacedHold(TCP_SEGMENT_COST);
     char text[160];
     std::snprintf(text, sizeof text, ">: f:'%d' s: '%d' a: '%d' src [%d] dst [%d] na IP [%d.%d.%d.%d] ", flags,
                   ownSequence, acknowledgement, localPort, remotePort, remoteAddress.octet(0), remoteAddress.octet(1),
@@ -375,6 +374,5 @@ void C_TcpSession::deliverToApplication(std::unique_ptr<C_Packet> payload)
         app->cancel();
         app->activateAfter(_process::current);
     }
-    realTimeWait(process->owner, TCP_SEGMENT_COST, process.get());
-    hold(TCP_SEGMENT_COST);
+    pacedHold(TCP_SEGMENT_COST);
 }
