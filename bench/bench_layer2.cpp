@@ -23,12 +23,12 @@ public:
                 passivate();
                 continue;
             }
-            auto* frame = static_cast<C_Packet*>(port.receiveBuffer.remove());
+            std::unique_ptr<C_Packet> frame = port.receiveBuffer.take<C_Packet>();
             ++delivered;
             const MacAddress back = C_ProtEthernet::getSrcMac(*frame);
             (void)C_ProtEthernet::decapsulate(*frame);
             (void)C_ProtEthernet::encapsulate(*frame, back, getMac(), 0x0800);
-            sendFrame(frame);
+            sendFrame(std::move(frame));
         }
     }
     long delivered = 0;
@@ -64,10 +64,10 @@ void BM_SwitchChain(benchmark::State& state)
         }
         bench.connect(left, b.getInterface(0));
         for (int i = 0; i < IN_FLIGHT; ++i) {
-            auto* frame = new C_Packet();
+            auto frame = std::make_unique<C_Packet>();
             (void)frame->setLength(60);
             (void)C_ProtEthernet::encapsulate(*frame, "00000000000b", "00000000000a", 0x0800);
-            a.getInterface(0)->sendFrame(frame);
+            a.getInterface(0)->sendFrame(std::move(frame));
         }
         const auto start = std::chrono::steady_clock::now();
         bench.runUntil(200000.0);

@@ -1,7 +1,7 @@
 #include "app/c_refresh.h"
 
 #include "kernel/formatsimtime.h"
-#include "kernel/realtimewait.h"
+#include "kernel/pacedhold.h"
 #include "kernel/simulationstate.h"
 #include "net/writelog.h"
 
@@ -32,8 +32,7 @@ void C_Refresh::body()
             r();
         if (clockChanged)
             clockChanged(formatSimTime(owner, false));
-        realTimeWait(owner, period, this);
-        hold(period);
+        pacedHold(period);
     }
 }
 

@@ -1,7 +1,7 @@
 #include "devices/c_hub.h"
 
 #include "net/wakeup.h"
-#include "kernel/realtimewait.h"
+#include "kernel/pacedhold.h"
 #include "kernel/simulationstate.h"
 #include "net/writelog.h"
 #include "protocols/c_packet.h"
@@ -70,23 +70,21 @@ void C_HubProcess::body()
             continue;
         }
         // Owned here: a device destroyed mid-hold unwinds this stack.
-        std::unique_ptr<C_Packet> frame(static_cast<C_Packet*>(input->port.receiveBuffer.remove()));
+        std::unique_ptr<C_Packet> frame = input->port.receiveBuffer.take<C_Packet>();
         if (linked < 2) {
             writeLog(hub->getName() + " Zahadzuje paket");
+            drop(std::move(frame), DropReason::LinkDown);
             continue;
         }
         facility.seize(this);
-        realTimeWait(owner, REPEAT_COST, this);
-        hold(REPEAT_COST);
+        pacedHold(REPEAT_COST);
         facility.release(this);
         writeLog(hub->getName() + " Send Broadcast");
         for (int i = 0; i < hub->getInterfaceCount(); ++i) {
             C_Interface* out = hub->getInterface(i);
             if (out == input || out->linkState != LINK_UP)
                 continue;
-            auto* copy = new C_Packet();
-            copy->copyContents(*frame);
-            out->sendFrame(copy);
+            out->sendFrame(C_Packet::copyOf(*frame));
         }
     }
 }

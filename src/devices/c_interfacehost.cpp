@@ -110,72 +110,74 @@ void C_InterfaceHost::processBody()
         // Packets in hand are owned here while the process holds: a device
         // destroyed meanwhile unwinds this stack.
         if (!port.receiveBuffer.empty()) {
-            std::unique_ptr<C_Packet> frame(static_cast<C_Packet*>(port.receiveBuffer.remove()));
+            std::unique_ptr<C_Packet> frame = port.receiveBuffer.take<C_Packet>();
             useInterfaceCpu(INTERFACE_FRAME_COST);
-            receiveFrame(frame.release());
+            receiveFrame(std::move(frame));
         }
         if (!outgoingQueue.empty()) {
-            std::unique_ptr<C_Packet> packet(static_cast<C_Packet*>(outgoingQueue.remove()));
+            std::unique_ptr<C_Packet> packet = outgoingQueue.take<C_Packet>();
             useInterfaceCpu(INTERFACE_FRAME_COST);
-            sendPacket(packet.release());
+            sendPacket(std::move(packet));
         }
     }
 }
 
-void C_InterfaceHost::receiveFrame(C_Packet* frame)
+void C_InterfaceHost::receiveFrame(std::unique_ptr<C_Packet> frame)
 {
     const int type = C_ProtEthernet::getType(*frame);
     const MacAddress dstMac = C_ProtEthernet::getDstMac(*frame);
     const MacAddress srcMac = C_ProtEthernet::getSrcMac(*frame);
     if (dstMac != MAC_BROADCAST && dstMac != port.getMac()) {
         logLine(" prisiel paket ktory nie je pre mna a ma dst MAC: ", dstMac);
-        delete frame;
+        drop(std::move(frame), DropReason::NotForUs);
         return;
     }
     const bool known = type == ETHERTYPE_IP || type == ETHERTYPE_ARP || type == ETHERTYPE_DHCP_REQUEST ||
                        type == ETHERTYPE_DHCP_RESPONSE;
-    if (!known || !C_ProtEthernet::decapsulate(*frame)) {
-        delete frame;
+    if (!known) {
+        drop(std::move(frame), DropReason::UnknownProtocol);
+        return;
+    }
+    if (!C_ProtEthernet::decapsulate(*frame)) {
+        drop(std::move(frame), DropReason::Malformed);
         return;
     }
     auto* host = static_cast<C_Host*>(device);
     switch (type) {
     case ETHERTYPE_DHCP_REQUEST:
         if (C_ServiceDhcpServer* server = host->getDhcpServer())
-            server->deliverIncoming(frame);
+            server->deliverIncoming(std::move(frame));
         else
-            delete frame;
+            drop(std::move(frame), DropReason::NoReceiver);
         return;
     case ETHERTYPE_IP:
         frame->setInterfaceIndex(index);
         if (ipService)
-            ipService->deliverIncoming(frame);
+            ipService->deliverIncoming(std::move(frame));
         else
-            delete frame;
+            drop(std::move(frame), DropReason::NoReceiver);
         return;
     case ETHERTYPE_ARP:
-        receiveArp(frame, srcMac);
+        receiveArp(std::move(frame), srcMac);
         return;
     case ETHERTYPE_DHCP_RESPONSE: {
         C_ServiceDhcpClient* client = host->getDhcpClient();
         if (!client) {
             logLine(" dostal DHCP response, ale nedisponuje klientom");
-            delete frame;
+            drop(std::move(frame), DropReason::NoReceiver);
         } else if (!client->getProcess() || client->getProcess()->idle()) {
             // The client waits for no answer.
-            delete frame;
+            drop(std::move(frame), DropReason::Stale);
         } else {
-            deliverAndInterrupt(client->getIncomingQueue(), frame, client->getProcess());
+            deliverAndInterrupt(client->getIncomingQueue(), std::move(frame), client->getProcess());
         }
         return;
     }
     }
 }
 
-void C_InterfaceHost::receiveArp(C_Packet* message, MacAddress srcMac)
+void C_InterfaceHost::receiveArp(std::unique_ptr<C_Packet> packet, MacAddress srcMac)
 {
-    const std::unique_ptr<C_Packet> own(message);
-    C_Packet* packet = message;
     C_ArpCache& cache = device->getArpCache();
     const IpAddress senderIp = C_ProtArp::getSenderIp(*packet);
     switch (C_ProtArp::getOperation(*packet)) {
@@ -187,7 +189,7 @@ void C_InterfaceHost::receiveArp(C_Packet* message, MacAddress srcMac)
             if (!C_ProtEthernet::encapsulate(*reply, srcMac, port.getMac(), ETHERTYPE_ARP))
                 break;
             useInterfaceCpu(INTERFACE_FRAME_COST);
-            sendFrame(reply.release());
+            sendFrame(std::move(reply));
             logLine(" ARP response poslany");
         } else {
             cache.updateOverheard(srcMac, senderIp);
@@ -207,24 +209,25 @@ void C_InterfaceHost::receiveArp(C_Packet* message, MacAddress srcMac)
                 ++it;
                 continue;
             }
-            C_Packet* waiting = it->packet;
+            std::unique_ptr<C_Packet> waiting = std::move(it->packet);
             logLine(" nasiel sa paket, ktory moze byt poslany na IP: ", it->nextHop);
             it = pendingPackets.erase(it);
-            sendIp(waiting, mac);
+            sendIp(std::move(waiting), mac);
         }
         break;
     }
     default:
         writeLog("-------> ARP unknown !!!");
+        drop(std::move(packet), DropReason::UnknownProtocol);
         break;
     }
 }
 
-void C_InterfaceHost::sendPacket(C_Packet* packet)
+void C_InterfaceHost::sendPacket(std::unique_ptr<C_Packet> packet)
 {
     if (linkState != LINK_UP) {
         writeLog(JoinedText{"<", device->getName(), "> ma interface DOWN -> zahadzuje pakety co maju ist von"});
-        delete packet;
+        drop(std::move(packet), DropReason::LinkDown);
         return;
     }
     const IpAddress dst = C_ProtIp::getDstIp(*packet);
@@ -233,15 +236,15 @@ void C_InterfaceHost::sendPacket(C_Packet* packet)
     if ((dst & mask) != (port.getIp() & mask)) {
         const RouteEntry* route = device->getRouteTable().lookupRoute(dst);
         if (!route) {
-            delete packet;
+            drop(std::move(packet), DropReason::NoRoute);
             return;
         }
         nextHop = route->nextHop;
     }
     // 0.0.0.0 is nobody's address: never asked for by ARP.
     if (nextHop.isZero()) {
-        delete packet;
+        drop(std::move(packet), DropReason::NoRoute);
         return;
     }
-    sendToNextHop(packet, nextHop);
+    sendToNextHop(std::move(packet), nextHop);
 }

@@ -4,6 +4,7 @@
 // broadcast, answers and learns from ARP, hands IP packets to the host's IP
 // service, resolves next hops and keeps packets waiting (at most
 // ARP_WAIT_LIMIT ns) for the ARP reply about theirs.
+#include <memory>
 #include <string>
 
 #include "net/c_interface.h"
@@ -22,9 +23,9 @@ public:
     void linkUp() override;
 
 private:
-    void receiveFrame(C_Packet* frame);
-    void receiveArp(C_Packet* packet, MacAddress srcMac);
-    void sendPacket(C_Packet* packet);
+    void receiveFrame(std::unique_ptr<C_Packet> frame);
+    void receiveArp(std::unique_ptr<C_Packet> packet, MacAddress srcMac);
+    void sendPacket(std::unique_ptr<C_Packet> packet);
     void addConnectedRoute();
     void removeConnectedRoute(IpAddress ip, IpAddress mask);
     // Ethernet-encapsulates the IP packet to dstMac and sends it; a refused

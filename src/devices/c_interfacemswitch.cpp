@@ -3,7 +3,7 @@
 #include "devices/c_managedswitch.h"
 #include "net/repaintnotifier.h"
 #include "net/wakeup.h"
-#include "kernel/realtimewait.h"
+#include "kernel/pacedhold.h"
 #include "kernel/simulationstate.h"
 #include "net/c_connection.h"
 
@@ -18,15 +18,13 @@ public:
     {
         for (;;) {
             auto* sw = static_cast<C_ManagedSwitch*>(port->getDevice());
-            const double delay = sw->forwardDelay * NS_PER_SECOND;
             const int started = generation;
-            realTimeWait(owner, delay, this);
-            hold(delay);
+            pacedHold(sw->forwardDelay * NS_PER_SECOND);
             // Started again or stopped meanwhile: a fresh period.
             if (started != generation)
                 continue;
             // A port that heard another bridge meanwhile takes the normal steps.
-            if (!simulationStopping && port->linkState == LINK_UP && !port->participating &&
+            if (port->linkState == LINK_UP && !port->participating &&
                 port->portState == STP_BLOCKING && sw->bridgeState == STP_FORWARDING) {
                 port->portState = STP_FORWARDING;
                 requestRepaint();

@@ -84,8 +84,8 @@ void C_InterfaceRouter::followLinkChange()
 
 void C_InterfaceRouter::flushBoth()
 {
-    flushQueue(port.receiveBuffer);
-    flushQueue(outgoingQueue);
+    flushQueue(port.receiveBuffer, DropReason::LinkDown);
+    flushQueue(outgoingQueue, DropReason::LinkDown);
 }
 
 bool C_InterfaceRouter::stillUsable()
@@ -116,45 +116,57 @@ void C_InterfaceRouter::processBody()
         // Packets in hand are owned here while the process holds: a device
         // destroyed meanwhile unwinds this stack.
         if (!port.receiveBuffer.empty()) {
-            std::unique_ptr<C_Packet> frame(static_cast<C_Packet*>(port.receiveBuffer.remove()));
+            std::unique_ptr<C_Packet> frame = port.receiveBuffer.take<C_Packet>();
             useInterfaceCpu(INTERFACE_FRAME_COST);
-            if (!stillUsable())
+            if (!stillUsable()) {
+                drop(std::move(frame), DropReason::LinkDown);
                 continue;
-            receiveFrame(frame.release());
+            }
+            receiveFrame(std::move(frame));
         }
         if (!outgoingQueue.empty()) {
-            std::unique_ptr<C_Packet> packet(static_cast<C_Packet*>(outgoingQueue.remove()));
+            std::unique_ptr<C_Packet> packet = outgoingQueue.take<C_Packet>();
             useInterfaceCpu(INTERFACE_FRAME_COST);
-            if (!stillUsable())
+            if (!stillUsable()) {
+                drop(std::move(packet), DropReason::LinkDown);
                 continue;
-            sendPacket(packet.release());
+            }
+            sendPacket(std::move(packet));
         }
     }
 }
 
-void C_InterfaceRouter::receiveFrame(C_Packet* received)
+void C_InterfaceRouter::receiveFrame(std::unique_ptr<C_Packet> frame)
 {
-    std::unique_ptr<C_Packet> frame(received);
     const int type = C_ProtEthernet::getType(*frame);
     const MacAddress dstMac = C_ProtEthernet::getDstMac(*frame);
     const MacAddress srcMac = C_ProtEthernet::getSrcMac(*frame);
     // Frames for other stations are dropped without a log line.
-    if (dstMac != MAC_BROADCAST && dstMac != port.getMac())
+    if (dstMac != MAC_BROADCAST && dstMac != port.getMac()) {
+        drop(std::move(frame), DropReason::NotForUs);
         return;
-    if ((type != ETHERTYPE_IP && type != ETHERTYPE_ARP) || !C_ProtEthernet::decapsulate(*frame))
+    }
+    if (type != ETHERTYPE_IP && type != ETHERTYPE_ARP) {
+        drop(std::move(frame), DropReason::UnknownProtocol);
         return;
+    }
+    if (!C_ProtEthernet::decapsulate(*frame)) {
+        drop(std::move(frame), DropReason::Malformed);
+        return;
+    }
     if (type == ETHERTYPE_ARP) {
-        receiveArp(frame.release(), srcMac);
+        receiveArp(std::move(frame), srcMac);
         return;
     }
     frame->setInterfaceIndex(index);
     if (ipService)
-        ipService->deliverIncoming(frame.release());
+        ipService->deliverIncoming(std::move(frame));
+    else
+        drop(std::move(frame), DropReason::NoReceiver);
 }
 
-void C_InterfaceRouter::receiveArp(C_Packet* message, MacAddress srcMac)
+void C_InterfaceRouter::receiveArp(std::unique_ptr<C_Packet> packet, MacAddress srcMac)
 {
-    const std::unique_ptr<C_Packet> packet(message);
     C_ArpCache& cache = device->getArpCache();
     const IpAddress senderIp = C_ProtArp::getSenderIp(*packet);
     const std::string& ownName = device->getName();
@@ -165,6 +177,7 @@ void C_InterfaceRouter::receiveArp(C_Packet* message, MacAddress srcMac)
         const bool own = target == port.getIp();
         // Proxy ARP: the target lies behind another interface.
         const int behind = own ? -1 : device->getRouteTable().lookupInterface(target);
+        // Not asked of this router: the request is done with.
         if (!own && (behind == -1 || behind == index))
             return;
         auto reply = std::make_unique<C_Packet>();
@@ -173,9 +186,11 @@ void C_InterfaceRouter::receiveArp(C_Packet* message, MacAddress srcMac)
         if (!C_ProtEthernet::encapsulate(*reply, srcMac, port.getMac(), ETHERTYPE_ARP))
             return;
         useInterfaceCpu(INTERFACE_FRAME_COST);
-        if (!stillUsable())
+        if (!stillUsable()) {
+            drop(std::move(reply), DropReason::LinkDown);
             return;
-        sendFrame(reply.release());
+        }
+        sendFrame(std::move(reply));
         if (own)
             writeLog(ownName + " ARP response poslany");
         return;
@@ -193,18 +208,19 @@ void C_InterfaceRouter::receiveArp(C_Packet* message, MacAddress srcMac)
                 ++it;
                 continue;
             }
-            C_Packet* waiting = it->packet;
+            std::unique_ptr<C_Packet> waiting = std::move(it->packet);
             it = pendingPackets.erase(it);
-            sendIp(waiting, mac);
+            sendIp(std::move(waiting), mac);
         }
         return;
     }
     default:
+        drop(std::move(packet), DropReason::UnknownProtocol);
         return;
     }
 }
 
-void C_InterfaceRouter::sendPacket(C_Packet* packet)
+void C_InterfaceRouter::sendPacket(std::unique_ptr<C_Packet> packet)
 {
     const IpAddress dst = C_ProtIp::getDstIp(*packet);
     IpAddress nextHop = dst;
@@ -217,12 +233,12 @@ void C_InterfaceRouter::sendPacket(C_Packet* packet)
             // 0.0.0.0) asks for the destination itself.
             const RouteEntry* route = device->getRouteTable().lookupValidRoute(dst);
             if (!route || route->interfaceIndex != index) {
-                delete packet;
+                drop(std::move(packet), DropReason::NoRoute);
                 return;
             }
             if (!route->nextHop.isZero())
                 nextHop = route->nextHop;
         }
     }
-    sendToNextHop(packet, nextHop);
+    sendToNextHop(std::move(packet), nextHop);
 }

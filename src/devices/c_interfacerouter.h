@@ -7,6 +7,7 @@
 //
 // While the interface is not usable (shut down, unlinked or line protocol
 // down) everything arriving on it or queued for it is dropped silently.
+#include <memory>
 #include <string>
 
 #include "net/c_interface.h"
@@ -47,7 +48,7 @@ private:
     // False when the interface stopped being usable; both queues are then
     // emptied (the caller drops what it holds).
     bool stillUsable();
-    void receiveFrame(C_Packet* frame);
-    void receiveArp(C_Packet* request, MacAddress srcMac);
-    void sendPacket(C_Packet* packet);
+    void receiveFrame(std::unique_ptr<C_Packet> frame);
+    void receiveArp(std::unique_ptr<C_Packet> packet, MacAddress srcMac);
+    void sendPacket(std::unique_ptr<C_Packet> packet);
 };

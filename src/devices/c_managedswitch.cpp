@@ -3,7 +3,7 @@
 #include "devices/c_hub.h"
 #include "net/repaintnotifier.h"
 #include "net/wakeup.h"
-#include "kernel/realtimewait.h"
+#include "kernel/pacedhold.h"
 #include "kernel/simulationstate.h"
 #include "net/writelog.h"
 #include "net/c_connection.h"
@@ -31,12 +31,13 @@ void C_MSwitchTimer::body()
             passivate();
             continue;
         }
+        // One period. Stopped meanwhile, the timer starts a fresh one when
+        // it is started again.
         cancelled = false;
-        const double period = (hello ? sw.helloTime : sw.forwardDelay) * NS_PER_SECOND;
-        realTimeWait(owner, period, this);
-        hold(period);
+        pacedHold((hello ? sw.helloTime : sw.forwardDelay) * NS_PER_SECOND);
         if (cancelled)
             continue;
+        // Expired: the STP process takes it from the flags.
         if (hello) {
             sw.helloExpired = true;
         } else {
@@ -76,8 +77,7 @@ public:
                 passivate();
                 continue;
             }
-            realTimeWait(owner, deadline - now, this);
-            hold(deadline - now);
+            pacedHold(deadline - now);
         }
     }
     C_ManagedSwitch& sw;
@@ -126,46 +126,54 @@ void C_MSwitchProcess::body()
             passivate();
             continue;
         }
-        auto* frame = static_cast<C_Packet*>(input->port.receiveBuffer.remove());
+        // Owned here: a device destroyed mid-hold unwinds this stack.
+        std::unique_ptr<C_Packet> frame = input->port.receiveBuffer.take<C_Packet>();
         const MacAddress dst = C_ProtEthernet::getDstMac(*frame);
 
         // BPDUs go to the STP service whatever the port state.
         if (dst == MAC_STP_GROUP) {
             frame->setInterfaceIndex(input->getIndex());
-            sw->getStpService().getIncomingQueue().insert(frame);
+            sw->getStpService().getIncomingQueue().insert(std::move(frame));
             wake(sw->getStpService().getProcess());
             continue;
         }
 
         // Data: blocking and listening ports neither learn nor forward.
         auto* port = static_cast<C_InterfaceMSwitch*>(input);
-        if (linked < 2 || port->portState == STP_BLOCKING || port->portState == STP_LISTENING) {
-            delete frame;
+        if (linked < 2) {
+            drop(std::move(frame), DropReason::LinkDown);
+            continue;
+        }
+        if (port->portState == STP_BLOCKING || port->portState == STP_LISTENING) {
+            drop(std::move(frame), DropReason::PortBlocked);
             continue;
         }
         const MacAddress src = C_ProtEthernet::getSrcMac(*frame);
         facility.seize(this);
-        realTimeWait(owner, MSWITCH_COST, this);
-        hold(MSWITCH_COST);
+        pacedHold(MSWITCH_COST);
         facility.release(this);
         sw->learnMac(input->getIndex(), src);
 
         // A learning port learns but does not forward.
         if (port->portState != STP_FORWARDING) {
-            delete frame;
+            drop(std::move(frame), DropReason::PortBlocked);
             continue;
         }
         const MacTableEntry* known = sw->lookupMac(dst);
         if (known && dst != MAC_BROADCAST) {
-            if (known->interfaceIndex == input->getIndex() || input->linkState != LINK_UP) {
-                delete frame;
+            if (known->interfaceIndex == input->getIndex()) {
+                drop(std::move(frame), DropReason::Filtered);
+                continue;
+            }
+            if (input->linkState != LINK_UP) {
+                drop(std::move(frame), DropReason::LinkDown);
                 continue;
             }
             writeLog(sw->getName() + "  Posiela paket");
-            sw->sendThroughPort(frame, known->interfaceIndex, false);
+            sw->sendThroughPort(std::move(frame), known->interfaceIndex, false);
         } else {
             writeLog(sw->getName() + "  Send Broadcast");
-            sw->flood(frame, input->getIndex());
+            sw->flood(std::move(frame), input->getIndex());
         }
     }
 }
@@ -218,35 +226,32 @@ void C_ManagedSwitch::setBridgeMac(MacAddress mac)
         stp->activate(0.0);
 }
 
-void C_ManagedSwitch::sendThroughPort(C_Packet* packet, int index, bool isBpdu)
+void C_ManagedSwitch::sendThroughPort(std::unique_ptr<C_Packet> packet, int index, bool isBpdu)
 {
     C_InterfaceMSwitch* out = getPort(index);
     // Deliberately stricter than queueing: a data frame left waiting on a
     // non-forwarding port would leave with the next BPDU and could circle a
     // blocked ring for ever.
     if (!isBpdu && out->portState != STP_FORWARDING) {
-        delete packet;
+        drop(std::move(packet), DropReason::PortBlocked);
         return;
     }
     // No cable, nobody to hear it.
     if (!out->port.connection) {
-        delete packet;
+        drop(std::move(packet), DropReason::NoCable);
         return;
     }
-    out->port.transmitBuffer.insert(packet);
+    out->port.transmitBuffer.insert(std::move(packet));
     schedule(out->port.connection, 0.0);
 }
 
-void C_ManagedSwitch::flood(C_Packet* packet, int excluded)
+void C_ManagedSwitch::flood(std::unique_ptr<C_Packet> packet, int excluded)
 {
     for (int i = 0; i < getInterfaceCount(); ++i) {
         if (i == excluded || getInterface(i)->linkState != LINK_UP)
             continue;
-        auto* copy = new C_Packet();
-        copy->copyContents(*packet);
-        sendThroughPort(copy, i, false);
+        sendThroughPort(C_Packet::copyOf(*packet), i, false);
     }
-    delete packet;
 }
 
 void C_ManagedSwitch::advanceState(bool reset)

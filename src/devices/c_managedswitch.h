@@ -74,9 +74,10 @@ public:
     // other port it waits. A non-forwarding port never transmits data: the
     // data frames waiting there are dropped before a BPDU wakes its
     // connection.
-    void sendThroughPort(C_Packet* packet, int index, bool isBpdu);
-    // A copy to every other linked interface, in index order; deletes packet.
-    void flood(C_Packet* packet, int excluded);
+    void sendThroughPort(std::unique_ptr<C_Packet> packet, int index, bool isBpdu);
+    // A copy to every other linked interface, in index order; the packet
+    // itself ends here.
+    void flood(std::unique_ptr<C_Packet> packet, int excluded);
     // Reset: the bridge and its participating ports back to blocking, MAC
     // table emptied, every port's stored BPDU forgotten. Otherwise the bridge and its linked ports advance one
     // step. Either way the front end is asked to repaint.

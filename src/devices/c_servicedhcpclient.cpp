@@ -5,7 +5,7 @@
 #include "devices/c_host.h"
 #include "net/c_interface.h"
 #include "net/wakeup.h"
-#include "kernel/realtimewait.h"
+#include "kernel/receive.h"
 #include "kernel/simulationstate.h"
 #include "net/writelog.h"
 #include "protocols/c_packet.h"
@@ -74,30 +74,30 @@ void C_ServiceDhcpClient::run()
         }
         if (first->linkState != LINK_UP) {
             writeLog(device->getName() + " DHCP klient nemohol poslat ziadost, lebo interface je DOWN");
-            frame.reset();
+            drop(std::move(frame), DropReason::LinkDown);
             passivate();
             continue;
         }
-        first->sendFrame(frame.release());
+        first->sendFrame(std::move(frame));
         writeLog(device->getName() + " DHCP klient poslal ziadost");
         // A server on the same host hears the request directly.
         if (auto* host = dynamic_cast<C_Host*>(device); host && host->getDhcpServer())
-            host->getDhcpServer()->deliverIncoming(new C_Packet(bytes.data(), int(bytes.size())));
-        realTimeWait(process->owner, DHCP_ANSWER_WAIT, process.get());
-        hold(DHCP_ANSWER_WAIT);
-        if (!incomingQueue.empty()) {
-            std::unique_ptr<C_Packet> packet(static_cast<C_Packet*>(incomingQueue.remove()));
+            host->getDhcpServer()->deliverIncoming(std::make_unique<C_Packet>(bytes.data(), int(bytes.size())));
+        // The server's answer, if it comes in time.
+        if (auto packet = receiveAs<C_Packet>(incomingQueue, DHCP_ANSWER_WAIT)) {
             DhcpMessage answer;
             if (DhcpMessage::decode(packet->bytes(), answer)) {
                 packet.reset();
                 apply(answer);
                 writeLog(device->getName() + " DHCP klient spracoval ziadost");
+            } else {
+                drop(std::move(packet), DropReason::Malformed);
             }
         }
         passivate();
         // Woken by renew: answers that came too late are stale.
         while (!incomingQueue.empty()) {
-            delete incomingQueue.remove();
+            drop(incomingQueue.take<C_Packet>(), DropReason::Stale);
             writeLog(device->getName() + " odstranil neocakavany DHCP response paket");
         }
     }

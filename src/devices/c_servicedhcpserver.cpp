@@ -294,9 +294,11 @@ void C_ServiceDhcpServer::run()
         }
         DhcpMessage request;
         {
-            std::unique_ptr<C_Packet> packet(static_cast<C_Packet*>(incomingQueue.remove()));
-            if (!DhcpMessage::decode(packet->bytes(), request))
-                continue;  // not a DHCP request: dropped
+            std::unique_ptr<C_Packet> packet = incomingQueue.take<C_Packet>();
+            if (!DhcpMessage::decode(packet->bytes(), request)) {
+                drop(std::move(packet), DropReason::Malformed);
+                continue;
+            }
         }
         if (!isRunning()) {
             writeLog(device->getName() + " DHCP server je ZASTAVENY !");
@@ -313,12 +315,14 @@ void C_ServiceDhcpServer::run()
             auto* host = dynamic_cast<C_Host*>(device);
             C_ServiceDhcpClient* client = host ? host->getDhcpClient() : nullptr;
             if (client && client->isWaiting())
-                deliverAndInterrupt(client->getIncomingQueue(), packet.release(), client->getProcess());
+                deliverAndInterrupt(client->getIncomingQueue(), std::move(packet), client->getProcess());
+            else
+                drop(std::move(packet), DropReason::Stale);
             continue;
         }
         if (!C_ProtEthernet::encapsulate(*packet, request.mac, own->getMac(), ETHERTYPE_DHCP_RESPONSE))
             continue;
-        own->sendFrame(packet.release());
+        own->sendFrame(std::move(packet));
         writeLog(device->getName() + " DHCP server poslal odpoved na ziadost");
     }
 }

@@ -36,28 +36,36 @@ void C_ServiceIpRouter::setUdpService(C_Service* service)
     udpService = service;
 }
 
-void C_ServiceIpRouter::handleOutgoing(Transaction* item)
+void C_ServiceIpRouter::handleOutgoing(std::unique_ptr<Transaction> item)
 {
-    std::unique_ptr<C_Packet> packet(static_cast<C_Packet*>(item));
+    auto packet = itemAs<C_Packet>(std::move(item));
     const IpAddress dst = C_ProtIp::getDstIp(*packet);
     if (dst != BROADCAST && router->isOwnAddress(dst)) {
-        incomingQueue.insert(packet.release());
+        incomingQueue.insert(std::move(packet));
         return;
     }
     C_InterfaceRouter* out = router->getRouterInterface(packet->interfaceIndex());
-    if (!out || !out->isUsable())
+    if (!out) {
+        drop(std::move(packet), DropReason::NoRoute);
         return;
-    deliver(out->outgoingQueue, packet.release(), out->getProcess());
+    }
+    if (!out->isUsable()) {
+        drop(std::move(packet), DropReason::LinkDown);
+        return;
+    }
+    deliver(out->outgoingQueue, std::move(packet), out->getProcess());
 }
 
-void C_ServiceIpRouter::handleIncoming(Transaction* item)
+void C_ServiceIpRouter::handleIncoming(std::unique_ptr<Transaction> item)
 {
-    std::unique_ptr<C_Packet> packet(static_cast<C_Packet*>(item));
+    auto packet = itemAs<C_Packet>(std::move(item));
     const int arrival = packet->interfaceIndex();
     C_InterfaceRouter* in = router->getRouterInterface(arrival);
     // Only the router's own interfaces deliver here; anything else is dropped.
-    if (!in)
+    if (!in) {
+        drop(std::move(packet), DropReason::NotForUs);
         return;
+    }
     const std::string& name = router->getName();
     const IpAddress dst = C_ProtIp::getDstIp(*packet);
     const int protocol = C_ProtIp::getProtocol(*packet);
@@ -65,12 +73,15 @@ void C_ServiceIpRouter::handleIncoming(Transaction* item)
     // For the router itself.
     if (router->isOwnAddress(dst)) {
         if (protocol == IP_PROTOCOL_ICMP) {
-            icmpService->deliverIncoming(packet.release());
+            icmpService->deliverIncoming(std::move(packet));
         } else if (protocol == IP_PROTOCOL_UDP) {
             if (in->getRipPassive() != 1)
-                udpService->deliverIncoming(packet.release());
+                udpService->deliverIncoming(std::move(packet));
+            else
+                drop(std::move(packet), DropReason::Unwanted);
         } else {
             writeLog(name + " prisiel paket s nedefinovanym protokolom na sietovej vrstve ! ");
+            drop(std::move(packet), DropReason::UnknownProtocol);
         }
         return;
     }
@@ -79,7 +90,7 @@ void C_ServiceIpRouter::handleIncoming(Transaction* item)
     const IpAddress src = C_ProtIp::getSrcIp(*packet);
     const int index = router->getRouteTable().lookupInterface(dst);
     if (index == -1) {
-        packet.reset();
+        drop(std::move(packet), DropReason::NoRoute);
         // Never an error message about an ICMP packet.
         if (protocol == IP_PROTOCOL_ICMP)
             return;
@@ -90,7 +101,7 @@ void C_ServiceIpRouter::handleIncoming(Transaction* item)
     // A time to live of 0 cannot be decremented: it has run out as well.
     const int ttl = C_ProtIp::getTtl(*packet) - 1;
     if (ttl <= 0) {
-        packet.reset();
+        drop(std::move(packet), DropReason::TtlExpired);
         sendIcmpError(ICMP_TIME_EXCEEDED, arrival, src);
         return;
     }
@@ -103,7 +114,9 @@ void C_ServiceIpRouter::handleIncoming(Transaction* item)
     // The outgoing interface's state is not tested here: an unusable one
     // drops the packet itself. A route to a missing interface drops it.
     if (C_Interface* out = router->getInterface(index))
-        deliver(out->outgoingQueue, packet.release(), out->getProcess());
+        deliver(out->outgoingQueue, std::move(packet), out->getProcess());
+    else
+        drop(std::move(packet), DropReason::NoRoute);
 }
 
 void C_ServiceIpRouter::sendIcmpError(int type, int arrival, IpAddress dst)
@@ -116,5 +129,5 @@ void C_ServiceIpRouter::sendIcmpError(int type, int arrival, IpAddress dst)
         !C_ProtIp::encapsulate(*message, src, dst, IP_PROTOCOL_ICMP, ICMP_ERROR_TTL))
         return;
     message->setInterfaceIndex(arrival);
-    deliver(in->outgoingQueue, message.release(), in->getProcess());
+    deliver(in->outgoingQueue, std::move(message), in->getProcess());
 }

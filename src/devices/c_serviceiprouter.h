@@ -27,8 +27,8 @@ public:
     void setUdpService(C_Service* service);
 
 protected:
-    void handleOutgoing(Transaction* item) override;
-    void handleIncoming(Transaction* item) override;
+    void handleOutgoing(std::unique_ptr<Transaction> item) override;
+    void handleIncoming(std::unique_ptr<Transaction> item) override;
 
 private:
     // Sends an ICMP message of the type (code, identifier and sequence 0,

@@ -7,7 +7,7 @@
 #include "devices/c_interfacerouter.h"
 #include "devices/c_router.h"
 #include "net/wakeup.h"
-#include "kernel/realtimewait.h"
+#include "kernel/pacedhold.h"
 #include "kernel/simulationstate.h"
 #include "net/writelog.h"
 #include "protocols/c_packet.h"
@@ -69,7 +69,7 @@ C_ServiceRip::~C_ServiceRip()
     updateTimer.reset();
     process.reset();
     while (!incomingQueue.empty())
-        delete incomingQueue.remove();
+        incomingQueue.take();
 }
 
 IpAddress C_ServiceRip::classfulMask(IpAddress network)
@@ -117,12 +117,6 @@ bool C_ServiceRip::removeNetwork(IpAddress network)
     return true;
 }
 
-void C_ServiceRip::pace(double ns, _process* self)
-{
-    realTimeWait(self->owner, ns, self);
-    hold(ns);
-}
-
 void C_ServiceRip::logLine(const char* text)
 {
     writeLog(router->getName() + text);
@@ -160,21 +154,20 @@ void C_ServiceRip::updateBody()
                 C_InterfaceRouter* out = router->getRouterInterface(i);
                 if (!out->isUsable() || out->getRipPassive() != 0)
                     continue;
-                auto copy = std::make_unique<C_Packet>();
-                copy->copyContents(*message);
+                std::unique_ptr<C_Packet> copy = C_Packet::copyOf(*message);
                 IpAddress src;
                 router->getInterfaceAddress(src, i);
                 if (!C_ProtIp::encapsulate(*copy, src, BROADCAST, IP_PROTOCOL_UDP, RIP_UPDATE_TTL))
                     continue;
                 copy->setInterfaceIndex(i);
-                pace(SERVICE_COST, updateTimer.get());
-                udpService->deliverOutgoing(copy.release());
+                pacedHold(SERVICE_COST);
+                udpService->deliverOutgoing(std::move(copy));
                 logLine((" RIP update poslany na port " + std::to_string(i)).c_str());
             }
         }
         message.reset();
         if (enabled)
-            pace(updatePeriod, updateTimer.get());
+            pacedHold(updatePeriod);
     }
 }
 
@@ -187,7 +180,7 @@ void C_ServiceRip::receiveBody()
         }
         if (!enabled) {
             while (!incomingQueue.empty())
-                delete incomingQueue.remove();
+                drop(incomingQueue.take<C_Packet>(), DropReason::Unwanted);
             passivate();
             continue;
         }
@@ -196,14 +189,18 @@ void C_ServiceRip::receiveBody()
             continue;
         }
         logLine(" prijal update");
-        std::unique_ptr<C_Packet> packet(static_cast<C_Packet*>(incomingQueue.remove()));
+        std::unique_ptr<C_Packet> packet = incomingQueue.take<C_Packet>();
         const IpAddress source = C_ProtIp::getSrcIp(*packet);
         // Updates from non-neighbours are ignored.
         const int via = router->findInterfaceForAddress(source);
-        if (via == -1)
+        if (via == -1) {
+            drop(std::move(packet), DropReason::Unwanted);
             continue;
-        if (!C_ProtIp::decapsulate(*packet) || !C_ProtUdp::decapsulate(*packet))
+        }
+        if (!C_ProtIp::decapsulate(*packet) || !C_ProtUdp::decapsulate(*packet)) {
+            drop(std::move(packet), DropReason::Malformed);
             continue;
+        }
         learn(*packet, source, via);
     }
 }
@@ -323,7 +320,7 @@ void C_ServiceRip::routeTimerBody()
         if (!timeReached(deadline, now)) {
             // Chosen afresh after the hold: the route may be refreshed or
             // gone by then.
-            pace(deadline - now, self);
+            pacedHold(deadline - now);
             continue;
         }
         logLine(" Cesta oznacena ako neplatna: do ", r->network);
@@ -347,7 +344,7 @@ void C_ServiceRip::deleteTimerBody()
         const double now = self->owner->time();
         const double deadline = r->lastUpdate + deleteTimeout;
         if (!timeReached(deadline, now)) {
-            pace(deadline - now, self);
+            pacedHold(deadline - now);
             continue;
         }
         logLine(" Cesta zrusena!: do ", r->network);

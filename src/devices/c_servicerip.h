@@ -108,7 +108,6 @@ private:
     // The RIP route with the given valid flag and the oldest last update
     // (the earlier in table order on a tie), or null.
     RouteEntry* oldestRoute(int valid);
-    void pace(double ns, _process* self);
     void logLine(const char* text);
     void logLine(const char* text, IpAddress address);
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "devices/c_managedswitch.h"
-#include "kernel/realtimewait.h"
+#include "kernel/pacedhold.h"
 #include "kernel/simulationstate.h"
 #include "net/writelog.h"
 #include "protocols/c_packet.h"
@@ -25,12 +25,6 @@ public:
 bool isConfigKind(int kind)
 {
     return kind == BPDU_KIND_HELLO || kind == BPDU_KIND_CONFIG || kind == BPDU_KIND_TCN_ACK;
-}
-
-void pacedHold(double ns)
-{
-    realTimeWait(simulatorInstance.load(), ns, _process::current);
-    hold(ns);
 }
 
 }  // namespace
@@ -96,7 +90,7 @@ void C_ServiceStp::send(int kind, int cost, Mode mode, int arrival)
 {
     for (int i = 0; i < sw.getInterfaceCount(); ++i)
         if (sendsTo(i, mode, arrival))
-            sw.sendThroughPort(build(kind, cost, i).release(), i, true);
+            sw.sendThroughPort(build(kind, cost, i), i, true);
 }
 
 int C_ServiceStp::towardsRoot() const
@@ -140,7 +134,7 @@ void C_ServiceStp::sendTcn(int arrival)
     if (up < 0 || up == arrival)
         return;
     log(" posiela Tcn");
-    sw.sendThroughPort(build(BPDU_KIND_TCN, 0, up).release(), up, true);
+    sw.sendThroughPort(build(BPDU_KIND_TCN, 0, up), up, true);
 }
 
 // --- port roles ---------------------------------------------------------------------
@@ -265,7 +259,7 @@ bool C_ServiceStp::scanLinkChanges(bool announce)
         // A bridge behind the new cable hears this and joins the tree.
         if (sw.bridgeState == STP_FORWARDING)
             port->startLateLink();
-        sw.sendThroughPort(build(BPDU_KIND_HELLO, announcedCost(), i).release(), i, true);
+        sw.sendThroughPort(build(BPDU_KIND_HELLO, announcedCost(), i), i, true);
     }
     return participatingChanged;
 }
@@ -366,6 +360,30 @@ bool C_ServiceStp::acceptConfig(const C_Packet& bpdu, C_InterfaceMSwitch* arriva
     return better;
 }
 
+C_ServiceStp::Received C_ServiceStp::takeBpdu()
+{
+    Received in;
+    improved = false;
+    if (incomingQueue.empty())
+        return in;
+    in.bpdu = incomingQueue.take<C_Packet>();
+    in.arrival = in.bpdu->interfaceIndex();
+    in.srcMac = C_ProtEthernet::getSrcMac(*in.bpdu);
+    // A frame too short for its kind is treated as unknown.
+    if (C_ProtEthernet::decapsulate(*in.bpdu) && in.bpdu->length() >= TCN_SIZE) {
+        in.kind = C_ProtStp::classify(*in.bpdu);
+        if (isConfigKind(in.kind) && in.bpdu->length() < BPDU_SIZE)
+            in.kind = BPDU_UNKNOWN;
+    }
+    if (!sw.getPort(in.arrival))
+        in.kind = BPDU_UNKNOWN;
+    if (in.kind != BPDU_UNKNOWN && isOwnEcho(*in.bpdu, in.kind, in.srcMac, sw.getPort(in.arrival)))
+        drop(std::move(in.bpdu), DropReason::Unwanted);
+    else if (isConfigKind(in.kind))
+        improved = acceptConfig(*in.bpdu, sw.getPort(in.arrival));
+    return in;
+}
+
 void C_ServiceStp::run()
 {
     for (;;) {
@@ -373,39 +391,19 @@ void C_ServiceStp::run()
             passivate();
             continue;
         }
+        // The round's cost, then a new identity, at most one BPDU, max age,
+        // and the root's or the bridge's handling of the rest.
         pacedHold(STP_ROUND_COST);
         if (sw.newBridgeMac)
             takeNewIdentity();
-
-        std::unique_ptr<C_Packet> bpdu;
-        improved = false;
-        int arrival = -1;
-        int kind = BPDU_UNKNOWN;
-        MacAddress srcMac;
-        if (!incomingQueue.empty()) {
-            bpdu.reset(static_cast<C_Packet*>(incomingQueue.remove()));
-            arrival = bpdu->interfaceIndex();
-            srcMac = C_ProtEthernet::getSrcMac(*bpdu);
-            // A frame too short for its kind is treated as unknown.
-            if (C_ProtEthernet::decapsulate(*bpdu) && bpdu->length() >= TCN_SIZE) {
-                kind = C_ProtStp::classify(*bpdu);
-                if (isConfigKind(kind) && bpdu->length() < BPDU_SIZE)
-                    kind = BPDU_UNKNOWN;
-            }
-            if (!sw.getPort(arrival))
-                kind = BPDU_UNKNOWN;
-            if (kind != BPDU_UNKNOWN && isOwnEcho(*bpdu, kind, srcMac, sw.getPort(arrival)))
-                bpdu.reset();
-            else if (isConfigKind(kind))
-                improved = acceptConfig(*bpdu, sw.getPort(arrival));
-        }
+        Received in = takeBpdu();
         if (sw.maxAgeExpired || rootPortLost)
             maxAgeExpiry();
         if (sw.isRoot)
-            rootRound(std::move(bpdu), kind);
+            rootRound(std::move(in.bpdu), in.kind);
         else
-            bridgeRound(std::move(bpdu), arrival, kind, srcMac);
-
+            bridgeRound(std::move(in.bpdu), in.arrival, in.kind, in.srcMac);
+        // BPDUs still waiting, or the root port lost: another round at once.
         if (incomingQueue.empty() && !rootPortLost)
             passivate();
     }
@@ -565,9 +563,7 @@ void C_ServiceStp::bridgeRound(std::unique_ptr<C_Packet> bpdu, int arrival, int 
         log(" posiela TcnAck");
         (void)C_ProtEthernet::encapsulate(*bpdu, MAC_STP_GROUP, srcMac, ETHERTYPE_STP);
         for (int i : down) {
-            auto* copy = new C_Packet();
-            copy->copyContents(*bpdu);
-            sw.sendThroughPort(copy, i, true);
+            sw.sendThroughPort(C_Packet::copyOf(*bpdu), i, true);
         }
         break;
     }
@@ -579,7 +575,7 @@ void C_ServiceStp::bridgeRound(std::unique_ptr<C_Packet> bpdu, int arrival, int 
         // Acknowledged on its own segment only; the notice itself goes on
         // towards the root, once the bridge knows its root port.
         log(" posiela TcnAck");
-        sw.sendThroughPort(build(BPDU_KIND_TCN_ACK, announcedCost(), arrival).release(), arrival, true);
+        sw.sendThroughPort(build(BPDU_KIND_TCN_ACK, announcedCost(), arrival), arrival, true);
         if (sw.bridgeState == STP_FORWARDING)
             sendTcn(arrival);
         break;

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "base/macaddress.h"
+#include "protocols/c_protstp.h"
 #include "services/c_service.h"
 
 class C_ManagedSwitch;
@@ -52,6 +52,18 @@ public:
     static bool isSuperior(const BpduRecord& w, const BpduRecord& p);
 
 private:
+    // What a round takes from the incoming queue: the BPDU (null when none
+    // came, or when it was one of this bridge's own that came back), its
+    // arrival port and kind, the sender's MAC.
+    struct Received {
+        std::unique_ptr<C_Packet> bpdu;
+        int arrival = -1;
+        int kind = BPDU_UNKNOWN;
+        MacAddress srcMac;
+    };
+    // Takes at most one BPDU: classifies it, notes an echo of this bridge,
+    // and lets a Config or Hello improve what its port stored.
+    Received takeBpdu();
     // True when the BPDU improved what the arrival port had stored.
     bool acceptConfig(const C_Packet& bpdu, C_InterfaceMSwitch* arrival);
     // A BPDU of this bridge came back on the arrival port: noted, not handled.

@@ -1,7 +1,7 @@
 #include "devices/c_switch.h"
 
 #include "devices/c_hub.h"
-#include "kernel/realtimewait.h"
+#include "kernel/pacedhold.h"
 #include "kernel/simulationstate.h"
 #include "net/writelog.h"
 #include "protocols/c_packet.h"
@@ -34,16 +34,16 @@ void C_SwitchProcess::body()
             continue;
         }
         // Owned here: a device destroyed mid-hold unwinds this stack.
-        std::unique_ptr<C_Packet> frame(static_cast<C_Packet*>(input->port.receiveBuffer.remove()));
+        std::unique_ptr<C_Packet> frame = input->port.receiveBuffer.take<C_Packet>();
         if (linked < 2) {
             writeLog(sw->getName() + " Zahadzuje paket");
+            drop(std::move(frame), DropReason::LinkDown);
             continue;
         }
         const MacAddress dst = C_ProtEthernet::getDstMac(*frame);
         const MacAddress src = C_ProtEthernet::getSrcMac(*frame);
         facility.seize(this);
-        realTimeWait(owner, SWITCH_COST, this);
-        hold(SWITCH_COST);
+        pacedHold(SWITCH_COST);
         facility.release(this);
 
         // A known address moves to the interface it was seen on last.
@@ -54,14 +54,13 @@ void C_SwitchProcess::body()
                 C_Interface* out = sw->getInterface(i);
                 if (out == input || out->linkState != LINK_UP)
                     continue;
-                auto* copy = new C_Packet();
-                copy->copyContents(*frame);
-                out->sendFrame(copy);
+                out->sendFrame(C_Packet::copyOf(*frame));
             }
         } else if (known->interfaceIndex != input->getIndex()) {
-            sw->getInterface(known->interfaceIndex)->sendFrame(frame.release());
+            sw->getInterface(known->interfaceIndex)->sendFrame(std::move(frame));
         } else {
             writeLog(sw->getName() + " Zahadzuje paket");
+            drop(std::move(frame), DropReason::Filtered);
         }
     }
 }

@@ -7,6 +7,7 @@
 // transaction is in at most one queue or storage at a time. Every misuse is
 // fatal: the entity prints "**ERROR** <message> (<condition>)" and the
 // program shuts down.
+#include <memory>
 #include <string>
 
 #include "kernel/attributes.h"
@@ -128,6 +129,16 @@ public:
             ++noWait;
         tr->out();
         return tr;
+    }
+
+    // The owning forms: a queue owns what it holds (destroying the queue
+    // destroys its items). take<T> hands the first item over as the type its
+    // users put in.
+    void insert(std::unique_ptr<Transaction> tr) { insert(tr.release()); }
+    template <class T = Transaction>
+    std::unique_ptr<T> take()
+    {
+        return std::unique_ptr<T>(static_cast<T*>(remove()));
     }
 
     // A size below the present length is fatal; a negative one is unlimited.

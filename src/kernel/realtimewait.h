@@ -5,13 +5,8 @@
 // the network simulation implements with paceClock): whichever process runs
 // next, and whether the gap follows a hold or a process that passivated,
 // the simulated clock never runs ahead of the wall clock times the speed
-// factor. So a process no longer paces its own holds: realTimeWait, called
-// by the model right before each hold(delta), has nothing left to do and
-// is kept as the mark of a paced hold.
-class CSimulation;
-class _process;
-
-inline void realTimeWait(CSimulation*, double, _process*) {}
+// factor. So a process does not pace its own holds; the model's bodies
+// hold with pacedHold (pacedhold.h), which adds the stop rule.
 
 // Simulation thread, from the clock hook: paces the advance of the clock
 // from `from` to `to` (ns). Returns true when front-end requests are

@@ -4,7 +4,7 @@
 
 #include "net/wakeup.h"
 #include "base/joinedtext.h"
-#include "kernel/realtimewait.h"
+#include "kernel/pacedhold.h"
 #include "kernel/simulationstate.h"
 #include "net/writelog.h"
 #include "protocols/c_protocol.h"
@@ -53,8 +53,7 @@ void C_ArpCacheTimer::body()
             passivate();
             continue;
         }
-        realTimeWait(owner, next - t, this);
-        hold(next - t);
+        pacedHold(next - t);
     }
 }
 

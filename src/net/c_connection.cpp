@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "net/c_interface.h"
-#include "kernel/realtimewait.h"
+#include "kernel/pacedhold.h"
 #include "kernel/simulationstate.h"
 #include "protocols/c_packet.h"
 
@@ -24,12 +24,11 @@ C_ConnectionProcess::C_ConnectionProcess(C_Connection* connection, C_Interface* 
 
 C_ConnectionProcess::~C_ConnectionProcess()
 {
-    // A frame in transmission holds the line: cancel, then drop the frame.
+    // A frame in transmission holds the line: cancel and free the line; the
+    // frame goes with the body's stack.
     cancel();
-    if (Transaction* frame = line.getHolder()) {
+    if (Transaction* frame = line.getHolder())
         line.release(frame);
-        delete frame;
-    }
 }
 
 void C_ConnectionProcess::body()
@@ -39,23 +38,22 @@ void C_ConnectionProcess::body()
             passivate();
             continue;
         }
-        auto* frame = static_cast<C_Packet*>(sourcePort->transmitBuffer.remove());
-        line.seize(frame);
+        std::unique_ptr<C_Packet> frame = sourcePort->transmitBuffer.take<C_Packet>();
+        line.seize(frame.get());
         if (connection->frameEvents->listening())
             connection->frameEvents->report(owner, *connection, direction, *frame);
         const double t = 8.0 * frame->length() / connection->speed;
-        realTimeWait(owner, t, this);
-        hold(t);
-        line.release(frame);
+        pacedHold(t);
+        line.release(frame.get());
         if (!destinationInterface || destinationInterface->linkState != LINK_UP) {
-            delete frame;
+            drop(std::move(frame), DropReason::LinkDown);
             continue;
         }
         sniffer->capture(*frame, direction);
         if (!connection->frameObservers.empty())
             for (C_FrameObserver* o : connection->frameObservers)
                 o->frameCarried(*connection, direction, *frame, owner->time());
-        destinationPort->receiveBuffer.insert(frame);
+        destinationPort->receiveBuffer.insert(std::move(frame));
         if (destinationProcess->idle())
             destinationProcess->activateAfter(_process::current);
     }
@@ -92,7 +90,7 @@ C_Connection::~C_Connection()
         }
         // What waited for this cable never leaves by another.
         if (p->sourcePort)
-            C_Interface::flushQueue(p->sourcePort->transmitBuffer);
+            C_Interface::flushQueue(p->sourcePort->transmitBuffer, DropReason::NoCable);
     }
     toRight.reset();
     toLeft.reset();

@@ -1,7 +1,7 @@
 #include "net/c_cpu.h"
 
 #include "net/wakeup.h"
-#include "kernel/realtimewait.h"
+#include "kernel/pacedhold.h"
 #include "kernel/simulationstate.h"
 
 C_Cpu::C_Cpu() : _process("CPU", simulatorInstance.load()), facility(simulatorInstance.load(), "CPU") {}
@@ -23,8 +23,7 @@ void C_Cpu::body()
         const Job job = jobs.front();
         jobs.pop_front();
         facility.seize(this);
-        realTimeWait(owner, job.duration, this);
-        hold(job.duration);
+        pacedHold(job.duration);
         facility.release(this);
         wake(job.requester);
     }

@@ -7,7 +7,7 @@
 #include "net/c_routetable.h"
 #include "net/wakeup.h"
 #include "base/joinedtext.h"
-#include "kernel/realtimewait.h"
+#include "kernel/pacedhold.h"
 #include "kernel/simulationstate.h"
 #include "net/writelog.h"
 #include "net/c_connection.h"
@@ -52,8 +52,6 @@ C_Interface::~C_Interface()
 {
     if (port.connection)
         port.connection->connection->interfaceGone(this);
-    for (PendingPacket& p : pendingPackets)
-        delete p.packet;
 }
 
 namespace {
@@ -113,29 +111,28 @@ void C_Interface::disconnect()
     linkDown();
 }
 
-void C_Interface::flushQueue(Queue& queue)
+void C_Interface::flushQueue(Queue& queue, DropReason reason)
 {
     while (!queue.empty())
-        delete queue.remove();
+        drop(queue.take<C_Packet>(), reason);
 }
 
-void C_Interface::sendFrame(C_Packet* frame)
+void C_Interface::sendFrame(std::unique_ptr<C_Packet> frame)
 {
     // A frame for a port without a cable is lost: kept, it would reach
     // whatever is cabled there later.
     if (!port.connection) {
-        delete frame;
+        drop(std::move(frame), DropReason::NoCable);
         return;
     }
-    port.transmitBuffer.insert(frame);
+    port.transmitBuffer.insert(std::move(frame));
     wake(port.connection);
 }
 
 void C_Interface::useInterfaceCpu(double ns)
 {
     interfaceCpu.seize(_process::current);
-    realTimeWait(simulatorInstance.load(), ns, _process::current);
-    hold(ns);
+    pacedHold(ns);
     interfaceCpu.release(_process::current);
 }
 
@@ -155,7 +152,7 @@ void C_Interface::expirePending()
             if (timeReached(deadline, now)) {
                 writeLog(JoinedText{device->getName(), " vyhadzuje z cakajucich paketov paket s dst IP: "},
                          C_ProtIp::getDstIp(*it->packet));
-                delete it->packet;
+                drop(std::move(it->packet), DropReason::ArpTimeout);
                 it = pendingPackets.erase(it);
                 continue;
             }
@@ -168,35 +165,32 @@ void C_Interface::expirePending()
             passivate();
             continue;
         }
-        realTimeWait(sim, next - now, timeoutProcess.get());
-        hold(next - now);
+        pacedHold(next - now);
     }
 }
 
-void C_Interface::sendIp(C_Packet* packet, MacAddress dstMac)
+void C_Interface::sendIp(std::unique_ptr<C_Packet> packet, MacAddress dstMac)
 {
     if (!C_ProtEthernet::encapsulate(*packet, dstMac, port.getMac(), ETHERTYPE_IP)) {
-        delete packet;
+        drop(std::move(packet), DropReason::Malformed);
         return;
     }
-    sendFrame(packet);
+    sendFrame(std::move(packet));
 }
 
-void C_Interface::sendToNextHop(C_Packet* packet, IpAddress nextHop)
+void C_Interface::sendToNextHop(std::unique_ptr<C_Packet> packet, IpAddress nextHop)
 {
     MacAddress mac;
     if (device->getArpCache().lookup(mac, nextHop) == 0) {
-        sendIp(packet, mac);
+        sendIp(std::move(packet), mac);
         return;
     }
     // Ask for the next hop's MAC and keep the packet waiting.
-    auto* request = new C_Packet();
+    auto request = std::make_unique<C_Packet>();
     C_ProtArp::buildRequestOrReply(*request, port.getMac(), MAC_BROADCAST, port.getIp(), nextHop, ARP_REQUEST);
     if (C_ProtEthernet::encapsulate(*request, MAC_BROADCAST, port.getMac(), ETHERTYPE_ARP))
-        sendFrame(request);
-    else
-        delete request;
+        sendFrame(std::move(request));
     writeLog(JoinedText{device->getName(), " poslal ziadost o MAC pre IP: "}, nextHop);
-    pendingPackets.push_back(PendingPacket{packet, process->owner->time(), nextHop});
+    pendingPackets.push_back(PendingPacket{std::move(packet), process->owner->time(), nextHop});
     schedule(timeoutProcess.get(), ARP_WAIT_LIMIT);
 }

@@ -13,10 +13,10 @@
 #include "base/macaddress.h"
 #include "kernel/entity.h"
 #include "kernel/process.h"
+#include "protocols/c_packet.h"
 
 class C_Device;
 class C_Interface;
-class C_Packet;
 class C_Service;
 
 inline constexpr double INTERFACE_FRAME_COST = 50.0;
@@ -67,19 +67,19 @@ public:
     virtual void linkUp();
     void linkDown();
     void disconnect();
-    // Removes and deletes every packet in the queue.
-    static void flushQueue(Queue& queue);
+    // Drops every packet in the queue for the reason.
+    static void flushQueue(Queue& queue, DropReason reason);
 
     // Appends the frame to the port's transmit buffer and wakes the
     // connection; without a connection the frame is dropped.
-    void sendFrame(C_Packet* frame);
+    void sendFrame(std::unique_ptr<C_Packet> frame);
     // The current process holds the interface's facility for `ns`.
     void useInterfaceCpu(double ns);
     // IP devices: the packet goes out to dstMac as an IP frame.
-    void sendIp(C_Packet* packet, MacAddress dstMac);
+    void sendIp(std::unique_ptr<C_Packet> packet, MacAddress dstMac);
     // IP devices: sends the packet to the next hop's MAC, or asks for it
     // by ARP and keeps the packet waiting.
-    void sendToNextHop(C_Packet* packet, IpAddress nextHop);
+    void sendToNextHop(std::unique_ptr<C_Packet> packet, IpAddress nextHop);
 
     _process* getProcess() const { return process.get(); }
     // Null for layer-2 interfaces.
@@ -90,7 +90,7 @@ public:
     void expirePending();
 
     struct PendingPacket {
-        C_Packet* packet;
+        std::unique_ptr<C_Packet> packet;
         double enqueued;
         IpAddress nextHop;
     };

@@ -1,7 +1,7 @@
 #include "net/c_mactable.h"
 
 #include "net/wakeup.h"
-#include "kernel/realtimewait.h"
+#include "kernel/pacedhold.h"
 #include "kernel/simulationstate.h"
 #include "net/writelog.h"
 #include "kernel/process.h"
@@ -100,7 +100,6 @@ void C_MacTable::runAgeing()
         }
         if (!waiting)
             continue;
-        realTimeWait(sim, next - now, ageing.get());
-        hold(next - now);
+        pacedHold(next - now);
     }
 }

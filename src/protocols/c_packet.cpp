@@ -27,6 +27,7 @@ const std::uint8_t NO_BYTES[PACKET_BUFFER_SIZE] = {};
 
 C_Packet::C_Packet(const void* bytes, int count)
 {
+    ++live;
     assert(count >= 0 && count <= PACKET_BUFFER_SIZE);
     length_ = std::clamp(count, 0, PACKET_BUFFER_SIZE);
     if (length_ > 0)
@@ -35,10 +36,11 @@ C_Packet::C_Packet(const void* bytes, int count)
 
 C_Packet::~C_Packet()
 {
-    drop(buffer);
+    releaseBuffer(buffer);
+    --live;
 }
 
-void C_Packet::drop(Buffer* b)
+void C_Packet::releaseBuffer(Buffer* b)
 {
     if (b && --b->users == 0) {
         b->~Buffer();
@@ -73,8 +75,30 @@ void C_Packet::copyContents(const C_Packet& other)
     length_ = other.length_;
     if (other.buffer)
         ++other.buffer->users;
-    drop(buffer);
+    releaseBuffer(buffer);
     buffer = other.buffer;
+}
+
+std::unique_ptr<C_Packet> C_Packet::copyOf(const C_Packet& other)
+{
+    auto copy = std::make_unique<C_Packet>();
+    copy->copyContents(other);
+    return copy;
+}
+
+namespace {
+thread_local long drops[std::size_t(DropReason::Count)] = {};
+}  // namespace
+
+void drop(std::unique_ptr<C_Packet> packet, DropReason reason)
+{
+    if (packet)
+        ++drops[std::size_t(reason)];
+}
+
+long dropCount(DropReason reason)
+{
+    return drops[std::size_t(reason)];
 }
 
 bool C_Packet::setLength(int n)

@@ -10,8 +10,13 @@
 // Copies share: copyContents() hands over the other packet's buffer, and a
 // packet takes a buffer of its own only when it writes to a shared one, so a
 // frame flooded to many ports costs one buffer until a receiver changes it.
+//
+// Ownership: a packet has one owner at a time, a std::unique_ptr or the
+// kernel queue it waits in; every operation that hands a packet on takes the
+// std::unique_ptr. A packet discarded before its end goes through drop().
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 
 #include "kernel/transaction.h"
@@ -22,7 +27,7 @@ class C_Packet : public Transaction {
 public:
     // Empty packet. The buffer is deliberately left uninitialised: packets are
     // made for every frame, and no reader relies on bytes it did not write.
-    C_Packet() {}
+    C_Packet() { ++live; }
     ~C_Packet() override;
     // Copies `count` bytes to the front; `count` must lie in 0..PACKET_BUFFER_SIZE
     // (asserted; a release build copies at most the buffer).
@@ -41,6 +46,13 @@ public:
     // (shared until either packet writes); the interface index and the
     // kernel fields stay as they are.
     void copyContents(const C_Packet& other);
+    // A new packet with other's contents (shared as by copyContents) and
+    // fresh kernel fields and interface index.
+    static std::unique_ptr<C_Packet> copyOf(const C_Packet& other);
+
+    // Packets made on this thread and not yet destroyed, wherever they are
+    // held (a packet lives and dies on the simulation thread).
+    static long alive() { return live; }
 
     int length() const { return length_; }
     // Refused (false, unchanged) outside 0..PACKET_BUFFER_SIZE.
@@ -77,8 +89,37 @@ private:
         std::uint8_t bytes[PACKET_BUFFER_SIZE];
     };
     std::uint8_t* writable();
-    static void drop(Buffer* buffer);
+    static void releaseBuffer(Buffer* buffer);
+
+    static inline thread_local long live = 0;
 
     int length_ = 0;
     Buffer* buffer = nullptr;
 };
+
+// Why a packet is discarded before it reaches its end.
+enum class DropReason {
+    NotForUs,         // a frame for another station's MAC address
+    Malformed,        // a header or message that does not parse or fit
+    UnknownProtocol,  // an EtherType or IP protocol that nobody handles
+    NoCable,          // the port has no connection
+    LinkDown,         // the interface or the far end is not up
+    PortBlocked,      // a spanning-tree port state that does not forward
+    Filtered,         // a switch's destination lies behind the arrival port
+    NoRoute,          // no route, or no interface, towards the destination
+    TtlExpired,       // the time to live ran out on the way
+    ArpTimeout,       // the next hop's MAC address never came
+    NoReceiver,       // no service, application, session or waiting party
+    Stale,            // an answer that came after its question was done
+    Refused,          // no room for it (a full session table)
+    Unwanted,         // not taken in the receiver's state (RIP disabled or
+                      // passive, a non-neighbour's update, an own BPDU
+                      // heard back, a TCP segment out of turn)
+    Count
+};
+
+// Discards the packet. The caller keeps the log line that goes with the
+// drop, if any; drop itself writes nothing.
+void drop(std::unique_ptr<C_Packet> packet, DropReason reason);
+// Packets dropped on this thread for the reason so far.
+long dropCount(DropReason reason);

@@ -3,6 +3,7 @@
 // owns its packet until someone takes it out (takePacket).
 #include <cassert>
 #include <memory>
+#include <utility>
 
 #include "protocols/c_packet.h"
 #include "kernel/transaction.h"
@@ -11,14 +12,15 @@ class C_TcpSession;
 
 class C_AppMessage : public Transaction {
 public:
-    C_AppMessage(C_TcpSession* session, C_Packet* packet) : session(session), packet(packet)
+    C_AppMessage(C_TcpSession* session, std::unique_ptr<C_Packet> packet)
+        : session(session), packet(std::move(packet))
     {
-        assert(session && packet);
+        assert(session && this->packet);
     }
 
     C_TcpSession* getSession() const { return session; }
     const C_Packet& getPacket() const { return *packet; }
-    C_Packet* takePacket() { return packet.release(); }
+    std::unique_ptr<C_Packet> takePacket() { return std::move(packet); }
 
 private:
     C_TcpSession* session;

@@ -9,7 +9,8 @@
 #include "net/c_echorecord.h"
 #include "net/wakeup.h"
 #include "base/joinedtext.h"
-#include "kernel/realtimewait.h"
+#include "kernel/pacedhold.h"
+#include "kernel/receive.h"
 #include "kernel/simulationstate.h"
 #include "net/writelog.h"
 #include "protocols/c_packet.h"
@@ -159,43 +160,42 @@ void C_Ping::prompt()
         console->appendPrompt();
 }
 
-void C_Ping::pace(double ns)
+void C_Ping::replyLine(double elapsed)
 {
-    realTimeWait(process->owner, ns, process.get());
-    hold(ns);
+    if (C_ConsoleOutput* console = device->getConsole()) {
+        char text[128];
+        std::snprintf(text, sizeof text, REPLY_LINE, targetIp.octet(0), targetIp.octet(1), targetIp.octet(2),
+                      targetIp.octet(3), elapsed * ELAPSED_SCALE);
+        console->printRequest(text);
+    }
+}
+
+void C_Ping::noAnswer()
+{
+    if (tracert)
+        consolePrint("\t*");
+    else
+        resultLine(TIMEOUT_LINE);
+}
+
+void C_Ping::answerTooLate()
+{
+    writeLog(JoinedText{device->getName(), " prisiel 'echo reponse' paket po timeoute"});
+    noAnswer();
+}
+
+void C_Ping::tracertHop(const C_EchoRecord& r, double elapsed)
+{
+    tracert->setHop(r.address);
+    if (r.replyFlag == 1)
+        tracert->setReached();
+    consolePrint(formatColumn("\t%.1f ms", elapsed * ELAPSED_SCALE));
 }
 
 void C_Ping::run()
 {
-    CSimulation* sim = process->owner;
-    const std::string& name = device->getName();
-    writeLog(JoinedText{name, " PROCESS PING COMMAND STARTED"});
+    writeLog(JoinedText{device->getName(), " PROCESS PING COMMAND STARTED"});
     int sent = 0;
-    // The reply line for an answer after `elapsed` ns.
-    auto replyLine = [&](double elapsed) {
-        if (C_ConsoleOutput* console = device->getConsole()) {
-            char text[128];
-            std::snprintf(text, sizeof text, REPLY_LINE, targetIp.octet(0), targetIp.octet(1), targetIp.octet(2),
-                          targetIp.octet(3), elapsed * ELAPSED_SCALE);
-            console->printRequest(text);
-        }
-    };
-    // An answer to the present echo after its time-out.
-    auto answerTooLate = [&] {
-        writeLog(JoinedText{name, " prisiel 'echo reponse' paket po timeoute"});
-        if (tracert)
-            consolePrint("\t*");
-        else
-            resultLine(TIMEOUT_LINE);
-    };
-    // Tracert's column for an answer.
-    auto tracertHop = [&](const C_EchoRecord& r, double elapsed) {
-        tracert->setHop(r.address);
-        if (r.replyFlag == 1)
-            tracert->setReached();
-        consolePrint(formatColumn("\t%.1f ms", elapsed * ELAPSED_SCALE));
-    };
-
     for (;;) {
         if (simulationStopping) {
             passivate();
@@ -208,20 +208,8 @@ void C_Ping::run()
         }
         // The command is over.
         if (count > 0 && sent >= count) {
-            // Under a tracert the console stays busy until the trace ends.
-            if (!tracert)
-                releaseConsole();
-            if (!tracert) {
-                consolePrint("\r\n");
-                prompt();
-            } else {
-                schedule(tracert->getTracertProcess(), 0.0);
-            }
-            if (count == 1)
-                count = PING_DEFAULT_COUNT;
+            endCommand();
             sent = 0;
-            running = 0;
-            state = IDLE;
             passivate();
             continue;
         }
@@ -238,91 +226,109 @@ void C_Ping::run()
             passivate();
             continue;
         }
+        // The next echo: answered by the device itself or sent across.
         ++sent;
+        if (device->isOwnAddress(targetIp))
+            echoOwnAddress(sent);
+        else
+            echoRemote();
+    }
+}
 
-        // Local target: the device's own ICMP service answers.
-        if (device->isOwnAddress(targetIp)) {
-            auto* packet = new C_Packet();
-            if (C_ProtIcmp::encapsulate(*packet, ICMP_ECHO_REPLY, 0, 0, sent) &&
-                C_ProtIp::encapsulate(*packet, IpAddress(), IpAddress(), IP_PROTOCOL_ICMP, PING_DEFAULT_TTL))
-                icmpService->deliverIncoming(packet);
+void C_Ping::endCommand()
+{
+    // Under a tracert the console stays busy until the trace ends.
+    if (!tracert) {
+        releaseConsole();
+        consolePrint("\r\n");
+        prompt();
+    } else {
+        schedule(tracert->getTracertProcess(), 0.0);
+    }
+    if (count == 1)
+        count = PING_DEFAULT_COUNT;
+    running = 0;
+    state = IDLE;
+}
+
+void C_Ping::echoOwnAddress(int sequence)
+{
+    // The device's own ICMP service answers.
+    auto packet = std::make_unique<C_Packet>();
+    if (C_ProtIcmp::encapsulate(*packet, ICMP_ECHO_REPLY, 0, 0, sequence) &&
+        C_ProtIp::encapsulate(*packet, IpAddress(), IpAddress(), IP_PROTOCOL_ICMP, PING_DEFAULT_TTL))
+        icmpService->deliverIncoming(std::move(packet));
+    const double sentAt = process->owner->time();
+    const bool answered = awaitItem(replyQueue, timeout);
+    const double elapsed = process->owner->time() - sentAt;
+    // An answer that comes only with the time-out is not taken: it stays
+    // queued.
+    if (!answered || elapsed >= timeout) {
+        resultLine(TIMEOUT_LINE);
+        return;
+    }
+    std::unique_ptr<Transaction> reply = replyQueue.take();
+    replyLine(elapsed);
+    pacedHold(PING_INTERVAL);
+}
+
+void C_Ping::echoRemote()
+{
+    // Send the echo, then wait for its result up to the time-out. Each
+    // answer is taken as it comes; one to an earlier echo does not end the
+    // wait.
+    auto request = std::make_unique<C_EchoRecord>();
+    request->address = targetIp;
+    request->sequence = ++echoNumber;
+    request->ttl = ttl;
+    icmpService->deliverOutgoing(std::move(request));
+    const double sentAt = process->owner->time();
+    for (;;) {
+        const std::unique_ptr<C_EchoRecord> r = receiveAs<C_EchoRecord>(replyQueue, timeout, sentAt);
+        const double elapsed = process->owner->time() - sentAt;
+        if (!r) {
+            noAnswer();
+            return;
+        }
+        const bool late = elapsed >= timeout;
+        // A router on the way dropped the echo (time to live exceeded).
+        if (r->timeExceededFlag == 1) {
+            if (late)
+                answerTooLate();
+            else if (tracert)
+                tracertHop(*r, elapsed);
             else
-                delete packet;
-            const double t0 = sim->time();
-            pace(timeout);
-            const double t = sim->time();
-            if (t - t0 < timeout && !replyQueue.empty()) {
-                Transaction* r = replyQueue.remove();
-                replyLine(t - t0);
-                pace(PING_INTERVAL);
-                delete r;
+                resultLine(UNREACHABLE_EXCEEDED_LINE);
+            return;
+        }
+        // The answer to this echo.
+        if ((r->sequence & SEQUENCE_MASK) == (echoNumber & SEQUENCE_MASK)) {
+            if (late) {
+                answerTooLate();
+                return;
+            }
+            writeLog(JoinedText{device->getName(), " prisiel 'echo reponse' paket v timeoute"});
+            if (tracert) {
+                tracertHop(*r, elapsed);
+            } else if (r->replyFlag == 1) {
+                replyLine(elapsed);
+                pacedHold(PING_INTERVAL);
             } else {
-                resultLine(TIMEOUT_LINE);
+                resultLine(UNREACHABLE_LINE);
             }
-            continue;
+            return;
         }
-
-        // Remote target: send the echo, then wait for its result.
-        auto* request = new C_EchoRecord();
-        request->address = targetIp;
-        request->sequence = ++echoNumber;
-        request->ttl = ttl;
-        icmpService->deliverOutgoing(request);
-        const double t0 = sim->time();
-        double remaining = timeout;
-        for (;;) {
-            pace(std::max(remaining, 0.0));
-            const double t = sim->time();
-            remaining = timeout - (t - t0);
-            if (replyQueue.empty()) {
-                if (tracert)
-                    consolePrint("\t*");
-                else
-                    resultLine(TIMEOUT_LINE);
-                break;
+        // Unreachable, said of an earlier echo: it ends this one too.
+        if (r->replyFlag == 0) {
+            if (tracert) {
+                tracert->setHop(r->address);
+                consolePrint(formatColumn("\t%1.f ms ", elapsed * OLD_ECHO_ELAPSED_SCALE));
+            } else {
+                resultLine(UNREACHABLE_LINE);
             }
-            auto* r = static_cast<C_EchoRecord*>(replyQueue.remove());
-            const bool present = (r->sequence & SEQUENCE_MASK) == (echoNumber & SEQUENCE_MASK);
-            if (r->timeExceededFlag == 1) {
-                if (remaining <= 0)
-                    answerTooLate();
-                else if (tracert)
-                    tracertHop(*r, t - t0);
-                else
-                    resultLine(UNREACHABLE_EXCEEDED_LINE);
-                delete r;
-                break;
-            }
-            if (present) {
-                if (remaining <= 0) {
-                    answerTooLate();
-                } else {
-                    writeLog(JoinedText{name, " prisiel 'echo reponse' paket v timeoute"});
-                    if (tracert) {
-                        tracertHop(*r, t - t0);
-                    } else if (r->replyFlag == 1) {
-                        replyLine(t - t0);
-                        pace(PING_INTERVAL);
-                    } else {
-                        resultLine(UNREACHABLE_LINE);
-                    }
-                }
-                delete r;
-                break;
-            }
-            if (r->replyFlag == 0) {
-                if (tracert) {
-                    tracert->setHop(r->address);
-                    consolePrint(formatColumn("\t%1.f ms ", (t - t0) * OLD_ECHO_ELAPSED_SCALE));
-                } else {
-                    resultLine(UNREACHABLE_LINE);
-                }
-                delete r;
-                break;
-            }
-            // A late reply to an earlier echo: keep waiting for this one.
-            writeLog(JoinedText{name, " prisiel 'echo reponse' paket, ktory uz necakame"});
-            delete r;
+            return;
         }
+        // A late reply to an earlier echo: keep waiting for this one.
+        writeLog(JoinedText{device->getName(), " prisiel 'echo reponse' paket, ktory uz necakame"});
     }
 }

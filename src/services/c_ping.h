@@ -16,6 +16,7 @@
 
 class C_ConsoleOutput;
 class C_Device;
+class C_EchoRecord;
 class C_Ping;
 class C_ServiceIcmp;
 
@@ -88,7 +89,17 @@ private:
     void consolePrint(const std::string& text);
     void releaseConsole();
     void prompt();
-    void pace(double ns);
+    // The result of one echo: a reply after `elapsed` ns, none in time,
+    // an answer after the time-out, tracert's column for an answer.
+    void replyLine(double elapsed);
+    void noAnswer();
+    void answerTooLate();
+    void tracertHop(const C_EchoRecord& r, double elapsed);
+    // Console and tracert learn that the command is over; the ping is idle.
+    void endCommand();
+    // One echo to an address of the device itself, or to another device.
+    void echoOwnAddress(int sequence);
+    void echoRemote();
 
     C_Device* device;
     std::string targetName;

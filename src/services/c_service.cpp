@@ -5,20 +5,19 @@
 #include <cassert>
 
 #include "net/wakeup.h"
-#include "kernel/realtimewait.h"
+#include "kernel/pacedhold.h"
+#include "kernel/receive.h"
 #include "kernel/simulationstate.h"
 
-void deliver(Queue& queue, Transaction* item, _process* process)
+void deliver(Queue& queue, std::unique_ptr<Transaction> item, _process* process)
 {
-    queue.insert(item);
+    queue.insert(std::move(item));
     wake(process);
 }
 
-void deliverAndInterrupt(Queue& queue, Transaction* item, _process* process)
+void deliverAndInterrupt(Queue& queue, std::unique_ptr<Transaction> item, _process* process)
 {
-    queue.insert(item);
-    process->cancel();
-    process->activateAfter(_process::current);
+    putAndWake(queue, std::move(item), process);
 }
 
 C_ServiceProcess::C_ServiceProcess(const char* name, C_Service* service)
@@ -57,26 +56,18 @@ void C_Service::runServiceLoop()
         // Owned while the process holds: a service destroyed meanwhile
         // unwinds this stack.
         if (!outgoingQueue.empty()) {
-            std::unique_ptr<Transaction> item(outgoingQueue.remove());
-            realTimeWait(process->owner, SERVICE_COST, process.get());
-            hold(SERVICE_COST);
-            handleOutgoing(item.release());
+            std::unique_ptr<Transaction> item = outgoingQueue.take();
+            pacedHold(SERVICE_COST);
+            handleOutgoing(std::move(item));
         }
         if (!incomingQueue.empty()) {
-            std::unique_ptr<Transaction> item(incomingQueue.remove());
-            realTimeWait(process->owner, SERVICE_COST, process.get());
-            hold(SERVICE_COST);
-            handleIncoming(item.release());
+            std::unique_ptr<Transaction> item = incomingQueue.take();
+            pacedHold(SERVICE_COST);
+            handleIncoming(std::move(item));
         }
     }
 }
 
-void C_Service::handleOutgoing(Transaction* item)
-{
-    delete item;
-}
+void C_Service::handleOutgoing(std::unique_ptr<Transaction>) {}
 
-void C_Service::handleIncoming(Transaction* item)
-{
-    delete item;
-}
+void C_Service::handleIncoming(std::unique_ptr<Transaction>) {}

@@ -18,10 +18,17 @@ class C_Service;
 inline constexpr double SERVICE_COST = 100.0;
 
 // Inserts the item at the tail of the queue and wakes the process if idle.
-void deliver(Queue& queue, Transaction* item, _process* process);
+void deliver(Queue& queue, std::unique_ptr<Transaction> item, _process* process);
 // Inserts the item, cancels the process's pending hold and activates it
-// right after the current process.
-void deliverAndInterrupt(Queue& queue, Transaction* item, _process* process);
+// right after the current process (putAndWake: it ends a receive()).
+void deliverAndInterrupt(Queue& queue, std::unique_ptr<Transaction> item, _process* process);
+
+// An item taken from a queue, as the type its senders put in.
+template <class T>
+std::unique_ptr<T> itemAs(std::unique_ptr<Transaction> item)
+{
+    return std::unique_ptr<T>(static_cast<T*>(item.release()));
+}
 
 // The process of a service; the default body runs the service loop.
 class C_ServiceProcess : public _process {
@@ -44,16 +51,16 @@ public:
     C_ServiceProcess* getProcess() const { return process.get(); }
 
     // Delivery into this service's queues.
-    void deliverIncoming(Transaction* item) { deliver(incomingQueue, item, process.get()); }
-    void deliverOutgoing(Transaction* item) { deliver(outgoingQueue, item, process.get()); }
+    void deliverIncoming(std::unique_ptr<Transaction> item) { deliver(incomingQueue, std::move(item), process.get()); }
+    void deliverOutgoing(std::unique_ptr<Transaction> item) { deliver(outgoingQueue, std::move(item), process.get()); }
 
     // The loop every service process runs; never returns.
     void runServiceLoop();
 
 protected:
-    // The handlers own the item they are given.
-    virtual void handleOutgoing(Transaction* item);
-    virtual void handleIncoming(Transaction* item);
+    // The handlers take the item over; the defaults discard it.
+    virtual void handleOutgoing(std::unique_ptr<Transaction> item);
+    virtual void handleIncoming(std::unique_ptr<Transaction> item);
 
     C_Device* device;
     Facility facility;

@@ -4,7 +4,7 @@
 
 #include "net/c_device.h"
 #include "net/wakeup.h"
-#include "kernel/realtimewait.h"
+#include "kernel/receive.h"
 #include "kernel/simulationstate.h"
 #include "net/writelog.h"
 #include "protocols/c_packet.h"
@@ -103,22 +103,25 @@ void C_ServiceDnsClient::sendQuery(int attempt)
     if (!C_ProtUdp::encapsulate(*packet, DNS_CLIENT_PORT, DNS_SERVER_PORT) ||
         !C_ProtIp::encapsulate(*packet, source, server, IP_PROTOCOL_UDP, DNS_TIME_TO_LIVE))
         return;
-    udpService->deliverOutgoing(packet.release());
+    udpService->deliverOutgoing(std::move(packet));
     writeLog(device->getName() + " DNS klient poslal ziadost");
 }
 
-bool C_ServiceDnsClient::takeAnswer()
+bool C_ServiceDnsClient::takeAnswer(std::unique_ptr<C_Packet> packet)
 {
-    if (incomingQueue.empty())
+    if (!packet)
         return false;
-    std::unique_ptr<C_Packet> packet(static_cast<C_Packet*>(incomingQueue.remove()));
     DnsMessage answer;
     if (!C_ProtIp::decapsulate(*packet) || !C_ProtUdp::decapsulate(*packet) ||
-        !DnsMessage::decode(packet->bytes(), answer))
+        !DnsMessage::decode(packet->bytes(), answer)) {
+        drop(std::move(packet), DropReason::Malformed);
         return false;
+    }
     // An answer about another name (late, from an earlier query) is no answer.
-    if (answer.name != name)
+    if (answer.name != name) {
+        drop(std::move(packet), DropReason::Stale);
         return false;
+    }
     if (!answer.found) {
         writeLog(device->getName() + " DNS klient neziskal udaje !");
         return false;
@@ -144,7 +147,7 @@ void C_ServiceDnsClient::run()
         // Between queries: answers that come late are dropped.
         if (!busy) {
             while (!incomingQueue.empty())
-                delete incomingQueue.remove();
+                drop(incomingQueue.take<C_Packet>(), DropReason::Stale);
             passivate();
             continue;
         }
@@ -154,9 +157,7 @@ void C_ServiceDnsClient::run()
             continue;
         }
         sendQuery(attempts);
-        realTimeWait(process->owner, DNS_ANSWER_WAIT, process.get());
-        hold(DNS_ANSWER_WAIT);
-        if (takeAnswer()) {
+        if (takeAnswer(receiveAs<C_Packet>(incomingQueue, DNS_ANSWER_WAIT))) {
             finish(0);
             continue;
         }

@@ -7,6 +7,7 @@
 // asked for while another is in progress waits for its turn.
 #include <array>
 #include <deque>
+#include <memory>
 #include <string>
 
 #include "net/c_dnsresultlistener.h"
@@ -18,6 +19,8 @@ inline constexpr int DNS_ATTEMPTS = 5;
 inline constexpr double DNS_ANSWER_WAIT = 100000.0;
 inline constexpr int DNS_NO_SERVER = -1101;
 inline constexpr int DNS_NOT_RESOLVED = -1;
+
+class C_Packet;
 
 class C_ServiceDnsClient : public C_UdpAppService, public C_NameResolver {
 public:
@@ -44,8 +47,9 @@ private:
         IpAddress address;
     };
     void sendQuery(int attempt);
-    // 1 positive answer, 0 negative or none.
-    bool takeAnswer();
+    // What the wait for an answer brought (null: nothing): true for a
+    // positive answer to the present query.
+    bool takeAnswer(std::unique_ptr<C_Packet> packet);
     void finish(int code);
     // Starts the requests that waited, until one needs a query.
     void startWaiting();

@@ -121,7 +121,7 @@ void C_ServiceDnsServer::run()
             continue;
         }
         writeLog(device->getName() + " DNS server dostal ziadost");
-        answer(std::unique_ptr<C_Packet>(static_cast<C_Packet*>(incomingQueue.remove())));
+        answer(incomingQueue.take<C_Packet>());
     }
 }
 
@@ -129,13 +129,17 @@ void C_ServiceDnsServer::answer(std::unique_ptr<C_Packet> query)
 {
     const IpAddress queryDst = C_ProtIp::getDstIp(*query);
     const IpAddress querySrc = C_ProtIp::getSrcIp(*query);
-    if (!C_ProtIp::decapsulate(*query))
+    if (!C_ProtIp::decapsulate(*query)) {
+        drop(std::move(query), DropReason::Malformed);
         return;
+    }
     const int dstPort = C_ProtUdp::getDstPort(*query);
     const int srcPort = C_ProtUdp::getSrcPort(*query);
     DnsMessage message;
-    if (!C_ProtUdp::decapsulate(*query) || !DnsMessage::decode(query->bytes(), message))
-        return;  // not a DNS message: dropped
+    if (!C_ProtUdp::decapsulate(*query) || !DnsMessage::decode(query->bytes(), message)) {
+        drop(std::move(query), DropReason::Malformed);
+        return;
+    }
     query.reset();
     if (!isRunning()) {
         writeLog(device->getName() + " DNS server je ZASTAVENY !");
@@ -155,6 +159,6 @@ void C_ServiceDnsServer::answer(std::unique_ptr<C_Packet> query)
     if (!C_ProtUdp::encapsulate(*reply, dstPort, srcPort) ||
         !C_ProtIp::encapsulate(*reply, queryDst, querySrc, IP_PROTOCOL_UDP, DNS_TIME_TO_LIVE))
         return;
-    udpService->deliverOutgoing(reply.release());
+    udpService->deliverOutgoing(std::move(reply));
     writeLog(device->getName() + " DNS server poslal odpoved na ziadost");
 }

@@ -4,7 +4,7 @@
 
 #include "net/c_device.h"
 #include "net/wakeup.h"
-#include "kernel/realtimewait.h"
+#include "kernel/pacedhold.h"
 #include "kernel/simulationstate.h"
 #include "net/writelog.h"
 #include "protocols/c_packet.h"
@@ -149,8 +149,7 @@ void C_ServiceHttpClient::onNameResolved(int error)
 bool C_ServiceHttpClient::waitFrom(double start, unsigned fetch)
 {
     const double remaining = HTTP_WAIT - (now() - start);
-    realTimeWait(process->owner, remaining, process.get());
-    hold(remaining);
+    pacedHold(remaining);
     return fetch == fetchSerial;
 }
 
@@ -216,7 +215,7 @@ void C_ServiceHttpClient::request(unsigned fetch)
     const std::vector<std::uint8_t> bytes = message.encode();
     const bool fits = int(bytes.size()) <= TCP_MESSAGE_ROOM;
     if (found && fits)
-        found->deliverOutgoing(new C_Packet(bytes.data(), int(bytes.size())));
+        found->deliverOutgoing(std::make_unique<C_Packet>(bytes.data(), int(bytes.size())));
     applicationState = TCP_APP_WAITS_FOR_ANSWER;
     const double start = now();
     // Woken early only by an answer; anything else waits on.
@@ -224,7 +223,7 @@ void C_ServiceHttpClient::request(unsigned fetch)
         if (!waitFrom(start, fetch))
             return;
     if (!incomingQueue.empty() && now() < start + HTTP_WAIT - TIME_TOLERANCE) {
-        std::unique_ptr<C_AppMessage> answer(static_cast<C_AppMessage*>(incomingQueue.remove()));
+        std::unique_ptr<C_AppMessage> answer = incomingQueue.take<C_AppMessage>();
         HttpMessage reply;
         const bool valid = HttpMessage::decode(answer->getPacket().bytes(), reply);
         answer.reset();
@@ -239,7 +238,7 @@ void C_ServiceHttpClient::request(unsigned fetch)
         return;
     }
     while (!incomingQueue.empty())
-        delete incomingQueue.remove();
+        drop(incomingQueue.take<C_AppMessage>()->takePacket(), DropReason::Stale);
     writeLog(device->getName() + " :: " + name + " vyprsal timeout na ziskanie prveho paketu");
     closeSession();
     C_HttpResultListener* who = listener;

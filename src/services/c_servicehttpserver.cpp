@@ -128,7 +128,7 @@ void C_ServiceHttpServer::run()
             continue;
         }
         writeLog(device->getName() + " HTTP server dostal ziadost");
-        std::unique_ptr<C_AppMessage> request(static_cast<C_AppMessage*>(incomingQueue.remove()));
+        std::unique_ptr<C_AppMessage> request = incomingQueue.take<C_AppMessage>();
         answer(*request);
     }
 }
@@ -159,6 +159,6 @@ void C_ServiceHttpServer::answer(C_AppMessage& request)
     const std::vector<std::uint8_t> bytes = message.encode();
     if (int(bytes.size()) > TCP_MESSAGE_ROOM)
         return;
-    session->deliverOutgoing(new C_Packet(bytes.data(), int(bytes.size())));
+    session->deliverOutgoing(std::make_unique<C_Packet>(bytes.data(), int(bytes.size())));
     writeLog(device->getName() + " HTTP server poslal odpoved na ziadost");
 }

@@ -1,6 +1,7 @@
 #include "services/c_serviceicmp.h"
 
 #include <cassert>
+#include <memory>
 
 #include "net/c_device.h"
 #include "net/c_echorecord.h"
@@ -16,14 +17,12 @@ constexpr int TTL_MASK = 0xFF;
 
 // A new packet holding an ICMP message (code and identifier 0) inside an IP
 // header; null when a header is refused.
-C_Packet* buildIcmp(int type, int sequence, IpAddress src, IpAddress dst, int ttl)
+std::unique_ptr<C_Packet> buildIcmp(int type, int sequence, IpAddress src, IpAddress dst, int ttl)
 {
-    auto* packet = new C_Packet();
+    auto packet = std::make_unique<C_Packet>();
     if (!C_ProtIcmp::encapsulate(*packet, type, 0, 0, sequence) ||
-        !C_ProtIp::encapsulate(*packet, src, dst, IP_PROTOCOL_ICMP, ttl)) {
-        delete packet;
+        !C_ProtIp::encapsulate(*packet, src, dst, IP_PROTOCOL_ICMP, ttl))
         return nullptr;
-    }
     return packet;
 }
 }  // namespace
@@ -42,50 +41,49 @@ void C_ServiceIcmp::setPing(C_Ping* p)
     ping = p;
 }
 
-void C_ServiceIcmp::toPing(C_EchoRecord* result)
+void C_ServiceIcmp::toPing(std::unique_ptr<C_EchoRecord> result)
 {
-    if (!ping || ping->getProcess()->idle()) {
-        delete result;
+    // Nobody waits for the result: it is discarded.
+    if (!ping || ping->getProcess()->idle())
         return;
-    }
-    deliverAndInterrupt(ping->getReplyQueue(), result, ping->getProcess());
+    deliverAndInterrupt(ping->getReplyQueue(), std::move(result), ping->getProcess());
 }
 
-void C_ServiceIcmp::handleOutgoing(Transaction* item)
+void C_ServiceIcmp::handleOutgoing(std::unique_ptr<Transaction> item)
 {
-    auto* record = static_cast<C_EchoRecord*>(item);
+    auto record = itemAs<C_EchoRecord>(std::move(item));
     const int index = device->getRouteTable().lookupInterface(record->address);
     if (index == -1) {
         record->replyFlag = 0;
-        toPing(record);
+        toPing(std::move(record));
         return;
     }
     writeLog(JoinedText{device->getName(), " Posiela ICMP paket"});
     IpAddress src;
     device->getInterfaceAddress(src, index);
-    C_Packet* packet = buildIcmp(ICMP_ECHO_REQUEST, record->sequence, src, record->address, record->ttl & TTL_MASK);
-    delete record;
+    std::unique_ptr<C_Packet> packet =
+        buildIcmp(ICMP_ECHO_REQUEST, record->sequence, src, record->address, record->ttl & TTL_MASK);
+    record.reset();
     if (!packet)
         return;
     packet->setInterfaceIndex(index);
-    ipService->deliverOutgoing(packet);
+    ipService->deliverOutgoing(std::move(packet));
 }
 
-void C_ServiceIcmp::handleIncoming(Transaction* item)
+void C_ServiceIcmp::handleIncoming(std::unique_ptr<Transaction> item)
 {
-    auto* packet = static_cast<C_Packet*>(item);
+    auto packet = itemAs<C_Packet>(std::move(item));
     const IpAddress src = C_ProtIp::getSrcIp(*packet);
     const IpAddress dst = C_ProtIp::getDstIp(*packet);
     if (!C_ProtIp::decapsulate(*packet)) {
-        delete packet;
+        drop(std::move(packet), DropReason::Malformed);
         return;
     }
     if (C_ProtIcmp::getType(*packet) == ICMP_ECHO_REQUEST) {
         answerEchoRequest(*packet, src, dst);
-        delete packet;
         return;
     }
-    auto* result = new C_EchoRecord();
+    auto result = std::make_unique<C_EchoRecord>();
     result->address = src;
     switch (C_ProtIcmp::getType(*packet)) {
     case ICMP_ECHO_REPLY:
@@ -102,22 +100,22 @@ void C_ServiceIcmp::handleIncoming(Transaction* item)
         break;
     }
     result->sequence = C_ProtIcmp::getSequence(*packet);
-    delete packet;
-    toPing(result);
+    packet.reset();
+    toPing(std::move(result));
 }
 
 void C_ServiceIcmp::answerEchoRequest(const C_Packet& request, IpAddress requestSrc, IpAddress requestDst)
 {
-    C_Packet* answer =
+    std::unique_ptr<C_Packet> answer =
         buildIcmp(ICMP_ECHO_REPLY, C_ProtIcmp::getSequence(request), requestDst, requestSrc, ICMP_ANSWER_TTL);
     if (!answer)
         return;
     const int index = device->getRouteTable().lookupInterface(requestSrc);
     answer->setInterfaceIndex(index);
     if (index == -1) {
-        delete answer;
+        drop(std::move(answer), DropReason::NoRoute);
         return;
     }
-    ipService->deliverOutgoing(answer);
+    ipService->deliverOutgoing(std::move(answer));
     writeLog(JoinedText{device->getName(), " odpoveda na 'echo request' paket"});
 }

@@ -5,6 +5,8 @@
 //
 // The outgoing queue holds C_EchoRecord requests from ping; the incoming
 // queue holds ICMP packets with their IP header still on.
+#include <memory>
+
 #include "base/ipaddress.h"
 #include "services/c_service.h"
 
@@ -23,12 +25,12 @@ public:
     C_Ping* getPing() const { return ping; }
 
 protected:
-    void handleOutgoing(Transaction* item) override;
-    void handleIncoming(Transaction* item) override;
+    void handleOutgoing(std::unique_ptr<Transaction> item) override;
+    void handleIncoming(std::unique_ptr<Transaction> item) override;
 
 private:
     // Hands a result to ping; dropped when no ping command waits.
-    void toPing(C_EchoRecord* result);
+    void toPing(std::unique_ptr<C_EchoRecord> result);
     void answerEchoRequest(const C_Packet& request, IpAddress requestSrc, IpAddress requestDst);
 
     C_Service* ipService;

@@ -38,35 +38,34 @@ void C_ServiceIpHost::setTcpService(C_Service* service)
     tcpService = service;
 }
 
-void C_ServiceIpHost::handleOutgoing(Transaction* item)
+void C_ServiceIpHost::handleOutgoing(std::unique_ptr<Transaction> item)
 {
-    auto* packet = static_cast<C_Packet*>(item);
+    auto packet = itemAs<C_Packet>(std::move(item));
     const IpAddress dst = C_ProtIp::getDstIp(*packet);
     // The host hears its own broadcast.
     if (dst == BROADCAST) {
-        auto* copy = new C_Packet();
-        copy->copyContents(*packet);
+        std::unique_ptr<C_Packet> copy = C_Packet::copyOf(*packet);
         copy->setInterfaceIndex(packet->interfaceIndex());
-        incomingQueue.insert(copy);
+        incomingQueue.insert(std::move(copy));
     }
     if (dst != BROADCAST && device->isOwnAddress(dst)) {
-        incomingQueue.insert(packet);
+        incomingQueue.insert(std::move(packet));
         return;
     }
     C_Interface* out = device->getInterface(0);
     if (!out) {
-        delete packet;
+        drop(std::move(packet), DropReason::NoRoute);
         return;
     }
-    deliver(out->outgoingQueue, packet, out->getProcess());
+    deliver(out->outgoingQueue, std::move(packet), out->getProcess());
 }
 
-void C_ServiceIpHost::handleIncoming(Transaction* item)
+void C_ServiceIpHost::handleIncoming(std::unique_ptr<Transaction> item)
 {
-    auto* packet = static_cast<C_Packet*>(item);
+    auto packet = itemAs<C_Packet>(std::move(item));
     if (!device->isOwnAddress(C_ProtIp::getDstIp(*packet))) {
         writeLog(JoinedText{device->getName(), " Prisiel mi IP paket so zlou IP"});
-        delete packet;
+        drop(std::move(packet), DropReason::NotForUs);
         return;
     }
     C_Service* target = nullptr;
@@ -82,17 +81,17 @@ void C_ServiceIpHost::handleIncoming(Transaction* item)
         break;
     case IP_PROTOCOL_IGMP:
         writeLog(device->getName() + " prisiel IGMP paket(not implemented) ");
-        delete packet;
+        drop(std::move(packet), DropReason::UnknownProtocol);
         return;
     default:
         writeLog(device->getName() + " prisiel paket s nedefinovanym protokolom na sietovej vrstve ! ");
-        delete packet;
+        drop(std::move(packet), DropReason::UnknownProtocol);
         return;
     }
     // A transport the host lacks (no TCP service yet) drops the packet.
     if (!target) {
-        delete packet;
+        drop(std::move(packet), DropReason::NoReceiver);
         return;
     }
-    target->deliverIncoming(packet);
+    target->deliverIncoming(std::move(packet));
 }

@@ -21,8 +21,8 @@ public:
     void setTcpService(C_Service* service);
 
 protected:
-    void handleOutgoing(Transaction* item) override;
-    void handleIncoming(Transaction* item) override;
+    void handleOutgoing(std::unique_ptr<Transaction> item) override;
+    void handleIncoming(std::unique_ptr<Transaction> item) override;
 
 private:
     C_Service* icmpService = nullptr;

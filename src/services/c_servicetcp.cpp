@@ -5,7 +5,7 @@
 
 #include "net/c_device.h"
 #include "net/wakeup.h"
-#include "kernel/realtimewait.h"
+#include "kernel/pacedhold.h"
 #include "kernel/simulationstate.h"
 #include "net/writelog.h"
 #include "protocols/c_packet.h"
@@ -136,9 +136,9 @@ void C_ServiceTcp::runService()
             continue;
         }
         while (!outgoingQueue.empty())
-            ipService->deliverOutgoing(outgoingQueue.remove());
+            ipService->deliverOutgoing(outgoingQueue.take());
         while (!incomingQueue.empty())
-            routeSegment(std::unique_ptr<C_Packet>(static_cast<C_Packet*>(incomingQueue.remove())));
+            routeSegment(incomingQueue.take<C_Packet>());
     }
 }
 
@@ -146,25 +146,29 @@ void C_ServiceTcp::routeSegment(std::unique_ptr<C_Packet> segment)
 {
     // Too short for both headers, or not TCP: nothing to route by.
     if (segment->length() < C_ProtIp::HEADER_SIZE + C_ProtTcp::HEADER_SIZE ||
-        C_ProtIp::getProtocol(*segment) != IP_PROTOCOL_TCP)
+        C_ProtIp::getProtocol(*segment) != IP_PROTOCOL_TCP) {
+        drop(std::move(segment), DropReason::Malformed);
         return;
+    }
     const int dstPort = C_ProtIp::getDstPort(*segment) & PORT_MASK;
     const int srcPort = C_ProtIp::getSrcPort(*segment) & PORT_MASK;
     const IpAddress srcIp = C_ProtIp::getSrcIp(*segment);
     for (const auto& s : sessions) {
         if (s && s->getLocalPort() == dstPort && s->getRemotePort() == srcPort && s->getRemoteAddress() == srcIp) {
-            s->deliverIncoming(segment.release());
+            s->deliverIncoming(std::move(segment));
             return;
         }
     }
     C_TcpAppService* application = findApplication(dstPort);
     if (!application) {
         logLine(" TCP sluzba dostala paket, pre ktory nie je vytvorena session");
+        drop(std::move(segment), DropReason::NoReceiver);
         return;
     }
     const int slot = freeSlot();
     if (slot < 0) {
         logLine(" TCP sluzba nema volnu session, paket zahodeny");
+        drop(std::move(segment), DropReason::Refused);
         return;
     }
     // The segment only opens the session; its payload is not used.
@@ -210,7 +214,6 @@ void C_ServiceTcp::runTimer()
             passivate();
             continue;
         }
-        realTimeWait(sim, next, timer.get());
-        hold(next);
+        pacedHold(next);
     }
 }

@@ -40,25 +40,25 @@ C_AppService* C_ServiceUdp::findApplication(int port) const
     return nullptr;
 }
 
-void C_ServiceUdp::handleOutgoing(Transaction* item)
+void C_ServiceUdp::handleOutgoing(std::unique_ptr<Transaction> item)
 {
-    ipService->deliverOutgoing(item);
+    ipService->deliverOutgoing(std::move(item));
 }
 
-void C_ServiceUdp::handleIncoming(Transaction* item)
+void C_ServiceUdp::handleIncoming(std::unique_ptr<Transaction> item)
 {
-    auto* packet = static_cast<C_Packet*>(item);
+    auto packet = itemAs<C_Packet>(std::move(item));
     // Read the port behind the IP header, then put the header back as it was.
     const IpAddress src = C_ProtIp::getSrcIp(*packet);
     const IpAddress dst = C_ProtIp::getDstIp(*packet);
     const int ttl = C_ProtIp::getTtl(*packet);
     if (!C_ProtIp::decapsulate(*packet)) {
-        delete packet;
+        drop(std::move(packet), DropReason::Malformed);
         return;
     }
     const int port = C_ProtUdp::getDstPort(*packet);
     if (!C_ProtIp::encapsulate(*packet, src, dst, IP_PROTOCOL_UDP, ttl)) {
-        delete packet;
+        drop(std::move(packet), DropReason::Malformed);
         return;
     }
     C_AppService* application = findApplication(port);
@@ -67,11 +67,11 @@ void C_ServiceUdp::handleIncoming(Transaction* item)
         std::snprintf(text, sizeof text,
                       " prisiel UDP paket na port: '%d', pre ktory nie je registrovana aplikacna sluzba! ", port);
         writeLog(device->getName() + text);
-        delete packet;
+        drop(std::move(packet), DropReason::NoReceiver);
         return;
     }
     if (application->getProcess())
-        deliverAndInterrupt(application->getIncomingQueue(), packet, application->getProcess());
+        deliverAndInterrupt(application->getIncomingQueue(), std::move(packet), application->getProcess());
     else
-        application->getIncomingQueue().insert(packet);
+        application->getIncomingQueue().insert(std::move(packet));
 }

@@ -24,8 +24,8 @@ public:
     int getCount() const { return count; }
 
 protected:
-    void handleOutgoing(Transaction* item) override;
-    void handleIncoming(Transaction* item) override;
+    void handleOutgoing(std::unique_ptr<Transaction> item) override;
+    void handleIncoming(std::unique_ptr<Transaction> item) override;
 
 private:
     struct PortEntry {

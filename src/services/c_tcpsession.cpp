@@ -6,7 +6,7 @@
 
 #include "net/c_device.h"
 #include "net/wakeup.h"
-#include "kernel/realtimewait.h"
+#include "kernel/pacedhold.h"
 #include "kernel/simulationstate.h"
 #include "base/standardrandom.h"
 #include "net/writelog.h"
@@ -93,7 +93,7 @@ std::unique_ptr<C_Packet> C_TcpSession::takeSegment()
 {
     if (incomingQueue.empty())
         return nullptr;
-    return std::unique_ptr<C_Packet>(static_cast<C_Packet*>(incomingQueue.remove()));
+    return incomingQueue.take<C_Packet>();
 }
 
 std::unique_ptr<C_Packet> C_TcpSession::buildSegment(std::unique_ptr<C_Packet> packet, int flags) const
@@ -108,15 +108,14 @@ void C_TcpSession::sendSegment(std::unique_ptr<C_Packet> packet, int flags)
 {
     // A payload too large for the headers is refused and dropped.
     std::unique_ptr<C_Packet> segment = buildSegment(std::move(packet), flags);
-    realTimeWait(process->owner, TCP_SEGMENT_COST, process.get());
-    hold(TCP_SEGMENT_COST);
+    pacedHold(TCP_SEGMENT_COST);
     char text[160];
     std::snprintf(text, sizeof text, ">: f:'%d' s: '%d' a: '%d' src [%d] dst [%d] na IP [%d.%d.%d.%d] ", flags,
                   ownSequence, acknowledgement, localPort, remotePort, remoteAddress.octet(0), remoteAddress.octet(1),
                   remoteAddress.octet(2), remoteAddress.octet(3));
     writeLog("<" + device->getName() + text);
     if (segment)
-        tcp->deliverOutgoing(segment.release());
+        tcp->deliverOutgoing(std::move(segment));
 }
 
 void C_TcpSession::sendEmpty(int flags)
@@ -145,7 +144,7 @@ void C_TcpSession::close()
     deadline = -1.0;
     ownSequence = nextSequence(ownSequence);
     if (std::unique_ptr<C_Packet> segment = buildSegment(std::make_unique<C_Packet>(), TCP_FLAGS_CLOSE))
-        tcp->deliverOutgoing(segment.release());
+        tcp->deliverOutgoing(std::move(segment));
     tcp->restartTimer();
 }
 
@@ -194,8 +193,11 @@ bool C_TcpSession::openActive()
         sendEmpty(TCP_FLAGS_OPEN);
         passivate();
         std::unique_ptr<C_Packet> segment = takeSegment();
-        if (!segment || segmentFlags(*segment) != TCP_FLAGS_OPEN_ANSWER)
-            continue;  // anything else is discarded; the next attempt starts
+        // Anything else is discarded; the next attempt starts.
+        if (!segment || segmentFlags(*segment) != TCP_FLAGS_OPEN_ANSWER) {
+            drop(std::move(segment), DropReason::Unwanted);
+            continue;
+        }
         state = TCP_STATE_OPEN_ANSWERED;
         remoteSequence = segmentSequence(*segment);
         lastAcknowledgement = segmentAcknowledgement(*segment);
@@ -232,7 +234,8 @@ bool C_TcpSession::openActive()
             passivate();
             break;
         default:
-            break;  // discarded; the next round starts at once
+            drop(std::move(segment), DropReason::Unwanted);  // the next round starts at once
+            break;
         }
     }
     return false;
@@ -245,8 +248,10 @@ bool C_TcpSession::openPassive()
         sendEmpty(TCP_FLAGS_OPEN_ANSWER);
         passivate();
         std::unique_ptr<C_Packet> segment = takeSegment();
-        if (!segment || segmentFlags(*segment) != TCP_FLAGS_ACK)
+        if (!segment || segmentFlags(*segment) != TCP_FLAGS_ACK) {
+            drop(std::move(segment), DropReason::Unwanted);
             continue;
+        }
         state = TCP_STATE_ESTABLISHED;
         remoteSequence = segmentSequence(*segment);
         lastAcknowledgement = segmentAcknowledgement(*segment);
@@ -293,7 +298,7 @@ void C_TcpSession::dataLoop()
             if (!handleSegment(std::move(segment)))
                 sleepForGood();
         if (!outgoingQueue.empty() && sequenceGreater(lastAcknowledgement, ownSequence)) {
-            std::unique_ptr<C_Packet> data(static_cast<C_Packet*>(outgoingQueue.remove()));
+            std::unique_ptr<C_Packet> data = outgoingQueue.take<C_Packet>();
             acknowledgement = nextSequence(remoteSequence);
             ownSequence = nextSequence(ownSequence);
             retransmission = std::make_unique<C_Packet>();
@@ -350,22 +355,24 @@ bool C_TcpSession::handleSegment(std::unique_ptr<C_Packet> segment)
         setTimeout(-1);
         return false;
     default:
-        return true;  // discarded
+        drop(std::move(segment), DropReason::Unwanted);
+        return true;
     }
 }
 
 void C_TcpSession::deliverToApplication(std::unique_ptr<C_Packet> payload)
 {
     _process* app = application ? application->getProcess() : nullptr;
-    if (!app)
+    if (!app) {
+        drop(std::move(payload), DropReason::NoReceiver);
         return;
-    application->getIncomingQueue().insert(new C_AppMessage(this, payload.release()));
+    }
+    application->getIncomingQueue().insert(std::make_unique<C_AppMessage>(this, std::move(payload)));
     if (app->idle()) {
         app->activateAfter(_process::current);
     } else if (application->getApplicationState() == TCP_APP_WAITS_FOR_ANSWER) {
         app->cancel();
         app->activateAfter(_process::current);
     }
-    realTimeWait(process->owner, TCP_SEGMENT_COST, process.get());
-    hold(TCP_SEGMENT_COST);
+    pacedHold(TCP_SEGMENT_COST);
 }

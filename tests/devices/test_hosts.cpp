@@ -350,11 +350,11 @@ TEST(HostArp, OverheardRequestFloodKeepsTheMappingInUse)
     lan.bench.runUntil(0.5e9);
     for (int n = 0; n < 2 * ARP_CACHE_CAPACITY; ++n) {
         const MacAddress mac = MacAddress::fromInt(0x0000001'00000ull | unsigned(n));
-        auto* request = new C_Packet();
+        auto request = std::make_unique<C_Packet>();
         C_ProtArp::buildRequestOrReply(*request, mac, MAC_BROADCAST, ip(10, 0, 1 + n / 250, 1 + n % 250),
                                        IP_NOBODY, ARP_REQUEST);
         ASSERT_TRUE(C_ProtEthernet::encapsulate(*request, MAC_BROADCAST, mac, ETHERTYPE_ARP));
-        chatty.getInterface(0)->sendFrame(request);
+        chatty.getInterface(0)->sendFrame(std::move(request));
     }
     lan.bench.runUntil(4e9);
     EXPECT_EQ(lan.bench.count("A neodpovedam na ARP request"), 2 * ARP_CACHE_CAPACITY);

@@ -298,10 +298,10 @@ TEST_F(SwitchTest, AStationSeenOnAnotherInterfaceMovesThere)
     a.send(MAC_C);
     bench.runUntil(100.0);
     // A's address now shows up on interface 1.
-    auto* frame = new C_Packet();
+    auto frame = std::make_unique<C_Packet>();
     (void)frame->setLength(0);
     (void)C_ProtEthernet::encapsulate(*frame, MAC_C, MAC_A, 0x0800);
-    b.getInterface(0)->sendFrame(frame);
+    b.getInterface(0)->sendFrame(std::move(frame));
     bench.runUntil(200.0);
     EXPECT_EQ(sw.lookupMac(MAC_A)->interfaceIndex, 1);
     c.send(MAC_A);
@@ -465,10 +465,10 @@ TEST(CableGoesTest, WaitingFramesGoWithTheCable)
         Station& old = bench.add<Station>("B", MAC_B);
         C_Connection& cable = bench.connect(out, old.getInterface(0));
         for (int i = 0; i < 4; ++i) {
-            auto* frame = new C_Packet();
+            auto frame = std::make_unique<C_Packet>();
             (void)frame->setLength(20);
             (void)C_ProtEthernet::encapsulate(*frame, MAC_B, MAC_A, 0x0800);
-            out->sendFrame(frame);
+            out->sendFrame(std::move(frame));
         }
         ASSERT_GT(out->getPort()->transmitBuffer.getLength(), 0);
         bench.disconnect(cable);

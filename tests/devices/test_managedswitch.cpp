@@ -122,10 +122,10 @@ TEST_F(MSwitchTest, AnAddressSeenOnAnotherPortMovesAndACableThatGoesTakesItsAddr
     bench.runUntil(bench.now() + 1e6);
     ASSERT_EQ(sw.lookupMac("00000000000a")->interfaceIndex, 0);
     // A's address shows up behind port 1.
-    auto* frame = new C_Packet();
+    auto frame = std::make_unique<C_Packet>();
     (void)frame->setLength(20);
     (void)C_ProtEthernet::encapsulate(*frame, MAC_BROADCAST, "00000000000a", 0x0800);
-    b.getInterface(0)->sendFrame(frame);
+    b.getInterface(0)->sendFrame(std::move(frame));
     bench.runUntil(bench.now() + 1e6);
     EXPECT_EQ(sw.lookupMac("00000000000a")->interfaceIndex, 1);
     bench.disconnect(cableB);

@@ -166,9 +166,9 @@ struct InjectCase {
 
 class RouterInjected : public ::testing::TestWithParam<InjectCase> {};
 
-C_Packet* datagram(IpAddress src, IpAddress dst, int protocol, int ttl)
+std::unique_ptr<C_Packet> datagram(IpAddress src, IpAddress dst, int protocol, int ttl)
 {
-    auto* p = new C_Packet();
+    auto p = std::make_unique<C_Packet>();
     if (protocol == IP_PROTOCOL_ICMP)
         EXPECT_TRUE(C_ProtIcmp::encapsulate(*p, ICMP_ECHO_REQUEST, 0, 0, 1));
     else
@@ -227,9 +227,9 @@ TEST(RouterForwarding, BroadcastLeavesForAllStationsWithoutALookup)
     Chain n(1);
     // The table covers nothing that would match the broadcast address.
     ASSERT_EQ(n.router(0).getRouteTable().lookupRoute(ip(255, 255, 255, 255)), nullptr);
-    C_Packet* p = datagram(ip(192, 168, 0, 1), ip(255, 255, 255, 255), IP_PROTOCOL_UDP, 64);
+    std::unique_ptr<C_Packet> p = datagram(ip(192, 168, 0, 1), ip(255, 255, 255, 255), IP_PROTOCOL_UDP, 64);
     p->setInterfaceIndex(0);
-    n.router(0).getIpRouterService()->deliverOutgoing(p);
+    n.router(0).getIpRouterService()->deliverOutgoing(std::move(p));
     n.bench.runUntil(1e6);
     EXPECT_TRUE(n.bench.logged("A prisiel UDP paket na port: '9', pre ktory nie je registrovana aplikacna sluzba! "));
     EXPECT_FALSE(n.bench.logged("R0 poslal ziadost o MAC pre IP:  255.255.255.255"));
@@ -239,9 +239,9 @@ TEST(RouterForwarding, OwnPacketsThroughAnUnusableInterfaceAreDropped)
 {
     Chain n(1);
     n.router(0).getRouterInterface(0)->setAdminShutdown(1);
-    C_Packet* p = datagram(ip(192, 168, 0, 1), ip(255, 255, 255, 255), IP_PROTOCOL_UDP, 64);
+    std::unique_ptr<C_Packet> p = datagram(ip(192, 168, 0, 1), ip(255, 255, 255, 255), IP_PROTOCOL_UDP, 64);
     p->setInterfaceIndex(0);
-    n.router(0).getIpRouterService()->deliverOutgoing(p);
+    n.router(0).getIpRouterService()->deliverOutgoing(std::move(p));
     n.bench.runUntil(1e6);
     EXPECT_FALSE(n.bench.logged("A prisiel UDP paket na port: '9', pre ktory nie je registrovana aplikacna sluzba! "));
 }

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "kernel/pacedhold.h"
 #include "kernel/realtimewait.h"
 #include "support/globalfixture.h"
 #include "support/testsim.h"
@@ -211,12 +212,11 @@ TEST_F(PacerTest, TheClockNeverRunsAheadAcrossAnyGap)
             passivate();
         }
     });
-    FnProcess ticker("ticker", &sim, [&](FnProcess& self) {
+    FnProcess ticker("ticker", &sim, [&](FnProcess&) {
         start = Clock::now();
         for (int i = 0; i < 4; ++i) {
             helper.activate(0.5e9);  // wakes half-way, then passivates
-            realTimeWait(&sim, 1e9, &self);
-            hold(1e9);
+            pacedHold(1e9);
             note();
         }
         pacer().requestStop();  // the system process's jump to the end is not paced

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "kernel/entity.h"
@@ -78,6 +79,36 @@ TEST(Queue, FifoOrderAndAccessors)
         EXPECT_EQ(q.remove(), &x);
     EXPECT_TRUE(q.empty());
     EXPECT_FALSE(t[0].inList());
+}
+
+// A transaction that counts its living instances.
+struct Counted : Transaction {
+    static inline int alive = 0;
+    int tag;
+    explicit Counted(int tag) : tag(tag) { ++alive; }
+    ~Counted() override { --alive; }
+};
+
+TEST(Queue, OwnsWhatItHoldsAndHandsTheFirstItemOver)
+{
+    TestSimulation sim;
+    {
+        FifoQueue q(&sim, "owning", -1);
+        for (int tag = 1; tag <= 3; ++tag)
+            q.insert(std::make_unique<Counted>(tag));
+        EXPECT_EQ(q.getLength(), 3);
+        std::unique_ptr<Counted> first = q.take<Counted>();
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->tag, 1);
+        EXPECT_FALSE(first->inList());
+        EXPECT_EQ(q.getLength(), 2);
+        EXPECT_EQ(q.transOut, 1);
+        std::unique_ptr<Transaction> second = q.take();
+        EXPECT_EQ(static_cast<Counted*>(second.get())->tag, 2);
+        EXPECT_EQ(Counted::alive, 3);
+    }
+    // The queue took the third with it; the two taken went with their owners.
+    EXPECT_EQ(Counted::alive, 0);
 }
 
 TEST(Queue, UnlimitedSizeNeverFull)

@@ -76,12 +76,58 @@ TEST(Packet, InterfaceIndexTravelsWithKernelCopies)
 
 TEST(Packet, WaitsInKernelLists)
 {
+    const long before = C_Packet::alive();
     Head queue;
     auto* p = new C_Packet;
     p->into(&queue);
     EXPECT_EQ(queue.first(), p);
     queue.clear();  // deletes the packet
     EXPECT_TRUE(queue.empty());
+    EXPECT_EQ(C_Packet::alive(), before);
+}
+
+TEST(Packet, AliveCountsEveryPacketUntilItIsDestroyed)
+{
+    const long before = C_Packet::alive();
+    {
+        C_Packet onStack;
+        const Bytes b{1, 2, 3};
+        auto fromBytes = std::make_unique<C_Packet>(b.data(), 3);
+        std::unique_ptr<C_Packet> copy = C_Packet::copyOf(*fromBytes);
+        EXPECT_EQ(C_Packet::alive() - before, 3);
+        // Destroyed as a kernel transaction: the count follows.
+        std::unique_ptr<Transaction> asTransaction = std::move(copy);
+        asTransaction.reset();
+        EXPECT_EQ(C_Packet::alive() - before, 2);
+    }
+    EXPECT_EQ(C_Packet::alive(), before);
+}
+
+TEST(Packet, CopyOfSharesTheContentsWithFreshKernelFields)
+{
+    std::unique_ptr<C_Packet> src(filledPacket({7, 8, 9}));
+    src->setInterfaceIndex(5);
+    src->value = 2.5;
+    std::unique_ptr<C_Packet> copy = C_Packet::copyOf(*src);
+    EXPECT_EQ(used(*copy), (Bytes{7, 8, 9}));
+    EXPECT_EQ(copy->data()[PACKET_BUFFER_SIZE - 1], FILL);
+    EXPECT_EQ(copy->interfaceIndex(), 0);
+    EXPECT_EQ(copy->value, 0.0);
+    // Writing to the copy leaves the source as it was.
+    copy->data()[0] = 1;
+    EXPECT_EQ(src->data()[0], 7);
+}
+
+TEST(Packet, DropDestroysThePacketAndCountsItsReason)
+{
+    const long before = C_Packet::alive();
+    const long noRoute = dropCount(DropReason::NoRoute), noCable = dropCount(DropReason::NoCable);
+    drop(std::make_unique<C_Packet>(), DropReason::NoRoute);
+    drop(std::make_unique<C_Packet>(), DropReason::NoRoute);
+    drop(nullptr, DropReason::NoCable);  // nothing to drop
+    EXPECT_EQ(dropCount(DropReason::NoRoute) - noRoute, 2);
+    EXPECT_EQ(dropCount(DropReason::NoCable), noCable);
+    EXPECT_EQ(C_Packet::alive(), before);
 }
 
 TEST(Packet, PrependAndRemoveFrontMoveTheBytesInUse)

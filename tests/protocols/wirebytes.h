@@ -2,6 +2,7 @@
 // Helpers for golden byte vectors of the header tests.
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <initializer_list>
 #include <string_view>
 #include <vector>
@@ -36,9 +37,9 @@ inline Bytes zeros(int n) { return Bytes(static_cast<std::size_t>(n), 0); }
 inline Bytes used(const C_Packet& p) { return Bytes(p.bytes().begin(), p.bytes().end()); }
 
 // A packet whose whole buffer is FILL and whose first bytes are `payload`.
-inline C_Packet* filledPacket(const Bytes& payload = {})
+inline std::unique_ptr<C_Packet> filledPacket(const Bytes& payload = {})
 {
-    auto* p = new C_Packet;
+    auto p = std::make_unique<C_Packet>();
     std::memset(p->data(), FILL, PACKET_BUFFER_SIZE);
     if (!payload.empty())
         std::memcpy(p->data(), payload.data(), payload.size());

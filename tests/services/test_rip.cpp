@@ -143,13 +143,13 @@ struct Receiver : ::testing::Test {
     }
     void receive(const std::vector<RipEntry>& entries, IpAddress source = ip(10, 0, 0, 2))
     {
-        auto* p = new C_Packet();
+        auto p = std::make_unique<C_Packet>();
         C_ProtRip::startMessage(*p, RIP_COMMAND_RESPONSE);
         for (const RipEntry& e : entries)
             (void)C_ProtRip::addEntry(*p, e);
         ASSERT_TRUE(C_ProtUdp::encapsulate(*p, RIP_PORT, RIP_PORT));
         ASSERT_TRUE(C_ProtIp::encapsulate(*p, source, ip(255, 255, 255, 255), IP_PROTOCOL_UDP, 127));
-        deliverAndInterrupt(rip.getIncomingQueue(), p, rip.getProcess());
+        deliverAndInterrupt(rip.getIncomingQueue(), std::move(p), rip.getProcess());
         bench.runUntil(bench.now() + 1e3);
     }
     const RouteEntry* route(IpAddress n) { return r.getRouteTable().lookupRoute(n); }

@@ -44,14 +44,13 @@ public:
             auto* app = static_cast<RecordingApp*>(service);
             for (;;) {
                 while (!app->getIncomingQueue().empty()) {
-                    auto* p = static_cast<C_Packet*>(app->getIncomingQueue().remove());
+                    std::unique_ptr<C_Packet> p = app->getIncomingQueue().take<C_Packet>();
                     const IpAddress src = C_ProtIp::getSrcIp(*p);
                     if (C_ProtIp::decapsulate(*p)) {
                         const int port = C_ProtUdp::getDstPort(*p);
                         if (C_ProtUdp::decapsulate(*p))
                             app->received.push_back({owner->time(), src, port, p->data()[0]});
                     }
-                    delete p;
                 }
                 if (app->waitFor > 0)
                     hold(app->waitFor);
@@ -87,19 +86,19 @@ protected:
     // Sends a one-byte datagram from A through its UDP service.
     void sendUdp(IpAddress dst, int port, int byte = 0x5A)
     {
-        auto* p = new C_Packet();
+        auto p = std::make_unique<C_Packet>();
         ASSERT_TRUE(p->setLength(1));
         p->data()[0] = std::uint8_t(byte);
         ASSERT_TRUE(C_ProtUdp::encapsulate(*p, 1000, port));
         ASSERT_TRUE(C_ProtIp::encapsulate(*p, IP_A, dst, IP_PROTOCOL_UDP, 127));
-        a.getUdpService()->deliverOutgoing(p);
+        a.getUdpService()->deliverOutgoing(std::move(p));
     }
     // Sends an empty IP packet of the given protocol from A's IP service.
     void sendIp(IpAddress dst, int protocol)
     {
-        auto* p = new C_Packet();
+        auto p = std::make_unique<C_Packet>();
         ASSERT_TRUE(C_ProtIp::encapsulate(*p, IP_A, dst, protocol, 127));
-        a.getIpService()->deliverOutgoing(p);
+        a.getIpService()->deliverOutgoing(std::move(p));
     }
 };
 
@@ -191,10 +190,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ServicesTest, BroadcastEchoRequestIsAnsweredByEveryHostThatHearsIt)
 {
     a.setDefaultGateway(IP_B);
-    auto* p = new C_Packet();
+    auto p = std::make_unique<C_Packet>();
     ASSERT_TRUE(C_ProtIcmp::encapsulate(*p, ICMP_ECHO_REQUEST, 0, 0, 1));
     ASSERT_TRUE(C_ProtIp::encapsulate(*p, IP_A, BROADCAST, IP_PROTOCOL_ICMP, 127));
-    a.getIpService()->deliverOutgoing(p);
+    a.getIpService()->deliverOutgoing(std::move(p));
     bench.runUntil(1e6);
     EXPECT_EQ(bench.count("A odpoveda na 'echo request' paket"), 1);
     EXPECT_EQ(bench.count("B odpoveda na 'echo request' paket"), 1);

@@ -282,11 +282,11 @@ TEST_F(StpTest, KindsThatDoNotFitTheRoleAreUnknown)
     EXPECT_TRUE(loggedNow("S  Root prisiel neznamy"));
 
     setState(STP_FORWARDING, false, {true, true, false});
-    auto* odd = new C_Packet();
+    auto odd = std::make_unique<C_Packet>();
     C_ProtStp::buildConfig(*odd, BPDU_KIND_HELLO, 0x8000, "000000000001", 0, 0x8000, "000000000001", 0, 0, 20, 2, 15);
     odd->data()[4] = 0x40;  // no such flags
     (void)C_ProtEthernet::encapsulate(*odd, MAC_STP_GROUP, "0000000000a0", ETHERTYPE_STP);
-    probe[0]->iface().sendFrame(odd);
+    probe[0]->iface().sendFrame(std::move(odd));
     run();
     EXPECT_TRUE(loggedNow("S  prisiel neznamy"));
 }

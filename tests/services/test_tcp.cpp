@@ -36,7 +36,7 @@ public:
             auto* app = static_cast<RecordingApp*>(service);
             for (;;) {
                 while (!app->getIncomingQueue().empty()) {
-                    std::unique_ptr<C_AppMessage> m(static_cast<C_AppMessage*>(app->getIncomingQueue().remove()));
+                    std::unique_ptr<C_AppMessage> m = app->getIncomingQueue().take<C_AppMessage>();
                     const auto bytes = m->getPacket().bytes();
                     app->received.emplace_back(bytes.begin(), bytes.end());
                 }
@@ -59,9 +59,9 @@ struct Segment {
     int dstPort;
 };
 
-C_Packet* make(const Segment& s)
+std::unique_ptr<C_Packet> make(const Segment& s)
 {
-    auto* p = new C_Packet(s.payload.data(), int(s.payload.size()));
+    auto p = std::make_unique<C_Packet>(s.payload.data(), int(s.payload.size()));
     EXPECT_TRUE(C_ProtTcp::encapsulate(*p, PEER_PORT, s.dstPort, s.seq, s.ack, s.flags));
     EXPECT_TRUE(C_ProtIp::encapsulate(*p, REMOTE, LOCAL, IP_PROTOCOL_TCP, 128));
     return p;
@@ -164,8 +164,8 @@ TEST_F(Established, DataIsDeliveredOnceAndARepeatIsAnsweredWithTheLastSegment)
 
 TEST_F(Established, QueuedDataWaitsForTheAcknowledgement)
 {
-    session()->deliverOutgoing(new C_Packet("one", 3));
-    session()->deliverOutgoing(new C_Packet("two", 3));
+    session()->deliverOutgoing(std::make_unique<C_Packet>("one", 3));
+    session()->deliverOutgoing(std::make_unique<C_Packet>("two", 3));
     bench.runUntil(bench.now() + 1000);
     EXPECT_EQ(sent(TCP_FLAGS_DATA), 1);
     EXPECT_EQ(session()->getState(), TCP_STATE_DATA_SENT);
@@ -176,7 +176,7 @@ TEST_F(Established, QueuedDataWaitsForTheAcknowledgement)
 
 TEST_F(Established, UnacknowledgedDataIsResentThreeTimesThenTheSessionSleeps)
 {
-    session()->deliverOutgoing(new C_Packet("one", 3));
+    session()->deliverOutgoing(std::make_unique<C_Packet>("one", 3));
     bench.runUntil(bench.now() + 1e6);
     EXPECT_EQ(sent(TCP_FLAGS_DATA), 1 + TCP_MAX_RETRIES);
     EXPECT_GT(session()->getDeadline(), bench.now() + TCP_GIVE_UP_LIFETIME - 1e6);
@@ -192,7 +192,7 @@ class GaveUp : public Established, public ::testing::WithParamInterface<bool> {}
 TEST_P(GaveUp, SilentPeerIsReleasedAfterTheLifetime)
 {
     if (GetParam())
-        session()->deliverOutgoing(new C_Packet("one", 3));
+        session()->deliverOutgoing(std::make_unique<C_Packet>("one", 3));
     bench.runUntil(bench.now() + 1e8);
     ASSERT_NE(session(), nullptr);
     const double gaveUp = session()->getDeadline() - TCP_GIVE_UP_LIFETIME;

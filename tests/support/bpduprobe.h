@@ -2,6 +2,7 @@
 // A spanning-tree neighbour for managed-switch tests: one interface that
 // sends hand-made BPDUs and data frames and records every frame it receives
 // with its BPDU kind.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,13 +55,12 @@ public:
                 passivate();
                 continue;
             }
-            auto* frame = static_cast<C_Packet*>(port.receiveBuffer.remove());
+            std::unique_ptr<C_Packet> frame = port.receiveBuffer.take<C_Packet>();
             ProbeFrame r{C_ProtEthernet::getSrcMac(*frame), C_ProtEthernet::getDstMac(*frame), 0,
                          {frame->data(), frame->data() + frame->length()}};
             if (r.dst == MAC_STP_GROUP && C_ProtEthernet::decapsulate(*frame))
                 r.kind = C_ProtStp::classify(*frame);
             received.push_back(std::move(r));
-            delete frame;
         }
     }
     std::vector<ProbeFrame> received;
@@ -75,23 +75,23 @@ public:
 
     void sendConfig(const BpduFields& f)
     {
-        auto* frame = new C_Packet();
+        auto frame = std::make_unique<C_Packet>();
         C_ProtStp::buildConfig(*frame, f.kind, f.rootPriority, f.rootMac, f.rootPathCost, f.bridgePriority,
                                f.bridgeMac, f.portId, 0, f.maxAge, f.helloTime, f.forwardDelay);
-        emit(frame);
+        emit(std::move(frame));
     }
     void sendTcn()
     {
-        auto* frame = new C_Packet();
+        auto frame = std::make_unique<C_Packet>();
         C_ProtStp::buildTcn(*frame);
-        emit(frame);
+        emit(std::move(frame));
     }
     void sendData(MacAddress dst)
     {
-        auto* frame = new C_Packet();
+        auto frame = std::make_unique<C_Packet>();
         (void)frame->setLength(20);
         (void)C_ProtEthernet::encapsulate(*frame, dst, iface().getMac(), ETHERTYPE_IP);
-        iface().sendFrame(frame);
+        iface().sendFrame(std::move(frame));
     }
 
     C_InterfaceProbe& iface() { return *static_cast<C_InterfaceProbe*>(getInterface(0)); }
@@ -105,10 +105,10 @@ public:
     }
 
 private:
-    void emit(C_Packet* frame)
+    void emit(std::unique_ptr<C_Packet> frame)
     {
         (void)C_ProtEthernet::encapsulate(*frame, MAC_STP_GROUP, iface().getMac(), ETHERTYPE_STP);
-        iface().sendFrame(frame);
+        iface().sendFrame(std::move(frame));
     }
 };
 

@@ -3,6 +3,12 @@
 // test's own stack, devices and cables built in code, and the event log
 // collected line by line.
 //
+// When the bench ends it stops the run the way the application does (every
+// process sees the stop and passivates) and checks what a finished run must
+// leave: no process still scheduled and, once the devices and cables are
+// gone, no packet alive that the bench made. In the tests a failure is a
+// test failure; elsewhere (benchmarks) it ends the program.
+//
 //   NetworkBench bench;
 //   auto& sw = bench.add<C_Switch>("S");  sw.addInterfaces("...", 4);
 //   bench.connect(a.getInterface(0), sw.getInterface(0));
@@ -10,9 +16,15 @@
 //   EXPECT_TRUE(bench.logged("S  (SWITCH)STARTED!"));
 #include <algorithm>
 #include <cfloat>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
+
+#ifdef KELVARAN_GTEST
+#include <gtest/gtest.h>
+#endif
 
 #include "net/c_device.h"
 #include "net/logsink.h"
@@ -20,13 +32,14 @@
 #include "kernel/simulationstate.h"
 #include "net/writelog.h"
 #include "net/c_connection.h"
+#include "protocols/c_packet.h"
 #include "support/testsim.h"
 
 namespace testing_support {
 
 class NetworkBench {
 public:
-    NetworkBench() : sim(DBL_MAX, "network")
+    NetworkBench() : sim(DBL_MAX, "network"), packetsBefore(C_Packet::alive())
     {
         setSimulationStopping(0);
         pacer().clearStop();
@@ -37,11 +50,16 @@ public:
     }
     ~NetworkBench()
     {
+        const std::string scheduled = endRun();
         connections.clear();
         devices.clear();
+        const long leaked = C_Packet::alive() - packetsBefore;
         setSimulatorInstance(nullptr);
         logSink().clear();
         pacer().setSpeed(Pacer::REAL_TIME);
+        setSimulationStopping(0);
+        check(scheduled.empty(), "still scheduled after the stop:" + scheduled);
+        check(leaked == 0, std::to_string(leaked) + " packet(s) alive after the bench");
     }
     NetworkBench(const NetworkBench&) = delete;
     NetworkBench& operator=(const NetworkBench&) = delete;
@@ -79,6 +97,30 @@ public:
     }
     double now() const { return sim.time(); }
 
+    // Stops the run: detaches the consoles, sets the stop flag and lets the
+    // clock go on until every process has seen it, so that only the test's
+    // own (main) process is scheduled. Returns the names of the processes
+    // still scheduled after END_ROUNDS wake-ups (empty when none is).
+    std::string endRun()
+    {
+        // The test's consoles may be gone already: what a process still
+        // writes on its way to the stop goes nowhere.
+        for (auto& d : devices)
+            d->setConsole(nullptr);
+        setSimulationStopping(1);
+        for (int round = 0; round < END_ROUNDS; ++round) {
+            const EventNotice* next = firstOther();
+            if (!next)
+                break;
+            hold(next->time - sim.time());
+        }
+        std::string names;
+        for (const EventNotice* n : sim.eventList.snapshot())
+            if (const _process* p = processOf(n); p != _process::current)
+                names += std::string(" ") + (p ? p->getName() : "(not a process)");
+        return names;
+    }
+
     // Every log line so far, the time stamps included.
     const std::vector<std::string>& log()
     {
@@ -104,6 +146,34 @@ public:
     TestSimulation sim;
 
 private:
+    static constexpr int END_ROUNDS = 100000;
+
+    static const _process* processOf(const EventNotice* n)
+    {
+        return n->isKind(ProcessNotice::PROCESS_KIND) ? static_cast<const ProcessNotice*>(n)->process : nullptr;
+    }
+    // The first notice of another process than the running one (whose
+    // notice stands first while it runs), or null.
+    const EventNotice* firstOther() const
+    {
+        const EventNotice* first = sim.eventList.firstNotice();
+        if (first && processOf(first) == _process::current)
+            return sim.eventList.successor(first);
+        return first;
+    }
+    static void check(bool ok, const std::string& what)
+    {
+#ifdef KELVARAN_GTEST
+        EXPECT_TRUE(ok) << what;
+#else
+        if (!ok) {
+            std::fprintf(stderr, "network bench: %s\n", what.c_str());
+            std::abort();
+        }
+#endif
+    }
+
+    long packetsBefore;
     std::vector<std::unique_ptr<C_Connection>> connections;
     std::vector<std::unique_ptr<C_Device>> devices;
     std::vector<std::string> lines;

@@ -1,6 +1,7 @@
 #pragma once
 // A minimal frame endpoint for layer-2 tests: one interface that records
 // every frame it receives and sends Ethernet frames on request.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,10 +30,9 @@ public:
                 passivate();
                 continue;
             }
-            auto* frame = static_cast<C_Packet*>(port.receiveBuffer.remove());
+            std::unique_ptr<C_Packet> frame = port.receiveBuffer.take<C_Packet>();
             received.push_back({process->owner->time(), C_ProtEthernet::getSrcMac(*frame),
                                 C_ProtEthernet::getDstMac(*frame), frame->length()});
-            delete frame;
         }
     }
     std::vector<ReceivedFrame> received;
@@ -48,10 +48,10 @@ public:
     // Sends a frame of `payload` bytes to dst.
     void send(MacAddress dst, int payload = 20)
     {
-        auto* frame = new C_Packet();
+        auto frame = std::make_unique<C_Packet>();
         (void)frame->setLength(payload);
         (void)C_ProtEthernet::encapsulate(*frame, dst, iface().getMac(), 0x0800);
-        iface().sendFrame(frame);
+        iface().sendFrame(std::move(frame));
     }
     C_InterfaceStation& iface() { return *static_cast<C_InterfaceStation*>(getInterface(0)); }
     const std::vector<ReceivedFrame>& received() { return iface().received; }

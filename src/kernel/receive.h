@@ -1,0 +1,43 @@
+#pragma once
+// Waiting for an item with a time-out.
+//
+// A producer hands an item to its receiving process with putAndWake(): the
+// item joins the queue and the receiver runs right after the producer
+// suspends, whatever it was doing: a wait in receive() ends there, and so
+// does any other hold of the receiver (an idle receiver is activated).
+// The receiver waits with receive(): a paced hold (see pacedhold.h) of the
+// time-out, which the next putAndWake() ends early. It then takes the first
+// item of the queue, or null when the queue is empty: the time-out passed.
+// awaitItem() is the same wait, leaving the item in the queue.
+//
+// The wait is for the next arrival: an item already queued when it begins
+// does not shorten it, it is taken when the wait ends (deliberate: a
+// receiver that wants it at once checks the queue first). When the time-out
+// and a delivery fall on one instant the event order decides: a producer
+// that runs first delivers in time; a time-out that comes first returns
+// null, and the delivery then wakes the receiver again.
+#include <memory>
+
+#include "kernel/entity.h"
+#include "kernel/process.h"
+
+// Queues `item` and wakes `receiver` right after the current process,
+// which must be another process.
+void putAndWake(Queue& queue, std::unique_ptr<Transaction> item, _process* receiver);
+
+// The current process waits up to `timeout` for a delivery; true when the
+// queue then holds an item, which stays in it.
+bool awaitItem(Queue& queue, double timeout);
+// The same, taking the first item; null when none.
+std::unique_ptr<Transaction> receive(Queue& queue, double timeout);
+// The same with the time-out counted from `since` (not after now): what is
+// left of it, none when it has passed. A zero wait still yields to the
+// processes due now.
+std::unique_ptr<Transaction> receive(Queue& queue, double timeout, double since);
+
+// receive() from a queue of T items, owning what it returns.
+template <class T, class... Times>
+std::unique_ptr<T> receiveAs(Queue& queue, Times... times)
+{
+    return std::unique_ptr<T>(static_cast<T*>(receive(queue, times...).release()));
+}
