@@ -110,6 +110,7 @@ void C_InterfaceHost::processBody()
         if (!port.receiveBuffer.empty()) {
             std::unique_ptr<C_Packet> frame(static_cast<C_Packet*>(port.receiveBuffer.remove()));
             useInterfaceCpu(INTERFACE_FRAME_COST);
+            frameRead(INTERFACE_FRAME_COST);
             receiveFrame(frame.release());
         }
         if (!outgoingQueue.empty()) {

@@ -118,6 +118,7 @@ void C_InterfaceRouter::processBody()
         if (!port.receiveBuffer.empty()) {
             std::unique_ptr<C_Packet> frame(static_cast<C_Packet*>(port.receiveBuffer.remove()));
             useInterfaceCpu(INTERFACE_FRAME_COST);
+            frameRead(INTERFACE_FRAME_COST);
             if (!stillUsable())
                 continue;
             receiveFrame(frame.release());

@@ -151,7 +151,7 @@ void C_Interface::expirePending()
         bool waiting = false;
         double next = 0.0;
         for (auto it = pendingPackets.begin(); it != pendingPackets.end();) {
-            const double deadline = it->enqueued + ARP_WAIT_LIMIT;
+            const double deadline = it->enqueued + ARP_WAIT_LIMIT + (readingTime - it->readingBefore);
             if (timeReached(deadline, now)) {
                 writeLog(JoinedText{device->getName(), " vyhadzuje z cakajucich paketov paket s dst IP: "},
                          C_ProtIp::getDstIp(*it->packet));
@@ -197,6 +197,6 @@ void C_Interface::sendToNextHop(C_Packet* packet, IpAddress nextHop)
     else
         delete request;
     writeLog(JoinedText{device->getName(), " poslal ziadost o MAC pre IP: "}, nextHop);
-    pendingPackets.push_back(PendingPacket{packet, process->owner->time(), nextHop});
+    pendingPackets.push_back(PendingPacket{packet, process->owner->time(), nextHop, readingTime});
     schedule(timeoutProcess.get(), ARP_WAIT_LIMIT);
 }
