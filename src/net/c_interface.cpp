@@ -1,5 +1,6 @@
 #include "net/c_interface.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "net/c_arpcache.h"
@@ -151,7 +152,8 @@ void C_Interface::expirePending()
         bool waiting = false;
         double next = 0.0;
         for (auto it = pendingPackets.begin(); it != pendingPackets.end();) {
-            const double deadline = it->enqueued + ARP_WAIT_LIMIT + (readingTime - it->readingBefore);
+            const double deadline =
+                it->enqueued + std::min(ARP_WAIT_LIMIT + (readingTime - it->readingBefore), ARP_WAIT_MOST);
             if (timeReached(deadline, now)) {
                 writeLog(JoinedText{device->getName(), " vyhadzuje z cakajucich paketov paket s dst IP: "},
                          C_ProtIp::getDstIp(*it->packet));

@@ -24,6 +24,9 @@ inline constexpr double INTERFACE_FRAME_COST = 50.0;
 // meanwhile (the reply may be among them: under a broadcast storm it
 // queues behind every other station's request).
 inline constexpr double ARP_WAIT_LIMIT = 25000.0;
+// The longest wait whatever the reading time (an interface that never stops
+// reading, as in a broadcast loop, still drops what it cannot send).
+inline constexpr double ARP_WAIT_MOST = 1000000000.0;
 inline constexpr int LINK_DOWN = 1;
 inline constexpr int LINK_UP = 2;
 
