@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 #include <vector>
 
@@ -106,15 +107,22 @@ struct Run {
     long pendingDropped = 0;
 };
 
-// Takes the log lines written so far, counting those of interest.
-void takeLog(Run& run)
+// Counts the log lines of interest as they are written (the tail alone
+// would lose them when a step writes more lines than it keeps).
+void countLog(Run& run)
 {
-    for (const std::string& line : logSink().drain()) {
-        if (line.find(" poslal ziadost o MAC pre IP: ") != std::string::npos)
+    logSink().setTee([&run](std::string_view line) {
+        if (line.find(" poslal ziadost o MAC pre IP: ") != std::string_view::npos)
             ++run.arpRequests;
-        else if (line.find(" vyhadzuje z cakajucich paketov paket") != std::string::npos)
+        else if (line.find(" vyhadzuje z cakajucich paketov paket") != std::string_view::npos)
             ++run.pendingDropped;
-    }
+    });
+}
+
+// Takes the log lines written so far, as a front end would.
+void takeLog()
+{
+    (void)logSink().drain();
 }
 
 // Runs the bench for `duration` ns in steps, emptying the log and sampling
@@ -131,11 +139,12 @@ void runMeasured(NetworkBench& bench, double duration, Run& run, const std::vect
     };
     long framesBefore = 0;
     std::uint64_t allocationsBefore = 0;
+    countLog(run);
     const auto began = std::chrono::steady_clock::now();
     start();
     for (double t = STEP; t <= duration; t += STEP) {
         bench.runUntil(t);
-        takeLog(run);
+        takeLog();
         run.peakMb = std::max(run.peakMb, residentMb());
         if (t == WARM_UP) {
             framesBefore = framesSoFar();
@@ -144,7 +153,8 @@ void runMeasured(NetworkBench& bench, double duration, Run& run, const std::vect
     }
     run.wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     run.allocations += heapAllocations() - allocationsBefore;
-    takeLog(run);
+    takeLog();
+    logSink().setTee(nullptr);
     run.simulated += bench.now() * 1e-9;
     run.frames += framesSoFar() - framesBefore;
 }

@@ -112,6 +112,7 @@ void C_InterfaceHost::processBody()
         if (!port.receiveBuffer.empty()) {
             std::unique_ptr<C_Packet> frame = port.receiveBuffer.take<C_Packet>();
             useInterfaceCpu(INTERFACE_FRAME_COST);
+            frameRead(INTERFACE_FRAME_COST);
             receiveFrame(std::move(frame));
         }
         if (!outgoingQueue.empty()) {

@@ -2,8 +2,8 @@
 // The interface of a host. Its process takes one received frame and one
 // outgoing IP packet per pass: it accepts frames for its MAC or the
 // broadcast, answers and learns from ARP, hands IP packets to the host's IP
-// service, resolves next hops and keeps packets waiting (at most
-// ARP_WAIT_LIMIT ns) for the ARP reply about theirs.
+// service, resolves next hops and keeps packets waiting (ARP_WAIT_LIMIT ns
+// beside the time spent reading frames) for the ARP reply about theirs.
 #include <memory>
 #include <string>
 

@@ -118,6 +118,7 @@ void C_InterfaceRouter::processBody()
         if (!port.receiveBuffer.empty()) {
             std::unique_ptr<C_Packet> frame = port.receiveBuffer.take<C_Packet>();
             useInterfaceCpu(INTERFACE_FRAME_COST);
+            frameRead(INTERFACE_FRAME_COST);
             if (!stillUsable()) {
                 drop(std::move(frame), DropReason::LinkDown);
                 continue;

@@ -43,16 +43,44 @@ void CKelvaranDoc::removeConnection(const CWSConnection* connection)
 
 CWSElement* CKelvaranDoc::findElement(std::uint32_t number) const
 {
-    for (auto& e : elements)
-        if (e->number == number && e->kind != KIND_PLACEHOLDER)
-            return e.get();
-    return nullptr;
+    auto hit = [&]() -> CWSElement* {
+        const auto it = byNumber.find(number);
+        if (it == byNumber.end() || it->second >= elements.size())
+            return nullptr;
+        CWSElement* e = elements[it->second].get();
+        return e->number == number && e->kind != KIND_PLACEHOLDER ? e : nullptr;
+    };
+    if (CWSElement* e = hit())
+        return e;
+    reindex();
+    return hit();
 }
 
 CWSElement* CKelvaranDoc::findByName(const std::string& name) const
 {
-    for (auto& e : elements)
-        if (e->isDevice() && e->data.name == name)
-            return e.get();
-    return nullptr;
+    auto hit = [&]() -> CWSElement* {
+        const auto it = byName.find(name);
+        if (it == byName.end() || it->second >= elements.size())
+            return nullptr;
+        CWSElement* e = elements[it->second].get();
+        return e->isDevice() && e->data.name == name ? e : nullptr;
+    };
+    if (CWSElement* e = hit())
+        return e;
+    reindex();
+    return hit();
+}
+
+// The first position of every number and name, as the plain scans find them.
+void CKelvaranDoc::reindex() const
+{
+    byNumber.clear();
+    byName.clear();
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        const CWSElement& e = *elements[i];
+        if (e.kind != KIND_PLACEHOLDER)
+            byNumber.try_emplace(e.number, i);
+        if (e.isDevice())
+            byName.try_emplace(e.data.name, i);
+    }
 }

@@ -4,6 +4,8 @@
 // current tool and the selected element.
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "document/cwselement.h"
@@ -21,6 +23,9 @@ public:
     void removeElement(const CWSElement* element);
     void removeConnection(const CWSConnection* connection);
 
+    // Element numbers and device names are unique in a document: both
+    // lookups go through an index of positions, checked on every hit and
+    // rebuilt in one pass on a miss.
     CWSElement* findElement(std::uint32_t number) const;
     CWSElement* findByName(const std::string& name) const;
     CWSElement& placeholder() const { return *elements.front(); }
@@ -30,4 +35,10 @@ public:
     std::int32_t elementCounter = 0;
     std::int32_t currentTool = KIND_NONE;
     CWSElement* selected = nullptr;
+
+private:
+    void reindex() const;
+
+    mutable std::unordered_map<std::uint32_t, std::size_t> byNumber;
+    mutable std::unordered_map<std::string, std::size_t> byName;
 };

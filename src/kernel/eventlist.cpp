@@ -88,7 +88,7 @@ std::vector<EventNotice*> EventList::snapshot() const
     all.reserve(std::size_t(cardinal()));
     for (Link* l = present.first(); l; l = l->suc())
         all.push_back(static_cast<EventNotice*>(l));
-    std::vector<Entry> later(heap);
+    std::vector<Entry> later(heap.begin(), heap.end());
     std::sort(later.begin(), later.end());
     for (const Entry& e : later)
         all.push_back(e.notice);
@@ -222,7 +222,7 @@ void EventList::refillFrom(double t)
 
 void EventList::makePlain()
 {
-    std::vector<Entry> later(heap);
+    std::vector<Entry> later(heap.begin(), heap.end());
     std::sort(later.begin(), later.end());
     heap.clear();
     for (const Entry& e : later) {

@@ -17,7 +17,9 @@
 // process kind, or a placement into the past, switches for good to that plain
 // sorted list (every notice in the linked list), which is exact for any mix
 // of kinds.
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -114,6 +116,28 @@ private:
         _process* process;
         bool operator<(const Entry& o) const { return time < o.time || (time == o.time && seq < o.seq); }
     };
+    static_assert(sizeof(Entry) == 32);
+    // Heap storage that starts half-way into a cache line, so that the two
+    // children of every entry (2i + 1 and 2i + 2) share one line: a sift
+    // reads one line per level.
+    template <class T>
+    struct SiblingAllocator {
+        using value_type = T;
+        static constexpr std::size_t LINE = 64;
+        SiblingAllocator() = default;
+        template <class U>
+        SiblingAllocator(const SiblingAllocator<U>&) {}
+        T* allocate(std::size_t n)
+        {
+            auto* line = static_cast<char*>(::operator new(n * sizeof(T) + LINE / 2, std::align_val_t(LINE)));
+            return reinterpret_cast<T*>(line + LINE / 2);
+        }
+        void deallocate(T* p, std::size_t) noexcept
+        {
+            ::operator delete(reinterpret_cast<char*>(p) - LINE / 2, std::align_val_t(LINE));
+        }
+        bool operator==(const SiblingAllocator&) const { return true; }
+    };
 
     void walkInsert(EventNotice* notice, bool prior);
     void heapPush(EventNotice* notice, std::int64_t seq);
@@ -130,7 +154,7 @@ private:
     _process* holdFirstGeneral(EventNotice* first, double t);
 
     Head present;
-    std::vector<Entry> heap;
+    std::vector<Entry, SiblingAllocator<Entry>> heap;
     bool plain = false;
     std::int64_t nextHigh = 0;
     std::int64_t nextLow = 0;

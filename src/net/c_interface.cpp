@@ -1,5 +1,6 @@
 #include "net/c_interface.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "net/c_arpcache.h"
@@ -148,7 +149,8 @@ void C_Interface::expirePending()
         bool waiting = false;
         double next = 0.0;
         for (auto it = pendingPackets.begin(); it != pendingPackets.end();) {
-            const double deadline = it->enqueued + ARP_WAIT_LIMIT;
+            const double deadline =
+                it->enqueued + std::min(ARP_WAIT_LIMIT + (readingTime - it->readingBefore), ARP_WAIT_MOST);
             if (timeReached(deadline, now)) {
                 writeLog(JoinedText{device->getName(), " vyhadzuje z cakajucich paketov paket s dst IP: "},
                          C_ProtIp::getDstIp(*it->packet));
@@ -191,6 +193,6 @@ void C_Interface::sendToNextHop(std::unique_ptr<C_Packet> packet, IpAddress next
     if (C_ProtEthernet::encapsulate(*request, MAC_BROADCAST, port.getMac(), ETHERTYPE_ARP))
         sendFrame(std::move(request));
     writeLog(JoinedText{device->getName(), " poslal ziadost o MAC pre IP: "}, nextHop);
-    pendingPackets.push_back(PendingPacket{std::move(packet), process->owner->time(), nextHop});
+    pendingPackets.push_back(PendingPacket{std::move(packet), process->owner->time(), nextHop, readingTime});
     schedule(timeoutProcess.get(), ARP_WAIT_LIMIT);
 }

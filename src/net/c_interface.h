@@ -20,8 +20,14 @@ class C_Interface;
 class C_Service;
 
 inline constexpr double INTERFACE_FRAME_COST = 50.0;
-// How long an outgoing packet may wait for the ARP reply about its next hop.
+// How long an outgoing packet may wait for the ARP reply about its next hop,
+// besides the time its interface spends reading the frames that arrive
+// meanwhile (the reply may be among them: under a broadcast storm it
+// queues behind every other station's request).
 inline constexpr double ARP_WAIT_LIMIT = 25000.0;
+// The longest wait whatever the reading time (an interface that never stops
+// reading, as in a broadcast loop, still drops what it cannot send).
+inline constexpr double ARP_WAIT_MOST = 1000000000.0;
 inline constexpr int LINK_DOWN = 1;
 inline constexpr int LINK_UP = 2;
 
@@ -86,13 +92,18 @@ public:
     _process* getTimeoutProcess() const { return timeoutProcess.get(); }
 
     // The body of the timeout process: every pending packet that has waited
-    // ARP_WAIT_LIMIT is dropped with its log line.
+    // ARP_WAIT_LIMIT beyond the reading time since it came is dropped with
+    // its log line.
     void expirePending();
+    // The process has spent ns of the facility on a received frame.
+    void frameRead(double ns) { readingTime += ns; }
 
     struct PendingPacket {
         std::unique_ptr<C_Packet> packet;
         double enqueued;
         IpAddress nextHop;
+        // readingTime when the packet came.
+        double readingBefore;
     };
 
     int index;
@@ -104,6 +115,8 @@ public:
     FifoQueue outgoingQueue;
     Facility interfaceCpu;
     std::list<PendingPacket> pendingPackets;
+    // Facility time spent on received frames, ns, since the interface began.
+    double readingTime = 0.0;
     C_Service* ipService = nullptr;
 
 protected:

@@ -1,6 +1,10 @@
 // Hosts across hubs and switches: ARP, pending packets and ping.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
 #include "support/macsupport.h"
 #include "net/c_arpcache.h"
 #include "devices/c_host.h"
@@ -365,6 +369,65 @@ TEST(HostArp, OverheardRequestFloodKeepsTheMappingInUse)
     ASSERT_EQ(lan.console.results.size(), 3u);
     for (const std::string& r : lan.console.results)
         EXPECT_TRUE(r.starts_with("Odpoved od 10.0.0.2")) << r;
+}
+
+// Simulated ns of a log line's stamp, "[hh:mm:ss.nnnnnnnnn] ...".
+double stampNs(const std::string& line)
+{
+    int h = 0, m = 0;
+    double s = 0;
+    EXPECT_EQ(std::sscanf(line.c_str(), "[%d:%d:%lf]", &h, &m, &s), 3) << line;
+    return (h * 3600.0 + m * 60.0) * 1e9 + std::round(s * 1e9);
+}
+
+// A burst of broadcasts reaches both hosts as A starts to ping, so the ARP
+// reply queues behind it at B and again at A, longer than ARP_WAIT_LIMIT.
+// The wait leaves out A's time reading what arrives meanwhile: a target
+// that answers is reached by every echo, and a silent one loses its packet
+// exactly ARP_WAIT_LIMIT plus that reading time after the request.
+TEST(HostArp, WaitForTheReplyLeavesOutTheTimeSpentReadingABurst)
+{
+    // 50 ns of reading each: twice ARP_WAIT_LIMIT at every host.
+    constexpr int BURST = int(2 * ARP_WAIT_LIMIT / INTERFACE_FRAME_COST);
+    struct Case {
+        const char* name;
+        IpAddress target;
+        bool answers;
+    };
+    for (const Case& c : {Case{"answering", IP_B, true}, Case{"silent", IP_NOBODY, false}}) {
+        SCOPED_TRACE(c.name);
+        Lan<C_Switch> lan;
+        Station& chatty = lan.bench.add<Station>("X", MacAddress("0000000000cc"));
+        lan.bench.connect(chatty.getInterface(0), lan.middle.getInterface(2));
+        lan.bench.runUntil(1e6);
+        for (int n = 0; n < BURST; ++n) {
+            const MacAddress mac = MacAddress::fromInt(0x0000001'00000ull | unsigned(n));
+            auto request = std::make_unique<C_Packet>();
+            C_ProtArp::buildRequestOrReply(*request, mac, MAC_BROADCAST, ip(10, 0, 1 + n / 250, 1 + n % 250),
+                                           ip(10, 0, 0, 77), ARP_REQUEST);
+            ASSERT_TRUE(C_ProtEthernet::encapsulate(*request, MAC_BROADCAST, mac, ETHERTYPE_ARP));
+            chatty.getInterface(0)->sendFrame(std::move(request));
+        }
+        lan.ping(c.target);
+        lan.bench.runUntil(12e9);
+        ASSERT_EQ(lan.console.results.size(), 3u);
+        for (const std::string& r : lan.console.results)
+            EXPECT_EQ(r.starts_with("Odpoved od 10.0.0.2"), c.answers) << r;
+        const std::vector<std::string> lines = logFrom(lan.bench, "A poslal ziadost o MAC");
+        ASSERT_FALSE(lines.empty());
+        auto drop = std::find_if(lines.begin(), lines.end(),
+                                 [](const std::string& l) { return l.find("A vyhadzuje") != l.npos; });
+        if (c.answers) {
+            EXPECT_TRUE(drop == lines.end()) << *drop;
+            continue;
+        }
+        ASSERT_NE(drop, lines.end());
+        const long read = std::count_if(lines.begin(), drop, [](const std::string& l) {
+            return l.find("A neodpovedam na ARP request") != l.npos;
+        });
+        EXPECT_GT(read, BURST / 2);
+        EXPECT_EQ(stampNs(*drop) - stampNs(lines.front()), ARP_WAIT_LIMIT + double(read) * INTERFACE_FRAME_COST);
+    }
 }
 
 TEST(HostArp, MappingsLearnedByPingExpireTwentySecondsAfterLastUse)
