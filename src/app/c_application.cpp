@@ -55,7 +55,7 @@ void createService(C_Host& host, int bit)
             host.createDhcpClient();
         break;
     case DHCP_SERVER:
-        if (!host.getDhcpServer() && host.createDhcpServer() == 0) {
+        if (!host.getDhcpServer() && host.createDhcpServer() == ResultCode::Ok) {
             host.getDhcpServer()->start();
             host.getDhcpServer()->setPool(DHCP_POOL_START, DHCP_POOL_MASK);
         }
@@ -65,7 +65,7 @@ void createService(C_Host& host, int bit)
             host.createDnsClient();
         break;
     case DNS_SERVER:
-        if (!host.getDnsServer() && host.createDnsServer() == 0) {
+        if (!host.getDnsServer() && host.createDnsServer() == ResultCode::Ok) {
             host.getDnsServer()->start();
             host.getDnsServer()->addRecord(DEFAULT_WEB_SERVER, defaultWebServerAddress());
         }
@@ -75,7 +75,7 @@ void createService(C_Host& host, int bit)
             host.createHttpClient();
         break;
     case HTTP_SERVER:
-        if (!host.getHttpServer() && host.createHttpServer() == 0) {
+        if (!host.getHttpServer() && host.createHttpServer() == ResultCode::Ok) {
             host.getHttpServer()->start();
             host.getHttpServer()->addPage(DEFAULT_PAGE_PATH, DEFAULT_PAGE_TEXT);
         }
@@ -1081,7 +1081,7 @@ std::string C_Application::configureDhcpServer(CWSElement& host, IpAddress first
             error = "DHCP server service is not running on this machine";
             return;
         }
-        if (server->setPool(first, mask) != 0)
+        if (server->setPool(first, mask) != ResultCode::Ok)
             error = "The first address of the pool is leased already";
         server->setPreferredDnsServer(dns);
         server->setGateway(gateway);
@@ -1092,14 +1092,14 @@ std::string C_Application::configureDhcpServer(CWSElement& host, IpAddress first
 }
 
 namespace {
-std::string tableError(int code, const char* what)
+std::string tableError(ResultCode code, const char* what)
 {
     switch (code) {
-    case 0: return "";
-    case -11: return std::string("The ") + what + " exists already";
-    case -101: return "The broadcast address cannot be a record";
-    case SERVER_TEXT_TOO_LONG: return std::string("The ") + what + " is too long";
-    default: return std::string("The ") + what + " is refused (" + std::to_string(code) + ")";
+    case ResultCode::Ok: return "";
+    case ResultCode::Exists: return std::string("The ") + what + " exists already";
+    case ResultCode::RefusedAddress: return "The broadcast address cannot be a record";
+    case ResultCode::TextTooLong: return std::string("The ") + what + " is too long";
+    default: return std::string("The ") + what + " is refused (" + std::to_string(resultNumber(code)) + ")";
     }
 }
 }  // namespace
@@ -1160,14 +1160,14 @@ std::string C_Application::defaultWebAddress()
 
 std::string webStatusText(int code, const std::string& pageName)
 {
-    switch (code) {
-    case 0: return "OK";
-    case 5: return "Server found, connecting...";
-    case 8: return "Connected success, getting data...";
-    case -1001: return "Timeout to get page reached!";
-    case -1201: return "File on server not exist!";
-    case -1103: return "Error resolving server name with DNS client.";
-    case -1104: return "Error resolving server name, DNS client does not exist on this device.";
+    switch (HttpStatus(code)) {
+    case HttpStatus::PageReceived: return "OK";
+    case HttpStatus::AddressKnown: return "Server found, connecting...";
+    case HttpStatus::Connected: return "Connected success, getting data...";
+    case HttpStatus::Timeout: return "Timeout to get page reached!";
+    case HttpStatus::PageNotFound: return "File on server not exist!";
+    case HttpStatus::NameNotResolved: return "Error resolving server name with DNS client.";
+    case HttpStatus::NoDnsClient: return "Error resolving server name, DNS client does not exist on this device.";
     default: {
         char buf[256];
         std::snprintf(buf, sizeof buf, "Error '%d' in HTTP protocol, while loading page '%s'.", code,
@@ -1182,8 +1182,9 @@ namespace {
 class WebListener : public C_HttpResultListener {
 public:
     explicit WebListener(std::function<void(int, const std::string&)> onStatus) : onStatus(std::move(onStatus)) {}
-    void onHttpStatus(int code) override
+    void onHttpStatus(HttpStatus status) override
     {
+        const int code = static_cast<int>(status);
         frontEndEvents().post([f = onStatus, code, page = pageContent] { f(code, page); });
     }
     std::function<void(int, const std::string&)> onStatus;

@@ -53,18 +53,18 @@ C_Host::~C_Host()
     icmpService.reset();
 }
 
-int C_Host::createDnsClient()
+ResultCode C_Host::createDnsClient()
 {
     if (!udpService || !ipService) {
         writeLog("Je potrebne aby existoval UDP aj IP service, pre vytvorenie DNS klienta !");
-        return -2;
+        return ResultCode::MissingService;
     }
     if (dnsClient)
-        return -11;
+        return ResultCode::Exists;
     auto client = std::make_unique<C_ServiceDnsClient>(this);
     udpService->registerApplication(client.get(), DNS_CLIENT_PORT);
     dnsClient = std::move(client);
-    return 0;
+    return ResultCode::Ok;
 }
 
 int C_Host::addInterface(const std::string& mac)
@@ -108,53 +108,59 @@ void C_Host::getDefaultGateway(IpAddress& out) const
     }
 }
 
-int C_Host::createDhcpClient()
+ResultCode C_Host::createDhcpClient()
 {
     assert(udpService && ipService);
     if (!udpService || !ipService)
-        return -2;
+        return ResultCode::MissingService;
     if (dhcpClient)
-        return -11;
+        return ResultCode::Exists;
     dhcpClient = std::make_unique<C_ServiceDhcpClient>(this);
-    return 0;
+    return ResultCode::Ok;
 }
 
-int C_Host::createDhcpServer()
+ResultCode C_Host::createDhcpServer()
 {
     if (dhcpServer)
-        return -11;
+        return ResultCode::Exists;
     dhcpServer = std::make_unique<C_ServiceDhcpServer>(this);
-    return 0;
+    return ResultCode::Ok;
 }
 
-int C_Host::createDnsServer()
+ResultCode C_Host::createDnsServer()
 {
     if (dnsServer)
-        return -11;
+        return ResultCode::Exists;
     dnsServer = std::make_unique<C_ServiceDnsServer>(this);
     udpService->registerApplication(dnsServer.get(), DNS_SERVER_PORT);
-    return 0;
+    return ResultCode::Ok;
 }
 
-int C_Host::createHttpServer()
+ResultCode C_Host::createHttpServer()
 {
     if (httpServer)
-        return -11;
+        return ResultCode::Exists;
     httpServer = std::make_unique<C_ServiceHttpServer>(this);
     tcpService->registerApplication(httpServer.get(), HTTP_SERVER_PORT);
-    return 0;
+    return ResultCode::Ok;
 }
 
-int C_Host::createHttpClient()
+ResultCode C_Host::createHttpClient()
 {
     if (httpClient)
-        return -11;
+        return ResultCode::Exists;
     httpClient = std::make_unique<C_ServiceHttpClient>(this);
     tcpService->registerApplication(httpClient.get(), HTTP_CLIENT_PORT);
-    return 0;
+    return ResultCode::Ok;
 }
 
 C_ServiceIpHost* C_Host::getIpServiceHost() const
 {
     return static_cast<C_ServiceIpHost*>(ipService.get());
+}
+
+int C_Host::serviceBits() const
+{
+    return (dhcpClient ? DHCP_CLIENT : 0) | (dhcpServer ? DHCP_SERVER : 0) | (dnsClient ? DNS_CLIENT : 0) |
+           (dnsServer ? DNS_SERVER : 0) | (httpClient ? HTTP_CLIENT : 0) | (httpServer ? HTTP_SERVER : 0);
 }

@@ -121,7 +121,7 @@ std::vector<std::uint8_t> DhcpConfiguration::encode() const
     return w.data();
 }
 
-int DhcpConfiguration::decode(std::span<const std::uint8_t> bytes, DhcpConfiguration& out)
+ResultCode DhcpConfiguration::decode(std::span<const std::uint8_t> bytes, DhcpConfiguration& out)
 {
     C_MessageReader r(bytes);
     DhcpConfiguration c;
@@ -138,7 +138,7 @@ int DhcpConfiguration::decode(std::span<const std::uint8_t> bytes, DhcpConfigura
     c.capacity = r.getInt();
     if (!r.ok() || !isFlag(c.poolConfigured) || !isFlag(c.hasGateway) || !isFlag(c.hasPreferredDns) ||
         !isFlag(c.hasAlternateDns) || count < 0 || c.capacity < count || c.capacity > SERVER_TABLE_CAPACITY_LIMIT)
-        return SERVER_FILE_MALFORMED;
+        return ResultCode::FileMalformed;
     for (int i = 0; i < count && r.ok(); ++i) {
         DhcpLease l;
         l.mac = r.getText(DhcpMessage::MAX_MAC_LENGTH);
@@ -154,9 +154,9 @@ int DhcpConfiguration::decode(std::span<const std::uint8_t> bytes, DhcpConfigura
         c.leases.push_back(std::move(l));
     }
     if (!r.atEnd())
-        return SERVER_FILE_MALFORMED;
+        return ResultCode::FileMalformed;
     out = std::move(c);
-    return 0;
+    return ResultCode::Ok;
 }
 
 C_ServiceDhcpServer::C_ServiceDhcpServer(C_Device* device) : C_Service(device)
@@ -166,17 +166,17 @@ C_ServiceDhcpServer::C_ServiceDhcpServer(C_Device* device) : C_Service(device)
 
 C_ServiceDhcpServer::~C_ServiceDhcpServer() = default;
 
-int C_ServiceDhcpServer::setPool(IpAddress first, IpAddress mask)
+ResultCode C_ServiceDhcpServer::setPool(IpAddress first, IpAddress mask)
 {
     if (!isPoolHostAddress(first, mask))
-        return -101;
+        return ResultCode::RefusedAddress;
     const auto& l = config.leases;
     if (std::any_of(l.begin(), l.end(), [&](const DhcpLease& e) { return e.ip == first && e.mask == mask; }))
-        return -11;
+        return ResultCode::Exists;
     config.poolNext = first;
     config.poolMask = mask;
     config.poolConfigured = 1;
-    return 0;
+    return ResultCode::Ok;
 }
 
 void C_ServiceDhcpServer::setGateway(IpAddress address)
@@ -197,18 +197,18 @@ void C_ServiceDhcpServer::setAlternateDnsServer(IpAddress address)
     config.hasAlternateDns = address.isZero() ? 0 : 1;
 }
 
-int C_ServiceDhcpServer::saveConfiguration(const std::string& fileName)
+ResultCode C_ServiceDhcpServer::saveConfiguration(const std::string& fileName)
 {
     writeLog(device->getName() + ": save DHCP Server configuration to file (' " + fileName + " ')");
-    return writeConfigFile(fileName, config.encode()) ? 0 : SERVER_FILE_NOT_OPENED;
+    return writeConfigFile(fileName, config.encode()) ? ResultCode::Ok : ResultCode::FileNotOpened;
 }
 
-int C_ServiceDhcpServer::loadConfiguration(const std::string& fileName)
+ResultCode C_ServiceDhcpServer::loadConfiguration(const std::string& fileName)
 {
     writeLog(device->getName() + ": load DHCP Server configuration from file (' " + fileName + " ')");
     std::vector<std::uint8_t> bytes;
     if (!readConfigFile(fileName, bytes))
-        return SERVER_FILE_NOT_OPENED;
+        return ResultCode::FileNotOpened;
     return DhcpConfiguration::decode(bytes, config);
 }
 

@@ -80,8 +80,8 @@ struct DhcpConfiguration {
     int capacity = SERVER_TABLE_CAPACITY;
 
     std::vector<std::uint8_t> encode() const;
-    // 0, or SERVER_FILE_MALFORMED with `out` untouched.
-    static int decode(std::span<const std::uint8_t> bytes, DhcpConfiguration& out);
+    // Ok, or FileMalformed with `out` untouched.
+    static ResultCode decode(std::span<const std::uint8_t> bytes, DhcpConfiguration& out);
 };
 
 // The pool address after `a`: d + 1, carrying into c (d = 2) past 254, and
@@ -97,11 +97,11 @@ public:
     explicit C_ServiceDhcpServer(C_Device* device);
     ~C_ServiceDhcpServer() override;
 
-    // 0; -101 (pool unchanged) when `first` is not a host address of its
-    // network by `mask`; -11 (pool unchanged) when a lease with this
+    // Ok; RefusedAddress (pool unchanged) when `first` is not a host address
+    // of its network by `mask`; Exists (pool unchanged) when a lease with this
     // address and mask exists. The pool gives host addresses of that
     // network only and is exhausted after the last one.
-    int setPool(IpAddress first, IpAddress mask);
+    ResultCode setPool(IpAddress first, IpAddress mask);
     // Each stores the value and marks it present; 0.0.0.0 means none, so
     // answers then carry no such value.
     void setGateway(IpAddress address);
@@ -111,8 +111,8 @@ public:
     const DhcpConfiguration& getConfiguration() const { return config; }
     const std::vector<DhcpLease>& getLeases() const { return config.leases; }
 
-    int loadConfiguration(const std::string& fileName) override;
-    int saveConfiguration(const std::string& fileName) override;
+    ResultCode loadConfiguration(const std::string& fileName) override;
+    ResultCode saveConfiguration(const std::string& fileName) override;
 
     // The body of the server process.
     void run();

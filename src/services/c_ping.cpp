@@ -105,12 +105,12 @@ bool C_Ping::start()
     return true;
 }
 
-void C_Ping::onNameResolved(int error)
+void C_Ping::onNameResolved(DnsResult result)
 {
     // A late or repeated answer from the DNS client is ignored.
     if (state != RESOLVING)
         return;
-    if (error == 0) {
+    if (result == DnsResult::Resolved) {
         targetIp = resolvedIp;
         schedule(process.get(), 0.0);
         state = ECHOING;

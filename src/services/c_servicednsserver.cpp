@@ -54,13 +54,13 @@ std::vector<std::uint8_t> DnsConfiguration::encode() const
     return w.data();
 }
 
-int DnsConfiguration::decode(std::span<const std::uint8_t> bytes, DnsConfiguration& out)
+ResultCode DnsConfiguration::decode(std::span<const std::uint8_t> bytes, DnsConfiguration& out)
 {
     C_MessageReader r(bytes);
     const int count = r.getInt();
     const int capacity = r.getInt();
     if (!r.ok() || count < 0 || capacity < count || capacity > SERVER_TABLE_CAPACITY_LIMIT)
-        return SERVER_FILE_MALFORMED;
+        return ResultCode::FileMalformed;
     DnsConfiguration c;
     c.capacity = capacity;
     for (int i = 0; i < count && r.ok(); ++i) {
@@ -70,9 +70,9 @@ int DnsConfiguration::decode(std::span<const std::uint8_t> bytes, DnsConfigurati
         c.records.push_back(std::move(record));
     }
     if (!r.atEnd())
-        return SERVER_FILE_MALFORMED;
+        return ResultCode::FileMalformed;
     out = std::move(c);
-    return 0;
+    return ResultCode::Ok;
 }
 
 C_ServiceDnsServer::C_ServiceDnsServer(C_Device* device) : C_UdpAppService("DNS Server", device)
@@ -82,33 +82,33 @@ C_ServiceDnsServer::C_ServiceDnsServer(C_Device* device) : C_UdpAppService("DNS 
 
 C_ServiceDnsServer::~C_ServiceDnsServer() = default;
 
-int C_ServiceDnsServer::addRecord(const std::string& name, IpAddress address)
+ResultCode C_ServiceDnsServer::addRecord(const std::string& name, IpAddress address)
 {
     if (address == BROADCAST)
-        return -101;
+        return ResultCode::RefusedAddress;
     const auto& r = config.records;
     if (std::any_of(r.begin(), r.end(), [&](const DnsRecord& e) { return e.name == name || e.address == address; }))
-        return -11;
+        return ResultCode::Exists;
     if (int(name.size()) > DnsMessage::MAX_NAME_LENGTH)
-        return SERVER_TEXT_TOO_LONG;
+        return ResultCode::TextTooLong;
     if (int(r.size()) >= config.capacity)
         config.capacity = std::max(1, config.capacity * 2);
     config.records.push_back(DnsRecord{name, address});
-    return 0;
+    return ResultCode::Ok;
 }
 
-int C_ServiceDnsServer::saveConfiguration(const std::string& fileName)
+ResultCode C_ServiceDnsServer::saveConfiguration(const std::string& fileName)
 {
     writeLog(device->getName() + ": save DNS Server configuration to file (' " + fileName + " ')");
-    return writeConfigFile(fileName, config.encode()) ? 0 : SERVER_FILE_NOT_OPENED;
+    return writeConfigFile(fileName, config.encode()) ? ResultCode::Ok : ResultCode::FileNotOpened;
 }
 
-int C_ServiceDnsServer::loadConfiguration(const std::string& fileName)
+ResultCode C_ServiceDnsServer::loadConfiguration(const std::string& fileName)
 {
     writeLog(device->getName() + ": load DNS Server configuration from file (' " + fileName + " ')");
     std::vector<std::uint8_t> bytes;
     if (!readConfigFile(fileName, bytes))
-        return SERVER_FILE_NOT_OPENED;
+        return ResultCode::FileNotOpened;
     return DnsConfiguration::decode(bytes, config);
 }
 

@@ -56,8 +56,8 @@ struct HttpConfiguration {
     int capacity = SERVER_TABLE_CAPACITY;
 
     std::vector<std::uint8_t> encode() const;
-    // 0, or SERVER_FILE_MALFORMED with `out` untouched.
-    static int decode(std::span<const std::uint8_t> bytes, HttpConfiguration& out);
+    // Ok, or FileMalformed with `out` untouched.
+    static ResultCode decode(std::span<const std::uint8_t> bytes, HttpConfiguration& out);
 };
 
 class C_ServiceHttpServer : public C_Server, public C_TcpAppService {
@@ -67,12 +67,12 @@ public:
 
     // 0 added; -11 when the path exists; SERVER_TEXT_TOO_LONG when path and
     // content together would not fit an answer.
-    int addPage(const std::string& path, const std::string& content);
+    ResultCode addPage(const std::string& path, const std::string& content);
     const std::vector<HttpPage>& getPages() const { return config.pages; }
     int getCapacity() const { return config.capacity; }
 
-    int loadConfiguration(const std::string& fileName) override;
-    int saveConfiguration(const std::string& fileName) override;
+    ResultCode loadConfiguration(const std::string& fileName) override;
+    ResultCode saveConfiguration(const std::string& fileName) override;
 
     // The body of the server process.
     void run();

@@ -61,9 +61,9 @@ void C_Tracert::startByName(const std::string& name)
     refuse("Error resolving name, DNS client does not exist on this device.\r\n");
 }
 
-void C_Tracert::onNameResolved(int error)
+void C_Tracert::onNameResolved(DnsResult result)
 {
-    if (error == 0) {
+    if (result == DnsResult::Resolved) {
         const std::string name = targetName;
         if (startByIp(resolvedIp))
             targetName = name;
