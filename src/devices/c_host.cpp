@@ -19,11 +19,6 @@
 #include "services/c_servicetcp.h"
 #include "services/c_serviceudp.h"
 
-namespace {
-const IpAddress BROADCAST(255, 255, 255, 255);
-const IpAddress ANY;
-}  // namespace
-
 C_Host::C_Host(const std::string& name, const std::string& mac) : C_Device(name)
 {
     auto ip = std::make_unique<C_ServiceIpHost>(this);
@@ -90,16 +85,16 @@ void C_Host::setDefaultGateway(IpAddress gateway)
     C_Interface* first = getInterface(0);
     if (!first || first->getIp().isZero())
         return;
-    if (routeTable->lookupRoute(ANY))
-        routeTable->removeRoute(ANY, ANY);
+    if (routeTable->lookupRoute(IP_ANY))
+        routeTable->removeRoute(IP_ANY, IP_ANY);
     // 0.0.0.0 means no gateway.
     if (!gateway.isZero())
-        routeTable->addRoute(ANY, ANY, gateway, 0, 0, 0);
+        routeTable->addRoute(IP_ANY, IP_ANY, gateway, 0, 0, 0);
 }
 
 void C_Host::getDefaultGateway(IpAddress& out) const
 {
-    out = ANY;
+    out = IP_ANY;
     for (const RouteEntry& r : routeTable->getEntries()) {
         if (r.network.isZero() && r.mask.isZero()) {
             out = r.nextHop;

@@ -16,10 +16,6 @@
 #include "devices/c_servicerip.h"
 #include "kernel/simulation.h"
 
-namespace {
-const IpAddress BROADCAST(255, 255, 255, 255);
-}
-
 C_InterfaceRouter::C_InterfaceRouter(C_Device* device, int index, const std::string& mac)
     : C_Interface(device, index, mac)
 {
@@ -209,7 +205,7 @@ void C_InterfaceRouter::sendPacket(C_Packet* packet)
     const IpAddress dst = C_ProtIp::getDstIp(*packet);
     IpAddress nextHop = dst;
     // The limited broadcast goes out as it is, without a lookup.
-    if (dst != BROADCAST) {
+    if (dst != IP_BROADCAST) {
         const IpAddress mask = port.getIpMask();
         if ((dst & mask) != (port.getIp() & mask)) {
             // The route the IP service chose this interface by: valid, and

@@ -15,7 +15,6 @@
 #include "devices/c_servicedhcpclient.h"
 
 namespace {
-const IpAddress BROADCAST(255, 255, 255, 255);
 constexpr int LAST_HOST_OCTET = 254;
 constexpr int FIRST_AFTER_CARRY = 2;
 
@@ -222,7 +221,7 @@ const DhcpLease* C_ServiceDhcpServer::findLease(const std::string& mac) const
 
 void C_ServiceDhcpServer::recordLease(const DhcpLease& lease)
 {
-    if (lease.mac == DHCP_BROADCAST_MAC || lease.ip == BROADCAST)
+    if (lease.mac == MAC_BROADCAST || lease.ip == IP_BROADCAST)
         return;
     const auto& l = config.leases;
     if (std::any_of(l.begin(), l.end(), [&](const DhcpLease& e) {

@@ -15,8 +15,6 @@
 #include "services/c_server.h"
 #include "services/c_service.h"
 
-inline constexpr const char* DHCP_BROADCAST_MAC = "ffffffffffff";
-
 // DHCP message, the whole payload of both frame types, in this order
 // (encoding of c_messagecodec.h; addresses 4 bytes, first octet first,
 // flags int32):

@@ -13,10 +13,6 @@
 #include "protocols/c_proticmp.h"
 #include "protocols/c_protip.h"
 
-namespace {
-const IpAddress BROADCAST(255, 255, 255, 255);
-}
-
 C_ServiceIpRouter::C_ServiceIpRouter(C_Router* router) : C_Service(router), router(router)
 {
     process = std::make_unique<C_ServiceProcess>("IP proces", this);
@@ -40,7 +36,7 @@ void C_ServiceIpRouter::handleOutgoing(Transaction* item)
 {
     std::unique_ptr<C_Packet> packet(static_cast<C_Packet*>(item));
     const IpAddress dst = C_ProtIp::getDstIp(*packet);
-    if (dst != BROADCAST && router->isOwnAddress(dst)) {
+    if (dst != IP_BROADCAST && router->isOwnAddress(dst)) {
         incomingQueue.insert(packet.release());
         return;
     }

@@ -20,7 +20,6 @@
 #include "kernel/simulation.h"
 
 namespace {
-const IpAddress BROADCAST(255, 255, 255, 255);
 // Elapsed simulated ns as printed after "cas" (one decimal, " ms").
 constexpr double ELAPSED_SCALE = 0.001;
 // The scale of tracert's column for an unreachable answer to an older echo.
@@ -227,7 +226,7 @@ void C_Ping::run()
         }
         // The broadcast address is refused. The ping returns to idle, so the
         // next command can set its target.
-        if (targetIp == BROADCAST) {
+        if (targetIp == IP_BROADCAST) {
             releaseConsole();
             consolePrint(" \r\n Ping request could not find host 255.255.255.255.\r\n Please check the name and try "
                          "again.! \r\n");

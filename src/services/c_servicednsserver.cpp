@@ -11,7 +11,6 @@
 #include "services/c_serviceudp.h"
 
 namespace {
-const IpAddress BROADCAST(255, 255, 255, 255);
 
 class C_DnsServerProcess : public C_UdpAppProcess {
 public:
@@ -84,7 +83,7 @@ C_ServiceDnsServer::~C_ServiceDnsServer() = default;
 
 ResultCode C_ServiceDnsServer::addRecord(const std::string& name, IpAddress address)
 {
-    if (address == BROADCAST)
+    if (address == IP_BROADCAST)
         return ResultCode::RefusedAddress;
     const auto& r = config.records;
     if (std::any_of(r.begin(), r.end(), [&](const DnsRecord& e) { return e.name == name || e.address == address; }))

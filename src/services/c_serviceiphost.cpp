@@ -9,10 +9,6 @@
 #include "protocols/c_packet.h"
 #include "protocols/c_protip.h"
 
-namespace {
-const IpAddress BROADCAST(255, 255, 255, 255);
-}
-
 C_ServiceIpHost::C_ServiceIpHost(C_Device* device) : C_Service(device)
 {
     process = std::make_unique<C_ServiceProcess>("IP proces", this);
@@ -43,13 +39,13 @@ void C_ServiceIpHost::handleOutgoing(Transaction* item)
     auto* packet = static_cast<C_Packet*>(item);
     const IpAddress dst = C_ProtIp::getDstIp(*packet);
     // The host hears its own broadcast.
-    if (dst == BROADCAST) {
+    if (dst == IP_BROADCAST) {
         auto* copy = new C_Packet();
         copy->copyContents(*packet);
         copy->setInterfaceIndex(packet->interfaceIndex());
         incomingQueue.insert(copy);
     }
-    if (dst != BROADCAST && device->isOwnAddress(dst)) {
+    if (dst != IP_BROADCAST && device->isOwnAddress(dst)) {
         incomingQueue.insert(packet);
         return;
     }

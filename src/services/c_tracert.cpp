@@ -9,7 +9,6 @@
 #include "services/c_appservice.h"
 
 namespace {
-const IpAddress BROADCAST(255, 255, 255, 255);
 
 std::string formatAddress(const char* format, IpAddress a)
 {
@@ -123,7 +122,7 @@ void C_Tracert::trace()
         print(formatAddress("\r\n\t< 1 ms\t< 1ms\t< 1ms\t%d.%d.%d.%d\r\n", targetIp));
         allowed = false;
     }
-    if (targetIp == BROADCAST) {
+    if (targetIp == IP_BROADCAST) {
         print("\r\n\tZadanu adresu nie je mozne trasovat!!! (broadcast IP)\r\n\tCheck address and try again!\r\n");
         allowed = false;
     }
