@@ -23,7 +23,6 @@ public:
 
 private:
     void receiveFrame(C_Packet* frame);
-    void receiveArp(C_Packet* packet, const std::string& srcMac);
     void sendPacket(C_Packet* packet);
     void addConnectedRoute();
     void removeConnectedRoute(IpAddress ip, IpAddress mask);

@@ -2,14 +2,12 @@
 
 #include <memory>
 
-#include "net/c_arpcache.h"
 #include "net/c_device.h"
 #include "devices/c_router.h"
 #include "net/wakeup.h"
 #include "kernel/simulationstate.h"
 #include "net/writelog.h"
 #include "protocols/c_packet.h"
-#include "protocols/c_protarp.h"
 #include "protocols/c_protethernet.h"
 #include "protocols/c_protip.h"
 #include "services/c_service.h"
@@ -19,6 +17,7 @@
 C_InterfaceRouter::C_InterfaceRouter(C_Device* device, int index, const std::string& mac)
     : C_Interface(device, index, mac)
 {
+    arpRules = ArpRules{.hostLearning = false, .proxy = true, .verbose = false};
     timeoutProcess = std::make_unique<C_InterfaceTimeoutProcess>(this);
 }
 
@@ -146,58 +145,6 @@ void C_InterfaceRouter::receiveFrame(C_Packet* received)
     frame->setInterfaceIndex(index);
     if (ipService)
         ipService->deliverIncoming(frame.release());
-}
-
-void C_InterfaceRouter::receiveArp(C_Packet* message, const std::string& srcMac)
-{
-    const std::unique_ptr<C_Packet> packet(message);
-    C_ArpCache& cache = device->getArpCache();
-    const IpAddress senderIp = C_ProtArp::getSenderIp(*packet);
-    const std::string& ownName = device->getName();
-    switch (C_ProtArp::getOperation(*packet)) {
-    case ARP_REQUEST: {
-        cache.add(srcMac, senderIp);
-        const IpAddress target = C_ProtArp::getTargetIp(*packet);
-        const bool own = target == port.getIp();
-        // Proxy ARP: the target lies behind another interface.
-        const int behind = own ? -1 : device->getRouteTable().lookupInterface(target);
-        if (!own && (behind == -1 || behind == index))
-            return;
-        auto reply = std::make_unique<C_Packet>();
-        C_ProtArp::buildRequestOrReply(*reply, port.getMac(), srcMac, own ? port.getIp() : target, senderIp,
-                                       ARP_REPLY);
-        if (!C_ProtEthernet::encapsulate(*reply, srcMac, port.getMac(), ETHERTYPE_ARP))
-            return;
-        useInterfaceCpu(INTERFACE_FRAME_COST);
-        if (!stillUsable())
-            return;
-        sendFrame(reply.release());
-        if (own)
-            writeLog(ownName + " ARP response poslany");
-        return;
-    }
-    case ARP_REPLY: {
-        const std::string senderMac = C_ProtArp::getSenderMac(*packet);
-        cache.add(senderMac, senderIp);
-        writeLog(ownName + " pre danu IP", senderIp);
-        writeLog(ownName + " ziskana MAC", senderMac);
-        useInterfaceCpu(INTERFACE_FRAME_COST);
-        // Send every waiting packet whose next hop now resolves.
-        for (auto it = pendingPackets.begin(); it != pendingPackets.end();) {
-            std::string mac;
-            if (cache.lookup(mac, it->nextHop) != 0) {
-                ++it;
-                continue;
-            }
-            C_Packet* waiting = it->packet;
-            it = pendingPackets.erase(it);
-            sendIp(waiting, mac);
-        }
-        return;
-    }
-    default:
-        return;
-    }
 }
 
 void C_InterfaceRouter::sendPacket(C_Packet* packet)

@@ -37,6 +37,11 @@ public:
     int adminShutdown = 1;
     int ripPassive = 1;
 
+protected:
+    // False when the interface stopped being usable; both queues are then
+    // emptied (the caller drops what it holds).
+    bool stillUsable() override;
+
 private:
     // Replaces any connected route of the interface with the one of its
     // present network, then adds its static routes.
@@ -44,10 +49,6 @@ private:
     // Step 2 of the loop: the routes through the interface follow the link.
     void followLinkChange();
     void flushBoth();
-    // False when the interface stopped being usable; both queues are then
-    // emptied (the caller drops what it holds).
-    bool stillUsable();
     void receiveFrame(C_Packet* frame);
-    void receiveArp(C_Packet* request, const std::string& srcMac);
     void sendPacket(C_Packet* packet);
 };
