@@ -61,62 +61,19 @@ bool advancePoolAddress(IpAddress& a)
 
 std::vector<std::uint8_t> DhcpMessage::encode() const
 {
-    C_MessageWriter w;
-    w.putText(mac);
-    w.putIp(ip);
-    w.putIp(mask);
-    w.putInt(hasAddress);
-    w.putIp(gateway);
-    w.putInt(hasGateway);
-    w.putIp(preferredDns);
-    w.putInt(hasPreferredDns);
-    w.putIp(alternateDns);
-    w.putInt(hasAlternateDns);
-    return w.data();
+    return encodeFields(*this);
 }
 
 bool DhcpMessage::decode(std::span<const std::uint8_t> bytes, DhcpMessage& out)
 {
-    C_MessageReader r(bytes);
-    DhcpMessage m;
-    m.mac = r.getText(MAX_MAC_LENGTH);
-    m.ip = r.getIp();
-    m.mask = r.getIp();
-    m.hasAddress = r.getInt();
-    m.gateway = r.getIp();
-    m.hasGateway = r.getInt();
-    m.preferredDns = r.getIp();
-    m.hasPreferredDns = r.getInt();
-    m.alternateDns = r.getIp();
-    m.hasAlternateDns = r.getInt();
-    if (!r.ok())
-        return false;
-    out = std::move(m);
-    return true;
+    return decodeFields(bytes, out);
 }
 
 std::vector<std::uint8_t> DhcpConfiguration::encode() const
 {
     C_MessageWriter w;
-    w.putIp(poolNext);
-    w.putIp(poolMask);
-    w.putInt(poolConfigured);
-    w.putIp(gateway);
-    w.putInt(hasGateway);
-    w.putIp(preferredDns);
-    w.putInt(hasPreferredDns);
-    w.putIp(alternateDns);
-    w.putInt(hasAlternateDns);
-    w.putInt(int(leases.size()));
-    w.putInt(capacity);
-    for (const DhcpLease& l : leases) {
-        w.putText(l.mac);
-        w.putIp(l.ip);
-        w.putIp(l.mask);
-        w.putIp(l.gateway);
-        w.putIp(l.preferredDns);
-        w.putIp(l.alternateDns);
-    }
+    fields(*this, w);
+    putTable(w, leases, capacity);
     return w.data();
 }
 
@@ -124,36 +81,19 @@ ResultCode DhcpConfiguration::decode(std::span<const std::uint8_t> bytes, DhcpCo
 {
     C_MessageReader r(bytes);
     DhcpConfiguration c;
-    c.poolNext = r.getIp();
-    c.poolMask = r.getIp();
-    c.poolConfigured = r.getInt();
-    c.gateway = r.getIp();
-    c.hasGateway = r.getInt();
-    c.preferredDns = r.getIp();
-    c.hasPreferredDns = r.getInt();
-    c.alternateDns = r.getIp();
-    c.hasAlternateDns = r.getInt();
-    const int count = r.getInt();
-    c.capacity = r.getInt();
+    fields(c, r);
     if (!r.ok() || !isFlag(c.poolConfigured) || !isFlag(c.hasGateway) || !isFlag(c.hasPreferredDns) ||
-        !isFlag(c.hasAlternateDns) || count < 0 || c.capacity < count || c.capacity > SERVER_TABLE_CAPACITY_LIMIT)
+        !isFlag(c.hasAlternateDns))
         return ResultCode::FileMalformed;
-    for (int i = 0; i < count && r.ok(); ++i) {
-        DhcpLease l;
-        l.mac = r.getText(DhcpMessage::MAX_MAC_LENGTH);
-        l.ip = r.getIp();
-        l.mask = r.getIp();
-        l.gateway = r.getIp();
-        l.preferredDns = r.getIp();
-        l.alternateDns = r.getIp();
+    if (!getTable(r, c.leases, c.capacity, SERVER_TABLE_CAPACITY_LIMIT) || !r.atEnd())
+        return ResultCode::FileMalformed;
+    // The file holds no flags: a value is present when it is not 0.0.0.0.
+    for (DhcpLease& l : c.leases) {
         l.hasAddress = !(l.ip.isZero() && l.mask.isZero());
         l.hasGateway = !l.gateway.isZero();
         l.hasPreferredDns = !l.preferredDns.isZero();
         l.hasAlternateDns = !l.alternateDns.isZero();
-        c.leases.push_back(std::move(l));
     }
-    if (!r.atEnd())
-        return ResultCode::FileMalformed;
     out = std::move(c);
     return ResultCode::Ok;
 }

@@ -38,6 +38,21 @@ struct DhcpMessage {
     IpAddress alternateDns;
     int hasAlternateDns = 0;
 
+    template <class Self, class Codec>
+    static void fields(Self& m, Codec& c)
+    {
+        c.text(m.mac, MAX_MAC_LENGTH);
+        c.ip(m.ip);
+        c.ip(m.mask);
+        c.integer(m.hasAddress);
+        c.ip(m.gateway);
+        c.integer(m.hasGateway);
+        c.ip(m.preferredDns);
+        c.integer(m.hasPreferredDns);
+        c.ip(m.alternateDns);
+        c.integer(m.hasAlternateDns);
+    }
+
     std::vector<std::uint8_t> encode() const;
     static bool decode(std::span<const std::uint8_t> bytes, DhcpMessage& out);
 };
@@ -58,6 +73,18 @@ struct DhcpLease {
     int hasPreferredDns = 0;
     int hasAlternateDns = 0;
     bool operator==(const DhcpLease&) const = default;
+
+    // As the configuration file holds a lease: without the flags.
+    template <class Self, class Codec>
+    static void fields(Self& l, Codec& c)
+    {
+        c.text(l.mac, DhcpMessage::MAX_MAC_LENGTH);
+        c.ip(l.ip);
+        c.ip(l.mask);
+        c.ip(l.gateway);
+        c.ip(l.preferredDns);
+        c.ip(l.alternateDns);
+    }
 };
 
 // The server's configuration as its file holds it: pool next address,
@@ -76,6 +103,21 @@ struct DhcpConfiguration {
     int hasAlternateDns = 0;
     std::vector<DhcpLease> leases;
     int capacity = SERVER_TABLE_CAPACITY;
+
+    // The fields before the lease table.
+    template <class Self, class Codec>
+    static void fields(Self& s, Codec& c)
+    {
+        c.ip(s.poolNext);
+        c.ip(s.poolMask);
+        c.integer(s.poolConfigured);
+        c.ip(s.gateway);
+        c.integer(s.hasGateway);
+        c.ip(s.preferredDns);
+        c.integer(s.hasPreferredDns);
+        c.ip(s.alternateDns);
+        c.integer(s.hasAlternateDns);
+    }
 
     std::vector<std::uint8_t> encode() const;
     // Ok, or FileMalformed with `out` untouched.

@@ -21,54 +21,26 @@ public:
 
 std::vector<std::uint8_t> DnsMessage::encode() const
 {
-    C_MessageWriter w;
-    w.putText(name);
-    w.putIp(address);
-    w.putInt(found);
-    return w.data();
+    return encodeFields(*this);
 }
 
 bool DnsMessage::decode(std::span<const std::uint8_t> bytes, DnsMessage& out)
 {
-    C_MessageReader r(bytes);
-    DnsMessage m;
-    m.name = r.getText(MAX_NAME_LENGTH);
-    m.address = r.getIp();
-    m.found = r.getInt();
-    if (!r.ok())
-        return false;
-    out = std::move(m);
-    return true;
+    return decodeFields(bytes, out);
 }
 
 std::vector<std::uint8_t> DnsConfiguration::encode() const
 {
     C_MessageWriter w;
-    w.putInt(int(records.size()));
-    w.putInt(capacity);
-    for (const DnsRecord& record : records) {
-        w.putText(record.name);
-        w.putIp(record.address);
-    }
+    putTable(w, records, capacity);
     return w.data();
 }
 
 ResultCode DnsConfiguration::decode(std::span<const std::uint8_t> bytes, DnsConfiguration& out)
 {
     C_MessageReader r(bytes);
-    const int count = r.getInt();
-    const int capacity = r.getInt();
-    if (!r.ok() || count < 0 || capacity < count || capacity > SERVER_TABLE_CAPACITY_LIMIT)
-        return ResultCode::FileMalformed;
     DnsConfiguration c;
-    c.capacity = capacity;
-    for (int i = 0; i < count && r.ok(); ++i) {
-        DnsRecord record;
-        record.name = r.getText(DnsMessage::MAX_NAME_LENGTH);
-        record.address = r.getIp();
-        c.records.push_back(std::move(record));
-    }
-    if (!r.atEnd())
+    if (!getTable(r, c.records, c.capacity, SERVER_TABLE_CAPACITY_LIMIT) || !r.atEnd())
         return ResultCode::FileMalformed;
     out = std::move(c);
     return ResultCode::Ok;

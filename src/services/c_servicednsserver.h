@@ -36,6 +36,14 @@ struct DnsMessage {
     IpAddress address;
     int found = 0;
 
+    template <class Self, class Codec>
+    static void fields(Self& m, Codec& c)
+    {
+        c.text(m.name, MAX_NAME_LENGTH);
+        c.ip(m.address);
+        c.integer(m.found);
+    }
+
     std::vector<std::uint8_t> encode() const;
     // False for bytes that do not hold a whole message.
     static bool decode(std::span<const std::uint8_t> bytes, DnsMessage& out);
@@ -45,6 +53,13 @@ struct DnsRecord {
     std::string name;
     IpAddress address;
     bool operator==(const DnsRecord&) const = default;
+
+    template <class Self, class Codec>
+    static void fields(Self& r, Codec& c)
+    {
+        c.text(r.name, DnsMessage::MAX_NAME_LENGTH);
+        c.ip(r.address);
+    }
 };
 
 // The server's table as its configuration file holds it: record count,

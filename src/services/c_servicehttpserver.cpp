@@ -27,23 +27,13 @@ bool fits(const std::string& path, const std::string& content)
 
 std::vector<std::uint8_t> HttpMessage::encode() const
 {
-    C_MessageWriter w;
-    w.putText(path);
-    w.putText(content);
-    w.putZeros(RESERVED_SIZE);
-    w.putInt(found);
-    return w.data();
+    return encodeFields(*this);
 }
 
 bool HttpMessage::decode(std::span<const std::uint8_t> bytes, HttpMessage& out)
 {
-    C_MessageReader r(bytes);
     HttpMessage m;
-    m.path = r.getText(MAX_TEXT_LENGTH);
-    m.content = r.getText(MAX_TEXT_LENGTH);
-    r.skip(RESERVED_SIZE);
-    m.found = r.getInt();
-    if (!r.ok() || !fits(m.path, m.content))
+    if (!decodeFields(bytes, m) || !fits(m.path, m.content))
         return false;
     out = std::move(m);
     return true;
@@ -52,34 +42,19 @@ bool HttpMessage::decode(std::span<const std::uint8_t> bytes, HttpMessage& out)
 std::vector<std::uint8_t> HttpConfiguration::encode() const
 {
     C_MessageWriter w;
-    w.putInt(int(pages.size()));
-    w.putInt(capacity);
-    for (const HttpPage& page : pages) {
-        w.putText(page.path);
-        w.putText(page.content);
-    }
+    putTable(w, pages, capacity);
     return w.data();
 }
 
 ResultCode HttpConfiguration::decode(std::span<const std::uint8_t> bytes, HttpConfiguration& out)
 {
     C_MessageReader r(bytes);
-    const int count = r.getInt();
-    const int capacity = r.getInt();
-    if (!r.ok() || count < 0 || capacity < count || capacity > SERVER_TABLE_CAPACITY_LIMIT)
-        return ResultCode::FileMalformed;
     HttpConfiguration c;
-    c.capacity = capacity;
-    for (int i = 0; i < count && r.ok(); ++i) {
-        HttpPage page;
-        page.path = r.getText(HttpMessage::MAX_TEXT_LENGTH);
-        page.content = r.getText(HttpMessage::MAX_TEXT_LENGTH);
+    if (!getTable(r, c.pages, c.capacity, SERVER_TABLE_CAPACITY_LIMIT) || !r.atEnd())
+        return ResultCode::FileMalformed;
+    for (const HttpPage& page : c.pages)
         if (!fits(page.path, page.content))
             return ResultCode::FileMalformed;
-        c.pages.push_back(std::move(page));
-    }
-    if (!r.atEnd())
-        return ResultCode::FileMalformed;
     out = std::move(c);
     return ResultCode::Ok;
 }

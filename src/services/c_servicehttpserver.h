@@ -39,6 +39,15 @@ struct HttpMessage {
     std::string content;
     int found = 0;
 
+    template <class Self, class Codec>
+    static void fields(Self& m, Codec& c)
+    {
+        c.text(m.path, MAX_TEXT_LENGTH);
+        c.text(m.content, MAX_TEXT_LENGTH);
+        c.reserved(RESERVED_SIZE);
+        c.integer(m.found);
+    }
+
     std::vector<std::uint8_t> encode() const;
     static bool decode(std::span<const std::uint8_t> bytes, HttpMessage& out);
 };
@@ -47,6 +56,13 @@ struct HttpPage {
     std::string path;
     std::string content;
     bool operator==(const HttpPage&) const = default;
+
+    template <class Self, class Codec>
+    static void fields(Self& p, Codec& c)
+    {
+        c.text(p.path, HttpMessage::MAX_TEXT_LENGTH);
+        c.text(p.content, HttpMessage::MAX_TEXT_LENGTH);
+    }
 };
 
 // The page table as its configuration file holds it: page count, capacity,
