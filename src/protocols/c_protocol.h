@@ -48,6 +48,7 @@ static_assert(ENCAPSULATION_AREA_SIZE <= PACKET_BUFFER_SIZE);
 
 inline constexpr int MAC_TEXT_LENGTH = 12;
 inline constexpr int MAC_FIELD_SIZE = MAC_TEXT_LENGTH + 1;
+inline constexpr const char* MAC_ZERO = "000000000000";
 inline constexpr const char* MAC_BROADCAST = "ffffffffffff";
 inline constexpr const char* MAC_STP_GROUP = "0180c2000000";
 
