@@ -344,7 +344,7 @@ std::string C_Application::configureDhcpServer(CWSElement& host, IpAddress first
             error = "DHCP server service is not running on this machine";
             return;
         }
-        if (server->setPool(first, mask) != 0)
+        if (server->setPool(first, mask) != ResultCode::Ok)
             error = "The first address of the pool is leased already";
         server->setPreferredDnsServer(dns);
         server->setGateway(gateway);
@@ -355,14 +355,14 @@ std::string C_Application::configureDhcpServer(CWSElement& host, IpAddress first
 }
 
 namespace {
-std::string tableError(int code, const char* what)
+std::string tableError(ResultCode code, const char* what)
 {
     switch (code) {
-    case 0: return "";
-    case -11: return std::string("The ") + what + " exists already";
-    case -101: return "The broadcast address cannot be a record";
-    case SERVER_TEXT_TOO_LONG: return std::string("The ") + what + " is too long";
-    default: return std::string("The ") + what + " is refused (" + std::to_string(code) + ")";
+    case ResultCode::Ok: return "";
+    case ResultCode::Exists: return std::string("The ") + what + " exists already";
+    case ResultCode::RefusedAddress: return "The broadcast address cannot be a record";
+    case ResultCode::TextTooLong: return std::string("The ") + what + " is too long";
+    default: return std::string("The ") + what + " is refused (" + std::to_string(resultNumber(code)) + ")";
     }
 }
 }  // namespace

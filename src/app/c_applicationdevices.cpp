@@ -41,7 +41,7 @@ void createService(C_Host& host, int bit)
             host.createDhcpClient();
         break;
     case DHCP_SERVER:
-        if (!host.getDhcpServer() && host.createDhcpServer() == 0) {
+        if (!host.getDhcpServer() && host.createDhcpServer() == ResultCode::Ok) {
             host.getDhcpServer()->start();
             host.getDhcpServer()->setPool(DHCP_POOL_START, DHCP_POOL_MASK);
         }
@@ -51,7 +51,7 @@ void createService(C_Host& host, int bit)
             host.createDnsClient();
         break;
     case DNS_SERVER:
-        if (!host.getDnsServer() && host.createDnsServer() == 0) {
+        if (!host.getDnsServer() && host.createDnsServer() == ResultCode::Ok) {
             host.getDnsServer()->start();
             host.getDnsServer()->addRecord(DEFAULT_WEB_SERVER, defaultWebServerAddress());
         }
@@ -61,7 +61,7 @@ void createService(C_Host& host, int bit)
             host.createHttpClient();
         break;
     case HTTP_SERVER:
-        if (!host.getHttpServer() && host.createHttpServer() == 0) {
+        if (!host.getHttpServer() && host.createHttpServer() == ResultCode::Ok) {
             host.getHttpServer()->start();
             host.getHttpServer()->addPage(DEFAULT_PAGE_PATH, DEFAULT_PAGE_TEXT);
         }

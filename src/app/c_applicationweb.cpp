@@ -20,14 +20,14 @@ std::string C_Application::defaultWebAddress()
 
 std::string webStatusText(int code, const std::string& pageName)
 {
-    switch (code) {
-    case 0: return "OK";
-    case 5: return "Server found, connecting...";
-    case 8: return "Connected success, getting data...";
-    case -1001: return "Timeout to get page reached!";
-    case -1201: return "File on server not exist!";
-    case -1103: return "Error resolving server name with DNS client.";
-    case -1104: return "Error resolving server name, DNS client does not exist on this device.";
+    switch (HttpStatus(code)) {
+    case HttpStatus::PageReceived: return "OK";
+    case HttpStatus::AddressKnown: return "Server found, connecting...";
+    case HttpStatus::Connected: return "Connected success, getting data...";
+    case HttpStatus::Timeout: return "Timeout to get page reached!";
+    case HttpStatus::PageNotFound: return "File on server not exist!";
+    case HttpStatus::NameNotResolved: return "Error resolving server name with DNS client.";
+    case HttpStatus::NoDnsClient: return "Error resolving server name, DNS client does not exist on this device.";
     default: {
         char buf[256];
         std::snprintf(buf, sizeof buf, "Error '%d' in HTTP protocol, while loading page '%s'.", code,
@@ -42,8 +42,9 @@ namespace {
 class WebListener : public C_HttpResultListener {
 public:
     explicit WebListener(std::function<void(int, const std::string&)> onStatus) : onStatus(std::move(onStatus)) {}
-    void onHttpStatus(int code) override
+    void onHttpStatus(HttpStatus status) override
     {
+        const int code = static_cast<int>(status);
         frontEndEvents().post([f = onStatus, code, page = pageContent] { f(code, page); });
     }
     std::function<void(int, const std::string&)> onStatus;

@@ -214,7 +214,7 @@ void C_Bridge::setGate(double time)
     }
     if (time == NO_GATE || _process::current == gateProcess.get())
         return;
-    gateProcess->activateProcess(gateProcess->idle() ? 0 : 1, 2, time, nullptr, 0);
+    gateProcess->activateProcess(gateProcess->idle() ? 0 : 1, ActivationMode::At, time, nullptr, 0);
 }
 
 double C_Bridge::getGate() const

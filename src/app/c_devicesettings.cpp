@@ -12,9 +12,7 @@
 HostSettings readHostSettings(const C_Host& host)
 {
     HostSettings s;
-    s.services = (host.getDhcpClient() ? DHCP_CLIENT : 0) | (host.getDhcpServer() ? DHCP_SERVER : 0) |
-                 (host.getDnsClient() ? DNS_CLIENT : 0) | (host.getDnsServer() ? DNS_SERVER : 0) |
-                 (host.getHttpClient() ? HTTP_CLIENT : 0) | (host.getHttpServer() ? HTTP_SERVER : 0);
+    s.services = host.serviceBits();
     if (const C_ServiceDhcpServer* dhcp = host.getDhcpServer()) {
         const DhcpConfiguration& c = dhcp->getConfiguration();
         s.poolNext = c.poolNext;
@@ -40,7 +38,7 @@ void restoreHostSettings(C_Host& host, const HostSettings& s)
 {
     if ((s.services & DHCP_CLIENT) && !host.getDhcpClient())
         host.createDhcpClient();
-    if ((s.services & DHCP_SERVER) && !host.getDhcpServer() && host.createDhcpServer() == 0) {
+    if ((s.services & DHCP_SERVER) && !host.getDhcpServer() && host.createDhcpServer() == ResultCode::Ok) {
         C_ServiceDhcpServer* dhcp = host.getDhcpServer();
         dhcp->start();
         if (s.hasPool)
@@ -54,14 +52,14 @@ void restoreHostSettings(C_Host& host, const HostSettings& s)
     }
     if ((s.services & DNS_CLIENT) && !host.getDnsClient())
         host.createDnsClient();
-    if ((s.services & DNS_SERVER) && !host.getDnsServer() && host.createDnsServer() == 0) {
+    if ((s.services & DNS_SERVER) && !host.getDnsServer() && host.createDnsServer() == ResultCode::Ok) {
         host.getDnsServer()->start();
         for (const auto& [name, address] : s.dnsRecords)
             host.getDnsServer()->addRecord(name, address);
     }
     if ((s.services & HTTP_CLIENT) && !host.getHttpClient())
         host.createHttpClient();
-    if ((s.services & HTTP_SERVER) && !host.getHttpServer() && host.createHttpServer() == 0) {
+    if ((s.services & HTTP_SERVER) && !host.getHttpServer() && host.createHttpServer() == ResultCode::Ok) {
         host.getHttpServer()->start();
         for (const auto& [path, text] : s.httpPages)
             host.getHttpServer()->addPage(path, text);

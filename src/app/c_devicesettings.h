@@ -3,20 +3,10 @@
 // beyond the "Contents" data: read from a running device for saving, and
 // put back into a new device by the operations the dialogs and the router
 // console use. Simulation thread only.
+#include "devices/c_host.h"
 #include "document/cwselement.h"
 
-class C_Host;
 class C_Router;
-
-// Host service bits, as the host dialog sets them.
-enum ServiceBit {
-    DHCP_CLIENT = 1,
-    DHCP_SERVER = 2,
-    DNS_CLIENT = 4,
-    DNS_SERVER = 8,
-    HTTP_CLIENT = 16,
-    HTTP_SERVER = 32,
-};
 
 HostSettings readHostSettings(const C_Host& host);
 // Creates and starts the services of `settings` that the host does not

@@ -65,3 +65,8 @@ public:
 private:
     std::uint8_t octets[4] = {0, 0, 0, 0};
 };
+
+// The limited broadcast address, and 0.0.0.0 (no address; the network and
+// mask of the default route).
+inline constexpr IpAddress IP_BROADCAST(255, 255, 255, 255);
+inline constexpr IpAddress IP_ANY;

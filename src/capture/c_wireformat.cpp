@@ -559,8 +559,7 @@ bool dhcp(Out& o, const Frame& f, bool answer)
         return false;
     const Mac client = macBytes(message.mac);
     ethernetII(o, f, ETHERTYPE_IPV4);
-    const Ip broadcast(255, 255, 255, 255);
-    ipv4(o, Ip(), broadcast, IP_PROTOCOL_UDP, IP_TTL_DHCP, [&](std::size_t ipAt) {
+    ipv4(o, Ip(), IP_BROADCAST, IP_PROTOCOL_UDP, IP_TTL_DHCP, [&](std::size_t ipAt) {
         udp(o, ipAt, answer ? DHCP_SERVER_PORT : DHCP_CLIENT_PORT, answer ? DHCP_CLIENT_PORT : DHCP_SERVER_PORT,
             [&] {
                 const std::size_t at = o.size();

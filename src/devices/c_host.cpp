@@ -19,11 +19,6 @@
 #include "services/c_servicetcp.h"
 #include "services/c_serviceudp.h"
 
-namespace {
-const IpAddress BROADCAST(255, 255, 255, 255);
-const IpAddress ANY;
-}  // namespace
-
 C_Host::C_Host(const std::string& name, MacAddress mac) : C_Device(name)
 {
     auto ip = std::make_unique<C_ServiceIpHost>(this);
@@ -53,18 +48,18 @@ C_Host::~C_Host()
     icmpService.reset();
 }
 
-int C_Host::createDnsClient()
+ResultCode C_Host::createDnsClient()
 {
     if (!udpService || !ipService) {
         writeLog("Je potrebne aby existoval UDP aj IP service, pre vytvorenie DNS klienta !");
-        return -2;
+        return ResultCode::MissingService;
     }
     if (dnsClient)
-        return -11;
+        return ResultCode::Exists;
     auto client = std::make_unique<C_ServiceDnsClient>(this);
     udpService->registerApplication(client.get(), DNS_CLIENT_PORT);
     dnsClient = std::move(client);
-    return 0;
+    return ResultCode::Ok;
 }
 
 int C_Host::addInterface(MacAddress mac)
@@ -90,16 +85,16 @@ void C_Host::setDefaultGateway(IpAddress gateway)
     C_Interface* first = getInterface(0);
     if (!first || first->getIp().isZero())
         return;
-    if (routeTable->lookupRoute(ANY))
-        routeTable->removeRoute(ANY, ANY);
+    if (routeTable->lookupRoute(IP_ANY))
+        routeTable->removeRoute(IP_ANY, IP_ANY);
     // 0.0.0.0 means no gateway.
     if (!gateway.isZero())
-        routeTable->addRoute(ANY, ANY, gateway, 0, 0, 0);
+        routeTable->addRoute(IP_ANY, IP_ANY, gateway, 0, 0, 0);
 }
 
 void C_Host::getDefaultGateway(IpAddress& out) const
 {
-    out = ANY;
+    out = IP_ANY;
     for (const RouteEntry& r : routeTable->getEntries()) {
         if (r.network.isZero() && r.mask.isZero()) {
             out = r.nextHop;
@@ -108,53 +103,59 @@ void C_Host::getDefaultGateway(IpAddress& out) const
     }
 }
 
-int C_Host::createDhcpClient()
+ResultCode C_Host::createDhcpClient()
 {
     assert(udpService && ipService);
     if (!udpService || !ipService)
-        return -2;
+        return ResultCode::MissingService;
     if (dhcpClient)
-        return -11;
+        return ResultCode::Exists;
     dhcpClient = std::make_unique<C_ServiceDhcpClient>(this);
-    return 0;
+    return ResultCode::Ok;
 }
 
-int C_Host::createDhcpServer()
+ResultCode C_Host::createDhcpServer()
 {
     if (dhcpServer)
-        return -11;
+        return ResultCode::Exists;
     dhcpServer = std::make_unique<C_ServiceDhcpServer>(this);
-    return 0;
+    return ResultCode::Ok;
 }
 
-int C_Host::createDnsServer()
+ResultCode C_Host::createDnsServer()
 {
     if (dnsServer)
-        return -11;
+        return ResultCode::Exists;
     dnsServer = std::make_unique<C_ServiceDnsServer>(this);
     udpService->registerApplication(dnsServer.get(), DNS_SERVER_PORT);
-    return 0;
+    return ResultCode::Ok;
 }
 
-int C_Host::createHttpServer()
+ResultCode C_Host::createHttpServer()
 {
     if (httpServer)
-        return -11;
+        return ResultCode::Exists;
     httpServer = std::make_unique<C_ServiceHttpServer>(this);
     tcpService->registerApplication(httpServer.get(), HTTP_SERVER_PORT);
-    return 0;
+    return ResultCode::Ok;
 }
 
-int C_Host::createHttpClient()
+ResultCode C_Host::createHttpClient()
 {
     if (httpClient)
-        return -11;
+        return ResultCode::Exists;
     httpClient = std::make_unique<C_ServiceHttpClient>(this);
     tcpService->registerApplication(httpClient.get(), HTTP_CLIENT_PORT);
-    return 0;
+    return ResultCode::Ok;
 }
 
 C_ServiceIpHost* C_Host::getIpServiceHost() const
 {
     return static_cast<C_ServiceIpHost*>(ipService.get());
+}
+
+int C_Host::serviceBits() const
+{
+    return (dhcpClient ? DHCP_CLIENT : 0) | (dhcpServer ? DHCP_SERVER : 0) | (dnsClient ? DNS_CLIENT : 0) |
+           (dnsServer ? DNS_SERVER : 0) | (httpClient ? HTTP_CLIENT : 0) | (httpServer ? HTTP_SERVER : 0);
 }

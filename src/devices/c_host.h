@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "base/resultcode.h"
 #include "net/c_device.h"
 
 class C_Ping;
@@ -14,6 +15,18 @@ class C_ServiceHttpClient;
 class C_ServiceHttpServer;
 class C_ServiceIpHost;
 class C_Tracert;
+
+// The application services of a host as a bit set: what the host dialog
+// sets, the document stores and serviceBits reports.
+enum ServiceBit : int {
+    DHCP_CLIENT = 1,
+    DHCP_SERVER = 2,
+    DNS_CLIENT = 4,
+    DNS_SERVER = 8,
+    HTTP_CLIENT = 16,
+    HTTP_SERVER = 32,
+};
+inline constexpr int ALL_SERVICE_BITS = 63;
 
 class C_Host : public C_Device {
 public:
@@ -40,9 +53,9 @@ public:
     C_ServiceTcp* getTcpService() const override { return tcpService.get(); }
     C_AppService* getDnsClient() const override { return dnsClient.get(); }
 
-    // Creates the DNS client on UDP port 54: 0 created, -11 one exists, -2
-    // (with a log line) without the UDP or IP service.
-    int createDnsClient();
+    // Creates the DNS client on UDP port 54: Ok created, Exists one exists,
+    // MissingService (with a log line) without the UDP or IP service.
+    ResultCode createDnsClient();
 
     // Application services; null while absent.
     C_ServiceDhcpClient* getDhcpClient() const { return dhcpClient.get(); }
@@ -55,17 +68,19 @@ public:
     bool hasDnsServer() const { return dnsServer != nullptr; }
     bool hasHttpServer() const { return httpServer != nullptr; }
     bool hasHttpClient() const { return httpClient != nullptr; }
+    // The ServiceBit of every application service present.
+    int serviceBits() const;
 
-    // Creators of the application services: 0 created, -11 the slot is
-    // filled, -2 (DHCP client) without the UDP or IP service. The DHCP
+    // Creators of the application services: Ok created, Exists the slot is
+    // filled, MissingService (DHCP client) without the UDP or IP service. The DHCP
     // client starts its first request at once; the servers start stopped.
     // Bindings: DHCP server frames 0x8888, DHCP client frames 0x8889, DNS
     // server UDP 53, HTTP server TCP 80, HTTP client TCP 1080.
-    int createDhcpClient();
-    int createDhcpServer();
-    int createDnsServer();
-    int createHttpServer();
-    int createHttpClient();
+    ResultCode createDhcpClient();
+    ResultCode createDhcpServer();
+    ResultCode createDnsServer();
+    ResultCode createHttpServer();
+    ResultCode createHttpClient();
 
 protected:
     std::unique_ptr<C_AppService> dnsClient;

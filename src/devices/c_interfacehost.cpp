@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "net/c_arpcache.h"
 #include "net/c_device.h"
 #include "devices/c_host.h"
 #include "net/c_routetable.h"
@@ -13,7 +12,6 @@
 #include "kernel/simulationstate.h"
 #include "net/writelog.h"
 #include "protocols/c_packet.h"
-#include "protocols/c_protarp.h"
 #include "protocols/c_protethernet.h"
 #include "protocols/c_protip.h"
 #include "services/c_service.h"
@@ -37,6 +35,7 @@ C_InterfaceHost::C_InterfaceHost(C_Device* device, int index, MacAddress mac)
     const std::uint8_t b = randomOctet();
     const std::uint8_t c = randomOctet();
     port.setIpMask(IpAddress(169, a, b, c), IpAddress(255, 255, 0, 0));
+    arpRules = ArpRules{.hostLearning = true, .proxy = false, .verbose = true};
     timeoutProcess = std::make_unique<C_InterfaceTimeoutProcess>(this);
 }
 
@@ -174,53 +173,6 @@ void C_InterfaceHost::receiveFrame(std::unique_ptr<C_Packet> frame)
         }
         return;
     }
-    }
-}
-
-void C_InterfaceHost::receiveArp(std::unique_ptr<C_Packet> packet, MacAddress srcMac)
-{
-    C_ArpCache& cache = device->getArpCache();
-    const IpAddress senderIp = C_ProtArp::getSenderIp(*packet);
-    switch (C_ProtArp::getOperation(*packet)) {
-    case ARP_REQUEST:
-        if (C_ProtArp::getTargetIp(*packet) == port.getIp()) {
-            cache.update(srcMac, senderIp);
-            auto reply = std::make_unique<C_Packet>();
-            C_ProtArp::buildRequestOrReply(*reply, port.getMac(), srcMac, port.getIp(), senderIp, ARP_REPLY);
-            if (!C_ProtEthernet::encapsulate(*reply, srcMac, port.getMac(), ETHERTYPE_ARP))
-                break;
-            useInterfaceCpu(INTERFACE_FRAME_COST);
-            sendFrame(std::move(reply));
-            logLine(" ARP response poslany");
-        } else {
-            cache.updateOverheard(srcMac, senderIp);
-            logLine(" neodpovedam na ARP request");
-        }
-        break;
-    case ARP_REPLY: {
-        const MacAddress senderMac = C_ProtArp::getSenderMac(*packet);
-        cache.update(senderMac, senderIp);
-        logLine(" pre danu IP", senderIp);
-        logLine(" ziskana MAC", senderMac);
-        useInterfaceCpu(INTERFACE_FRAME_COST);
-        // Send every waiting packet whose next hop now resolves.
-        for (auto it = pendingPackets.begin(); it != pendingPackets.end();) {
-            MacAddress mac;
-            if (cache.lookup(mac, it->nextHop) != 0) {
-                ++it;
-                continue;
-            }
-            std::unique_ptr<C_Packet> waiting = std::move(it->packet);
-            logLine(" nasiel sa paket, ktory moze byt poslany na IP: ", it->nextHop);
-            it = pendingPackets.erase(it);
-            sendIp(std::move(waiting), mac);
-        }
-        break;
-    }
-    default:
-        writeLog("-------> ARP unknown !!!");
-        drop(std::move(packet), DropReason::UnknownProtocol);
-        break;
     }
 }
 

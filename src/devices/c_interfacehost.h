@@ -24,7 +24,6 @@ public:
 
 private:
     void receiveFrame(std::unique_ptr<C_Packet> frame);
-    void receiveArp(std::unique_ptr<C_Packet> packet, MacAddress srcMac);
     void sendPacket(std::unique_ptr<C_Packet> packet);
     void addConnectedRoute();
     void removeConnectedRoute(IpAddress ip, IpAddress mask);

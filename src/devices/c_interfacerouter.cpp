@@ -2,27 +2,22 @@
 
 #include <memory>
 
-#include "net/c_arpcache.h"
 #include "net/c_device.h"
 #include "devices/c_router.h"
 #include "net/wakeup.h"
 #include "kernel/simulationstate.h"
 #include "net/writelog.h"
 #include "protocols/c_packet.h"
-#include "protocols/c_protarp.h"
 #include "protocols/c_protethernet.h"
 #include "protocols/c_protip.h"
 #include "services/c_service.h"
 #include "devices/c_servicerip.h"
 #include "kernel/simulation.h"
 
-namespace {
-const IpAddress BROADCAST(255, 255, 255, 255);
-}
-
 C_InterfaceRouter::C_InterfaceRouter(C_Device* device, int index, MacAddress mac)
     : C_Interface(device, index, mac)
 {
+    arpRules = ArpRules{.hostLearning = false, .proxy = true, .verbose = false};
     timeoutProcess = std::make_unique<C_InterfaceTimeoutProcess>(this);
 }
 
@@ -166,67 +161,12 @@ void C_InterfaceRouter::receiveFrame(std::unique_ptr<C_Packet> frame)
         drop(std::move(frame), DropReason::NoReceiver);
 }
 
-void C_InterfaceRouter::receiveArp(std::unique_ptr<C_Packet> packet, MacAddress srcMac)
-{
-    C_ArpCache& cache = device->getArpCache();
-    const IpAddress senderIp = C_ProtArp::getSenderIp(*packet);
-    const std::string& ownName = device->getName();
-    switch (C_ProtArp::getOperation(*packet)) {
-    case ARP_REQUEST: {
-        cache.add(srcMac, senderIp);
-        const IpAddress target = C_ProtArp::getTargetIp(*packet);
-        const bool own = target == port.getIp();
-        // Proxy ARP: the target lies behind another interface.
-        const int behind = own ? -1 : device->getRouteTable().lookupInterface(target);
-        // Not asked of this router: the request is done with.
-        if (!own && (behind == -1 || behind == index))
-            return;
-        auto reply = std::make_unique<C_Packet>();
-        C_ProtArp::buildRequestOrReply(*reply, port.getMac(), srcMac, own ? port.getIp() : target, senderIp,
-                                       ARP_REPLY);
-        if (!C_ProtEthernet::encapsulate(*reply, srcMac, port.getMac(), ETHERTYPE_ARP))
-            return;
-        useInterfaceCpu(INTERFACE_FRAME_COST);
-        if (!stillUsable()) {
-            drop(std::move(reply), DropReason::LinkDown);
-            return;
-        }
-        sendFrame(std::move(reply));
-        if (own)
-            writeLog(ownName + " ARP response poslany");
-        return;
-    }
-    case ARP_REPLY: {
-        const MacAddress senderMac = C_ProtArp::getSenderMac(*packet);
-        cache.add(senderMac, senderIp);
-        writeLog(ownName + " pre danu IP", senderIp);
-        writeLog(ownName + " ziskana MAC", senderMac.text());
-        useInterfaceCpu(INTERFACE_FRAME_COST);
-        // Send every waiting packet whose next hop now resolves.
-        for (auto it = pendingPackets.begin(); it != pendingPackets.end();) {
-            MacAddress mac;
-            if (cache.lookup(mac, it->nextHop) != 0) {
-                ++it;
-                continue;
-            }
-            std::unique_ptr<C_Packet> waiting = std::move(it->packet);
-            it = pendingPackets.erase(it);
-            sendIp(std::move(waiting), mac);
-        }
-        return;
-    }
-    default:
-        drop(std::move(packet), DropReason::UnknownProtocol);
-        return;
-    }
-}
-
 void C_InterfaceRouter::sendPacket(std::unique_ptr<C_Packet> packet)
 {
     const IpAddress dst = C_ProtIp::getDstIp(*packet);
     IpAddress nextHop = dst;
     // The limited broadcast goes out as it is, without a lookup.
-    if (dst != BROADCAST) {
+    if (dst != IP_BROADCAST) {
         const IpAddress mask = port.getIpMask();
         if ((dst & mask) != (port.getIp() & mask)) {
             // The route the IP service chose this interface by: valid, and

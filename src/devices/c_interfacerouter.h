@@ -38,6 +38,11 @@ public:
     int adminShutdown = 1;
     int ripPassive = 1;
 
+protected:
+    // False when the interface stopped being usable; both queues are then
+    // emptied (the caller drops what it holds).
+    bool stillUsable() override;
+
 private:
     // Replaces any connected route of the interface with the one of its
     // present network, then adds its static routes.
@@ -45,10 +50,6 @@ private:
     // Step 2 of the loop: the routes through the interface follow the link.
     void followLinkChange();
     void flushBoth();
-    // False when the interface stopped being usable; both queues are then
-    // emptied (the caller drops what it holds).
-    bool stillUsable();
     void receiveFrame(std::unique_ptr<C_Packet> frame);
-    void receiveArp(std::unique_ptr<C_Packet> packet, MacAddress srcMac);
     void sendPacket(std::unique_ptr<C_Packet> packet);
 };

@@ -11,10 +11,6 @@
 #include "devices/c_servicerip.h"
 #include "services/c_serviceudp.h"
 
-namespace {
-const IpAddress BROADCAST(255, 255, 255, 255);
-}
-
 C_Router::C_Router(const std::string& name) : C_Device(name)
 {
     ipRouterService = std::make_unique<C_ServiceIpRouter>(this);

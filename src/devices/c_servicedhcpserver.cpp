@@ -15,7 +15,6 @@
 #include "devices/c_servicedhcpclient.h"
 
 namespace {
-const IpAddress BROADCAST(255, 255, 255, 255);
 constexpr int LAST_HOST_OCTET = 254;
 constexpr int FIRST_AFTER_CARRY = 2;
 
@@ -62,102 +61,41 @@ bool advancePoolAddress(IpAddress& a)
 
 std::vector<std::uint8_t> DhcpMessage::encode() const
 {
-    C_MessageWriter w;
-    w.putText(mac.text());
-    w.putIp(ip);
-    w.putIp(mask);
-    w.putInt(hasAddress);
-    w.putIp(gateway);
-    w.putInt(hasGateway);
-    w.putIp(preferredDns);
-    w.putInt(hasPreferredDns);
-    w.putIp(alternateDns);
-    w.putInt(hasAlternateDns);
-    return w.data();
+    return encodeFields(*this);
 }
 
 bool DhcpMessage::decode(std::span<const std::uint8_t> bytes, DhcpMessage& out)
 {
-    C_MessageReader r(bytes);
-    DhcpMessage m;
-    const std::optional<MacAddress> mac = MacAddress::parse(r.getText(MAX_MAC_LENGTH));
-    m.mac = mac.value_or(MacAddress());
-    m.ip = r.getIp();
-    m.mask = r.getIp();
-    m.hasAddress = r.getInt();
-    m.gateway = r.getIp();
-    m.hasGateway = r.getInt();
-    m.preferredDns = r.getIp();
-    m.hasPreferredDns = r.getInt();
-    m.alternateDns = r.getIp();
-    m.hasAlternateDns = r.getInt();
-    if (!r.ok() || !mac)
-        return false;
-    out = std::move(m);
-    return true;
+    return decodeFields(bytes, out);
 }
 
 std::vector<std::uint8_t> DhcpConfiguration::encode() const
 {
     C_MessageWriter w;
-    w.putIp(poolNext);
-    w.putIp(poolMask);
-    w.putInt(poolConfigured);
-    w.putIp(gateway);
-    w.putInt(hasGateway);
-    w.putIp(preferredDns);
-    w.putInt(hasPreferredDns);
-    w.putIp(alternateDns);
-    w.putInt(hasAlternateDns);
-    w.putInt(int(leases.size()));
-    w.putInt(capacity);
-    for (const DhcpLease& l : leases) {
-        w.putText(l.mac);
-        w.putIp(l.ip);
-        w.putIp(l.mask);
-        w.putIp(l.gateway);
-        w.putIp(l.preferredDns);
-        w.putIp(l.alternateDns);
-    }
+    fields(*this, w);
+    putTable(w, leases, capacity);
     return w.data();
 }
 
-int DhcpConfiguration::decode(std::span<const std::uint8_t> bytes, DhcpConfiguration& out)
+ResultCode DhcpConfiguration::decode(std::span<const std::uint8_t> bytes, DhcpConfiguration& out)
 {
     C_MessageReader r(bytes);
     DhcpConfiguration c;
-    c.poolNext = r.getIp();
-    c.poolMask = r.getIp();
-    c.poolConfigured = r.getInt();
-    c.gateway = r.getIp();
-    c.hasGateway = r.getInt();
-    c.preferredDns = r.getIp();
-    c.hasPreferredDns = r.getInt();
-    c.alternateDns = r.getIp();
-    c.hasAlternateDns = r.getInt();
-    const int count = r.getInt();
-    c.capacity = r.getInt();
+    fields(c, r);
     if (!r.ok() || !isFlag(c.poolConfigured) || !isFlag(c.hasGateway) || !isFlag(c.hasPreferredDns) ||
-        !isFlag(c.hasAlternateDns) || count < 0 || c.capacity < count || c.capacity > SERVER_TABLE_CAPACITY_LIMIT)
-        return SERVER_FILE_MALFORMED;
-    for (int i = 0; i < count && r.ok(); ++i) {
-        DhcpLease l;
-        l.mac = r.getText(DhcpMessage::MAX_MAC_LENGTH);
-        l.ip = r.getIp();
-        l.mask = r.getIp();
-        l.gateway = r.getIp();
-        l.preferredDns = r.getIp();
-        l.alternateDns = r.getIp();
+        !isFlag(c.hasAlternateDns))
+        return ResultCode::FileMalformed;
+    if (!getTable(r, c.leases, c.capacity, SERVER_TABLE_CAPACITY_LIMIT) || !r.atEnd())
+        return ResultCode::FileMalformed;
+    // The file holds no flags: a value is present when it is not 0.0.0.0.
+    for (DhcpLease& l : c.leases) {
         l.hasAddress = !(l.ip.isZero() && l.mask.isZero());
         l.hasGateway = !l.gateway.isZero();
         l.hasPreferredDns = !l.preferredDns.isZero();
         l.hasAlternateDns = !l.alternateDns.isZero();
-        c.leases.push_back(std::move(l));
     }
-    if (!r.atEnd())
-        return SERVER_FILE_MALFORMED;
     out = std::move(c);
-    return 0;
+    return ResultCode::Ok;
 }
 
 C_ServiceDhcpServer::C_ServiceDhcpServer(C_Device* device) : C_Service(device)
@@ -167,17 +105,17 @@ C_ServiceDhcpServer::C_ServiceDhcpServer(C_Device* device) : C_Service(device)
 
 C_ServiceDhcpServer::~C_ServiceDhcpServer() = default;
 
-int C_ServiceDhcpServer::setPool(IpAddress first, IpAddress mask)
+ResultCode C_ServiceDhcpServer::setPool(IpAddress first, IpAddress mask)
 {
     if (!isPoolHostAddress(first, mask))
-        return -101;
+        return ResultCode::RefusedAddress;
     const auto& l = config.leases;
     if (std::any_of(l.begin(), l.end(), [&](const DhcpLease& e) { return e.ip == first && e.mask == mask; }))
-        return -11;
+        return ResultCode::Exists;
     config.poolNext = first;
     config.poolMask = mask;
     config.poolConfigured = 1;
-    return 0;
+    return ResultCode::Ok;
 }
 
 void C_ServiceDhcpServer::setGateway(IpAddress address)
@@ -198,18 +136,18 @@ void C_ServiceDhcpServer::setAlternateDnsServer(IpAddress address)
     config.hasAlternateDns = address.isZero() ? 0 : 1;
 }
 
-int C_ServiceDhcpServer::saveConfiguration(const std::string& fileName)
+ResultCode C_ServiceDhcpServer::saveConfiguration(const std::string& fileName)
 {
     writeLog(device->getName() + ": save DHCP Server configuration to file (' " + fileName + " ')");
-    return writeConfigFile(fileName, config.encode()) ? 0 : SERVER_FILE_NOT_OPENED;
+    return writeConfigFile(fileName, config.encode()) ? ResultCode::Ok : ResultCode::FileNotOpened;
 }
 
-int C_ServiceDhcpServer::loadConfiguration(const std::string& fileName)
+ResultCode C_ServiceDhcpServer::loadConfiguration(const std::string& fileName)
 {
     writeLog(device->getName() + ": load DHCP Server configuration from file (' " + fileName + " ')");
     std::vector<std::uint8_t> bytes;
     if (!readConfigFile(fileName, bytes))
-        return SERVER_FILE_NOT_OPENED;
+        return ResultCode::FileNotOpened;
     return DhcpConfiguration::decode(bytes, config);
 }
 
@@ -224,7 +162,7 @@ const DhcpLease* C_ServiceDhcpServer::findLease(MacAddress mac) const
 
 void C_ServiceDhcpServer::recordLease(const DhcpLease& lease)
 {
-    if (lease.mac == DHCP_BROADCAST_MAC || lease.ip == BROADCAST)
+    if (lease.mac == MAC_BROADCAST.text() || lease.ip == IP_BROADCAST)
         return;
     const auto& l = config.leases;
     if (std::any_of(l.begin(), l.end(), [&](const DhcpLease& e) {

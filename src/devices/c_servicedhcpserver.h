@@ -16,8 +16,6 @@
 #include "services/c_server.h"
 #include "services/c_service.h"
 
-inline constexpr const char* DHCP_BROADCAST_MAC = "ffffffffffff";
-
 // DHCP message, the whole payload of both frame types, in this order
 // (encoding of c_messagecodec.h; addresses 4 bytes, first octet first,
 // flags int32):
@@ -42,6 +40,21 @@ struct DhcpMessage {
     IpAddress alternateDns;
     int hasAlternateDns = 0;
 
+    template <class Self, class Codec>
+    static void fields(Self& m, Codec& c)
+    {
+        c.mac(m.mac);
+        c.ip(m.ip);
+        c.ip(m.mask);
+        c.integer(m.hasAddress);
+        c.ip(m.gateway);
+        c.integer(m.hasGateway);
+        c.ip(m.preferredDns);
+        c.integer(m.hasPreferredDns);
+        c.ip(m.alternateDns);
+        c.integer(m.hasAlternateDns);
+    }
+
     std::vector<std::uint8_t> encode() const;
     static bool decode(std::span<const std::uint8_t> bytes, DhcpMessage& out);
 };
@@ -62,6 +75,18 @@ struct DhcpLease {
     int hasPreferredDns = 0;
     int hasAlternateDns = 0;
     bool operator==(const DhcpLease&) const = default;
+
+    // As the configuration file holds a lease: without the flags.
+    template <class Self, class Codec>
+    static void fields(Self& l, Codec& c)
+    {
+        c.text(l.mac, DhcpMessage::MAX_MAC_LENGTH);
+        c.ip(l.ip);
+        c.ip(l.mask);
+        c.ip(l.gateway);
+        c.ip(l.preferredDns);
+        c.ip(l.alternateDns);
+    }
 };
 
 // The server's configuration as its file holds it: pool next address,
@@ -81,9 +106,24 @@ struct DhcpConfiguration {
     std::vector<DhcpLease> leases;
     int capacity = SERVER_TABLE_CAPACITY;
 
+    // The fields before the lease table.
+    template <class Self, class Codec>
+    static void fields(Self& s, Codec& c)
+    {
+        c.ip(s.poolNext);
+        c.ip(s.poolMask);
+        c.integer(s.poolConfigured);
+        c.ip(s.gateway);
+        c.integer(s.hasGateway);
+        c.ip(s.preferredDns);
+        c.integer(s.hasPreferredDns);
+        c.ip(s.alternateDns);
+        c.integer(s.hasAlternateDns);
+    }
+
     std::vector<std::uint8_t> encode() const;
-    // 0, or SERVER_FILE_MALFORMED with `out` untouched.
-    static int decode(std::span<const std::uint8_t> bytes, DhcpConfiguration& out);
+    // Ok, or FileMalformed with `out` untouched.
+    static ResultCode decode(std::span<const std::uint8_t> bytes, DhcpConfiguration& out);
 };
 
 // The pool address after `a`: d + 1, carrying into c (d = 2) past 254, and
@@ -99,11 +139,11 @@ public:
     explicit C_ServiceDhcpServer(C_Device* device);
     ~C_ServiceDhcpServer() override;
 
-    // 0; -101 (pool unchanged) when `first` is not a host address of its
-    // network by `mask`; -11 (pool unchanged) when a lease with this
+    // Ok; RefusedAddress (pool unchanged) when `first` is not a host address
+    // of its network by `mask`; Exists (pool unchanged) when a lease with this
     // address and mask exists. The pool gives host addresses of that
     // network only and is exhausted after the last one.
-    int setPool(IpAddress first, IpAddress mask);
+    ResultCode setPool(IpAddress first, IpAddress mask);
     // Each stores the value and marks it present; 0.0.0.0 means none, so
     // answers then carry no such value.
     void setGateway(IpAddress address);
@@ -113,8 +153,8 @@ public:
     const DhcpConfiguration& getConfiguration() const { return config; }
     const std::vector<DhcpLease>& getLeases() const { return config.leases; }
 
-    int loadConfiguration(const std::string& fileName) override;
-    int saveConfiguration(const std::string& fileName) override;
+    ResultCode loadConfiguration(const std::string& fileName) override;
+    ResultCode saveConfiguration(const std::string& fileName) override;
 
     // The body of the server process.
     void run();

@@ -13,10 +13,6 @@
 #include "protocols/c_proticmp.h"
 #include "protocols/c_protip.h"
 
-namespace {
-const IpAddress BROADCAST(255, 255, 255, 255);
-}
-
 C_ServiceIpRouter::C_ServiceIpRouter(C_Router* router) : C_Service(router), router(router)
 {
     process = std::make_unique<C_ServiceProcess>("IP proces", this);
@@ -40,7 +36,7 @@ void C_ServiceIpRouter::handleOutgoing(std::unique_ptr<Transaction> item)
 {
     auto packet = itemAs<C_Packet>(std::move(item));
     const IpAddress dst = C_ProtIp::getDstIp(*packet);
-    if (dst != BROADCAST && router->isOwnAddress(dst)) {
+    if (dst != IP_BROADCAST && router->isOwnAddress(dst)) {
         incomingQueue.insert(std::move(packet));
         return;
     }

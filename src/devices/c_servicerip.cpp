@@ -18,7 +18,6 @@
 #include "kernel/simulation.h"
 
 namespace {
-const IpAddress BROADCAST(255, 255, 255, 255);
 // First octets of the address classes.
 constexpr int CLASS_B_FIRST = 128;
 constexpr int CLASS_C_FIRST = 192;
@@ -157,7 +156,7 @@ void C_ServiceRip::updateBody()
                 std::unique_ptr<C_Packet> copy = C_Packet::copyOf(*message);
                 IpAddress src;
                 router->getInterfaceAddress(src, i);
-                if (!C_ProtIp::encapsulate(*copy, src, BROADCAST, IP_PROTOCOL_UDP, RIP_UPDATE_TTL))
+                if (!C_ProtIp::encapsulate(*copy, src, IP_BROADCAST, IP_PROTOCOL_UDP, RIP_UPDATE_TTL))
                     continue;
                 copy->setInterfaceIndex(i);
                 pacedHold(SERVICE_COST);
@@ -217,7 +216,7 @@ void C_ServiceRip::learn(const C_Packet& message, IpAddress source, int via)
             logLine(" prijal paket s hopCount > 16");
             continue;
         }
-        if (n.octet(0) >= CLASS_D_FIRST || n.isZero() || n == BROADCAST) {
+        if (n.octet(0) >= CLASS_D_FIRST || n.isZero() || n == IP_BROADCAST) {
             logLine(" prijal IP typu D, E, broadcast alebo 0.0.0.0");
             continue;
         }

@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "base/standardrandom.h"
+#include "protocols/c_protocol.h"
 
 namespace {
 std::mutex mutex;
@@ -64,7 +65,9 @@ void releaseMac(std::string_view text)
 
 bool isReservedMac(std::string_view text)
 {
-    return text == "000000000000" || text == "ffffffffffff" || text == "0180c2000000";
+    // Spelt as they are: another spelling is another address.
+    const std::optional<MacAddress> mac = MacAddress::parse(text);
+    return mac && (*mac == MAC_ZERO || *mac == MAC_BROADCAST || *mac == MAC_STP_GROUP);
 }
 
 bool isExactMacText(std::string_view text)

@@ -13,6 +13,7 @@
 #include <map>
 #include <set>
 
+#include "devices/c_host.h"
 #include "document/archive.h"
 #include "document/compoundfile.h"
 
@@ -224,8 +225,6 @@ std::string validate(const CKelvaranDoc& doc)
 
 constexpr std::uint8_t POOL_FLAG = 1, GATEWAY_FLAG = 2, PREFERRED_DNS_FLAG = 4, ALTERNATE_DNS_FLAG = 8;
 constexpr std::uint8_t SHUTDOWN_FLAG = 1, PASSIVE_FLAG = 2;
-constexpr std::int32_t ALL_SERVICES = 63;
-constexpr std::int32_t DHCP_SERVER_BIT = 2, DNS_SERVER_BIT = 8, HTTP_SERVER_BIT = 32;
 // Smallest DNS record (empty name and an address), page (two empty texts),
 // route record.
 constexpr std::size_t MIN_RECORD_SIZE = 1 + 4;
@@ -237,7 +236,7 @@ constexpr std::size_t MIN_SETTINGS_SIZE = 4 + 4 + 4;
 void storeHostSettings(ArchiveWriter& ar, const HostSettings& h)
 {
     ar.writeInt32(h.services);
-    if (h.services & DHCP_SERVER_BIT) {
+    if (h.services & DHCP_SERVER) {
         ar.writeIp(h.poolNext);
         ar.writeIp(h.poolMask);
         ar.writeIp(h.gateway);
@@ -247,14 +246,14 @@ void storeHostSettings(ArchiveWriter& ar, const HostSettings& h)
                                    (h.hasPreferredDns ? PREFERRED_DNS_FLAG : 0) |
                                    (h.hasAlternateDns ? ALTERNATE_DNS_FLAG : 0)));
     }
-    if (h.services & DNS_SERVER_BIT) {
+    if (h.services & DNS_SERVER) {
         ar.writeCount(h.dnsRecords.size());
         for (const auto& [name, address] : h.dnsRecords) {
             ar.writeText(name);
             ar.writeIp(address);
         }
     }
-    if (h.services & HTTP_SERVER_BIT) {
+    if (h.services & HTTP_SERVER) {
         ar.writeCount(h.httpPages.size());
         for (const auto& [path, text] : h.httpPages) {
             ar.writeText(path);
@@ -298,9 +297,9 @@ std::uint8_t readFlags(ArchiveReader& ar, std::uint8_t allowed, const char* what
 void loadHostSettings(ArchiveReader& ar, HostSettings& h)
 {
     h.services = ar.readInt32();
-    if (h.services & ~ALL_SERVICES)
+    if (h.services & ~ALL_SERVICE_BITS)
         ar.fail("unknown service bits " + std::to_string(h.services));
-    if (h.services & DHCP_SERVER_BIT) {
+    if (h.services & DHCP_SERVER) {
         h.poolNext = ar.readIp();
         h.poolMask = ar.readIp();
         h.gateway = ar.readIp();
@@ -313,14 +312,14 @@ void loadHostSettings(ArchiveReader& ar, HostSettings& h)
         h.hasPreferredDns = flags & PREFERRED_DNS_FLAG;
         h.hasAlternateDns = flags & ALTERNATE_DNS_FLAG;
     }
-    if (h.services & DNS_SERVER_BIT) {
+    if (h.services & DNS_SERVER) {
         h.dnsRecords.resize(ar.readCount(MIN_RECORD_SIZE, "DNS record list"));
         for (auto& [name, address] : h.dnsRecords) {
             name = ar.readText();
             address = ar.readIp();
         }
     }
-    if (h.services & HTTP_SERVER_BIT) {
+    if (h.services & HTTP_SERVER) {
         h.httpPages.resize(ar.readCount(MIN_PAGE_SIZE, "page list"));
         for (auto& [path, text] : h.httpPages) {
             path = ar.readText();

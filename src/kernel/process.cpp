@@ -340,7 +340,7 @@ void _process::cancel()
     notice = nullptr;
 }
 
-void _process::activateProcess(int reactivate, int mode, double time, _process* other, int prior)
+void _process::activateProcess(int reactivate, ActivationMode mode, double time, _process* other, int prior)
 {
     CSimulation* s = owner;
     EventList& events = s->eventList;
@@ -354,10 +354,10 @@ void _process::activateProcess(int reactivate, int mode, double time, _process* 
     const double now = s->time();
 
     switch (mode) {
-    case 1:
+    case ActivationMode::Delay:
         time = now + time;
         [[fallthrough]];
-    case 2:
+    case ActivationMode::At:
         if (time < now)
             time = now;
         if (!(time == now && prior)) {
@@ -366,11 +366,12 @@ void _process::activateProcess(int reactivate, int mode, double time, _process* 
             break;
         }
         [[fallthrough]];
-    case 0:
+    case ActivationMode::Direct:
         notice = new ProcessNotice(now, this);
         events.putFirst(notice);
         break;
-    default:  // 3 after, 4 before
+    case ActivationMode::After:
+    case ActivationMode::Before:
         if (!other || other->idle())
             break;
         if (other == this) {
@@ -378,7 +379,7 @@ void _process::activateProcess(int reactivate, int mode, double time, _process* 
             return;
         }
         notice = new ProcessNotice(other->notice->time, this);
-        if (mode == 4)
+        if (mode == ActivationMode::Before)
             events.putBefore(notice, other->notice);
         else
             events.putAfter(notice, other->notice);

@@ -13,6 +13,15 @@
 
 class CSimulation;
 
+// Where activateProcess puts the process's notice.
+enum class ActivationMode : int {
+    Direct = 0,  // now, ahead of everything at the current time
+    Delay = 1,   // after `time` from now
+    At = 2,      // at `time`, or now when it has passed
+    After = 3,   // right after `other`
+    Before = 4,  // right before `other`
+};
+
 class _process : public Transaction {
 public:
     // Usable stack of every process (guard page below it).
@@ -33,11 +42,13 @@ public:
     double evtime() const;
     _process* nextev() const;
 
-    // The general scheduling operation. Modes: 0 direct, 1 delay, 2 at,
-    // 3 after other (also any unknown mode), 4 before other.
-    void activateProcess(int reactivate, int mode, double time, _process* other, int prior);
-    void activate(double delay = 0.0, int prior = 0) { activateProcess(0, 1, delay, nullptr, prior); }
-    void activateAfter(_process* other) { activateProcess(0, 3, 0.0, other, 0); }
+    // The general scheduling operation.
+    void activateProcess(int reactivate, ActivationMode mode, double time, _process* other, int prior);
+    void activate(double delay = 0.0, int prior = 0)
+    {
+        activateProcess(0, ActivationMode::Delay, delay, nullptr, prior);
+    }
+    void activateAfter(_process* other) { activateProcess(0, ActivationMode::After, 0.0, other, 0); }
     void cancel();
     // For the clock hook only (CSimulation::clockAdvancing): schedules this
     // idle process at `time`, which lies between the time the clock stood

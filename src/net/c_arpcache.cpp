@@ -11,7 +11,6 @@
 #include "kernel/simulation.h"
 
 namespace {
-const IpAddress BROADCAST(255, 255, 255, 255);
 
 double now()
 {
@@ -68,7 +67,7 @@ C_ArpCache::~C_ArpCache() = default;
 
 int C_ArpCache::lookup(MacAddress& mac, IpAddress ip)
 {
-    if (ip == BROADCAST) {
+    if (ip == IP_BROADCAST) {
         mac = MAC_BROADCAST;
         return 0;
     }

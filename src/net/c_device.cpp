@@ -50,7 +50,7 @@ int C_Device::findInterfaceForAddress(IpAddress ip) const
 
 bool C_Device::isBroadcastOrInterfaceAddress(IpAddress ip) const
 {
-    if (ip == IpAddress(255, 255, 255, 255))
+    if (ip == IP_BROADCAST)
         return true;
     for (const auto& i : interfaces)
         if (i->getIp() == ip)

@@ -5,11 +5,17 @@
 
 #include "base/ipaddress.h"
 
+// What a name query came to; the numbers are those of the DNS client.
+enum class DnsResult : int {
+    Resolved = 0,      // resolvedIp holds the answer
+    NotResolved = -1,  // no attempt got a positive answer
+    NoServer = -1101,  // the device has no DNS server address
+};
+
 class C_DnsResultListener {
 public:
     virtual ~C_DnsResultListener() = default;
-    // error 0: resolvedIp holds the answer; anything else: not resolved.
-    virtual void onNameResolved(int error) = 0;
+    virtual void onNameResolved(DnsResult result) = 0;
 
     // Set by the DNS client before it calls back.
     IpAddress resolvedIp;

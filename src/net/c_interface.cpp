@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include "net/c_arpcache.h"
 #include "net/c_device.h"
@@ -195,4 +196,84 @@ void C_Interface::sendToNextHop(std::unique_ptr<C_Packet> packet, IpAddress next
     writeLog(JoinedText{device->getName(), " poslal ziadost o MAC pre IP: "}, nextHop);
     pendingPackets.push_back(PendingPacket{std::move(packet), process->owner->time(), nextHop, readingTime});
     schedule(timeoutProcess.get(), ARP_WAIT_LIMIT);
+}
+
+void C_Interface::learnFromArp(MacAddress mac, IpAddress ip, bool overheard)
+{
+    C_ArpCache& cache = device->getArpCache();
+    if (!arpRules.hostLearning)
+        cache.add(mac, ip);
+    else if (overheard)
+        cache.updateOverheard(mac, ip);
+    else
+        cache.update(mac, ip);
+}
+
+void C_Interface::receiveArp(std::unique_ptr<C_Packet> packet, MacAddress srcMac)
+{
+    const std::string& name = device->getName();
+    const IpAddress senderIp = C_ProtArp::getSenderIp(*packet);
+    switch (C_ProtArp::getOperation(*packet)) {
+    case ARP_REQUEST: {
+        const IpAddress target = C_ProtArp::getTargetIp(*packet);
+        const bool own = target == port.getIp();
+        learnFromArp(srcMac, senderIp, !own);
+        bool answer = own;
+        // Proxy ARP: the target lies behind another interface.
+        if (!own && arpRules.proxy) {
+            const int behind = device->getRouteTable().lookupInterface(target);
+            answer = behind != -1 && behind != index;
+        }
+        if (!answer) {
+            if (arpRules.verbose)
+                writeLogJoined({name, " neodpovedam na ARP request"});
+            return;
+        }
+        auto reply = std::make_unique<C_Packet>();
+        C_ProtArp::buildRequestOrReply(*reply, port.getMac(), srcMac, own ? port.getIp() : target, senderIp,
+                                       ARP_REPLY);
+        if (!C_ProtEthernet::encapsulate(*reply, srcMac, port.getMac(), ETHERTYPE_ARP))
+            return;
+        useInterfaceCpu(INTERFACE_FRAME_COST);
+        if (!stillUsable()) {
+            drop(std::move(reply), DropReason::LinkDown);
+            return;
+        }
+        sendFrame(std::move(reply));
+        if (own)
+            writeLogJoined({name, " ARP response poslany"});
+        return;
+    }
+    case ARP_REPLY: {
+        const MacAddress senderMac = C_ProtArp::getSenderMac(*packet);
+        learnFromArp(senderMac, senderIp, false);
+        writeLogJoined({name, " pre danu IP"}, senderIp);
+        writeLogJoined({name, " ziskana MAC", " ", senderMac.text()});
+        useInterfaceCpu(INTERFACE_FRAME_COST);
+        sendResolvedPending();
+        return;
+    }
+    default:
+        if (arpRules.verbose)
+            writeLog("-------> ARP unknown !!!");
+        drop(std::move(packet), DropReason::UnknownProtocol);
+        return;
+    }
+}
+
+void C_Interface::sendResolvedPending()
+{
+    C_ArpCache& cache = device->getArpCache();
+    for (auto it = pendingPackets.begin(); it != pendingPackets.end();) {
+        MacAddress mac;
+        if (cache.lookup(mac, it->nextHop) != 0) {
+            ++it;
+            continue;
+        }
+        std::unique_ptr<C_Packet> waiting = std::move(it->packet);
+        if (arpRules.verbose)
+            writeLogJoined({device->getName(), " nasiel sa paket, ktory moze byt poslany na IP: "}, it->nextHop);
+        it = pendingPackets.erase(it);
+        sendIp(std::move(waiting), mac);
+    }
 }

@@ -48,6 +48,20 @@ public:
     C_Interface* interface;
 };
 
+// How an interface kind takes part in ARP; the path itself, shared by
+// hosts and routers, is C_Interface::receiveArp.
+struct ArpRules {
+    // Hosts update the cache by MAC and let an overheard request take only
+    // a free slot; routers write every sender to the next slot.
+    bool hostLearning = true;
+    // Answer requests for an address that a route reaches through another
+    // interface (proxy ARP).
+    bool proxy = false;
+    // Log unanswered requests, unknown operations and each waiting packet
+    // sent once its next hop resolves.
+    bool verbose = true;
+};
+
 class C_Interface {
 public:
     C_Interface(C_Device* device, int index, MacAddress mac);
@@ -86,6 +100,11 @@ public:
     // IP devices: sends the packet to the next hop's MAC, or asks for it
     // by ARP and keeps the packet waiting.
     void sendToNextHop(std::unique_ptr<C_Packet> packet, IpAddress nextHop);
+    // IP devices: a decapsulated ARP message from srcMac. Learns the
+    // sender by the interface kind's rules, answers a request for the own
+    // address (or, with proxy ARP, one routed behind another interface) and,
+    // on a reply, sends every waiting packet whose next hop now resolves.
+    void receiveArp(std::unique_ptr<C_Packet> message, MacAddress srcMac);
 
     _process* getProcess() const { return process.get(); }
     // Null for layer-2 interfaces.
@@ -120,6 +139,14 @@ public:
     C_Service* ipService = nullptr;
 
 protected:
+    // False when the interface stopped being usable while its process held
+    // (the kind then empties its queues); the ARP path then sends nothing.
+    virtual bool stillUsable() { return true; }
+    void learnFromArp(MacAddress mac, IpAddress ip, bool overheard);
+    // Sends, in their order, the waiting packets whose next hop resolves.
+    void sendResolvedPending();
+
+    ArpRules arpRules;
     // Declared last: destroyed first, while the queues still exist.
     std::unique_ptr<_process> timeoutProcess;
     std::unique_ptr<C_InterfaceProcess> process;

@@ -49,6 +49,7 @@ static_assert(ENCAPSULATION_AREA_SIZE <= PACKET_BUFFER_SIZE);
 
 inline constexpr int MAC_TEXT_LENGTH = MacAddress::TEXT_LENGTH;
 inline constexpr int MAC_FIELD_SIZE = MAC_TEXT_LENGTH + 1;
+inline constexpr MacAddress MAC_ZERO{};
 inline constexpr MacAddress MAC_BROADCAST = MacAddress::broadcast();
 inline constexpr MacAddress MAC_STP_GROUP("0180c2000000");
 

@@ -21,7 +21,6 @@
 #include "kernel/simulation.h"
 
 namespace {
-const IpAddress BROADCAST(255, 255, 255, 255);
 // Elapsed simulated ns as printed after "cas" (one decimal, " ms").
 constexpr double ELAPSED_SCALE = 0.001;
 // The scale of tracert's column for an unreachable answer to an older echo.
@@ -106,12 +105,12 @@ bool C_Ping::start()
     return true;
 }
 
-void C_Ping::onNameResolved(int error)
+void C_Ping::onNameResolved(DnsResult result)
 {
     // A late or repeated answer from the DNS client is ignored.
     if (state != RESOLVING)
         return;
-    if (error == 0) {
+    if (result == DnsResult::Resolved) {
         targetIp = resolvedIp;
         schedule(process.get(), 0.0);
         state = ECHOING;
@@ -215,7 +214,7 @@ void C_Ping::run()
         }
         // The broadcast address is refused. The ping returns to idle, so the
         // next command can set its target.
-        if (targetIp == BROADCAST) {
+        if (targetIp == IP_BROADCAST) {
             releaseConsole();
             consolePrint(" \r\n Ping request could not find host 255.255.255.255.\r\n Please check the name and try "
                          "again.! \r\n");

@@ -62,7 +62,7 @@ public:
     // Starts the command for the target set; refused (false) while a command
     // runs or without a target.
     bool start();
-    void onNameResolved(int error) override;
+    void onNameResolved(DnsResult result) override;
 
     void setTimeout(double ns) { timeout = ns; }
     double getTimeout() const { return timeout; }

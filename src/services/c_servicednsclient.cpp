@@ -52,7 +52,7 @@ void C_ServiceDnsClient::resolve(const std::string& text, C_DnsResultListener* w
     if (lookupCache(text, cached)) {
         writeLog(device->getName() + " DNS zaznam ziskany z DNS cache klienta");
         who->resolvedIp = cached;
-        who->onNameResolved(0);
+        who->onNameResolved(DnsResult::Resolved);
         return;
     }
     if (busy) {
@@ -61,7 +61,7 @@ void C_ServiceDnsClient::resolve(const std::string& text, C_DnsResultListener* w
     }
     // A name no server can hold (too long for a message) is not resolved.
     if (int(text.size()) > DnsMessage::MAX_NAME_LENGTH) {
-        who->onNameResolved(DNS_NOT_RESOLVED);
+        who->onNameResolved(DnsResult::NotResolved);
         return;
     }
     busy = 1;
@@ -70,7 +70,7 @@ void C_ServiceDnsClient::resolve(const std::string& text, C_DnsResultListener* w
     wake(process.get());
 }
 
-void C_ServiceDnsClient::finish(int code)
+void C_ServiceDnsClient::finish(DnsResult result)
 {
     C_DnsResultListener* who = listener;
     busy = 0;
@@ -78,7 +78,7 @@ void C_ServiceDnsClient::finish(int code)
     attempts = DNS_ATTEMPTS - 1;
     // The listener may start the next query from inside the call.
     if (who)
-        who->onNameResolved(code);
+        who->onNameResolved(result);
     startWaiting();
 }
 
@@ -153,15 +153,15 @@ void C_ServiceDnsClient::run()
         }
         if (device->getPreferredDns().isZero() && device->getAlternateDns().isZero()) {
             writeLog(device->getName() + " DNS klient nedisponuje IP adresami DNS serverov");
-            finish(DNS_NO_SERVER);
+            finish(DnsResult::NoServer);
             continue;
         }
         sendQuery(attempts);
         if (takeAnswer(receiveAs<C_Packet>(incomingQueue, DNS_ANSWER_WAIT))) {
-            finish(0);
+            finish(DnsResult::Resolved);
             continue;
         }
         if (--attempts < 0)
-            finish(DNS_NOT_RESOLVED);
+            finish(DnsResult::NotResolved);
     }
 }

@@ -2,8 +2,9 @@
 // DNS client on UDP port 54: a five-entry cache (when full, the oldest
 // entry is overwritten) and queries to the device's preferred and alternate
 // DNS servers in turn, five attempts 100 us apart. Results go to a
-// C_DnsResultListener: 0 with resolvedIp set, -1101 when the device has no
-// DNS server address, -1 when no attempt got a positive answer. A query
+// C_DnsResultListener (DnsResult): Resolved with resolvedIp set, NoServer
+// when the device has no DNS server address, NotResolved when no attempt
+// got a positive answer. A query
 // asked for while another is in progress waits for its turn.
 #include <array>
 #include <deque>
@@ -17,8 +18,6 @@
 inline constexpr int DNS_CACHE_SIZE = 5;
 inline constexpr int DNS_ATTEMPTS = 5;
 inline constexpr double DNS_ANSWER_WAIT = 100000.0;
-inline constexpr int DNS_NO_SERVER = -1101;
-inline constexpr int DNS_NOT_RESOLVED = -1;
 
 class C_Packet;
 
@@ -50,7 +49,7 @@ private:
     // What the wait for an answer brought (null: nothing): true for a
     // positive answer to the present query.
     bool takeAnswer(std::unique_ptr<C_Packet> packet);
-    void finish(int code);
+    void finish(DnsResult result);
     // Starts the requests that waited, until one needs a query.
     void startWaiting();
 

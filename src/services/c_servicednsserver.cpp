@@ -11,7 +11,6 @@
 #include "services/c_serviceudp.h"
 
 namespace {
-const IpAddress BROADCAST(255, 255, 255, 255);
 
 class C_DnsServerProcess : public C_UdpAppProcess {
 public:
@@ -22,57 +21,29 @@ public:
 
 std::vector<std::uint8_t> DnsMessage::encode() const
 {
-    C_MessageWriter w;
-    w.putText(name);
-    w.putIp(address);
-    w.putInt(found);
-    return w.data();
+    return encodeFields(*this);
 }
 
 bool DnsMessage::decode(std::span<const std::uint8_t> bytes, DnsMessage& out)
 {
-    C_MessageReader r(bytes);
-    DnsMessage m;
-    m.name = r.getText(MAX_NAME_LENGTH);
-    m.address = r.getIp();
-    m.found = r.getInt();
-    if (!r.ok())
-        return false;
-    out = std::move(m);
-    return true;
+    return decodeFields(bytes, out);
 }
 
 std::vector<std::uint8_t> DnsConfiguration::encode() const
 {
     C_MessageWriter w;
-    w.putInt(int(records.size()));
-    w.putInt(capacity);
-    for (const DnsRecord& record : records) {
-        w.putText(record.name);
-        w.putIp(record.address);
-    }
+    putTable(w, records, capacity);
     return w.data();
 }
 
-int DnsConfiguration::decode(std::span<const std::uint8_t> bytes, DnsConfiguration& out)
+ResultCode DnsConfiguration::decode(std::span<const std::uint8_t> bytes, DnsConfiguration& out)
 {
     C_MessageReader r(bytes);
-    const int count = r.getInt();
-    const int capacity = r.getInt();
-    if (!r.ok() || count < 0 || capacity < count || capacity > SERVER_TABLE_CAPACITY_LIMIT)
-        return SERVER_FILE_MALFORMED;
     DnsConfiguration c;
-    c.capacity = capacity;
-    for (int i = 0; i < count && r.ok(); ++i) {
-        DnsRecord record;
-        record.name = r.getText(DnsMessage::MAX_NAME_LENGTH);
-        record.address = r.getIp();
-        c.records.push_back(std::move(record));
-    }
-    if (!r.atEnd())
-        return SERVER_FILE_MALFORMED;
+    if (!getTable(r, c.records, c.capacity, SERVER_TABLE_CAPACITY_LIMIT) || !r.atEnd())
+        return ResultCode::FileMalformed;
     out = std::move(c);
-    return 0;
+    return ResultCode::Ok;
 }
 
 C_ServiceDnsServer::C_ServiceDnsServer(C_Device* device) : C_UdpAppService("DNS Server", device)
@@ -82,33 +53,33 @@ C_ServiceDnsServer::C_ServiceDnsServer(C_Device* device) : C_UdpAppService("DNS 
 
 C_ServiceDnsServer::~C_ServiceDnsServer() = default;
 
-int C_ServiceDnsServer::addRecord(const std::string& name, IpAddress address)
+ResultCode C_ServiceDnsServer::addRecord(const std::string& name, IpAddress address)
 {
-    if (address == BROADCAST)
-        return -101;
+    if (address == IP_BROADCAST)
+        return ResultCode::RefusedAddress;
     const auto& r = config.records;
     if (std::any_of(r.begin(), r.end(), [&](const DnsRecord& e) { return e.name == name || e.address == address; }))
-        return -11;
+        return ResultCode::Exists;
     if (int(name.size()) > DnsMessage::MAX_NAME_LENGTH)
-        return SERVER_TEXT_TOO_LONG;
+        return ResultCode::TextTooLong;
     if (int(r.size()) >= config.capacity)
         config.capacity = std::max(1, config.capacity * 2);
     config.records.push_back(DnsRecord{name, address});
-    return 0;
+    return ResultCode::Ok;
 }
 
-int C_ServiceDnsServer::saveConfiguration(const std::string& fileName)
+ResultCode C_ServiceDnsServer::saveConfiguration(const std::string& fileName)
 {
     writeLog(device->getName() + ": save DNS Server configuration to file (' " + fileName + " ')");
-    return writeConfigFile(fileName, config.encode()) ? 0 : SERVER_FILE_NOT_OPENED;
+    return writeConfigFile(fileName, config.encode()) ? ResultCode::Ok : ResultCode::FileNotOpened;
 }
 
-int C_ServiceDnsServer::loadConfiguration(const std::string& fileName)
+ResultCode C_ServiceDnsServer::loadConfiguration(const std::string& fileName)
 {
     writeLog(device->getName() + ": load DNS Server configuration from file (' " + fileName + " ')");
     std::vector<std::uint8_t> bytes;
     if (!readConfigFile(fileName, bytes))
-        return SERVER_FILE_NOT_OPENED;
+        return ResultCode::FileNotOpened;
     return DnsConfiguration::decode(bytes, config);
 }
 

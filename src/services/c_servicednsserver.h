@@ -36,6 +36,14 @@ struct DnsMessage {
     IpAddress address;
     int found = 0;
 
+    template <class Self, class Codec>
+    static void fields(Self& m, Codec& c)
+    {
+        c.text(m.name, MAX_NAME_LENGTH);
+        c.ip(m.address);
+        c.integer(m.found);
+    }
+
     std::vector<std::uint8_t> encode() const;
     // False for bytes that do not hold a whole message.
     static bool decode(std::span<const std::uint8_t> bytes, DnsMessage& out);
@@ -45,6 +53,13 @@ struct DnsRecord {
     std::string name;
     IpAddress address;
     bool operator==(const DnsRecord&) const = default;
+
+    template <class Self, class Codec>
+    static void fields(Self& r, Codec& c)
+    {
+        c.text(r.name, DnsMessage::MAX_NAME_LENGTH);
+        c.ip(r.address);
+    }
 };
 
 // The server's table as its configuration file holds it: record count,
@@ -54,8 +69,8 @@ struct DnsConfiguration {
     int capacity = SERVER_TABLE_CAPACITY;
 
     std::vector<std::uint8_t> encode() const;
-    // 0, or SERVER_FILE_MALFORMED with `out` untouched.
-    static int decode(std::span<const std::uint8_t> bytes, DnsConfiguration& out);
+    // Ok, or FileMalformed with `out` untouched.
+    static ResultCode decode(std::span<const std::uint8_t> bytes, DnsConfiguration& out);
 };
 
 class C_ServiceDnsServer : public C_Server, public C_UdpAppService {
@@ -63,14 +78,14 @@ public:
     explicit C_ServiceDnsServer(C_Device* device);
     ~C_ServiceDnsServer() override;
 
-    // 0 added; -101 for 255.255.255.255; -11 when the name or the address
-    // exists; SERVER_TEXT_TOO_LONG when the name would not fit a message.
-    int addRecord(const std::string& name, IpAddress address);
+    // Ok added; RefusedAddress for 255.255.255.255; Exists when the name or
+    // the address exists; TextTooLong when the name would not fit a message.
+    ResultCode addRecord(const std::string& name, IpAddress address);
     const std::vector<DnsRecord>& getRecords() const { return config.records; }
     int getCapacity() const { return config.capacity; }
 
-    int loadConfiguration(const std::string& fileName) override;
-    int saveConfiguration(const std::string& fileName) override;
+    ResultCode loadConfiguration(const std::string& fileName) override;
+    ResultCode saveConfiguration(const std::string& fileName) override;
 
     // The body of the server process.
     void run();

@@ -40,7 +40,7 @@ double C_ServiceHttpClient::now() const
 void C_ServiceHttpClient::reset()
 {
     active = 0;
-    state = HTTP_CLIENT_IDLE;
+    state = HttpClientState::Idle;
     listener = nullptr;
     session = nullptr;
     serverAddress = IpAddress();
@@ -74,11 +74,11 @@ void C_ServiceHttpClient::wakeProcess()
     process->activateAfter(_process::current);
 }
 
-bool C_ServiceHttpClient::report(int code)
+bool C_ServiceHttpClient::report(HttpStatus status)
 {
     const unsigned fetch = fetchSerial;
     if (listener)
-        listener->onHttpStatus(code);
+        listener->onHttpStatus(status);
     return fetch == fetchSerial;
 }
 
@@ -91,7 +91,7 @@ void C_ServiceHttpClient::onSessionReleased(C_TcpSession* released)
 void C_ServiceHttpClient::fetchByName(const std::string& name, const std::string& path, C_HttpResultListener* who)
 {
     abandonRunningFetch();
-    state = HTTP_CLIENT_NAME_GIVEN;
+    state = HttpClientState::NameGiven;
     active = 1;
     listener = who;
     pagePath = path;
@@ -104,44 +104,44 @@ void C_ServiceHttpClient::fetchByName(const std::string& name, const std::string
         ++fetchSerial;
         reset();
         if (who)
-            who->onHttpStatus(HTTP_NO_DNS_CLIENT);
+            who->onHttpStatus(HttpStatus::NoDnsClient);
         return;
     }
-    state = HTTP_CLIENT_RESOLVING;
+    state = HttpClientState::Resolving;
     resolver->resolveName(serverName, this);
 }
 
 void C_ServiceHttpClient::fetchByAddress(IpAddress address, const std::string& path, C_HttpResultListener* who)
 {
     abandonRunningFetch();
-    state = HTTP_CLIENT_ADDRESS_KNOWN;
+    state = HttpClientState::AddressKnown;
     active = 1;
     listener = who;
     serverAddress = address;
     pagePath = path;
     serverName.clear();
-    if (!report(HTTP_ADDRESS_KNOWN))
+    if (!report(HttpStatus::AddressKnown))
         return;
     wakeProcess();
 }
 
-void C_ServiceHttpClient::onNameResolved(int error)
+void C_ServiceHttpClient::onNameResolved(DnsResult result)
 {
     // A late answer for an abandoned fetch.
-    if (state != HTTP_CLIENT_RESOLVING)
+    if (state != HttpClientState::Resolving)
         return;
-    if (error != 0) {
+    if (result != DnsResult::Resolved) {
         C_HttpResultListener* who = listener;
         ++fetchSerial;
         reset();
         if (who)
-            who->onHttpStatus(HTTP_NAME_NOT_RESOLVED);
+            who->onHttpStatus(HttpStatus::NameNotResolved);
         writeLog("Error - DNS resolving error(for HTTP) on device: " + device->getName());
         return;
     }
     serverAddress = resolvedIp;
-    state = HTTP_CLIENT_ADDRESS_KNOWN;
-    if (!report(HTTP_ADDRESS_KNOWN))
+    state = HttpClientState::AddressKnown;
+    if (!report(HttpStatus::AddressKnown))
         return;
     wakeProcess();
 }
@@ -163,13 +163,13 @@ void C_ServiceHttpClient::run()
         }
         const unsigned fetch = fetchSerial;
         switch (state) {
-        case HTTP_CLIENT_ADDRESS_KNOWN:
+        case HttpClientState::AddressKnown:
             connect(fetch);
             break;
-        case HTTP_CLIENT_CONNECTED:
+        case HttpClientState::Connected:
             request(fetch);
             break;
-        case HTTP_CLIENT_FINISHED:
+        case HttpClientState::Finished:
             closeSession();
             reset();
             passivate();
@@ -192,7 +192,7 @@ void C_ServiceHttpClient::connect(unsigned fetch)
     if (!waitFrom(start, fetch))
         return;
     if (now() < start + HTTP_WAIT - TIME_TOLERANCE) {
-        state = HTTP_CLIENT_CONNECTED;
+        state = HttpClientState::Connected;
         return;
     }
     writeLog(device->getName() + " :: " + name + " vyprsal timeout na connection");
@@ -200,7 +200,7 @@ void C_ServiceHttpClient::connect(unsigned fetch)
     C_HttpResultListener* who = listener;
     reset();
     if (who)
-        who->onHttpStatus(HTTP_TIMEOUT);
+        who->onHttpStatus(HttpStatus::Timeout);
     if (fetch == fetchSerial)
         passivate();
 }
@@ -227,13 +227,13 @@ void C_ServiceHttpClient::request(unsigned fetch)
         HttpMessage reply;
         const bool valid = HttpMessage::decode(answer->getPacket().bytes(), reply);
         answer.reset();
-        state = HTTP_CLIENT_FINISHED;
+        state = HttpClientState::Finished;
         if (valid && reply.found) {
             if (listener)
                 listener->pageContent = reply.content;
-            report(HTTP_PAGE_RECEIVED);
+            report(HttpStatus::PageReceived);
         } else {
-            report(HTTP_PAGE_NOT_FOUND);
+            report(HttpStatus::PageNotFound);
         }
         return;
     }
@@ -244,7 +244,7 @@ void C_ServiceHttpClient::request(unsigned fetch)
     C_HttpResultListener* who = listener;
     reset();
     if (who)
-        who->onHttpStatus(HTTP_TIMEOUT);
+        who->onHttpStatus(HttpStatus::Timeout);
     if (fetch == fetchSerial)
         passivate();
 }

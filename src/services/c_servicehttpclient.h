@@ -4,27 +4,28 @@
 // session to port 80, send one request, wait for one answer, report to the
 // listener and close. Every wait is HTTP_WAIT (0.2 s).
 //
-// Reports (C_HttpResultListener::onHttpStatus): 5 address known, 0 page
-// received (pageContent set first), -1001 time-out, -1103 name not
-// resolved, -1104 no DNS client on the device (at once), -1201 page not on
-// the server. Every fetch ends with one of the codes other than 5.
+// Reports (C_HttpResultListener::onHttpStatus): AddressKnown, then
+// PageReceived (pageContent set first), Timeout, NameNotResolved,
+// NoDnsClient (at once) or PageNotFound. Every fetch ends with one of the
+// codes other than AddressKnown.
 #include <string>
 
 #include "net/c_dnsresultlistener.h"
 #include "base/ipaddress.h"
 #include "services/c_appservice.h"
-
-class C_HttpResultListener;
+#include "services/c_httpresultlistener.h"
 
 inline constexpr double HTTP_WAIT = 2e8;
 
 // Client states; 4, 6 and 8 are not used.
-inline constexpr int HTTP_CLIENT_IDLE = 1;
-inline constexpr int HTTP_CLIENT_NAME_GIVEN = 2;
-inline constexpr int HTTP_CLIENT_RESOLVING = 3;
-inline constexpr int HTTP_CLIENT_ADDRESS_KNOWN = 5;
-inline constexpr int HTTP_CLIENT_CONNECTED = 7;
-inline constexpr int HTTP_CLIENT_FINISHED = 9;
+enum class HttpClientState : int {
+    Idle = 1,
+    NameGiven = 2,
+    Resolving = 3,
+    AddressKnown = 5,
+    Connected = 7,
+    Finished = 9,
+};
 
 class C_ServiceHttpClient : public C_DnsResultListener, public C_TcpAppService {
 public:
@@ -37,10 +38,10 @@ public:
     void fetchByAddress(IpAddress address, const std::string& path, C_HttpResultListener* listener);
 
     // From the DNS client.
-    void onNameResolved(int error) override;
+    void onNameResolved(DnsResult result) override;
     void onSessionReleased(C_TcpSession* released) override;
 
-    int getState() const { return state; }
+    HttpClientState getState() const { return state; }
     bool isActive() const { return active != 0; }
     IpAddress getServerAddress() const { return serverAddress; }
     C_TcpSession* getSession() const { return session; }
@@ -54,7 +55,7 @@ private:
     void closeSession();
     // Reports and tells whether the same fetch is still the current one
     // (the listener may start another from inside the call).
-    bool report(int code);
+    bool report(HttpStatus status);
     void wakeProcess();
     double now() const;
     // Holds up to HTTP_WAIT from `start`; false when a new fetch took over.
@@ -70,7 +71,7 @@ private:
     C_HttpResultListener* listener = nullptr;
     int active = 0;
     C_TcpSession* session = nullptr;
-    int state = HTTP_CLIENT_IDLE;
+    HttpClientState state = HttpClientState::Idle;
     // Counts fetches, so that a process resumed after a newer fetch began
     // leaves the old one alone.
     unsigned fetchSerial = 0;

@@ -27,23 +27,13 @@ bool fits(const std::string& path, const std::string& content)
 
 std::vector<std::uint8_t> HttpMessage::encode() const
 {
-    C_MessageWriter w;
-    w.putText(path);
-    w.putText(content);
-    w.putZeros(RESERVED_SIZE);
-    w.putInt(found);
-    return w.data();
+    return encodeFields(*this);
 }
 
 bool HttpMessage::decode(std::span<const std::uint8_t> bytes, HttpMessage& out)
 {
-    C_MessageReader r(bytes);
     HttpMessage m;
-    m.path = r.getText(MAX_TEXT_LENGTH);
-    m.content = r.getText(MAX_TEXT_LENGTH);
-    r.skip(RESERVED_SIZE);
-    m.found = r.getInt();
-    if (!r.ok() || !fits(m.path, m.content))
+    if (!decodeFields(bytes, m) || !fits(m.path, m.content))
         return false;
     out = std::move(m);
     return true;
@@ -52,36 +42,21 @@ bool HttpMessage::decode(std::span<const std::uint8_t> bytes, HttpMessage& out)
 std::vector<std::uint8_t> HttpConfiguration::encode() const
 {
     C_MessageWriter w;
-    w.putInt(int(pages.size()));
-    w.putInt(capacity);
-    for (const HttpPage& page : pages) {
-        w.putText(page.path);
-        w.putText(page.content);
-    }
+    putTable(w, pages, capacity);
     return w.data();
 }
 
-int HttpConfiguration::decode(std::span<const std::uint8_t> bytes, HttpConfiguration& out)
+ResultCode HttpConfiguration::decode(std::span<const std::uint8_t> bytes, HttpConfiguration& out)
 {
     C_MessageReader r(bytes);
-    const int count = r.getInt();
-    const int capacity = r.getInt();
-    if (!r.ok() || count < 0 || capacity < count || capacity > SERVER_TABLE_CAPACITY_LIMIT)
-        return SERVER_FILE_MALFORMED;
     HttpConfiguration c;
-    c.capacity = capacity;
-    for (int i = 0; i < count && r.ok(); ++i) {
-        HttpPage page;
-        page.path = r.getText(HttpMessage::MAX_TEXT_LENGTH);
-        page.content = r.getText(HttpMessage::MAX_TEXT_LENGTH);
+    if (!getTable(r, c.pages, c.capacity, SERVER_TABLE_CAPACITY_LIMIT) || !r.atEnd())
+        return ResultCode::FileMalformed;
+    for (const HttpPage& page : c.pages)
         if (!fits(page.path, page.content))
-            return SERVER_FILE_MALFORMED;
-        c.pages.push_back(std::move(page));
-    }
-    if (!r.atEnd())
-        return SERVER_FILE_MALFORMED;
+            return ResultCode::FileMalformed;
     out = std::move(c);
-    return 0;
+    return ResultCode::Ok;
 }
 
 C_ServiceHttpServer::C_ServiceHttpServer(C_Device* device) : C_TcpAppService("HTTP Server", device)
@@ -91,31 +66,31 @@ C_ServiceHttpServer::C_ServiceHttpServer(C_Device* device) : C_TcpAppService("HT
 
 C_ServiceHttpServer::~C_ServiceHttpServer() = default;
 
-int C_ServiceHttpServer::addPage(const std::string& path, const std::string& content)
+ResultCode C_ServiceHttpServer::addPage(const std::string& path, const std::string& content)
 {
     const auto& p = config.pages;
     if (std::any_of(p.begin(), p.end(), [&](const HttpPage& e) { return e.path == path; }))
-        return -11;
+        return ResultCode::Exists;
     if (!fits(path, content))
-        return SERVER_TEXT_TOO_LONG;
+        return ResultCode::TextTooLong;
     if (int(p.size()) >= config.capacity)
         config.capacity = std::max(1, config.capacity * 2);
     config.pages.push_back(HttpPage{path, content});
-    return 0;
+    return ResultCode::Ok;
 }
 
-int C_ServiceHttpServer::saveConfiguration(const std::string& fileName)
+ResultCode C_ServiceHttpServer::saveConfiguration(const std::string& fileName)
 {
     writeLog(device->getName() + ": save HTTP Server configuration to file (' " + fileName + " ')");
-    return writeConfigFile(fileName, config.encode()) ? 0 : SERVER_FILE_NOT_OPENED;
+    return writeConfigFile(fileName, config.encode()) ? ResultCode::Ok : ResultCode::FileNotOpened;
 }
 
-int C_ServiceHttpServer::loadConfiguration(const std::string& fileName)
+ResultCode C_ServiceHttpServer::loadConfiguration(const std::string& fileName)
 {
     writeLog(device->getName() + ": load HTTP Server configuration from file (' " + fileName + " ')");
     std::vector<std::uint8_t> bytes;
     if (!readConfigFile(fileName, bytes))
-        return SERVER_FILE_NOT_OPENED;
+        return ResultCode::FileNotOpened;
     return HttpConfiguration::decode(bytes, config);
 }
 

@@ -39,6 +39,15 @@ struct HttpMessage {
     std::string content;
     int found = 0;
 
+    template <class Self, class Codec>
+    static void fields(Self& m, Codec& c)
+    {
+        c.text(m.path, MAX_TEXT_LENGTH);
+        c.text(m.content, MAX_TEXT_LENGTH);
+        c.reserved(RESERVED_SIZE);
+        c.integer(m.found);
+    }
+
     std::vector<std::uint8_t> encode() const;
     static bool decode(std::span<const std::uint8_t> bytes, HttpMessage& out);
 };
@@ -47,6 +56,13 @@ struct HttpPage {
     std::string path;
     std::string content;
     bool operator==(const HttpPage&) const = default;
+
+    template <class Self, class Codec>
+    static void fields(Self& p, Codec& c)
+    {
+        c.text(p.path, HttpMessage::MAX_TEXT_LENGTH);
+        c.text(p.content, HttpMessage::MAX_TEXT_LENGTH);
+    }
 };
 
 // The page table as its configuration file holds it: page count, capacity,
@@ -56,8 +72,8 @@ struct HttpConfiguration {
     int capacity = SERVER_TABLE_CAPACITY;
 
     std::vector<std::uint8_t> encode() const;
-    // 0, or SERVER_FILE_MALFORMED with `out` untouched.
-    static int decode(std::span<const std::uint8_t> bytes, HttpConfiguration& out);
+    // Ok, or FileMalformed with `out` untouched.
+    static ResultCode decode(std::span<const std::uint8_t> bytes, HttpConfiguration& out);
 };
 
 class C_ServiceHttpServer : public C_Server, public C_TcpAppService {
@@ -67,12 +83,12 @@ public:
 
     // 0 added; -11 when the path exists; SERVER_TEXT_TOO_LONG when path and
     // content together would not fit an answer.
-    int addPage(const std::string& path, const std::string& content);
+    ResultCode addPage(const std::string& path, const std::string& content);
     const std::vector<HttpPage>& getPages() const { return config.pages; }
     int getCapacity() const { return config.capacity; }
 
-    int loadConfiguration(const std::string& fileName) override;
-    int saveConfiguration(const std::string& fileName) override;
+    ResultCode loadConfiguration(const std::string& fileName) override;
+    ResultCode saveConfiguration(const std::string& fileName) override;
 
     // The body of the server process.
     void run();

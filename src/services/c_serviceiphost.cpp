@@ -9,10 +9,6 @@
 #include "protocols/c_packet.h"
 #include "protocols/c_protip.h"
 
-namespace {
-const IpAddress BROADCAST(255, 255, 255, 255);
-}
-
 C_ServiceIpHost::C_ServiceIpHost(C_Device* device) : C_Service(device)
 {
     process = std::make_unique<C_ServiceProcess>("IP proces", this);
@@ -43,12 +39,12 @@ void C_ServiceIpHost::handleOutgoing(std::unique_ptr<Transaction> item)
     auto packet = itemAs<C_Packet>(std::move(item));
     const IpAddress dst = C_ProtIp::getDstIp(*packet);
     // The host hears its own broadcast.
-    if (dst == BROADCAST) {
+    if (dst == IP_BROADCAST) {
         std::unique_ptr<C_Packet> copy = C_Packet::copyOf(*packet);
         copy->setInterfaceIndex(packet->interfaceIndex());
         incomingQueue.insert(std::move(copy));
     }
-    if (dst != BROADCAST && device->isOwnAddress(dst)) {
+    if (dst != IP_BROADCAST && device->isOwnAddress(dst)) {
         incomingQueue.insert(std::move(packet));
         return;
     }

@@ -9,7 +9,6 @@
 #include "services/c_appservice.h"
 
 namespace {
-const IpAddress BROADCAST(255, 255, 255, 255);
 
 std::string formatAddress(const char* format, IpAddress a)
 {
@@ -61,9 +60,9 @@ void C_Tracert::startByName(const std::string& name)
     refuse("Error resolving name, DNS client does not exist on this device.\r\n");
 }
 
-void C_Tracert::onNameResolved(int error)
+void C_Tracert::onNameResolved(DnsResult result)
 {
-    if (error == 0) {
+    if (result == DnsResult::Resolved) {
         const std::string name = targetName;
         if (startByIp(resolvedIp))
             targetName = name;
@@ -123,7 +122,7 @@ void C_Tracert::trace()
         print(formatAddress("\r\n\t< 1 ms\t< 1ms\t< 1ms\t%d.%d.%d.%d\r\n", targetIp));
         allowed = false;
     }
-    if (targetIp == BROADCAST) {
+    if (targetIp == IP_BROADCAST) {
         print("\r\n\tZadanu adresu nie je mozne trasovat!!! (broadcast IP)\r\n\tCheck address and try again!\r\n");
         allowed = false;
     }

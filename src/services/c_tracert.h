@@ -38,7 +38,7 @@ public:
     bool startByIp(IpAddress ip);
     // Resolves the name through the device's DNS client first.
     void startByName(const std::string& name);
-    void onNameResolved(int error) override;
+    void onNameResolved(DnsResult result) override;
     // Control-C.
     void interrupt() { interrupted = 1; }
     bool isInterrupted() const { return interrupted != 0; }

@@ -134,7 +134,7 @@ const Answer ANSWERS[] = {
      "C:\\>a -\r\nInterface  ....: 10.0.0.1\r\n\r\nNet Address\tPhysical Address\r\nNo item in Arp Cache\r\nC:\\>"},
     {"RenewWithoutDhcpClient", true, noSetup, "ipconfig /renew\r",
      "C:\\>ipconfig /renew\r\nDHCP client service is not running on this machine!!!\r\nC:\\>"},
-    {"RenewWithDhcpClient", true, [](HostRig& rig) { ASSERT_EQ(rig.pc1.createDhcpClient(), 0); },
+    {"RenewWithDhcpClient", true, [](HostRig& rig) { ASSERT_EQ(rig.pc1.createDhcpClient(), ResultCode::Ok); },
      "ipconfig /renew\r", "C:\\>ipconfig /renew\r\nC:\\>"},
     {"PingNameWithoutDns", true, noSetup, "ping 10.0.0.300\r",
      "C:\\>ping 10.0.0.300\r\n\r\nError resolving name, DNS client does not exist on this device.\r\n\r\nC:\\>"},

@@ -70,7 +70,7 @@ TEST_F(ProcessTest, ActivateDoesNotMoveAScheduledProcess)
     sim.init = [&] {
         a->activate(5.0);
         a->activate(1.0);
-        a->activateProcess(0, 2, 2.0, nullptr, 1);
+        a->activateProcess(0, ActivationMode::At, 2.0, nullptr, 1);
     };
     sim.simulate();
     EXPECT_EQ(trace.rows, (Rows{{"A", 5}}));
@@ -81,7 +81,7 @@ TEST_F(ProcessTest, ReactivateMovesAndAtInThePastMeansNow)
     auto a = marker("A");
     FnProcess driver("D", &sim, [&](FnProcess&) {
         a->activate(50.0);
-        a->activateProcess(1, 2, 1.0, nullptr, 0);  // at 1 < now 7: now
+        a->activateProcess(1, ActivationMode::At, 1.0, nullptr, 0);  // at 1 < now 7: now
         trace.mark("D", sim.time());
         passivate();
     });
@@ -111,8 +111,8 @@ TEST_F(ProcessTest, ActivateBeforeAndDirect)
     auto a = marker("A"), b = marker("B"), c = marker("C");
     FnProcess driver("D", &sim, [&](FnProcess&) {
         b->activate(4.0);
-        a->activateProcess(0, 4, 0.0, b.get(), 0);  // before B, at B's time
-        c->activateProcess(0, 0, 0.0, nullptr, 0);  // direct: C runs at once
+        a->activateProcess(0, ActivationMode::Before, 0.0, b.get(), 0);  // before B, at B's time
+        c->activateProcess(0, ActivationMode::Direct, 0.0, nullptr, 0);  // direct: C runs at once
         trace.mark("D", sim.time());
         passivate();
     });

@@ -37,9 +37,9 @@ struct Dhcp : ::testing::Test {
         bench.connect(server.getInterface(0), sw.getInterface(0));
         bench.connect(a.getInterface(0), sw.getInterface(1));
         bench.connect(b.getInterface(0), sw.getInterface(2));
-        EXPECT_EQ(server.createDhcpServer(), 0);
+        EXPECT_EQ(server.createDhcpServer(), ResultCode::Ok);
         dhcp().start();
-        EXPECT_EQ(dhcp().setPool(POOL, MASK_24), 0);
+        EXPECT_EQ(dhcp().setPool(POOL, MASK_24), ResultCode::Ok);
         bench.runUntil(1e6);
     }
     C_ServiceDhcpServer& dhcp() { return *server.getDhcpServer(); }
@@ -48,7 +48,7 @@ struct Dhcp : ::testing::Test {
         if (h.hasDhcpClient())
             h.getDhcpClient()->renew();
         else
-            ASSERT_EQ(h.createDhcpClient(), 0);
+            ASSERT_EQ(h.createDhcpClient(), ResultCode::Ok);
         bench.runUntil(bench.now() + 1e6);
     }
 };
@@ -92,7 +92,7 @@ TEST_F(Dhcp, StoppedServerLeavesTheClientAsItWas)
 
 TEST_F(Dhcp, HostThatIsBothGetsItsAnswerDirectly)
 {
-    ASSERT_EQ(server.createDhcpClient(), 0);
+    ASSERT_EQ(server.createDhcpClient(), ResultCode::Ok);
     bench.runUntil(bench.now() + 1e6);
     EXPECT_EQ(server.getInterface(0)->getIp(), POOL);
     EXPECT_TRUE(bench.logged("S DHCP klient poslal ziadost"));
@@ -104,7 +104,7 @@ TEST_F(Dhcp, HostThatIsBothGetsItsAnswerDirectly)
 TEST_F(Dhcp, ClientWithoutLinkSendsNothing)
 {
     C_Host& lone = bench.add<C_Host>("L", MacAddress("000000000002"));
-    ASSERT_EQ(lone.createDhcpClient(), 0);
+    ASSERT_EQ(lone.createDhcpClient(), ResultCode::Ok);
     bench.runUntil(bench.now() + 1e6);
     EXPECT_TRUE(bench.logged("L DHCP klient nemohol poslat ziadost, lebo interface je DOWN"));
     EXPECT_FALSE(bench.logged("L DHCP klient poslal ziadost"));
@@ -112,9 +112,9 @@ TEST_F(Dhcp, ClientWithoutLinkSendsNothing)
 
 TEST_F(Dhcp, CreatorsRefuseASecondService)
 {
-    EXPECT_EQ(server.createDhcpServer(), -11);
-    ASSERT_EQ(a.createDhcpClient(), 0);
-    EXPECT_EQ(a.createDhcpClient(), -11);
+    EXPECT_EQ(server.createDhcpServer(), ResultCode::Exists);
+    ASSERT_EQ(a.createDhcpClient(), ResultCode::Ok);
+    EXPECT_EQ(a.createDhcpClient(), ResultCode::Exists);
 }
 
 // What the server has configured besides the pool.
@@ -140,7 +140,7 @@ TEST_P(DhcpRenewal, CarriesExactlyWhatTheFirstAnswerCarried)
         C_Host& other = bench.add<C_Host>("T", MacAddress("000000000003"));
         other.getInterface(0)->setIpMask(ip(192, 168, 1, 2), MASK_24);
         bench.connect(other.getInterface(0), sw.getInterface(3));
-        ASSERT_EQ(other.createDhcpServer(), 0);
+        ASSERT_EQ(other.createDhcpServer(), ResultCode::Ok);
         answering = other.getDhcpServer();
         answering->start();
     }
@@ -199,7 +199,7 @@ TEST_F(Dhcp, ZeroServerValuesAreNoValues)
 struct PoolCase {
     const char* name;
     IpAddress first, mask;
-    int result;
+    ResultCode result;
     std::vector<IpAddress> given;  // the addresses of the next answers, then none
 };
 
@@ -210,7 +210,7 @@ TEST_P(DhcpPoolRange, GivesHostAddressesOfItsNetworkOnly)
     const PoolCase& c = GetParam();
     NetworkBench bench;
     C_Host& h = bench.add<C_Host>("S", MacAddress("000000000001"));
-    ASSERT_EQ(h.createDhcpServer(), 0);
+    ASSERT_EQ(h.createDhcpServer(), ResultCode::Ok);
     C_ServiceDhcpServer& server = *h.getDhcpServer();
     EXPECT_EQ(server.setPool(c.first, c.mask), c.result);
     int n = 0;
@@ -230,18 +230,18 @@ TEST_P(DhcpPoolRange, GivesHostAddressesOfItsNetworkOnly)
 INSTANTIATE_TEST_SUITE_P(
     Dhcp, DhcpPoolRange,
     ::testing::Values(
-        PoolCase{"EndOfA24", ip(192, 168, 1, 253), MASK_24, 0, {ip(192, 168, 1, 253), ip(192, 168, 1, 254)}},
-        PoolCase{"EndOfA25", ip(192, 168, 1, 125), ip(255, 255, 255, 128), 0,
+        PoolCase{"EndOfA24", ip(192, 168, 1, 253), MASK_24, ResultCode::Ok, {ip(192, 168, 1, 253), ip(192, 168, 1, 254)}},
+        PoolCase{"EndOfA25", ip(192, 168, 1, 125), ip(255, 255, 255, 128), ResultCode::Ok,
                  {ip(192, 168, 1, 125), ip(192, 168, 1, 126)}},
-        PoolCase{"EndOfA30", ip(10, 0, 0, 5), ip(255, 255, 255, 252), 0, {ip(10, 0, 0, 5), ip(10, 0, 0, 6)}},
+        PoolCase{"EndOfA30", ip(10, 0, 0, 5), ip(255, 255, 255, 252), ResultCode::Ok, {ip(10, 0, 0, 5), ip(10, 0, 0, 6)}},
         // The carry after .254.254 would leave 10.1.0.0/16.
-        PoolCase{"EndOfA16", ip(10, 1, 254, 253), ip(255, 255, 0, 0), 0, {ip(10, 1, 254, 253), ip(10, 1, 254, 254)}},
-        PoolCase{"NetworkAddress", ip(192, 168, 1, 0), MASK_24, -101, {}},
-        PoolCase{"BroadcastAddress", ip(192, 168, 1, 255), MASK_24, -101, {}},
-        PoolCase{"BroadcastOfA25", ip(192, 168, 1, 127), ip(255, 255, 255, 128), -101, {}},
-        PoolCase{"NoHostBits", ip(192, 168, 1, 5), ip(255, 255, 255, 255), -101, {}},
-        PoolCase{"A31", ip(192, 168, 1, 5), ip(255, 255, 255, 254), -101, {}},
-        PoolCase{"NonContiguousMask", ip(192, 168, 1, 5), ip(255, 0, 255, 0), -101, {}}),
+        PoolCase{"EndOfA16", ip(10, 1, 254, 253), ip(255, 255, 0, 0), ResultCode::Ok, {ip(10, 1, 254, 253), ip(10, 1, 254, 254)}},
+        PoolCase{"NetworkAddress", ip(192, 168, 1, 0), MASK_24, ResultCode::RefusedAddress, {}},
+        PoolCase{"BroadcastAddress", ip(192, 168, 1, 255), MASK_24, ResultCode::RefusedAddress, {}},
+        PoolCase{"BroadcastOfA25", ip(192, 168, 1, 127), ip(255, 255, 255, 128), ResultCode::RefusedAddress, {}},
+        PoolCase{"NoHostBits", ip(192, 168, 1, 5), ip(255, 255, 255, 255), ResultCode::RefusedAddress, {}},
+        PoolCase{"A31", ip(192, 168, 1, 5), ip(255, 255, 255, 254), ResultCode::RefusedAddress, {}},
+        PoolCase{"NonContiguousMask", ip(192, 168, 1, 5), ip(255, 0, 255, 0), ResultCode::RefusedAddress, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DhcpPool, AddressesWalkPastTheCarries)
@@ -267,18 +267,18 @@ TEST(DhcpServerTable, LeasesGrowPast128AndAnExhaustedPoolGivesNoAddress)
 {
     NetworkBench bench;
     C_Host& s = bench.add<C_Host>("S", MacAddress("000000000001"));
-    ASSERT_EQ(s.createDhcpServer(), 0);
+    ASSERT_EQ(s.createDhcpServer(), ResultCode::Ok);
     C_ServiceDhcpServer& server = *s.getDhcpServer();
-    ASSERT_EQ(server.setPool(ip(10, 0, 0, 2), MASK_24), 0);
+    ASSERT_EQ(server.setPool(ip(10, 0, 0, 2), MASK_24), ResultCode::Ok);
     for (int i = 0; i < 200; ++i)
         EXPECT_EQ(server.buildAnswer(macOf("000000000" + std::to_string(100 + i))).hasAddress, 1);
     EXPECT_EQ(server.getLeases().size(), 200u);
     EXPECT_GE(server.getConfiguration().capacity, 200);
     EXPECT_EQ(server.getLeases()[199].ip, ip(10, 0, 0, 201));
     // A leased address cannot start the pool again.
-    EXPECT_EQ(server.setPool(ip(10, 0, 0, 2), MASK_24), -11);
+    EXPECT_EQ(server.setPool(ip(10, 0, 0, 2), MASK_24), ResultCode::Exists);
 
-    ASSERT_EQ(server.setPool(ip(254, 254, 254, 254), MASK_24), 0);
+    ASSERT_EQ(server.setPool(ip(254, 254, 254, 254), MASK_24), ResultCode::Ok);
     EXPECT_EQ(server.buildAnswer("0000000000aa").hasAddress, 1);
     const DhcpMessage after = server.buildAnswer("0000000000bb");
     EXPECT_EQ(after.hasAddress, 0);

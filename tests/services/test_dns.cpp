@@ -24,12 +24,12 @@ const IpAddress MASK_24 = ip(255, 255, 255, 0);
 const IpAddress IP_DNS = ip(192, 168, 1, 3), IP_CLIENT = ip(192, 168, 1, 10);
 
 struct Results : C_DnsResultListener {
-    void onNameResolved(int error) override
+    void onNameResolved(DnsResult result) override
     {
-        codes.push_back(error);
+        codes.push_back(result);
         addresses.push_back(resolvedIp);
     }
-    std::vector<int> codes;
+    std::vector<DnsResult> codes;
     std::vector<IpAddress> addresses;
 };
 
@@ -48,11 +48,11 @@ struct Dns : ::testing::Test {
         sw.addInterfaces("0000000000f0", 3);
         bench.connect(client.getInterface(0), sw.getInterface(0));
         bench.connect(dns.getInterface(0), sw.getInterface(1));
-        EXPECT_EQ(client.createDnsClient(), 0);
-        EXPECT_EQ(dns.createDnsServer(), 0);
+        EXPECT_EQ(client.createDnsClient(), ResultCode::Ok);
+        EXPECT_EQ(dns.createDnsServer(), ResultCode::Ok);
         server().start();
         for (int i = 1; i <= 6; ++i)
-            EXPECT_EQ(server().addRecord("host" + std::to_string(i), ip(192, 168, 1, 100 + i)), 0);
+            EXPECT_EQ(server().addRecord("host" + std::to_string(i), ip(192, 168, 1, 100 + i)), ResultCode::Ok);
         bench.runUntil(1e6);
     }
     C_ServiceDnsServer& server() { return *dns.getDnsServer(); }
@@ -67,7 +67,7 @@ struct Dns : ::testing::Test {
 TEST_F(Dns, WithoutServerAddressesTheClientReportsAtOnce)
 {
     resolve("host1");
-    EXPECT_EQ(results.codes, (std::vector<int>{DNS_NO_SERVER}));
+    EXPECT_EQ(results.codes, (std::vector<DnsResult>{DnsResult::NoServer}));
     EXPECT_TRUE(bench.logged("C DNS klient nedisponuje IP adresami DNS serverov"));
     EXPECT_FALSE(bench.logged("C DNS klient poslal ziadost"));
 }
@@ -77,7 +77,7 @@ TEST_F(Dns, AKnownNameIsResolvedAndThenServedFromTheCache)
     client.setPreferredDns(IP_DNS);
     resolve("host2");
     resolve("host2");
-    EXPECT_EQ(results.codes, (std::vector<int>{0, 0}));
+    EXPECT_EQ(results.codes, (std::vector<DnsResult>{DnsResult::Resolved, DnsResult::Resolved}));
     EXPECT_EQ(results.addresses, (std::vector<IpAddress>{ip(192, 168, 1, 102), ip(192, 168, 1, 102)}));
     EXPECT_EQ(bench.count("C DNS klient poslal ziadost"), 1);
     EXPECT_EQ(bench.count("C DNS zaznam ziskany z DNS cache klienta"), 1);
@@ -87,7 +87,7 @@ TEST_F(Dns, OnlyTheAlternateServerIsReachedOnTheSecondAttempt)
 {
     client.setAlternateDns(IP_DNS);
     resolve("host1");
-    EXPECT_EQ(results.codes, (std::vector<int>{0}));
+    EXPECT_EQ(results.codes, (std::vector<DnsResult>{DnsResult::Resolved}));
     EXPECT_EQ(bench.count("C DNS klient poslal ziadost"), 2);
 }
 
@@ -96,7 +96,7 @@ TEST_F(Dns, AStoppedServerLeavesFiveAttemptsUnanswered)
     client.setPreferredDns(IP_DNS);
     server().stop();
     resolve("host1");
-    EXPECT_EQ(results.codes, (std::vector<int>{DNS_NOT_RESOLVED}));
+    EXPECT_EQ(results.codes, (std::vector<DnsResult>{DnsResult::NotResolved}));
     EXPECT_EQ(bench.count("C DNS klient poslal ziadost"), DNS_ATTEMPTS);
     EXPECT_EQ(bench.count("D DNS server je ZASTAVENY !"), 3);
 }
@@ -110,9 +110,9 @@ TEST_F(Dns, QueriesAskedWhileBusyWaitForTheirTurn)
     resolver().resolve("nobody", &third);
     bench.runUntil(bench.now() + 1e6);
     EXPECT_EQ(results.addresses, (std::vector<IpAddress>{ip(192, 168, 1, 101)}));
-    EXPECT_EQ(second.codes, (std::vector<int>{0}));
+    EXPECT_EQ(second.codes, (std::vector<DnsResult>{DnsResult::Resolved}));
     EXPECT_EQ(second.addresses, (std::vector<IpAddress>{ip(192, 168, 1, 102)}));
-    EXPECT_EQ(third.codes, (std::vector<int>{DNS_NOT_RESOLVED}));
+    EXPECT_EQ(third.codes, (std::vector<DnsResult>{DnsResult::NotResolved}));
     EXPECT_FALSE(resolver().isBusy());
 }
 
@@ -122,7 +122,7 @@ TEST_F(Dns, AskingAgainReplacesTheListenersEarlierName)
     resolver().resolve("host1", &results);  // in progress
     resolver().resolve("host2", &results);
     bench.runUntil(bench.now() + 1e6);
-    EXPECT_EQ(results.codes, (std::vector<int>{0}));
+    EXPECT_EQ(results.codes, (std::vector<DnsResult>{DnsResult::Resolved}));
     EXPECT_EQ(results.addresses, (std::vector<IpAddress>{ip(192, 168, 1, 102)}));
 }
 
@@ -141,7 +141,7 @@ TEST_F(Dns, AFullCacheOverwritesItsOldestEntry)
 TEST_F(Dns, PingResolvesItsTargetThroughTheClient)
 {
     client.setPreferredDns(IP_DNS);
-    ASSERT_EQ(server().addRecord("dns", IP_DNS), 0);
+    ASSERT_EQ(server().addRecord("dns", IP_DNS), ResultCode::Ok);
     CaptureConsole console;
     client.setConsole(&console);
     console.setBusy(true);
@@ -158,13 +158,13 @@ TEST_F(Dns, AddRecordResults)
     const struct {
         std::string name;
         IpAddress address;
-        int result;
+        ResultCode result;
     } rows[] = {
-        {"host1", ip(10, 0, 0, 1), -11},                             // name exists
-        {"other", ip(192, 168, 1, 101), -11},                        // address exists
-        {"bcast", ip(255, 255, 255, 255), -101},                     // broadcast refused
-        {std::string(DnsMessage::MAX_NAME_LENGTH + 1, 'x'), ip(10, 0, 0, 2), SERVER_TEXT_TOO_LONG},
-        {std::string(DnsMessage::MAX_NAME_LENGTH, 'x'), ip(10, 0, 0, 3), 0},  // the longest that fits
+        {"host1", ip(10, 0, 0, 1), ResultCode::Exists},                  // name exists
+        {"other", ip(192, 168, 1, 101), ResultCode::Exists},             // address exists
+        {"bcast", ip(255, 255, 255, 255), ResultCode::RefusedAddress},   // broadcast refused
+        {std::string(DnsMessage::MAX_NAME_LENGTH + 1, 'x'), ip(10, 0, 0, 2), ResultCode::TextTooLong},
+        {std::string(DnsMessage::MAX_NAME_LENGTH, 'x'), ip(10, 0, 0, 3), ResultCode::Ok},  // the longest that fits
     };
     for (const auto& row : rows)
         EXPECT_EQ(server().addRecord(row.name, row.address), row.result) << row.name.substr(0, 10);
@@ -173,26 +173,26 @@ TEST_F(Dns, AddRecordResults)
 TEST_F(Dns, TheLongestNameStillTravelsInOneMessage)
 {
     const std::string longest(DnsMessage::MAX_NAME_LENGTH, 'n');
-    ASSERT_EQ(server().addRecord(longest, ip(10, 1, 1, 1)), 0);
+    ASSERT_EQ(server().addRecord(longest, ip(10, 1, 1, 1)), ResultCode::Ok);
     client.setPreferredDns(IP_DNS);
     resolve(longest);
-    EXPECT_EQ(results.codes, (std::vector<int>{0}));
+    EXPECT_EQ(results.codes, (std::vector<DnsResult>{DnsResult::Resolved}));
     resolve(longest + "n");
-    EXPECT_EQ(results.codes, (std::vector<int>{0, DNS_NOT_RESOLVED}));
+    EXPECT_EQ(results.codes, (std::vector<DnsResult>{DnsResult::Resolved, DnsResult::NotResolved}));
 }
 
 TEST_F(Dns, TheTableGrowsPast128Records)
 {
     for (int i = 0; i < 300; ++i)
-        ASSERT_EQ(server().addRecord("n" + std::to_string(i), IpAddress::fromInt(0x0A000000u + std::uint32_t(i) + 1)), 0);
+        ASSERT_EQ(server().addRecord("n" + std::to_string(i), IpAddress::fromInt(0x0A000000u + std::uint32_t(i) + 1)), ResultCode::Ok);
     EXPECT_EQ(server().getRecords().size(), 306u);
     EXPECT_GE(server().getCapacity(), 306);
 }
 
 TEST_F(Dns, CreatorsRefuseASecondService)
 {
-    EXPECT_EQ(client.createDnsClient(), -11);
-    EXPECT_EQ(dns.createDnsServer(), -11);
+    EXPECT_EQ(client.createDnsClient(), ResultCode::Exists);
+    EXPECT_EQ(dns.createDnsServer(), ResultCode::Exists);
 }
 
 }  // namespace

@@ -65,11 +65,11 @@ void survivesMutations(const Config& sample)
     int accepted = 0;
     for (const Bytes& b : mutations(sample.encode(), 3000)) {
         Config c;
-        if (Config::decode(b, c) != 0)
+        if (Config::decode(b, c) != ResultCode::Ok)
             continue;
         ++accepted;
         Config again;
-        ASSERT_EQ(Config::decode(c.encode(), again), 0);
+        ASSERT_EQ(Config::decode(c.encode(), again), ResultCode::Ok);
         ASSERT_EQ(again.encode(), c.encode());
     }
     EXPECT_LT(accepted, 3000);
@@ -125,18 +125,18 @@ TEST(ConfigLoaders, RefuseCountsAndLengthsThatDoNotMatchTheData)
     const struct {
         const char* what;
         Bytes bytes;
-        int result;
+        ResultCode result;
     } rows[] = {
-        {"empty file", {}, SERVER_FILE_MALFORMED},
-        {"no records", cat({le(0), le(128)}), 0},
-        {"one record", cat({le(1), le(128), text3, addr}), 0},
-        {"count above the records", cat({le(2), le(128), text3, addr}), SERVER_FILE_MALFORMED},
-        {"negative count", cat({le(-1), le(128)}), SERVER_FILE_MALFORMED},
-        {"capacity below count", cat({le(1), le(0), text3, addr}), SERVER_FILE_MALFORMED},
-        {"absurd capacity", cat({le(0), le(0x7FFFFFFF)}), SERVER_FILE_MALFORMED},
-        {"text past the end", cat({le(1), le(128), le(400), {'a'}}), SERVER_FILE_MALFORMED},
-        {"negative text length", cat({le(1), le(128), le(-5), addr}), SERVER_FILE_MALFORMED},
-        {"trailing bytes", cat({le(0), le(128), {0}}), SERVER_FILE_MALFORMED},
+        {"empty file", {}, ResultCode::FileMalformed},
+        {"no records", cat({le(0), le(128)}), ResultCode::Ok},
+        {"one record", cat({le(1), le(128), text3, addr}), ResultCode::Ok},
+        {"count above the records", cat({le(2), le(128), text3, addr}), ResultCode::FileMalformed},
+        {"negative count", cat({le(-1), le(128)}), ResultCode::FileMalformed},
+        {"capacity below count", cat({le(1), le(0), text3, addr}), ResultCode::FileMalformed},
+        {"absurd capacity", cat({le(0), le(0x7FFFFFFF)}), ResultCode::FileMalformed},
+        {"text past the end", cat({le(1), le(128), le(400), {'a'}}), ResultCode::FileMalformed},
+        {"negative text length", cat({le(1), le(128), le(-5), addr}), ResultCode::FileMalformed},
+        {"trailing bytes", cat({le(0), le(128), {0}}), ResultCode::FileMalformed},
     };
     for (const auto& row : rows) {
         DnsConfiguration c;
@@ -150,12 +150,12 @@ struct Servers : ::testing::Test {
     C_Host& host = bench.add<C_Host>("H", MacAddress("000000000001"));
     Servers()
     {
-        EXPECT_EQ(host.createDnsServer(), 0);
-        EXPECT_EQ(host.createHttpServer(), 0);
-        EXPECT_EQ(host.createDhcpServer(), 0);
-        EXPECT_EQ(host.getDnsServer()->addRecord("www", ip(192, 168, 1, 5)), 0);
-        EXPECT_EQ(host.getHttpServer()->addPage("/index.html", "Vitajte"), 0);
-        EXPECT_EQ(host.getDhcpServer()->setPool(ip(192, 168, 1, 50), ip(255, 255, 255, 0)), 0);
+        EXPECT_EQ(host.createDnsServer(), ResultCode::Ok);
+        EXPECT_EQ(host.createHttpServer(), ResultCode::Ok);
+        EXPECT_EQ(host.createDhcpServer(), ResultCode::Ok);
+        EXPECT_EQ(host.getDnsServer()->addRecord("www", ip(192, 168, 1, 5)), ResultCode::Ok);
+        EXPECT_EQ(host.getHttpServer()->addPage("/index.html", "Vitajte"), ResultCode::Ok);
+        EXPECT_EQ(host.getDhcpServer()->setPool(ip(192, 168, 1, 50), ip(255, 255, 255, 0)), ResultCode::Ok);
         host.getDhcpServer()->buildAnswer("00000000000a");
     }
 };
@@ -163,17 +163,17 @@ struct Servers : ::testing::Test {
 TEST_F(Servers, SaveAndLoadRoundTripWithTheirLogLines)
 {
     const std::string dnsFile = tempFile("dns.cfg"), httpFile = tempFile("http.cfg"), dhcpFile = tempFile("dhcp.cfg");
-    ASSERT_EQ(host.getDnsServer()->saveConfiguration(dnsFile), 0);
-    ASSERT_EQ(host.getHttpServer()->saveConfiguration(httpFile), 0);
-    ASSERT_EQ(host.getDhcpServer()->saveConfiguration(dhcpFile), 0);
+    ASSERT_EQ(host.getDnsServer()->saveConfiguration(dnsFile), ResultCode::Ok);
+    ASSERT_EQ(host.getHttpServer()->saveConfiguration(httpFile), ResultCode::Ok);
+    ASSERT_EQ(host.getDhcpServer()->saveConfiguration(dhcpFile), ResultCode::Ok);
 
     C_Host& other = bench.add<C_Host>("O", MacAddress("000000000002"));
-    ASSERT_EQ(other.createDnsServer(), 0);
-    ASSERT_EQ(other.createHttpServer(), 0);
-    ASSERT_EQ(other.createDhcpServer(), 0);
-    EXPECT_EQ(other.getDnsServer()->loadConfiguration(dnsFile), 0);
-    EXPECT_EQ(other.getHttpServer()->loadConfiguration(httpFile), 0);
-    EXPECT_EQ(other.getDhcpServer()->loadConfiguration(dhcpFile), 0);
+    ASSERT_EQ(other.createDnsServer(), ResultCode::Ok);
+    ASSERT_EQ(other.createHttpServer(), ResultCode::Ok);
+    ASSERT_EQ(other.createDhcpServer(), ResultCode::Ok);
+    EXPECT_EQ(other.getDnsServer()->loadConfiguration(dnsFile), ResultCode::Ok);
+    EXPECT_EQ(other.getHttpServer()->loadConfiguration(httpFile), ResultCode::Ok);
+    EXPECT_EQ(other.getDhcpServer()->loadConfiguration(dhcpFile), ResultCode::Ok);
     EXPECT_EQ(other.getDnsServer()->getRecords(), host.getDnsServer()->getRecords());
     EXPECT_EQ(other.getHttpServer()->getPages(), host.getHttpServer()->getPages());
     EXPECT_EQ(other.getDhcpServer()->getConfiguration().encode(), host.getDhcpServer()->getConfiguration().encode());
@@ -188,31 +188,31 @@ TEST_F(Servers, ABadFileIsRefusedAndTheRunningTableStays)
 {
     const std::string file = tempFile("bad.cfg");
     writeBytes(file, {1, 0, 0, 0, 128, 0, 0, 0, 9, 0});
-    EXPECT_EQ(host.getDnsServer()->loadConfiguration(file), SERVER_FILE_MALFORMED);
-    EXPECT_EQ(host.getHttpServer()->loadConfiguration(file), SERVER_FILE_MALFORMED);
-    EXPECT_EQ(host.getDhcpServer()->loadConfiguration(file), SERVER_FILE_MALFORMED);
+    EXPECT_EQ(host.getDnsServer()->loadConfiguration(file), ResultCode::FileMalformed);
+    EXPECT_EQ(host.getHttpServer()->loadConfiguration(file), ResultCode::FileMalformed);
+    EXPECT_EQ(host.getDhcpServer()->loadConfiguration(file), ResultCode::FileMalformed);
     EXPECT_EQ(host.getDnsServer()->getRecords().size(), 1u);
     EXPECT_EQ(host.getHttpServer()->getPages().size(), 1u);
     EXPECT_EQ(host.getDhcpServer()->getLeases().size(), 1u);
 
     const std::string missing = tempFile("no/such/dir/x.cfg");
-    EXPECT_EQ(host.getDnsServer()->loadConfiguration(missing), SERVER_FILE_NOT_OPENED);
-    EXPECT_EQ(host.getHttpServer()->saveConfiguration(missing), SERVER_FILE_NOT_OPENED);
+    EXPECT_EQ(host.getDnsServer()->loadConfiguration(missing), ResultCode::FileNotOpened);
+    EXPECT_EQ(host.getHttpServer()->saveConfiguration(missing), ResultCode::FileNotOpened);
     EXPECT_EQ(host.getDnsServer()->getRecords().size(), 1u);
 }
 
 TEST_F(Servers, PagesAreSizedToFitOneAnswer)
 {
     C_ServiceHttpServer& http = *host.getHttpServer();
-    EXPECT_EQ(http.addPage("/index.html", "again"), -11);
-    EXPECT_EQ(http.addPage("/big", std::string(HttpMessage::MAX_TEXT_LENGTH, 'x')), SERVER_TEXT_TOO_LONG);
-    EXPECT_EQ(http.addPage("/big", std::string(HttpMessage::MAX_TEXT_LENGTH - 4, 'x')), 0);
+    EXPECT_EQ(http.addPage("/index.html", "again"), ResultCode::Exists);
+    EXPECT_EQ(http.addPage("/big", std::string(HttpMessage::MAX_TEXT_LENGTH, 'x')), ResultCode::TextTooLong);
+    EXPECT_EQ(http.addPage("/big", std::string(HttpMessage::MAX_TEXT_LENGTH - 4, 'x')), ResultCode::Ok);
     for (int i = 0; i < 200; ++i)
-        ASSERT_EQ(http.addPage("/p" + std::to_string(i), "x"), 0);
+        ASSERT_EQ(http.addPage("/p" + std::to_string(i), "x"), ResultCode::Ok);
     EXPECT_GE(http.getCapacity(), 202);
-    EXPECT_EQ(host.createHttpServer(), -11);
-    EXPECT_EQ(host.createHttpClient(), 0);
-    EXPECT_EQ(host.createHttpClient(), -11);
+    EXPECT_EQ(host.createHttpServer(), ResultCode::Exists);
+    EXPECT_EQ(host.createHttpClient(), ResultCode::Ok);
+    EXPECT_EQ(host.createHttpClient(), ResultCode::Exists);
 }
 
 }  // namespace

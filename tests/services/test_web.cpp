@@ -27,8 +27,8 @@ const std::string WEB_NAME = "www.kelvaran.sk";
 const std::string PAGE_TEXT = "Vitajte na stranke servera WEB.";
 
 struct Recorder : C_HttpResultListener {
-    void onHttpStatus(int code) override { codes.push_back(code); }
-    std::vector<int> codes;
+    void onHttpStatus(HttpStatus status) override { codes.push_back(status); }
+    std::vector<HttpStatus> codes;
 };
 
 // Client C, DNS server D and web server W on one switch; both servers run.
@@ -50,14 +50,14 @@ struct Web : ::testing::Test {
         bench.connect(dns.getInterface(0), sw.getInterface(1));
         bench.connect(web.getInterface(0), sw.getInterface(2));
         client.setPreferredDns(IP_DNS);
-        EXPECT_EQ(client.createDnsClient(), 0);
-        EXPECT_EQ(client.createHttpClient(), 0);
-        EXPECT_EQ(dns.createDnsServer(), 0);
+        EXPECT_EQ(client.createDnsClient(), ResultCode::Ok);
+        EXPECT_EQ(client.createHttpClient(), ResultCode::Ok);
+        EXPECT_EQ(dns.createDnsServer(), ResultCode::Ok);
         dns.getDnsServer()->start();
-        EXPECT_EQ(dns.getDnsServer()->addRecord(WEB_NAME, IP_WEB), 0);
-        EXPECT_EQ(web.createHttpServer(), 0);
+        EXPECT_EQ(dns.getDnsServer()->addRecord(WEB_NAME, IP_WEB), ResultCode::Ok);
+        EXPECT_EQ(web.createHttpServer(), ResultCode::Ok);
         web.getHttpServer()->start();
-        EXPECT_EQ(web.getHttpServer()->addPage("/index.html", PAGE_TEXT), 0);
+        EXPECT_EQ(web.getHttpServer()->addPage("/index.html", PAGE_TEXT), ResultCode::Ok);
         bench.runUntil(1e6);
     }
     C_ServiceHttpClient& http() { return *client.getHttpClient(); }
@@ -71,9 +71,9 @@ struct Web : ::testing::Test {
 TEST_F(Web, FetchByNameReportsAddressThenPage)
 {
     fetch(WEB_NAME, "/index.html");
-    EXPECT_EQ(recorder.codes, (std::vector<int>{HTTP_ADDRESS_KNOWN, HTTP_PAGE_RECEIVED}));
+    EXPECT_EQ(recorder.codes, (std::vector<HttpStatus>{HttpStatus::AddressKnown, HttpStatus::PageReceived}));
     EXPECT_EQ(recorder.pageContent, PAGE_TEXT);
-    EXPECT_EQ(http().getState(), HTTP_CLIENT_IDLE);
+    EXPECT_EQ(http().getState(), HttpClientState::Idle);
     for (const char* line : {"C DNS klient uspesne ziskal odpoved na ziadost", "W PROCESS HTTP Server Service STARTED",
                              "W HTTP server dostal ziadost", "W HTTP server poslal odpoved na ziadost",
                              "<C>: Session ESTABLISHED na porte [1080] s dst portom [80] na IP [192.168.1.5] ",
@@ -90,7 +90,7 @@ TEST_F(Web, SecondFetchByNameComesFromTheCache)
     fetch(WEB_NAME, "/index.html");
     recorder.codes.clear();
     fetch(WEB_NAME, "/index.html");
-    EXPECT_EQ(recorder.codes, (std::vector<int>{HTTP_ADDRESS_KNOWN, HTTP_PAGE_RECEIVED}));
+    EXPECT_EQ(recorder.codes, (std::vector<HttpStatus>{HttpStatus::AddressKnown, HttpStatus::PageReceived}));
     EXPECT_EQ(bench.count("C DNS zaznam ziskany z DNS cache klienta"), 1);
     EXPECT_EQ(bench.count("C DNS klient poslal ziadost"), 1);
 }
@@ -98,15 +98,15 @@ TEST_F(Web, SecondFetchByNameComesFromTheCache)
 TEST_F(Web, MissingPageReportsNotFound)
 {
     fetch(WEB_NAME, "/missing.html");
-    EXPECT_EQ(recorder.codes, (std::vector<int>{HTTP_ADDRESS_KNOWN, HTTP_PAGE_NOT_FOUND}));
+    EXPECT_EQ(recorder.codes, (std::vector<HttpStatus>{HttpStatus::AddressKnown, HttpStatus::PageNotFound}));
     EXPECT_EQ(recorder.pageContent, "");
-    EXPECT_EQ(http().getState(), HTTP_CLIENT_IDLE);
+    EXPECT_EQ(http().getState(), HttpClientState::Idle);
 }
 
 TEST_F(Web, UnresolvableNameReportsNameNotResolved)
 {
     fetch("nobody.sk", "/index.html");
-    EXPECT_EQ(recorder.codes, (std::vector<int>{HTTP_NAME_NOT_RESOLVED}));
+    EXPECT_EQ(recorder.codes, (std::vector<HttpStatus>{HttpStatus::NameNotResolved}));
     EXPECT_EQ(bench.count("C DNS klient poslal ziadost"), DNS_ATTEMPTS);
     EXPECT_EQ(bench.count("C DNS klient neziskal udaje !"), 3);  // the preferred server, three times
     EXPECT_TRUE(bench.logged("Error - DNS resolving error(for HTTP) on device: C"));
@@ -116,17 +116,17 @@ TEST_F(Web, StoppedServerTimesOut)
 {
     web.getHttpServer()->stop();
     fetch(WEB_NAME, "/index.html");
-    EXPECT_EQ(recorder.codes, (std::vector<int>{HTTP_ADDRESS_KNOWN, HTTP_TIMEOUT}));
+    EXPECT_EQ(recorder.codes, (std::vector<HttpStatus>{HttpStatus::AddressKnown, HttpStatus::Timeout}));
     EXPECT_TRUE(bench.logged("W HTTP server je ZASTAVENY !"));
     EXPECT_TRUE(bench.logged("C :: HTTP Client vyprsal timeout na ziskanie prveho paketu"));
-    EXPECT_EQ(http().getState(), HTTP_CLIENT_IDLE);
+    EXPECT_EQ(http().getState(), HttpClientState::Idle);
 }
 
 TEST_F(Web, NoServerAtTheAddressTimesOutOnConnection)
 {
     http().fetchByAddress(ip(192, 168, 1, 99), "/index.html", &recorder);
     bench.runUntil(bench.now() + 1e9);
-    EXPECT_EQ(recorder.codes, (std::vector<int>{HTTP_ADDRESS_KNOWN, HTTP_TIMEOUT}));
+    EXPECT_EQ(recorder.codes, (std::vector<HttpStatus>{HttpStatus::AddressKnown, HttpStatus::Timeout}));
     EXPECT_TRUE(bench.logged("C :: HTTP Client vyprsal timeout na connection"));
     EXPECT_EQ(client.getTcpService()->getSessionCount(), 0);
 }
@@ -135,7 +135,7 @@ TEST_F(Web, FetchByAddressNeedsNoDns)
 {
     http().fetchByAddress(IP_WEB, "/index.html", &recorder);
     bench.runUntil(bench.now() + 1e9);
-    EXPECT_EQ(recorder.codes, (std::vector<int>{HTTP_ADDRESS_KNOWN, HTTP_PAGE_RECEIVED}));
+    EXPECT_EQ(recorder.codes, (std::vector<HttpStatus>{HttpStatus::AddressKnown, HttpStatus::PageReceived}));
     EXPECT_EQ(recorder.pageContent, PAGE_TEXT);
     EXPECT_FALSE(bench.logged("C DNS klient poslal ziadost"));
 }
@@ -143,10 +143,10 @@ TEST_F(Web, FetchByAddressNeedsNoDns)
 TEST_F(Web, TheLargestPageTravelsInOneAnswer)
 {
     const std::string big(HttpMessage::MAX_TEXT_LENGTH - 4, 'x');
-    ASSERT_EQ(web.getHttpServer()->addPage("/big", big), 0);
+    ASSERT_EQ(web.getHttpServer()->addPage("/big", big), ResultCode::Ok);
     http().fetchByAddress(IP_WEB, "/big", &recorder);
     bench.runUntil(bench.now() + 1e9);
-    EXPECT_EQ(recorder.codes, (std::vector<int>{HTTP_ADDRESS_KNOWN, HTTP_PAGE_RECEIVED}));
+    EXPECT_EQ(recorder.codes, (std::vector<HttpStatus>{HttpStatus::AddressKnown, HttpStatus::PageReceived}));
     EXPECT_EQ(recorder.pageContent, big);
 }
 
@@ -158,7 +158,7 @@ TEST_F(Web, SecondFetchWhileOneIsActiveStartsAfresh)
     ASSERT_EQ(client.getTcpService()->getSessionCount(), 1);
     http().fetchByAddress(IP_WEB, "/index.html", &recorder);
     bench.runUntil(bench.now() + 1e9);
-    EXPECT_EQ(recorder.codes, (std::vector<int>{HTTP_ADDRESS_KNOWN, HTTP_ADDRESS_KNOWN, HTTP_PAGE_RECEIVED}));
+    EXPECT_EQ(recorder.codes, (std::vector<HttpStatus>{HttpStatus::AddressKnown, HttpStatus::AddressKnown, HttpStatus::PageReceived}));
     EXPECT_EQ(recorder.pageContent, PAGE_TEXT);
     EXPECT_EQ(client.getTcpService()->getSessionCount(), 0);
 }
@@ -166,33 +166,33 @@ TEST_F(Web, SecondFetchWhileOneIsActiveStartsAfresh)
 TEST_F(Web, NoDnsClientReportsAtOnce)
 {
     web.setPreferredDns(IP_DNS);
-    ASSERT_EQ(web.createHttpClient(), 0);
+    ASSERT_EQ(web.createHttpClient(), ResultCode::Ok);
     web.getHttpClient()->fetchByName(WEB_NAME, "/index.html", &recorder);
-    EXPECT_EQ(recorder.codes, (std::vector<int>{HTTP_NO_DNS_CLIENT}));
+    EXPECT_EQ(recorder.codes, (std::vector<HttpStatus>{HttpStatus::NoDnsClient}));
     EXPECT_TRUE(bench.logged("Error - DNS client not exist on device: W"));
-    EXPECT_EQ(web.getHttpClient()->getState(), HTTP_CLIENT_IDLE);
+    EXPECT_EQ(web.getHttpClient()->getState(), HttpClientState::Idle);
     EXPECT_FALSE(web.getHttpClient()->isActive());
     // The client is free for the next fetch.
     web.getHttpClient()->fetchByAddress(IP_WEB, "/index.html", &recorder);
     bench.runUntil(bench.now() + 1e9);
-    EXPECT_EQ(recorder.codes, (std::vector<int>{HTTP_NO_DNS_CLIENT, HTTP_ADDRESS_KNOWN, HTTP_PAGE_RECEIVED}));
+    EXPECT_EQ(recorder.codes, (std::vector<HttpStatus>{HttpStatus::NoDnsClient, HttpStatus::AddressKnown, HttpStatus::PageReceived}));
 }
 
 // Someone else's query in progress on the DNS client.
 struct OtherQuery : C_DnsResultListener {
-    void onNameResolved(int error) override { codes.push_back(error); }
-    std::vector<int> codes;
+    void onNameResolved(DnsResult result) override { codes.push_back(result); }
+    std::vector<DnsResult> codes;
 };
 
 TEST_F(Web, FetchWhileTheDnsClientIsBusyWaitsForIt)
 {
-    ASSERT_EQ(dns.getDnsServer()->addRecord("other", ip(192, 168, 1, 77)), 0);
+    ASSERT_EQ(dns.getDnsServer()->addRecord("other", ip(192, 168, 1, 77)), ResultCode::Ok);
     OtherQuery other;
     static_cast<C_ServiceDnsClient*>(client.getDnsClient())->resolve("other", &other);
     fetch(WEB_NAME, "/index.html");
-    EXPECT_EQ(other.codes, (std::vector<int>{0}));
+    EXPECT_EQ(other.codes, (std::vector<DnsResult>{DnsResult::Resolved}));
     EXPECT_EQ(other.resolvedIp, ip(192, 168, 1, 77));
-    EXPECT_EQ(recorder.codes, (std::vector<int>{HTTP_ADDRESS_KNOWN, HTTP_PAGE_RECEIVED}));
+    EXPECT_EQ(recorder.codes, (std::vector<HttpStatus>{HttpStatus::AddressKnown, HttpStatus::PageReceived}));
     EXPECT_EQ(recorder.pageContent, PAGE_TEXT);
 }
 

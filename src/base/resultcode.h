@@ -1,0 +1,19 @@
+#pragma once
+// Results of the model's creators and table and file operations. The
+// numbers are the ones the consoles and dialogs show, so they stay fixed.
+
+enum class ResultCode : int {
+    Ok = 0,
+    MissingService = -2,   // a service the new one needs is absent
+    Exists = -11,          // the slot, name, address or path is taken
+    FileNotOpened = -21,   // cannot be opened, read or written
+    FileMalformed = -22,   // a count or length does not match the data
+    TextTooLong = -23,     // the text would not fit into one message
+    RefusedAddress = -101, // the address may not be used here
+};
+
+// The number as shown to the user.
+constexpr int resultNumber(ResultCode code)
+{
+    return static_cast<int>(code);
+}
