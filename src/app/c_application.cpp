@@ -12,7 +12,6 @@
 #include "console/c_consolebox.h"
 #include "console/c_consoledlg.h"
 #include "app/c_consolefactory.h"
-#include "console/c_modelrunner.h"
 #include "console/c_routerconsole.h"
 #include "devices/c_host.h"
 #include "devices/c_hub.h"
@@ -26,12 +25,10 @@
 #include "services/c_servicehttpserver.h"
 #include "devices/c_servicerip.h"
 #include "devices/c_managedswitch.h"
-#include "net/repaintnotifier.h"
 #include "devices/c_switch.h"
 #include "document/c_macpool.h"
 #include "document/documentfile.h"
 #include "kernel/simulationstate.h"
-#include "net/writelog.h"
 #include "net/c_connection.h"
 #include "app/c_simulator.h"
 
@@ -93,7 +90,7 @@ void createServices(C_Host& host, int flags, std::initializer_list<int> order)
 
 C_Simulator* runningSimulator()
 {
-    return static_cast<C_Simulator*>(simulatorInstance.load());
+    return C_Simulator::running();
 }
 }  // namespace
 
@@ -114,16 +111,17 @@ std::string elementName(std::int32_t kind, std::uint32_t number)
     return buf;
 }
 
-std::unique_ptr<C_Device> makeDevice(std::int32_t kind, const DeviceData& data)
+std::unique_ptr<C_Device> makeDevice(C_ModelEvents& events, std::int32_t kind, const DeviceData& data)
 {
-    return makeDevice(kind, data, DeviceSettings{});
+    return makeDevice(events, kind, data, DeviceSettings{});
 }
 
-std::unique_ptr<C_Device> makeDevice(std::int32_t kind, const DeviceData& data, const DeviceSettings& settings)
+std::unique_ptr<C_Device> makeDevice(C_ModelEvents& events, std::int32_t kind, const DeviceData& data,
+                                     const DeviceSettings& settings)
 {
     switch (kind) {
     case KIND_HOST: {
-        auto host = std::make_unique<C_Host>(data.name, data.mac);
+        auto host = std::make_unique<C_Host>(events, data.name, data.mac);
         host->getInterface(0)->setIpMask(data.ip, data.mask);
         host->setDefaultGateway(data.gateway);
         if (settings.known)
@@ -131,7 +129,7 @@ std::unique_ptr<C_Device> makeDevice(std::int32_t kind, const DeviceData& data, 
         return host;
     }
     case KIND_ROUTER: {
-        auto router = std::make_unique<C_Router>(data.name);
+        auto router = std::make_unique<C_Router>(events, data.name);
         for (const InterfaceData& in : data.interfaces)
             router->addInterface(in.mac);
         for (std::size_t i = 0; i < data.interfaces.size(); ++i)
@@ -159,17 +157,17 @@ std::unique_ptr<C_Device> makeDevice(std::int32_t kind, const DeviceData& data, 
         return router;
     }
     case KIND_HUB: {
-        auto hub = std::make_unique<C_Hub>(data.name);
+        auto hub = std::make_unique<C_Hub>(events, data.name);
         hub->addInterfaces(data.mac, LAYER2_PORTS);
         return hub;
     }
     case KIND_SWITCH: {
-        auto sw = std::make_unique<C_Switch>(data.name);
+        auto sw = std::make_unique<C_Switch>(events, data.name);
         sw->addInterfaces(data.mac, LAYER2_PORTS);
         return sw;
     }
     case KIND_MANAGED_SWITCH: {
-        auto sw = std::make_unique<C_ManagedSwitch>(data.name);
+        auto sw = std::make_unique<C_ManagedSwitch>(events, data.name);
         sw->addInterfaces(data.mac, LAYER2_PORTS);
         return sw;
     }
@@ -181,6 +179,7 @@ std::unique_ptr<C_Device> makeDevice(std::int32_t kind, const DeviceData& data, 
 // A host's or router's console: the window holder (front end) and the
 // link through which the device prints into it (simulation).
 struct C_Application::ElementConsole {
+    explicit ElementConsole(C_EventQueue& frontEnd) : link(frontEnd) {}
     std::unique_ptr<C_ConsoleDlg> dlg;
     C_ConsoleLink link;
 };
@@ -188,15 +187,11 @@ struct C_Application::ElementConsole {
 C_Application::C_Application()
 {
     trees.buildCommandTrees();
-    setModelRunner([](const std::function<void()>& work) { simulationCall(work); });
-    setRepaintNotifier([this](int, long, long) { repaint(); });
 }
 
 C_Application::~C_Application()
 {
     stopSimulation();
-    setRepaintNotifier(nullptr);
-    setModelRunner(nullptr);
 }
 
 bool C_Application::withSimulator(const std::function<void(C_Simulator&)>& f)
@@ -217,9 +212,7 @@ void C_Application::postRefresh(std::function<void(C_Simulator&)> request)
 
 void C_Application::repaint()
 {
-    repaintRequested = 1;
-    frontEndEvents().post([this] {
-        repaintRequested = 0;
+    frontEnd.post([this] {
         if (onRepaint)
             onRepaint();
     });
@@ -237,6 +230,7 @@ void C_Application::startSimulation(bool gateAtZero)
     thread.start([this, gateAtZero, rebuilt](C_Simulator& sim) {
         if (gateAtZero)
             sim.getBridge().setGate(0.0);
+        sim.events().onRepaint = [this] { repaint(); };
         sim.getRefresh().clockChanged = [this](const std::string& text) {
             {
                 std::lock_guard lock(clockMutex);
@@ -245,7 +239,7 @@ void C_Application::startSimulation(bool gateAtZero)
                     return;
                 clockPosted = true;
             }
-            frontEndEvents().post([this] {
+            frontEnd.post([this] {
                 std::string latest;
                 {
                     std::lock_guard lock(clockMutex);
@@ -295,7 +289,7 @@ void C_Application::newDocument(bool gateAtZero)
 // Simulation thread.
 void C_Application::buildDevice(C_Simulator& sim, CWSElement& element)
 {
-    std::unique_ptr<C_Device> device = makeDevice(element.kind, element.data, element.settings);
+    std::unique_ptr<C_Device> device = makeDevice(sim.events(), element.kind, element.data, element.settings);
     if (!device)
         return;
     if (element.kind == KIND_HOST || element.kind == KIND_ROUTER)
@@ -307,7 +301,7 @@ C_Application::ElementConsole& C_Application::consoleRecord(const CWSElement& el
 {
     std::unique_ptr<ElementConsole>& record = consoles[element.number];
     if (!record) {
-        record = std::make_unique<ElementConsole>();
+        record = std::make_unique<ElementConsole>(frontEnd);
         const C_TreeCommandDlg* t = &trees;
         const int kind = element.kind == KIND_ROUTER ? C_ConsoleDlg::ROUTER_KIND : C_ConsoleDlg::HOST_KIND;
         const std::uint32_t number = element.number;
@@ -317,9 +311,12 @@ C_Application::ElementConsole& C_Application::consoleRecord(const CWSElement& el
             const CWSElement* e = doc.findElement(number);
             if (box && e && e->kind == KIND_ROUTER && !e->settings.router.hostname.empty())
                 box->setOpeningPrompt(e->settings.router.hostname + ">");
-            // Configuration typed into the console is a change of the document.
-            if (box)
+            // Configuration typed into the console is a change of the document;
+            // its handlers reach the model on the simulation thread.
+            if (box) {
                 box->onConfigChanged = [this] { modified(); };
+                box->setModelRunner([](const std::function<void()>& work) { simulationCall(work); });
+            }
             return box;
         });
     }
@@ -399,7 +396,7 @@ CWSElement& C_Application::createElement(std::int32_t kind, std::int32_t x, std:
             return;
         if (kind == KIND_HUB || kind == KIND_SWITCH || kind == KIND_MANAGED_SWITCH)
             data.mac = newMac();
-        std::unique_ptr<C_Device> device = makeDevice(kind, data);
+        std::unique_ptr<C_Device> device = makeDevice(sim.events(), kind, data);
         if (!device)
             return;
         device->setConsole(link);
@@ -407,7 +404,7 @@ CWSElement& C_Application::createElement(std::int32_t kind, std::int32_t x, std:
             createServices(*host, serviceFlags,
                            {DHCP_SERVER, HTTP_SERVER, DNS_SERVER, DHCP_CLIENT, HTTP_CLIENT, DNS_CLIENT});
         slot->device = sim.adopt(std::move(device));
-        writeLog(ready);
+        sim.events().writeLog(ready);
         repaint();
     });
     modified();
@@ -494,7 +491,7 @@ CWSConnection* C_Application::connectElements(std::uint32_t first, std::uint32_t
             return;
         slot->connection = sim.adopt(std::make_unique<C_Connection>(
             a->device->getInterface(ports[0]), b->device->getInterface(ports[1]), CONNECTION_SPEED, 0));
-        writeLog("Connection ready!");
+        sim.events().writeLog("Connection ready!");
         repaint();
     });
     modified();
@@ -615,7 +612,7 @@ CWSElement* C_Application::restoreElement(const SavedElement& saved)
     postRefresh([this, slot, data, kind, flags, link](C_Simulator& sim) {
         if (slot->cancelled)
             return;
-        std::unique_ptr<C_Device> device = makeDevice(kind, data);
+        std::unique_ptr<C_Device> device = makeDevice(sim.events(), kind, data);
         if (!device)
             return;
         device->setConsole(link);
@@ -875,7 +872,7 @@ bool runCommand(std::function<void()> command, bool wait)
 {
     auto done = std::make_shared<C_Completion>();
     const bool posted = simulationPost([command = std::move(command), done, wait] {
-        if (auto* sim = static_cast<C_Simulator*>(simulatorInstance.load()))
+        if (auto* sim = C_Simulator::running())
             sim->getLoad().post(command, wait ? done : nullptr);
     });
     if (!posted)
@@ -1181,11 +1178,15 @@ namespace {
 // Carries the HTTP client's reports (simulation thread) to the front end.
 class WebListener : public C_HttpResultListener {
 public:
-    explicit WebListener(std::function<void(int, const std::string&)> onStatus) : onStatus(std::move(onStatus)) {}
+    WebListener(C_EventQueue& frontEnd, std::function<void(int, const std::string&)> onStatus)
+        : frontEnd(frontEnd), onStatus(std::move(onStatus))
+    {
+    }
     void onHttpStatus(int code) override
     {
-        frontEndEvents().post([f = onStatus, code, page = pageContent] { f(code, page); });
+        frontEnd.post([f = onStatus, code, page = pageContent] { f(code, page); });
     }
+    C_EventQueue& frontEnd;
     std::function<void(int, const std::string&)> onStatus;
 };
 
@@ -1218,7 +1219,7 @@ bool C_Application::webFetch(CWSElement& host, const std::string& address,
         if (!client)
             return;
         std::unique_ptr<WebListener>& listener = webListeners()[client];
-        listener = std::make_unique<WebListener>(onStatus);
+        listener = std::make_unique<WebListener>(frontEnd, onStatus);
         client->fetchByName(server, path, listener.get());
         started = true;
     });

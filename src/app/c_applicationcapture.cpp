@@ -19,7 +19,7 @@ std::string withCaptures(const std::function<std::string(C_Simulator&)>& f)
 {
     std::string result = NO_SIMULATION;
     simulationCall([&] {
-        if (auto* sim = static_cast<C_Simulator*>(simulatorInstance.load()))
+        if (auto* sim = C_Simulator::running())
             result = f(*sim);
     });
     return result;

@@ -39,10 +39,10 @@ bool C_Application::requestStep(int count, std::function<void(StepResult)> done)
 {
     stepping = true;
     return simulationPost([this, count, done = std::move(done)]() mutable {
-        C_Simulator* sim = static_cast<C_Simulator*>(simulatorInstance.load());
+        C_Simulator* sim = C_Simulator::running();
         if (!sim)
             return;
-        stepperOf(*sim).begin(count, [done = std::move(done)](StepResult r) mutable {
+        stepperOf(*sim).begin(count, [this, done = std::move(done)](StepResult r) mutable {
             frontEndEvents().post([done = std::move(done), r = std::move(r)]() mutable { done(std::move(r)); });
         });
     });
@@ -63,7 +63,7 @@ void C_Application::leaveStepping(bool releaseClock)
     simulationCall([this, releaseClock] {
         stepper.reset();
         if (releaseClock)
-            if (C_Simulator* sim = static_cast<C_Simulator*>(simulatorInstance.load()))
+            if (C_Simulator* sim = C_Simulator::running())
                 sim->getBridge().setGate(NO_GATE);
     });
 }

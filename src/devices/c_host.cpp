@@ -24,7 +24,7 @@ const IpAddress BROADCAST(255, 255, 255, 255);
 const IpAddress ANY;
 }  // namespace
 
-C_Host::C_Host(const std::string& name, const std::string& mac) : C_Device(name)
+C_Host::C_Host(C_ModelEvents& events, const std::string& name, const std::string& mac) : C_Device(events, name)
 {
     auto ip = std::make_unique<C_ServiceIpHost>(this);
     icmpService = std::make_unique<C_ServiceIcmp>(this, ip.get());

@@ -17,7 +17,7 @@ class C_Tracert;
 
 class C_Host : public C_Device {
 public:
-    C_Host(const std::string& name, const std::string& mac);
+    C_Host(C_ModelEvents& events, const std::string& name, const std::string& mac);
     ~C_Host() override;
 
     int addInterface(const std::string& mac) override;

@@ -29,7 +29,7 @@ bool isConfigKind(int kind)
 
 void pacedHold(double ns)
 {
-    realTimeWait(simulatorInstance.load(), ns, _process::current);
+    realTimeWait(_process::current->owner, ns, _process::current);
     hold(ns);
 }
 

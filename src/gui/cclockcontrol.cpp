@@ -36,7 +36,7 @@ void CClockControl::setPaused(bool on)
     } else {
         // A step may have left a gate behind.
         simulationPost([] {
-            if (auto* sim = static_cast<C_Simulator*>(simulatorInstance.load()))
+            if (auto* sim = C_Simulator::running())
                 sim->getBridge().setGate(NO_GATE);
         });
         pacer().setPaused(false);
@@ -49,7 +49,7 @@ void CClockControl::step()
     if (!paused)
         return;
     simulationPost([] {
-        if (auto* sim = static_cast<C_Simulator*>(simulatorInstance.load())) {
+        if (auto* sim = C_Simulator::running()) {
             sim->getBridge().setGate(sim->time() + REFRESH_PERIOD);
             pacer().setPaused(false);
         }

@@ -39,7 +39,7 @@
 namespace {
 C_Simulator* runningSimulator()
 {
-    return static_cast<C_Simulator*>(simulatorInstance.load());
+    return C_Simulator::running();
 }
 
 QString ipText(IpAddress a)

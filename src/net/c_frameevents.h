@@ -39,9 +39,6 @@ public:
     // A cable's report; only called while listening().
     void report(CSimulation* simulation, const C_Connection& cable, int direction, const C_Packet& frame);
 
-    // The hub of cables that belong to no simulation object: never listened to.
-    static C_FrameEvents& detached();
-
 private:
     C_FrameListener* listener = nullptr;
 };

@@ -191,7 +191,7 @@ TEST_F(SimulationThreadTest, DeletingADeviceWhileFramesCrossIt)
     });
     ASSERT_TRUE(simulationRunUntil(10.0));  // frames on the lines and in the switch
     simulationCall([&] {
-        auto* sim = static_cast<C_Simulator*>(simulatorInstance.load());
+        auto* sim = C_Simulator::running();
         for (auto& d : sim->getDevices())
             if (d->getName() == "S") {
                 sim->destroy(d.get());
