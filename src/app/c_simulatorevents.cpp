@@ -18,8 +18,7 @@ void C_SimulatorEvents::framePut(C_Connection& cable, int direction, const C_Pac
 
 void C_SimulatorEvents::frameCarried(C_Connection& cable, int direction, const C_Packet& frame)
 {
-    if (captures.recording())
-        captures.frameCarried(cable, direction, frame);
+    captures.frameCarried(cable, direction, frame);
 }
 
 void C_SimulatorEvents::cableGone(C_Connection& cable)

@@ -243,6 +243,8 @@ void C_CaptureRecorder::forEachFollowing(const C_Connection& cable, F&& f)
 
 void C_CaptureRecorder::frameCarried(C_Connection& cable, int direction, const C_Packet& frame)
 {
+    if (!recording())
+        return;
     const double time = cable.getEvents().simulation().time();
     forEachFollowing(cable, [&](C_CaptureRecording& r) { r.frameCarried(cable, direction, frame, time); });
 }

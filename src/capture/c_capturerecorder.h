@@ -102,8 +102,7 @@ public:
     void cableAdded(const CaptureCable& cable);
     // Ends every recording (the simulation ends).
     void endAll();
-    // True while some recording may follow a cable: only then are the
-    // frames worth handing over.
+    // True while some recording may follow a cable.
     bool recording() const { return all || !single.empty(); }
 
     void frameCarried(C_Connection& cable, int direction, const C_Packet& frame) override;

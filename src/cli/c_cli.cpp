@@ -260,7 +260,7 @@ double C_Cli::simulatedNow()
 {
     double now = 0;
     simulationCall([&] {
-        if (CSimulation* s = simulatorInstance.load())
+        if (C_Simulator* s = C_Simulator::running())
             now = s->time();
     });
     return now;
@@ -271,7 +271,8 @@ bool C_Cli::letTimePass(double seconds)
     if (interrupted())
         return false;
     // Console output and the like are taken as they come, not piled up.
-    const bool reached = simulationRunFor(seconds * NS, [] { frontEndEvents().deliver(); }, &C_Cli::interrupted);
+    const bool reached =
+        simulationRunFor(seconds * NS, [this] { app.frontEndEvents().deliver(); }, &C_Cli::interrupted);
     if (!scripted)
         simulationReleaseGate();
     return reached || !interrupted();
@@ -332,9 +333,9 @@ bool C_Cli::execute(const std::string& line)
             return true;
         }
     }
-    frontEndEvents().deliver();
+    app.frontEndEvents().deliver();
     const bool ok = dispatch(words, line);
-    frontEndEvents().deliver();
+    app.frontEndEvents().deliver();
     return ok;
 }
 
@@ -445,13 +446,13 @@ bool C_Cli::cmdIdle(const std::vector<std::string>& w)
         return fail("no console selected: use console D");
     constexpr double STEP = 0.1;
     for (double waited = 0; waited < limit; waited += STEP) {
-        frontEndEvents().deliver();
+        app.frontEndEvents().deliver();
         if (!b->isBusy())
             return true;
         if (!letTimePass(STEP))
             return fail("interrupted");
     }
-    frontEndEvents().deliver();
+    app.frontEndEvents().deliver();
     if (b->isBusy())
         return fail("the console is still busy");
     return true;
@@ -993,7 +994,7 @@ void C_Cli::attachTerminal()
     std::string shown = b->text();
     std::cout << "\r\n(console; Ctrl+] returns)\r\n" << shown << std::flush;
     auto render = [&] {
-        frontEndEvents().deliver();
+        app.frontEndEvents().deliver();
         const std::string& now = b->text();
         if (now == shown)
             return;
@@ -1074,13 +1075,13 @@ bool C_Cli::cmdWeb(const std::vector<std::string>& w)
     // The last status: OK or an error (the fetch may report 5 on its way).
     constexpr double STEP = 0.1, LIMIT = 60;
     for (double waited = 0; waited < LIMIT; waited += STEP) {
-        frontEndEvents().deliver();
+        app.frontEndEvents().deliver();
         if (*last <= 0)
             break;
         if (!letTimePass(STEP))
             return fail("interrupted");
     }
-    frontEndEvents().deliver();
+    app.frontEndEvents().deliver();
     for (const std::string& s : *statuses)
         out << s << '\n';
     if (*last > 0)

@@ -833,8 +833,9 @@ void CWorkspaceView::mouseDoubleClickEvent(QMouseEvent* event)
 void CWorkspaceView::awaitRefresh(std::shared_ptr<ElementSlot> slot, std::function<void(bool)> done)
 {
     std::weak_ptr<int> token = alive;
-    auto answer = [token, done](bool made) {
-        frontEndEvents().post([token, done, made] {
+    C_EventQueue& frontEnd = app.application().frontEndEvents();
+    auto answer = [&frontEnd, token, done](bool made) {
+        frontEnd.post([token, done, made] {
             if (token.lock())
                 done(made);
         });
@@ -928,7 +929,7 @@ void CWorkspaceView::refreshState()
             for (int i = 0; i < 2; ++i)
                 if (c.ends[i] && c.ends[i]->device)
                     snapshot->portStates[i][c.key] = spanningTreeState(*c.ends[i]->device, c.ports[i]);
-        frontEndEvents().post([this, token, snapshot] {
+        app.application().frontEndEvents().post([this, token, snapshot] {
             if (!token.lock())
                 return;
             state = std::move(*snapshot);
@@ -1398,7 +1399,7 @@ void CWorkspaceView::sniffer()
     const CWSConnection* c = *selConnections.begin();
     std::unique_ptr<SnifferDlg>& dlg = sniffers[c];
     if (!dlg) {
-        dlg = std::make_unique<SnifferDlg>(c->slot, this);
+        dlg = std::make_unique<SnifferDlg>(app.application().frontEndEvents(), c->slot, this);
         const CWSConnection* cable = c;
         dlg->saveFrames = [this, cable](const std::string& path) { return app.application().saveSniffer(*cable, path); };
     }

@@ -21,16 +21,20 @@
 // Simulation thread: queues each notification for the window's thread.
 class SnifferDlg::Relay : public C_SnifferObserver {
 public:
-    Relay(SnifferDlg* window, std::weak_ptr<int> token) : window(window), token(std::move(token)) {}
+    Relay(C_EventQueue& frontEnd, SnifferDlg* window, std::weak_ptr<int> token)
+        : frontEnd(frontEnd), window(window), token(std::move(token))
+    {
+    }
     void snifferChanged(int code, C_Sniffer*) override
     {
-        frontEndEvents().post([w = window, t = token, code] {
+        frontEnd.post([w = window, t = token, code] {
             if (t.lock())
                 w->snifferChanged(code);
         });
     }
 
 private:
+    C_EventQueue& frontEnd;
     SnifferDlg* window;
     std::weak_ptr<int> token;
 };
@@ -65,7 +69,7 @@ QWidget* octets(std::array<QLineEdit*, 4>& edits)
 }
 }  // namespace
 
-SnifferDlg::SnifferDlg(std::shared_ptr<ElementSlot> cable, QWidget* parent)
+SnifferDlg::SnifferDlg(C_EventQueue& frontEnd, std::shared_ptr<ElementSlot> cable, QWidget* parent)
     : QDialog(parent), countEdit(field(60)), currentEdit(field(60)), slider(new QSlider(Qt::Horizontal)),
       directionEdit(field(40)), startButton(new QPushButton("Start")), timeEdit(field()), srcMacEdit(field()),
       dstMacEdit(field()), ethernetEdit(field()), ttlEdit(field(60)), ipProtocolEdit(field()),
@@ -73,7 +77,7 @@ SnifferDlg::SnifferDlg(std::shared_ptr<ElementSlot> cable, QWidget* parent)
       icmpEdit(field()), stpEdit(field()), ripEdit(field()),
       saveButton(new QPushButton(QString::fromUtf8("Save as pcapng…"))),
       detailsButton(new QPushButton(QString::fromUtf8("Podrobné informácie"))), okButton(new QPushButton("OK")),
-      cable(std::move(cable)), relay(std::make_unique<Relay>(this, alive))
+      cable(std::move(cable)), relay(std::make_unique<Relay>(frontEnd, this, alive))
 {
     setWindowTitle(TITLE);
     setModal(false);

@@ -18,6 +18,7 @@ struct ElementSlot;
 class QLineEdit;
 class QPushButton;
 class QSlider;
+class C_EventQueue;
 
 class SnifferDlg : public QDialog {
     Q_OBJECT
@@ -25,7 +26,8 @@ public:
     static constexpr const char* TITLE = "Sledovanie paketov";
     static constexpr const char* TITLE_PAUSED = "Sledovanie paketov - pozastavene";
 
-    explicit SnifferDlg(std::shared_ptr<ElementSlot> cable, QWidget* parent = nullptr);
+    // The sniffer's notifications reach the window through `frontEnd`.
+    SnifferDlg(C_EventQueue& frontEnd, std::shared_ptr<ElementSlot> cable, QWidget* parent = nullptr);
     ~SnifferDlg() override;
 
     // The Start/Stop button.

@@ -31,7 +31,7 @@ protected:
     void runSeconds(double s)
     {
         double now = 0;
-        simulationCall([&] { now = simulatorInstance.load()->time(); });
+        simulationCall([&] { now = C_Simulator::running()->time(); });
         ASSERT_TRUE(simulationRunUntil(now + s * 1e9));
     }
     std::vector<std::string> messages()
@@ -122,14 +122,14 @@ TEST_F(ApplicationTest, ClockEventsDoNotPileUpWhileTheFrontEndIsBusy)
 {
     std::vector<std::string> shown;
     app.onClock = [&](const std::string& text) { shown.push_back(text); };
-    frontEndEvents().deliver();
+    app.frontEndEvents().deliver();
     shown.clear();
     runSeconds(3600);
-    EXPECT_LE(frontEndEvents().deliver(), 2);
+    EXPECT_LE(app.frontEndEvents().deliver(), 2);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown.back().substr(0, 5), "01:00");
     runSeconds(5);
-    frontEndEvents().deliver();
+    app.frontEndEvents().deliver();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown.back().substr(0, 5), "01:00");
     app.onClock = nullptr;
