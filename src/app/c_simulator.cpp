@@ -30,13 +30,14 @@ C_Simulator::C_Simulator(double endTime, const char* name)
 
 C_Simulator::~C_Simulator()
 {
+    // No request finds the simulator while it goes.
+    C_Simulator* self = this;
+    runningSimulator.compare_exchange_strong(self, nullptr);
     captures.endAll();
     destroyTopology();
     bridge.reset();
     load.reset();
     refresh.reset();
-    C_Simulator* self = this;
-    runningSimulator.compare_exchange_strong(self, nullptr);
 }
 
 void C_Simulator::initSimulation()

@@ -1,8 +1,9 @@
 #pragma once
-// Frames put on cables, for a whole simulation: each cable reports a frame
-// at the moment its sending side hands it over, before it crosses. One
-// listener at a time sees every cable; with none, a cable pays one test
-// per frame and nothing is decoded or copied.
+// Frames put on cables, for a whole simulation: the simulation's channel
+// (c_modelevents.h) reports each frame here at the moment the sending side
+// hands it to its cable, before it crosses. One listener at a time sees
+// every cable; with none, a frame costs one test and nothing is decoded or
+// copied.
 #include <memory>
 #include <string>
 
