@@ -4,7 +4,9 @@
 Directories are listed lowest first; a file may include its own directory
 and any directory listed before it, never one listed after it, so the
 directory graph has no cycle and every library links downwards only.
-Only src/gui may include Qt.
+The front ends reach the model through the application core only: they
+include base and the application core, nothing between. Only src/gui may
+include Qt.
 """
 import pathlib
 import re
@@ -19,6 +21,8 @@ LAYERS = [
 ]
 
 ORDER = [d for _, dirs in LAYERS for d in dirs]
+FRONT_ENDS = {"cli", "gui"}
+FRONT_END_MAY_INCLUDE = {"base", "document", "console", "app"}
 LAYER_OF = {d: name for name, dirs in LAYERS for d in dirs}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
 
@@ -48,6 +52,9 @@ def main(root):
                 continue
             if top not in ORDER:
                 problems.append(f"{where}: includes \"{target}\" from an unknown directory")
+            elif own in FRONT_ENDS and top not in FRONT_END_MAY_INCLUDE:
+                problems.append(f"{where}: front end {own} includes \"{target}\" "
+                                f"from {top} ({LAYER_OF[top]}) around the application core")
             elif ORDER.index(top) > ORDER.index(own):
                 problems.append(f"{where}: {own} ({LAYER_OF[own]}) includes \"{target}\" "
                                 f"from {top} ({LAYER_OF[top]}), which sits above it")

@@ -2,7 +2,12 @@
 // The application core shared by the desktop and the command-line front
 // ends: the document, the simulation thread, and every editing gesture as
 // an operation. Runs on the front end's thread; everything that touches
-// the model goes through the bridge to the simulation thread.
+// the model goes through the bridge to the simulation thread, so a front
+// end needs nothing of the model itself.
+//
+// The operations come in groups by concern, each defined in a file of its
+// own (named at the group); c_applicationparts.h holds what those files
+// share.
 #include <cstdint>
 #include <vector>
 #include <functional>
@@ -10,11 +15,15 @@
 #include <mutex>
 #include <string>
 
+#include <limits>
+#include <string_view>
+
 #include "app/c_eventqueue.h"
 #include "app/c_framestepper.h"
 #include "app/c_simulationthread.h"
 #include "console/c_treecommanddlg.h"
 #include "document/ckelvarandoc.h"
+#include "net/c_sniffer.h"
 
 #include <map>
 #include <set>
@@ -38,6 +47,7 @@ public:
 
     CKelvaranDoc& document() { return doc; }
 
+    // --- the simulation of the document (c_application.cpp) ------------------
     // A new simulation for the document: every element's device and cable
     // is made at the first refresh pass (time 0). Waits until it is done
     // when `waitForRebuild` is set (the simulation then runs freely unless
@@ -48,6 +58,24 @@ public:
     // Empties the document and restarts the simulation.
     void newDocument(bool gateAtZero = false);
 
+    // Called on the front end's thread after every change to the topology
+    // or to a device made through this object.
+    std::function<void()> onModified;
+
+    // What the simulation thread has for the front end, in order: the front
+    // end delivers it on its own thread (and may post its own closures).
+    C_EventQueue& frontEndEvents() { return frontEnd; }
+
+    // Front-end notifications, called on the front end's thread when it
+    // delivers frontEndEvents().
+    std::function<void(const std::string&)> onClock;
+    std::function<void()> onRepaint;
+
+    // Runs `f` on the simulation thread with the simulator; false when no
+    // simulation runs.
+    bool withSimulator(const std::function<void(C_Simulator&)>& f);
+
+    // --- editing the topology (c_applicationedit.cpp) ------------------------
     // Creates the element as the editor does and posts the request for its
     // device (made at the next refresh pass).
     CWSElement& createElement(std::int32_t kind, std::int32_t x, std::int32_t y, std::int32_t serviceFlags = 0);
@@ -61,6 +89,36 @@ public:
     CWSConnection* connectElements(std::uint32_t first, std::uint32_t second, int firstRouterPort = -1,
                                    int secondRouterPort = -1, std::string* error = nullptr);
 
+    // Deletes an element with its cables, or one cable.
+    void deleteElement(CWSElement* element);
+    void deleteConnection(CWSConnection* connection);
+
+    // An element as it is now (its device's present configuration) and a
+    // cable, kept to bring them back after a delete (undo).
+    struct SavedElement {
+        std::uint32_t number = 0;
+        std::int32_t kind = KIND_NONE;
+        std::int32_t x = 0, y = 0;
+        std::int32_t serviceFlags = 0;
+        DeviceData data;
+    };
+    struct SavedConnection {
+        std::uint32_t first = 0, second = 0;
+        std::int32_t firstPort = -1, secondPort = -1;
+    };
+    SavedElement saveElement(const CWSElement& element);
+    static SavedConnection saveConnection(const CWSConnection& connection);
+    // Brings a saved element back under its own number; its device is made
+    // at the next refresh pass. Null when the number is taken.
+    CWSElement* restoreElement(const SavedElement& saved);
+    // A saved cable on its stored ports, made at the next refresh pass.
+    // Null when an end is missing or one of its ports is taken.
+    CWSConnection* restoreConnection(const SavedConnection& saved);
+    CWSConnection* findConnection(const SavedConnection& saved) const;
+    // Moves an element to (x, y).
+    void moveElement(CWSElement& element, std::int32_t x, std::int32_t y);
+
+    // --- configuring devices (c_applicationconfig.cpp) -----------------------
     // OK of the hub, switch and managed-switch properties dialog: interface 0
     // gets the MAC, the device the name. Empty on success, else the
     // dialog's message ("Bad format of MAC address", "Existing MAC address").
@@ -69,6 +127,12 @@ public:
     // interface 0, default gateway; then the service bits (command 2).
     std::string applyHostProperties(CWSElement& element, const std::string& name, const std::string& mac,
                                     IpAddress ip, IpAddress mask, IpAddress gateway, int serviceFlags);
+
+    // Changes an existing router interface: its MAC, address and mask.
+    // Empty on success, else the reason ("Bad format of MAC address",
+    // "Existing MAC address" and the like).
+    std::string configureRouterInterface(CWSElement& router, int index, const std::string& mac, IpAddress ip,
+                                         IpAddress mask);
 
     // The router dialog's "Insert interface" (command 0): waits until the
     // router has the interface. Empty on success, else the reason (the MAC
@@ -110,6 +174,26 @@ public:
     std::string addDnsRecord(CWSElement& host, const std::string& name, IpAddress address);
     std::string addWebPage(CWSElement& host, const std::string& path, const std::string& text);
 
+    // --- documents (c_applicationfile.cpp) -----------------------------------
+    // Saves the document with every device's present configuration; the
+    // result is empty on success, else the reason.
+    std::string save(const std::string& path);
+    // Opens a document: on success the simulation restarts with it; on
+    // failure the open topology and the simulation are left as they were.
+    std::string open(const std::string& path, bool gateAtZero = false);
+
+    // --- consoles (c_applicationconsole.cpp) ---------------------------------
+    // The console window of a host or router element, opened (made on the
+    // first call); null for other kinds or while the device does not exist.
+    C_ConsoleDlg* openConsole(CWSElement& element);
+    // The element's console if it was ever opened, else null.
+    C_ConsoleDlg* consoleOf(const CWSElement& element);
+    const C_TreeCommandDlg& commandTrees() const { return trees; }
+    // Called (front end's thread) just before the console of that element
+    // number is destroyed: with its device, or at a restart.
+    std::function<void(std::uint32_t number)> onConsoleGone;
+
+    // --- what the front ends show (c_applicationview.cpp) --------------------
     // What a router dialog lists: one row per interface and per route.
     struct RouterView {
         struct Interface {
@@ -123,6 +207,47 @@ public:
     };
     RouterView routerView(const CWSElement& router);
 
+    // The interfaces of a device as a listing shows them, in order; empty
+    // while the device does not exist.
+    struct InterfaceView {
+        IpAddress ip, mask;
+        std::string mac;
+    };
+    std::vector<InterfaceView> interfacesOf(const CWSElement& element);
+
+    // What the workspace draws beyond the document: the address of every
+    // host's interface 0 and the spanning-tree state (c_portstate.h) of each
+    // managed-switch end of a cable, by the end's index.
+    struct DeviceStates {
+        std::map<std::uint32_t, IpAddress> hostAddresses;
+        std::map<const CWSConnection*, int> portStates[2];
+    };
+    // Reads them on the simulation thread; `done` gets them on the front
+    // end's thread (with frontEndEvents()). False (never called) when no
+    // simulation runs.
+    bool requestDeviceStates(std::function<void(DeviceStates)> done);
+    // After the next refresh pass has served what is posted now, `done`
+    // tells on the front end's thread whether the slot's device or cable
+    // exists. False (never called) when no simulation runs.
+    bool afterRefresh(std::shared_ptr<ElementSlot> slot, std::function<void(bool made)> done);
+
+    // The event log lines meant for a front end's list (the list
+    // destination), process-wide.
+    static void logToList();
+    // Newest lines not taken yet, oldest first; how many the list keeps.
+    static std::vector<std::string> drainLog();
+    static std::size_t logCapacity();
+    // True when a kept line contains the text.
+    static bool logContains(const std::string& text);
+    static void clearLog();
+    // Lines written meanwhile are dropped while the list is held.
+    static void holdLog(bool hold);
+    // Called on the writer's thread after lines are added (null: none).
+    static void notifyLog(std::function<void()> notify);
+    // Every line as it is written, on the writer's thread (null: none).
+    static void teeLog(std::function<void(std::string_view line)> tee);
+
+    // --- the web client (c_applicationweb.cpp) -------------------------------
     // GO in the web client of a host: fetches `address` (server name, then
     // the page path). Every status report of the HTTP client reaches
     // `onStatus` on the front end's thread (with frontEndEvents()), the
@@ -133,70 +258,7 @@ public:
     // The address the web client starts with.
     static std::string defaultWebAddress();
 
-    // Saves the document with every device's present configuration; the
-    // result is empty on success, else the reason.
-    std::string save(const std::string& path);
-    // Opens a document: on success the simulation restarts with it; on
-    // failure the open topology and the simulation are left as they were.
-    std::string open(const std::string& path, bool gateAtZero = false);
-
-    // Deletes an element with its cables, or one cable.
-    void deleteElement(CWSElement* element);
-    void deleteConnection(CWSConnection* connection);
-
-    // An element as it is now (its device's present configuration) and a
-    // cable, kept to bring them back after a delete (undo).
-    struct SavedElement {
-        std::uint32_t number = 0;
-        std::int32_t kind = KIND_NONE;
-        std::int32_t x = 0, y = 0;
-        std::int32_t serviceFlags = 0;
-        DeviceData data;
-    };
-    struct SavedConnection {
-        std::uint32_t first = 0, second = 0;
-        std::int32_t firstPort = -1, secondPort = -1;
-    };
-    SavedElement saveElement(const CWSElement& element);
-    static SavedConnection saveConnection(const CWSConnection& connection);
-    // Brings a saved element back under its own number; its device is made
-    // at the next refresh pass. Null when the number is taken.
-    CWSElement* restoreElement(const SavedElement& saved);
-    // A saved cable on its stored ports, made at the next refresh pass.
-    // Null when an end is missing or one of its ports is taken.
-    CWSConnection* restoreConnection(const SavedConnection& saved);
-    CWSConnection* findConnection(const SavedConnection& saved) const;
-    // Moves an element to (x, y).
-    void moveElement(CWSElement& element, std::int32_t x, std::int32_t y);
-    // Changes an existing router interface: its MAC, address and mask.
-    // Empty on success, else the reason ("Bad format of MAC address",
-    // "Existing MAC address" and the like).
-    std::string configureRouterInterface(CWSElement& router, int index, const std::string& mac, IpAddress ip,
-                                         IpAddress mask);
-
-    // Called on the front end's thread after every change to the topology
-    // or to a device made through this object.
-    std::function<void()> onModified;
-
-    // The console window of a host or router element, opened (made on the
-    // first call); null for other kinds or while the device does not exist.
-    C_ConsoleDlg* openConsole(CWSElement& element);
-    // The element's console if it was ever opened, else null.
-    C_ConsoleDlg* consoleOf(const CWSElement& element);
-    const C_TreeCommandDlg& commandTrees() const { return trees; }
-    // Called (front end's thread) just before the console of that element
-    // number is destroyed: with its device, or at a restart.
-    std::function<void(std::uint32_t number)> onConsoleGone;
-
-    // What the simulation thread has for the front end, in order: the front
-    // end delivers it on its own thread (and may post its own closures).
-    C_EventQueue& frontEndEvents() { return frontEnd; }
-
-    // Front-end notifications, called on the front end's thread when it
-    // delivers frontEndEvents().
-    std::function<void(const std::string&)> onClock;
-    std::function<void()> onRepaint;
-
+    // --- captures and sniffers (c_applicationcapture.cpp) --------------------
     // Captures in pcapng files (c_capturerecorder.h). Each returns empty on
     // success, else the reason; a refused request changes nothing.
     // Recording one cable, both directions:
@@ -213,6 +275,46 @@ public:
     // The interface name of a cable in captures: "A–B".
     std::string cableName(const CWSConnection& cable) const;
 
+    // The sniffer of a cable, reached by the cable's slot (a window may
+    // outlive its cable). False when the cable is not made or no simulation
+    // runs.
+    bool snifferState(const std::shared_ptr<ElementSlot>& cable, bool& capturing, int& count);
+    // Starts or stops capturing. Empty on success, else the reason ("the
+    // cable is not made yet", "already capturing", "not capturing").
+    std::string setSnifferCapture(const std::shared_ptr<ElementSlot>& cable, bool on);
+    // Record `index` (0 the oldest); false also when there is none.
+    bool snifferRecord(const std::shared_ptr<ElementSlot>& cable, int index, CaptureRecord& record);
+    // Every held record, oldest first, read at one moment.
+    bool snifferRecords(const std::shared_ptr<ElementSlot>& cable, std::vector<CaptureRecord>& records);
+    // From now on the sniffer's notifications (SnifferNotification) reach
+    // `onChange` on the front end's thread (with frontEndEvents()), until
+    // unwatchSniffer or the next watch of that cable.
+    bool watchSniffer(const std::shared_ptr<ElementSlot>& cable, std::function<void(int code)> onChange);
+    void unwatchSniffer(const std::shared_ptr<ElementSlot>& cable);
+
+    // --- the clock and stepping (c_applicationstep.cpp) ----------------------
+    // The clock, process-wide, from any thread: the speed factor of its
+    // pacing (MAX_CLOCK_SPEED: no pacing) and the pause.
+    static constexpr double MAX_CLOCK_SPEED = std::numeric_limits<double>::infinity();
+    static bool setClockSpeed(double factor);
+    static double clockSpeed();
+    static void setClockPaused(bool on);
+    static bool isClockPaused();
+    // Removes the clock gate (a step may have left one behind): the clock
+    // runs on freely. Returns at once unless `wait`.
+    static void releaseClockGate(bool wait = false);
+    // Lets the clock run `span` ns past the present time and waits until it
+    // stands there; false when the simulation stopped first. While it waits,
+    // whileWaiting (if set) runs on the caller's thread every few
+    // milliseconds, and the wait gives up (false) once `giveUp` (if set)
+    // returns true.
+    static bool runClockFor(double span, const std::function<void()>& whileWaiting = {}, bool (*giveUp)() = nullptr);
+    // Moves the gate `span` ns past the present time and lets the clock
+    // run up to it, also while paused; returns at once.
+    static void advanceClock(double span);
+    // The simulated time (ns); 0 when no simulation runs.
+    static double simulatedNow();
+
     // Stepping frame by frame (c_framestepper.h). The first step enters
     // stepping; a restart of the simulation leaves it.
     // The command line's step: returns when the step has ended and the
@@ -228,25 +330,28 @@ public:
     void leaveStepping(bool releaseClock);
     bool isStepping() const { return stepping; }
 
-    // Runs `f` on the simulation thread with the simulator; false when no
-    // simulation runs.
-    bool withSimulator(const std::function<void(C_Simulator&)>& f);
-
 private:
+    // The simulation (c_application.cpp).
     void postRefresh(std::function<void(C_Simulator&)> request);
+    void repaint();
+    void modified();
+
+    // Devices and their names (c_applicationdevices.cpp).
     void buildDevice(C_Simulator& sim, CWSElement& element);
+    void buildConnection(C_Simulator& sim, CWSConnection& connection);
+    // Simulation thread: the element's data from its device.
+    static void snapshot(CWSElement& element);
     // The dialogs' MAC check; the previous MAC stays in use on failure.
     std::string checkNewMac(const std::string& previous, const std::string& mac);
     // A name no other device of the document has.
     std::string checkName(const CWSElement& element, const std::string& name) const;
     // Every MAC address of the document's elements and devices.
     std::vector<std::string> macsInUse();
-    // Simulation thread: the element's data from its device.
-    static void snapshot(CWSElement& element);
-    void buildConnection(C_Simulator& sim, CWSConnection& connection);
-    void repaint();
-    void modified();
 
+    // The observers watchSniffer gave the sniffers, by cable slot.
+    std::map<const ElementSlot*, std::unique_ptr<C_SnifferObserver>> snifferRelays;
+
+    // Consoles (c_applicationconsole.cpp).
     struct ElementConsole;
     ElementConsole& consoleRecord(const CWSElement& element);
     void dropConsoles();
@@ -271,6 +376,7 @@ private:
     C_SimulationThread thread;
 };
 
+// Devices and their names (c_applicationdevices.cpp).
 // Creates the device of an element from its data (simulation thread).
 // Kinds the build does not know yet give null. Known settings configure
 // the device as saved; without them a router's addressed interfaces come
@@ -282,7 +388,7 @@ std::unique_ptr<C_Device> makeDevice(C_ModelEvents& events, std::int32_t kind, c
 // The element name for a kind: "Host_%d" and the others.
 std::string elementName(std::int32_t kind, std::uint32_t number);
 
-// The web client's status texts.
+// The web client (c_applicationweb.cpp): its status texts.
 std::string webStatusText(int code, const std::string& pageName = "");
 // The default DNS record of a new DNS server, and the page of a new web server.
 inline constexpr const char* DEFAULT_WEB_SERVER = "www.kelvaran.sk";

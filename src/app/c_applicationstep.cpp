@@ -1,11 +1,76 @@
+// The application's clock and stepping operations: the pacing of the
+// simulated clock, its gate, and stepping frame by frame.
 #include <memory>
 
 #include "app/c_application.h"
+#include "app/c_applicationparts.h"
 #include "app/c_bridge.h"
 #include "app/c_completion.h"
 #include "app/c_eventqueue.h"
+#include "kernel/pacer.h"
 #include "kernel/simulationstate.h"
 #include "app/c_simulator.h"
+
+using application_impl::runningSimulator;
+
+static_assert(C_Application::MAX_CLOCK_SPEED == Pacer::MAX_SPEED);
+
+bool C_Application::setClockSpeed(double factor)
+{
+    return pacer().setSpeed(factor);
+}
+
+double C_Application::clockSpeed()
+{
+    return pacer().speed();
+}
+
+void C_Application::setClockPaused(bool on)
+{
+    pacer().setPaused(on);
+}
+
+bool C_Application::isClockPaused()
+{
+    return pacer().isPaused();
+}
+
+void C_Application::releaseClockGate(bool wait)
+{
+    if (wait) {
+        simulationReleaseGate();
+        return;
+    }
+    simulationPost([] {
+        if (auto* sim = runningSimulator())
+            sim->getBridge().setGate(NO_GATE);
+    });
+}
+
+bool C_Application::runClockFor(double span, const std::function<void()>& whileWaiting, bool (*giveUp)())
+{
+    return simulationRunFor(span, whileWaiting, giveUp);
+}
+
+void C_Application::advanceClock(double span)
+{
+    simulationPost([span] {
+        if (auto* sim = runningSimulator()) {
+            sim->getBridge().setGate(sim->time() + span);
+            pacer().setPaused(false);
+        }
+    });
+}
+
+double C_Application::simulatedNow()
+{
+    double now = 0;
+    simulationCall([&] {
+        if (C_Simulator* s = runningSimulator())
+            now = s->time();
+    });
+    return now;
+}
 
 C_FrameStepper& C_Application::stepperOf(C_Simulator& sim)
 {
@@ -39,11 +104,11 @@ bool C_Application::requestStep(int count, std::function<void(StepResult)> done)
 {
     stepping = true;
     return simulationPost([this, count, done = std::move(done)]() mutable {
-        C_Simulator* sim = C_Simulator::running();
+        C_Simulator* sim = runningSimulator();
         if (!sim)
             return;
         stepperOf(*sim).begin(count, [this, done = std::move(done)](StepResult r) mutable {
-            frontEndEvents().post([done = std::move(done), r = std::move(r)]() mutable { done(std::move(r)); });
+            frontEnd.post([done = std::move(done), r = std::move(r)]() mutable { done(std::move(r)); });
         });
     });
 }
@@ -63,7 +128,7 @@ void C_Application::leaveStepping(bool releaseClock)
     simulationCall([this, releaseClock] {
         stepper.reset();
         if (releaseClock)
-            if (C_Simulator* sim = C_Simulator::running())
+            if (C_Simulator* sim = runningSimulator())
                 sim->getBridge().setGate(NO_GATE);
     });
 }

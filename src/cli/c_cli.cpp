@@ -14,25 +14,18 @@
 #include <set>
 #include <sstream>
 
-#include "app/c_bridge.h"
 #include "app/c_eventqueue.h"
 #include "console/c_consolebox.h"
 #include "console/c_consoledlg.h"
 #include "app/c_sniffertext.h"
-#include "net/c_device.h"
 #include "document/c_macpool.h"
-#include "net/logsink.h"
-#include "kernel/pacer.h"
-#include "kernel/simulationstate.h"
-#include "net/writelog.h"
-#include "net/c_connection.h"
-#include "app/c_simulator.h"
 
 namespace {
 constexpr double NS = 1e9;
 // How many refresh passes an `add` waits for its device.
 constexpr int DEVICE_WAIT_PASSES = 3;
 const std::string NOT_CONTIGUOUS = "the mask is not contiguous: ";
+const char* const CABLE_NOT_MADE = "the cable is not made yet";
 
 std::vector<std::string> split(const std::string& line)
 {
@@ -91,7 +84,6 @@ constexpr double MAX_STEP_FRAMES = 1000000;
 constexpr double MAX_SERVICE_FLAGS = 63;
 constexpr double MAX_RECORD_NUMBER = 2147483647;
 
-// Commands whose text is taken as typed, quotes and all.
 std::atomic<bool> interruptRequested{false};
 
 const char* kindText(int kind)
@@ -131,54 +123,79 @@ std::string ipText(IpAddress a)
     return std::to_string(a.octet(0)) + "." + std::to_string(a.octet(1)) + "." + std::to_string(a.octet(2)) + "." +
            std::to_string(a.octet(3));
 }
+
+// The words from `from` on are dotted quads, read into `out` in order, and
+// `after` more words follow them; false unless the line has exactly that
+// many words and each of those is a dotted quad.
+bool addressWords(const std::vector<std::string>& w, std::size_t from, std::initializer_list<IpAddress*> out,
+                  std::size_t after = 0)
+{
+    if (w.size() != from + out.size() + after)
+        return false;
+    std::size_t i = from;
+    for (IpAddress* a : out)
+        if (!parseAddress(w[i++], *a))
+            return false;
+    return true;
+}
 }  // namespace
 
 const std::vector<CliCommand>& cliCommands()
 {
+    using C = C_Cli;
     static const std::vector<CliCommand> commands = {
-        {"add", "host|hub|switch|mswitch|router [X Y]", "add a device (and wait for it to be made)", true},
-        {"connect", "A[:IF] B[:IF]", "join two devices with a cable (IF: the router interface or switch port)", true},
-        {"delete", "A | A B", "delete a device with its cables, or the cable between two devices", false},
-        {"devices", "", "list the devices with their addresses", false},
-        {"move", "D X Y", "move a device on the workspace", false},
-        {"rename", "D NAME", "rename a device (a name another device has is refused)", false},
-        {"mac", "D MAC", "give a hub or switch a new MAC address", false},
-        {"host", "H NAME MAC IP MASK GATEWAY FLAGS", "set a host's properties and services (- keeps a value)", false},
+        {"add", "host|hub|switch|mswitch|router [X Y]", "add a device (and wait for it to be made)", true, false,
+         &C::cmdAdd},
+        {"connect", "A[:IF] B[:IF]", "join two devices with a cable (IF: the router interface or switch port)", true,
+         false, &C::cmdConnect},
+        {"delete", "A | A B", "delete a device with its cables, or the cable between two devices", false, false,
+         &C::cmdDelete},
+        {"devices", "", "list the devices with their addresses", false, false, &C::cmdDevices},
+        {"move", "D X Y", "move a device on the workspace", false, false, &C::cmdMove},
+        {"rename", "D NAME", "rename a device (a name another device has is refused)", false, false, &C::cmdRename},
+        {"mac", "D MAC", "give a hub or switch a new MAC address", false, false, &C::cmdMac},
+        {"host", "H NAME MAC IP MASK GATEWAY FLAGS", "set a host's properties and services (- keeps a value)", false,
+         false, &C::cmdHost},
         {"interface", "R MAC|new IP MASK | R IF MAC IP MASK", "add an interface to a router, or change interface IF",
-         false},
-        {"route", "R NET MASK NEXTHOP IFINDEX", "add a static route to a router", false},
-        {"no-route", "R NET MASK NEXTHOP IFINDEX", "remove a static route from a router", false},
-        {"no-interface", "R", "remove a router's last interface (refused while it has a cable)", false},
-        {"services", "H FLAGS", "give a host exactly these services", false},
-        {"dhcp", "H FIRST MASK DNS GATEWAY", "configure a host's DHCP server", false},
-        {"dns-record", "H NAME IP", "add a record to a host's DNS server", false},
-        {"page", "H PATH TEXT", "add a page to a host's web server", false},
-        {"web", "H [ADDRESS]", "fetch a page with a host's web client", true},
-        {"console", "D", "select the console of a host or router (interactive: attach to it)", false},
-        {"type", "TEXT", "type text into the selected console (\\t is Tab)", false},
-        {"enter", "TEXT", "type text and Enter into the selected console", false},
-        {"key", "enter|tab|up|down|delete|backspace|ctrl-c|ctrl-z", "press one key in the selected console", false},
-        {"idle", "[SECONDS]", "let time pass until the selected console is no longer busy", true},
-        {"screen", "", "print the selected console's text", false},
-        {"expect", "TEXT", "fail unless the selected console shows TEXT", false},
-        {"expect-log", "TEXT", "fail unless a log line contains TEXT", false},
+         false, false, &C::cmdInterface},
+        {"route", "R NET MASK NEXTHOP IFINDEX", "add a static route to a router", false, false, &C::cmdRoute},
+        {"no-route", "R NET MASK NEXTHOP IFINDEX", "remove a static route from a router", false, false, &C::cmdNoRoute},
+        {"no-interface", "R", "remove a router's last interface (refused while it has a cable)", false, false,
+         &C::cmdNoInterface},
+        {"services", "H FLAGS", "give a host exactly these services", false, false, &C::cmdServices},
+        {"dhcp", "H FIRST MASK DNS GATEWAY", "configure a host's DHCP server", false, false, &C::cmdDhcp},
+        {"dns-record", "H NAME IP", "add a record to a host's DNS server", false, false, &C::cmdDnsRecord},
+        {"page", "H PATH TEXT", "add a page to a host's web server", false, false, &C::cmdPage},
+        {"web", "H [ADDRESS]", "fetch a page with a host's web client", true, false, &C::cmdWeb},
+        {"console", "D", "select the console of a host or router (interactive: attach to it)", false, false,
+         &C::cmdConsole},
+        {"type", "TEXT", "type text into the selected console (\\t is Tab)", false, true, &C::cmdKeys},
+        {"enter", "TEXT", "type text and Enter into the selected console", false, true, &C::cmdKeys},
+        {"key", "enter|tab|up|down|delete|backspace|ctrl-c|ctrl-z", "press one key in the selected console", false,
+         true, &C::cmdKeys},
+        {"idle", "[SECONDS]", "let time pass until the selected console is no longer busy", true, false, &C::cmdIdle},
+        {"screen", "", "print the selected console's text", false, false, &C::cmdScreen},
+        {"expect", "TEXT", "fail unless the selected console shows TEXT", false, true, &C::cmdExpect},
+        {"expect-log", "TEXT", "fail unless a log line contains TEXT", false, true, &C::cmdExpect},
         {"sniffer", "A B start|stop|count|show [I]|save FILE",
-         "capture the frames on the cable between A and B; save them as pcapng", false},
+         "capture the frames on the cable between A and B; save them as pcapng", false, false, &C::cmdSniffer},
         {"capture", "A B FILE|stop | all FILE|stop", "record the frames of a cable, or of every cable, to a pcapng file",
-         false},
-        {"log", "", "print the log lines not printed yet", false},
-        {"wait", "SECONDS", "let simulated time pass", true},
-        {"speed", "N|max", "set the speed factor of the clock", false},
-        {"pause", "", "stop the clock", false},
-        {"resume", "", "start the clock again, leaving stepping (a script then runs the commands held back)", false},
-        {"step", "[N]", "run until N more frames (default 1) are put on cables, print them and stop", false},
+         false, false, &C::cmdCapture},
+        {"log", "", "print the log lines not printed yet", false, false, &C::cmdLog},
+        {"wait", "SECONDS", "let simulated time pass", true, false, &C::cmdWait},
+        {"speed", "N|max", "set the speed factor of the clock", false, false, &C::cmdSpeed},
+        {"pause", "", "stop the clock", false, false, &C::cmdPause},
+        {"resume", "", "start the clock again, leaving stepping (a script then runs the commands held back)", false,
+         false, &C::cmdResume},
+        {"step", "[N]", "run until N more frames (default 1) are put on cables, print them and stop", false, false,
+         &C::cmdStep},
         {"step-hide", "[ARP|ICMP|RIP|STP|DHCP|DNS|TCP|UDP|IP|ETH ...]", "step over the frames of these protocols",
-         false},
-        {"new", "", "start a new, empty topology", false},
-        {"open", "FILE", "open a topology document (quote a name with blanks)", false},
-        {"save", "FILE", "save the topology document", false},
-        {"help", "", "list the commands", false},
-        {"quit", "", "end kelvaran-cli", false},
+         false, false, &C::cmdStepHide},
+        {"new", "", "start a new, empty topology", false, false, &C::cmdNew},
+        {"open", "FILE", "open a topology document (quote a name with blanks)", false, false, &C::cmdOpen},
+        {"save", "FILE", "save the topology document", false, false, &C::cmdSave},
+        {"help", "", "list the commands", false, false, &C::cmdHelp},
+        {"quit", "", "end kelvaran-cli", false, false, &C::cmdQuit},
     };
     return commands;
 }
@@ -198,7 +215,7 @@ std::string cliHelpText()
 double parseSpeed(const std::string& text, std::string* error)
 {
     if (text == "max")
-        return Pacer::MAX_SPEED;
+        return C_Application::MAX_CLOCK_SPEED;
     double factor = 0;
     if (parseNumber(text, factor) && factor >= MIN_SPEED_FACTOR && factor <= MAX_SPEED_FACTOR)
         return factor;
@@ -222,7 +239,7 @@ C_Cli::C_Cli(std::ostream& out, bool scripted, std::ostream* log) : out(out), sc
 {
     // The stream is in place before the simulation writes its first line.
     streamLog(log);
-    setLogDestination(LOG_TO_LIST);
+    C_Application::logToList();
     app.startSimulation(scripted);
 }
 
@@ -235,13 +252,13 @@ C_Cli::~C_Cli()
 void C_Cli::streamLog(std::ostream* stream)
 {
     if (!stream) {
-        logSink().setTee(nullptr);
+        C_Application::teeLog(nullptr);
         return;
     }
     // A script's stream is flushed when the program ends; an interactive
     // session sees each line at once.
     const bool flushEachLine = !scripted;
-    logSink().setTee([stream, flushEachLine](std::string_view line) {
+    C_Application::teeLog([stream, flushEachLine](std::string_view line) {
         stream->write(line.data(), std::streamsize(line.size()));
         stream->put('\n');
         if (flushEachLine)
@@ -256,14 +273,9 @@ bool C_Cli::fail(const std::string& message)
     return false;
 }
 
-double C_Cli::simulatedNow()
+bool C_Cli::result(const std::string& error)
 {
-    double now = 0;
-    simulationCall([&] {
-        if (C_Simulator* s = C_Simulator::running())
-            now = s->time();
-    });
-    return now;
+    return error.empty() ? true : fail(error);
 }
 
 bool C_Cli::letTimePass(double seconds)
@@ -272,9 +284,9 @@ bool C_Cli::letTimePass(double seconds)
         return false;
     // Console output and the like are taken as they come, not piled up.
     const bool reached =
-        simulationRunFor(seconds * NS, [this] { app.frontEndEvents().deliver(); }, &C_Cli::interrupted);
+        C_Application::runClockFor(seconds * NS, [this] { app.frontEndEvents().deliver(); }, &C_Cli::interrupted);
     if (!scripted)
-        simulationReleaseGate();
+        C_Application::releaseClockGate(true);
     return reached || !interrupted();
 }
 
@@ -300,9 +312,37 @@ void C_Cli::finish()
          " held back for resume did not run");
 }
 
-CWSElement* C_Cli::element(const std::string& name)
+bool C_Cli::contiguous(IpAddress mask, const std::string& text)
 {
-    return app.document().findByName(name);
+    return mask.isContiguousMask() ? true : fail(NOT_CONTIGUOUS + text);
+}
+
+CWSElement* C_Cli::element(const std::string& name, Takes takes)
+{
+    CWSElement* e = app.document().findByName(name);
+    const std::int32_t kind = e ? e->kind : KIND_NONE;
+    bool fits = e != nullptr;
+    const char* word = "element";
+    switch (takes) {
+    case Takes::any:
+        break;
+    case Takes::host:
+        fits = kind == KIND_HOST;
+        word = "host";
+        break;
+    case Takes::router:
+        fits = kind == KIND_ROUTER;
+        word = "router";
+        break;
+    case Takes::layer2:
+        fits = kind == KIND_HUB || kind == KIND_SWITCH || kind == KIND_MANAGED_SWITCH;
+        word = "hub or switch";
+        break;
+    }
+    if (fits)
+        return e;
+    fail(std::string("no ") + word + " named " + name);
+    return nullptr;
 }
 
 CWSConnection* C_Cli::cableBetween(CWSElement* a, CWSElement* b)
@@ -314,6 +354,20 @@ CWSConnection* C_Cli::cableBetween(CWSElement* a, CWSElement* b)
     return nullptr;
 }
 
+CWSConnection* C_Cli::cableNamed(const std::string& a, const std::string& b)
+{
+    CWSElement* first = app.document().findByName(a);
+    CWSElement* second = app.document().findByName(b);
+    if (!first || !second) {
+        fail("no such elements");
+        return nullptr;
+    }
+    CWSConnection* c = cableBetween(first, second);
+    if (!c)
+        fail("no cable between " + a + " and " + b);
+    return c;
+}
+
 bool C_Cli::execute(const std::string& line)
 {
     const std::vector<std::string> words = split(line);
@@ -322,7 +376,7 @@ bool C_Cli::execute(const std::string& line)
     const std::string& command = words[0];
     // While paused, time cannot pass: a script holds such commands (and
     // everything after them, to keep the order) until `resume`.
-    if (command != "resume" && command != "quit" && pacer().isPaused()) {
+    if (command != "resume" && command != "quit" && C_Application::isClockPaused()) {
         bool needsTime = !deferred.empty();
         for (const CliCommand& c : cliCommands())
             needsTime = needsTime || (c.needsTime && command == c.name);
@@ -341,14 +395,17 @@ bool C_Cli::execute(const std::string& line)
 
 bool C_Cli::dispatch(const std::vector<std::string>& words, const std::string& line)
 {
-    if (words[0] == "type" || words[0] == "enter" || words[0] == "key")
-        return cmdKeys(words, line);
-    if (words[0] == "expect" || words[0] == "expect-log")
-        return cmdExpect(words[0] == "expect", line);
-    std::vector<std::string> quoted;
-    if (!splitQuoted(line, quoted))
+    const std::vector<CliCommand>& commands = cliCommands();
+    for (const CliCommand& c : commands)
+        if (c.asTyped && words[0] == c.name)
+            return (this->*c.run)({words, line});
+    CliLine quoted{{}, line};
+    if (!splitQuoted(line, quoted.words))
         return fail("a quote is not closed");
-    return run(quoted);
+    for (const CliCommand& c : commands)
+        if (!c.asTyped && quoted.words[0] == c.name)
+            return (this->*c.run)(quoted);
+    return fail("unknown command: " + quoted.words[0]);
 }
 
 CConsoleBox* C_Cli::box()
@@ -358,13 +415,14 @@ CConsoleBox* C_Cli::box()
     return dlg ? dlg->box() : nullptr;
 }
 
-bool C_Cli::cmdConsole(const std::vector<std::string>& w)
+bool C_Cli::cmdConsole(const CliLine& l)
 {
+    const std::vector<std::string>& w = l.words;
     if (w.size() != 2)
         return fail("usage: console D");
     CWSElement* e = element(w[1]);
     if (!e)
-        return fail("no element named " + w[1]);
+        return false;
     if (e->kind != KIND_HOST && e->kind != KIND_ROUTER)
         return fail(w[1] + " has no console");
     if (!app.openConsole(*e))
@@ -386,8 +444,10 @@ void C_Cli::typeText(const std::string& text)
     }
 }
 
-bool C_Cli::cmdKeys(const std::vector<std::string>& w, const std::string& line)
+bool C_Cli::cmdKeys(const CliLine& l)
 {
+    const std::vector<std::string>& w = l.words;
+    const std::string& line = l.text;
     CConsoleBox* b = box();
     if (!b)
         return fail("no console selected: use console D");
@@ -434,8 +494,9 @@ std::string C_Cli::screenText()
     return out;
 }
 
-bool C_Cli::cmdIdle(const std::vector<std::string>& w)
+bool C_Cli::cmdIdle(const CliLine& l)
 {
+    const std::vector<std::string>& w = l.words;
     double limit = 60;
     if (w.size() > 2)
         return fail("usage: idle [SECONDS]");
@@ -458,272 +519,285 @@ bool C_Cli::cmdIdle(const std::vector<std::string>& w)
     return true;
 }
 
-bool C_Cli::run(const std::vector<std::string>& w)
+bool C_Cli::cmdScreen(const CliLine&)
 {
-    const std::string& c = w[0];
-    if (c == "add")
-        return cmdAdd(w);
-    if (c == "connect")
-        return cmdConnect(w);
-    if (c == "delete")
-        return cmdDelete(w);
-    if (c == "devices")
-        return cmdDevices();
-    if (c == "sniffer")
-        return cmdSniffer(w);
-    if (c == "capture")
-        return cmdCapture(w);
-    if (c == "console")
-        return cmdConsole(w);
-    if (c == "rename") {
-        if (w.size() != 3)
-            return fail("usage: rename D NAME");
-        CWSElement* e = element(w[1]);
-        if (!e)
-            return fail("no element named " + w[1]);
-        const std::string error = app.rename(*e, w[2]);
-        return error.empty() ? true : fail(error);
-    }
-    if (c == "mac") {
-        if (w.size() != 3)
-            return fail("usage: mac D MAC");
-        CWSElement* e = element(w[1]);
-        if (!e || (e->kind != KIND_HUB && e->kind != KIND_SWITCH && e->kind != KIND_MANAGED_SWITCH))
-            return fail("no hub or switch named " + w[1]);
-        const std::string error = app.applyLayer2Properties(*e, e->data.name, w[2]);
-        return error.empty() ? true : fail(error);
-    }
-    if (c == "host") {
-        if (w.size() != 8)
-            return fail("usage: host H NAME MAC IP MASK GATEWAY FLAGS");
-        CWSElement* e = element(w[1]);
-        if (!e || e->kind != KIND_HOST)
-            return fail("no host named " + w[1]);
-        IpAddress ip, mask, gateway;
-        double flags = 0;
-        if (!parseAddress(w[4], ip) || !parseAddress(w[5], mask) || !parseAddress(w[6], gateway))
-            return fail("bad address");
-        if (!mask.isContiguousMask())
-            return fail(NOT_CONTIGUOUS + w[5]);
-        if (!numberArgument(w[7], "FLAGS", 0, MAX_SERVICE_FLAGS, true, flags))
-            return false;
-        const std::string error = app.applyHostProperties(*e, w[2] == "-" ? e->data.name : w[2],
-                                                          w[3] == "-" ? e->data.mac : w[3], ip, mask, gateway,
-                                                          int(flags));
-        if (!error.empty())
-            return fail(error);
-        app.setHostServices(*e, int(flags));
-        letTimePass(0.0);
-        return true;
-    }
-    if (c == "interface" && w.size() == 6) {
-        // An existing interface: interface R IF MAC IP MASK.
-        IpAddress ip, mask;
-        double index = 0;
-        if (!parseAddress(w[4], ip) || !parseAddress(w[5], mask))
-            return fail("usage: interface R IF MAC IP MASK");
-        if (!numberArgument(w[2], "IF", 0, MAX_INTERFACE_INDEX, true, index))
-            return false;
-        if (!mask.isContiguousMask())
-            return fail(NOT_CONTIGUOUS + w[5]);
-        CWSElement* e = element(w[1]);
-        if (!e || e->kind != KIND_ROUTER)
-            return fail("no router named " + w[1]);
-        const std::string error = app.configureRouterInterface(*e, int(index), w[3], ip, mask);
-        return error.empty() ? true : fail(error);
-    }
-    if (c == "move") {
-        double x = 0, y = 0;
-        if (w.size() != 4)
-            return fail("usage: move D X Y");
-        if (!numberArgument(w[2], "X", -MAX_COORDINATE, MAX_COORDINATE, true, x) ||
-            !numberArgument(w[3], "Y", -MAX_COORDINATE, MAX_COORDINATE, true, y))
-            return false;
-        CWSElement* e = element(w[1]);
-        if (!e)
-            return fail("no element named " + w[1]);
-        app.moveElement(*e, std::int32_t(x), std::int32_t(y));
-        return true;
-    }
-    if (c == "interface") {
-        IpAddress ip, mask;
-        if (w.size() != 5 || !parseAddress(w[3], ip) || !parseAddress(w[4], mask))
-            return fail("usage: interface R MAC|new IP MASK");
-        if (!mask.isContiguousMask())
-            return fail(NOT_CONTIGUOUS + w[4]);
-        CWSElement* e = element(w[1]);
-        if (!e || e->kind != KIND_ROUTER)
-            return fail("no router named " + w[1]);
-        const std::string offered = w[2] == "new" ? newMac() : std::string();
-        const std::string error = app.addRouterInterface(*e, offered.empty() ? w[2] : offered, ip, mask, offered);
-        return error.empty() ? true : fail(error);
-    }
-    if (c == "route") {
-        IpAddress net, mask, hop;
-        double index = 0;
-        if (w.size() != 6 || !parseAddress(w[2], net) || !parseAddress(w[3], mask) || !parseAddress(w[4], hop))
-            return fail("usage: route R NET MASK NEXTHOP IFINDEX");
-        if (!mask.isContiguousMask())
-            return fail(NOT_CONTIGUOUS + w[3]);
-        if (!numberArgument(w[5], "IFINDEX", 0, MAX_INTERFACE_INDEX, true, index))
-            return false;
-        CWSElement* e = element(w[1]);
-        if (!e || e->kind != KIND_ROUTER)
-            return fail("no router named " + w[1]);
-        const std::string error = app.addStaticRoute(*e, net, mask, hop, int(index));
-        return error.empty() ? true : fail(error);
-    }
-    if (c == "no-route") {
-        IpAddress net, mask, hop;
-        double index = 0;
-        if (w.size() != 6 || !parseAddress(w[2], net) || !parseAddress(w[3], mask) || !parseAddress(w[4], hop))
-            return fail("usage: no-route R NET MASK NEXTHOP IFINDEX");
-        if (!numberArgument(w[5], "IFINDEX", 0, MAX_INTERFACE_INDEX, true, index))
-            return false;
-        CWSElement* e = element(w[1]);
-        if (!e || e->kind != KIND_ROUTER)
-            return fail("no router named " + w[1]);
-        const std::string error = app.removeStaticRoute(*e, net, mask, hop, int(index));
-        return error.empty() ? true : fail(error);
-    }
-    if (c == "no-interface") {
-        if (w.size() != 2)
-            return fail("usage: no-interface R");
-        CWSElement* e = element(w[1]);
-        if (!e || e->kind != KIND_ROUTER)
-            return fail("no router named " + w[1]);
-        const std::string error = app.removeLastRouterInterface(*e);
-        return error.empty() ? true : fail(error);
-    }
-    if (c == "services") {
-        double flags = 0;
-        if (w.size() != 3)
-            return fail("usage: services H FLAGS");
-        if (!numberArgument(w[2], "FLAGS", 0, MAX_SERVICE_FLAGS, true, flags))
-            return false;
-        CWSElement* e = element(w[1]);
-        if (!e || e->kind != KIND_HOST)
-            return fail("no host named " + w[1]);
-        app.setHostServiceSet(*e, int(flags));
-        letTimePass(0.0);
-        return true;
-    }
-    if (c == "dhcp") {
-        IpAddress first, mask, dns, gateway;
-        if (w.size() != 6 || !parseAddress(w[2], first) || !parseAddress(w[3], mask) || !parseAddress(w[4], dns) ||
-            !parseAddress(w[5], gateway))
-            return fail("usage: dhcp H FIRST MASK DNS GATEWAY");
-        if (!mask.isContiguousMask())
-            return fail(NOT_CONTIGUOUS + w[3]);
-        CWSElement* e = element(w[1]);
-        if (!e || e->kind != KIND_HOST)
-            return fail("no host named " + w[1]);
-        const std::string error = app.configureDhcpServer(*e, first, mask, dns, gateway);
-        return error.empty() ? true : fail(error);
-    }
-    if (c == "dns-record") {
-        IpAddress address;
-        if (w.size() != 4 || !parseAddress(w[3], address))
-            return fail("usage: dns-record H NAME IP");
-        CWSElement* e = element(w[1]);
-        if (!e || e->kind != KIND_HOST)
-            return fail("no host named " + w[1]);
-        const std::string error = app.addDnsRecord(*e, w[2], address);
-        return error.empty() ? true : fail(error);
-    }
-    if (c == "page") {
-        if (w.size() < 4)
-            return fail("usage: page H PATH TEXT");
-        CWSElement* e = element(w[1]);
-        if (!e || e->kind != KIND_HOST)
-            return fail("no host named " + w[1]);
-        std::string text = w[3];
-        for (std::size_t i = 4; i < w.size(); ++i)
-            text += " " + w[i];
-        const std::string error = app.addWebPage(*e, w[2], text);
-        return error.empty() ? true : fail(error);
-    }
-    if (c == "web")
-        return cmdWeb(w);
-    if (c == "idle")
-        return cmdIdle(w);
-    if (c == "screen") {
-        if (!box())
-            return fail("no console selected: use console D");
-        out << screenText() << '\n';
-        return true;
-    }
-    if (c == "speed")
-        return cmdSpeed(w);
-    if (c == "step")
-        return cmdStep(w);
-    if (c == "step-hide") {
-        // Protocols whose frames neither count nor stop a step.
-        static const std::set<std::string> known = {"ARP", "ICMP", "RIP", "STP", "DHCP", "DNS",
-                                                    "TCP", "UDP", "IP",  "ETH"};
-        std::set<std::string> hidden;
-        for (std::size_t i = 1; i < w.size(); ++i) {
-            if (!known.count(w[i]))
-                return fail("usage: step-hide [ARP|ICMP|RIP|STP|DHCP|DNS|TCP|UDP|IP|ETH ...]");
-            hidden.insert(w[i]);
-        }
-        app.setHiddenProtocols(hidden);
-        return true;
-    }
-    if (c == "pause" || c == "resume") {
-        pacer().setPaused(c == "pause");
-        if (c == "resume") {
-            if (app.isStepping())
-                app.leaveStepping(!scripted);
-            std::vector<std::string> held;
-            held.swap(deferred);
-            for (const std::string& line : held)
-                execute(line);
-        }
-        return true;
-    }
-    if (c == "wait") {
-        double s = 0;
-        if (w.size() != 2)
-            return fail("usage: wait SECONDS");
-        if (!numberArgument(w[1], "SECONDS", 0, MAX_WAIT_SECONDS, false, s))
-            return false;
-        return letTimePass(s) ? true : fail("interrupted");
-    }
-    if (c == "help") {
-        out << cliHelpText();
-        return true;
-    }
-    if (c == "log") {
-        for (const std::string& l : logSink().drain())
-            out << l << '\n';
-        return true;
-    }
-    if (c == "open" || c == "save") {
-        if (w.size() != 2)
-            return fail("usage: " + c + " FILE");
-        if (w[1].empty())
-            return fail("FILE must not be empty");
-        const std::string error = c == "open" ? app.open(w[1], scripted) : app.save(w[1]);
-        if (!error.empty())
-            return fail(error);
-        if (c == "open")
-            consoleElement = 0;
-        return true;
-    }
-    if (c == "new") {
-        app.newDocument(scripted);
-        return true;
-    }
-    if (c == "quit") {
-        quit = true;
-        return true;
-    }
-    return fail("unknown command: " + c);
+    if (!box())
+        return fail("no console selected: use console D");
+    out << screenText() << '\n';
+    return true;
 }
 
-bool C_Cli::cmdAdd(const std::vector<std::string>& w)
+bool C_Cli::cmdRename(const CliLine& l)
 {
+    const std::vector<std::string>& w = l.words;
+    if (w.size() != 3)
+        return fail("usage: rename D NAME");
+    CWSElement* e = element(w[1]);
+    return e && result(app.rename(*e, w[2]));
+}
+
+bool C_Cli::cmdMac(const CliLine& l)
+{
+    const std::vector<std::string>& w = l.words;
+    if (w.size() != 3)
+        return fail("usage: mac D MAC");
+    CWSElement* e = element(w[1], Takes::layer2);
+    return e && result(app.applyLayer2Properties(*e, e->data.name, w[2]));
+}
+
+bool C_Cli::cmdHost(const CliLine& l)
+{
+    const std::vector<std::string>& w = l.words;
+    if (w.size() != 8)
+        return fail("usage: host H NAME MAC IP MASK GATEWAY FLAGS");
+    CWSElement* e = element(w[1], Takes::host);
+    if (!e)
+        return false;
+    IpAddress ip, mask, gateway;
+    double flags = 0;
+    if (!parseAddress(w[4], ip) || !parseAddress(w[5], mask) || !parseAddress(w[6], gateway))
+        return fail("bad address");
+    if (!contiguous(mask, w[5]) || !numberArgument(w[7], "FLAGS", 0, MAX_SERVICE_FLAGS, true, flags))
+        return false;
+    const std::string error = app.applyHostProperties(*e, w[2] == "-" ? e->data.name : w[2],
+                                                      w[3] == "-" ? e->data.mac : w[3], ip, mask, gateway, int(flags));
+    if (!error.empty())
+        return fail(error);
+    app.setHostServices(*e, int(flags));
+    letTimePass(0.0);
+    return true;
+}
+
+bool C_Cli::cmdInterface(const CliLine& l)
+{
+    const std::vector<std::string>& w = l.words;
+    IpAddress ip, mask;
+    if (w.size() == 6) {
+        // An existing interface: interface R IF MAC IP MASK.
+        double index = 0;
+        if (!addressWords(w, 4, {&ip, &mask}))
+            return fail("usage: interface R IF MAC IP MASK");
+        if (!numberArgument(w[2], "IF", 0, MAX_INTERFACE_INDEX, true, index) || !contiguous(mask, w[5]))
+            return false;
+        CWSElement* e = element(w[1], Takes::router);
+        return e && result(app.configureRouterInterface(*e, int(index), w[3], ip, mask));
+    }
+    if (!addressWords(w, 3, {&ip, &mask}))
+        return fail("usage: interface R MAC|new IP MASK");
+    if (!contiguous(mask, w[4]))
+        return false;
+    CWSElement* e = element(w[1], Takes::router);
+    if (!e)
+        return false;
+    const std::string offered = w[2] == "new" ? newMac() : std::string();
+    return result(app.addRouterInterface(*e, offered.empty() ? w[2] : offered, ip, mask, offered));
+}
+
+bool C_Cli::cmdMove(const CliLine& l)
+{
+    const std::vector<std::string>& w = l.words;
+    double x = 0, y = 0;
+    if (w.size() != 4)
+        return fail("usage: move D X Y");
+    if (!numberArgument(w[2], "X", -MAX_COORDINATE, MAX_COORDINATE, true, x) ||
+        !numberArgument(w[3], "Y", -MAX_COORDINATE, MAX_COORDINATE, true, y))
+        return false;
+    CWSElement* e = element(w[1]);
+    if (!e)
+        return false;
+    app.moveElement(*e, std::int32_t(x), std::int32_t(y));
+    return true;
+}
+
+bool C_Cli::cmdRoute(const CliLine& l)
+{
+    const std::vector<std::string>& w = l.words;
+    IpAddress net, mask, hop;
+    double index = 0;
+    if (!addressWords(w, 2, {&net, &mask, &hop}, 1))
+        return fail("usage: route R NET MASK NEXTHOP IFINDEX");
+    if (!contiguous(mask, w[3]) || !numberArgument(w[5], "IFINDEX", 0, MAX_INTERFACE_INDEX, true, index))
+        return false;
+    CWSElement* e = element(w[1], Takes::router);
+    return e && result(app.addStaticRoute(*e, net, mask, hop, int(index)));
+}
+
+bool C_Cli::cmdNoRoute(const CliLine& l)
+{
+    const std::vector<std::string>& w = l.words;
+    IpAddress net, mask, hop;
+    double index = 0;
+    if (!addressWords(w, 2, {&net, &mask, &hop}, 1))
+        return fail("usage: no-route R NET MASK NEXTHOP IFINDEX");
+    if (!numberArgument(w[5], "IFINDEX", 0, MAX_INTERFACE_INDEX, true, index))
+        return false;
+    CWSElement* e = element(w[1], Takes::router);
+    return e && result(app.removeStaticRoute(*e, net, mask, hop, int(index)));
+}
+
+bool C_Cli::cmdNoInterface(const CliLine& l)
+{
+    const std::vector<std::string>& w = l.words;
+    if (w.size() != 2)
+        return fail("usage: no-interface R");
+    CWSElement* e = element(w[1], Takes::router);
+    return e && result(app.removeLastRouterInterface(*e));
+}
+
+bool C_Cli::cmdServices(const CliLine& l)
+{
+    const std::vector<std::string>& w = l.words;
+    double flags = 0;
+    if (w.size() != 3)
+        return fail("usage: services H FLAGS");
+    if (!numberArgument(w[2], "FLAGS", 0, MAX_SERVICE_FLAGS, true, flags))
+        return false;
+    CWSElement* e = element(w[1], Takes::host);
+    if (!e)
+        return false;
+    app.setHostServiceSet(*e, int(flags));
+    letTimePass(0.0);
+    return true;
+}
+
+bool C_Cli::cmdDhcp(const CliLine& l)
+{
+    const std::vector<std::string>& w = l.words;
+    IpAddress first, mask, dns, gateway;
+    if (!addressWords(w, 2, {&first, &mask, &dns, &gateway}))
+        return fail("usage: dhcp H FIRST MASK DNS GATEWAY");
+    if (!contiguous(mask, w[3]))
+        return false;
+    CWSElement* e = element(w[1], Takes::host);
+    return e && result(app.configureDhcpServer(*e, first, mask, dns, gateway));
+}
+
+bool C_Cli::cmdDnsRecord(const CliLine& l)
+{
+    const std::vector<std::string>& w = l.words;
+    IpAddress address;
+    if (!addressWords(w, 3, {&address}))
+        return fail("usage: dns-record H NAME IP");
+    CWSElement* e = element(w[1], Takes::host);
+    return e && result(app.addDnsRecord(*e, w[2], address));
+}
+
+bool C_Cli::cmdPage(const CliLine& l)
+{
+    const std::vector<std::string>& w = l.words;
+    if (w.size() < 4)
+        return fail("usage: page H PATH TEXT");
+    CWSElement* e = element(w[1], Takes::host);
+    if (!e)
+        return false;
+    std::string text = w[3];
+    for (std::size_t i = 4; i < w.size(); ++i)
+        text += " " + w[i];
+    return result(app.addWebPage(*e, w[2], text));
+}
+
+bool C_Cli::cmdStepHide(const CliLine& l)
+{
+    const std::vector<std::string>& w = l.words;
+    // Protocols whose frames neither count nor stop a step.
+    static const std::set<std::string> known = {"ARP", "ICMP", "RIP", "STP", "DHCP", "DNS",
+                                                "TCP", "UDP", "IP",  "ETH"};
+    std::set<std::string> hidden;
+    for (std::size_t i = 1; i < w.size(); ++i) {
+        if (!known.count(w[i]))
+            return fail("usage: step-hide [ARP|ICMP|RIP|STP|DHCP|DNS|TCP|UDP|IP|ETH ...]");
+        hidden.insert(w[i]);
+    }
+    app.setHiddenProtocols(hidden);
+    return true;
+}
+
+bool C_Cli::cmdPause(const CliLine&)
+{
+    C_Application::setClockPaused(true);
+    return true;
+}
+
+bool C_Cli::cmdResume(const CliLine&)
+{
+    C_Application::setClockPaused(false);
+    if (app.isStepping())
+        app.leaveStepping(!scripted);
+    std::vector<std::string> held;
+    held.swap(deferred);
+    for (const std::string& line : held)
+        execute(line);
+    return true;
+}
+
+bool C_Cli::cmdWait(const CliLine& l)
+{
+    const std::vector<std::string>& w = l.words;
+    double s = 0;
+    if (w.size() != 2)
+        return fail("usage: wait SECONDS");
+    if (!numberArgument(w[1], "SECONDS", 0, MAX_WAIT_SECONDS, false, s))
+        return false;
+    return letTimePass(s) ? true : fail("interrupted");
+}
+
+bool C_Cli::cmdHelp(const CliLine&)
+{
+    out << cliHelpText();
+    return true;
+}
+
+bool C_Cli::cmdLog(const CliLine&)
+{
+    for (const std::string& line : C_Application::drainLog())
+        out << line << '\n';
+    return true;
+}
+
+namespace {
+// The FILE of open and save; false (with the reason) when it is missing.
+bool fileWord(const std::vector<std::string>& w, std::string& error)
+{
+    if (w.size() != 2)
+        error = "usage: " + w[0] + " FILE";
+    else if (w[1].empty())
+        error = "FILE must not be empty";
+    return error.empty();
+}
+}  // namespace
+
+bool C_Cli::cmdOpen(const CliLine& l)
+{
+    std::string error;
+    if (!fileWord(l.words, error) || !(error = app.open(l.words[1], scripted)).empty())
+        return fail(error);
+    consoleElement = 0;
+    return true;
+}
+
+bool C_Cli::cmdSave(const CliLine& l)
+{
+    std::string error;
+    if (!fileWord(l.words, error))
+        return fail(error);
+    return result(app.save(l.words[1]));
+}
+
+bool C_Cli::cmdNew(const CliLine&)
+{
+    app.newDocument(scripted);
+    return true;
+}
+
+bool C_Cli::cmdQuit(const CliLine&)
+{
+    quit = true;
+    return true;
+}
+
+bool C_Cli::cmdAdd(const CliLine& l)
+{
+    const std::vector<std::string>& w = l.words;
     static const std::pair<const char*, int> kinds[] = {
         {"host", KIND_HOST}, {"hub", KIND_HUB}, {"switch", KIND_SWITCH}, {"mswitch", KIND_MANAGED_SWITCH},
         {"router", KIND_ROUTER}};
@@ -753,8 +827,9 @@ bool C_Cli::cmdAdd(const std::vector<std::string>& w)
     return true;
 }
 
-bool C_Cli::cmdConnect(const std::vector<std::string>& w)
+bool C_Cli::cmdConnect(const CliLine& l)
 {
+    const std::vector<std::string>& w = l.words;
     if (w.size() != 3)
         return fail("usage: connect A[:IF] B[:IF]");
     CWSElement* ends[2];
@@ -771,7 +846,7 @@ bool C_Cli::cmdConnect(const std::vector<std::string>& w)
         }
         ends[i] = element(name);
         if (!ends[i])
-            return fail("no element named " + name);
+            return false;
         if (ends[i]->kind == KIND_ROUTER && ports[i] < 0)
             return fail("a router end must name its interface: " + name + ":IF");
     }
@@ -784,20 +859,21 @@ bool C_Cli::cmdConnect(const std::vector<std::string>& w)
     return true;
 }
 
-bool C_Cli::cmdDelete(const std::vector<std::string>& w)
+bool C_Cli::cmdDelete(const CliLine& l)
 {
+    const std::vector<std::string>& w = l.words;
     if (w.size() != 2 && w.size() != 3)
         return fail("usage: delete A | delete A B");
     CWSElement* a = element(w[1]);
     if (!a)
-        return fail("no element named " + w[1]);
+        return false;
     if (w.size() == 2) {
         app.deleteElement(a);
         return true;
     }
     CWSElement* b = element(w[2]);
     if (!b)
-        return fail("no element named " + w[2]);
+        return false;
     CWSConnection* c = cableBetween(a, b);
     if (!c)
         return fail("no cable between " + w[1] + " and " + w[2]);
@@ -805,106 +881,76 @@ bool C_Cli::cmdDelete(const std::vector<std::string>& w)
     return true;
 }
 
-bool C_Cli::cmdDevices()
+bool C_Cli::cmdDevices(const CliLine&)
 {
     for (auto& e : app.document().elements) {
         if (!e->isDevice())
             continue;
         std::string addresses;
-        std::shared_ptr<ElementSlot> slot = e->slot;
-        simulationCall([&] {
-            if (C_Device* d = slot->device)
-                for (int i = 0; i < d->getInterfaceCount(); ++i) {
-                    C_Interface* in = d->getInterface(i);
-                    if (e->kind != KIND_HOST && e->kind != KIND_ROUTER) {
-                        addresses = in->getMac() + " x" + std::to_string(d->getInterfaceCount());
-                        break;
-                    }
-                    addresses += (i ? " " : "") + std::to_string(i) + ":" + ipText(in->getIp()) + "/" +
-                                 ipText(in->getIpMask()) + "/" + in->getMac();
-                }
-        });
+        const std::vector<C_Application::InterfaceView> interfaces = app.interfacesOf(*e);
+        for (std::size_t i = 0; i < interfaces.size(); ++i) {
+            const C_Application::InterfaceView& in = interfaces[i];
+            if (e->kind != KIND_HOST && e->kind != KIND_ROUTER) {
+                addresses = in.mac + " x" + std::to_string(interfaces.size());
+                break;
+            }
+            addresses +=
+                (i ? " " : "") + std::to_string(i) + ":" + ipText(in.ip) + "/" + ipText(in.mask) + "/" + in.mac;
+        }
         out << e->number << ' ' << kindText(e->kind) << ' ' << e->data.name << ' ' << addresses << '\n';
     }
     return true;
 }
 
-bool C_Cli::cmdSniffer(const std::vector<std::string>& w)
+bool C_Cli::cmdSniffer(const CliLine& l)
 {
+    const std::vector<std::string>& w = l.words;
     if (w.size() < 4)
         return fail("usage: sniffer A B start|stop|count|show [I]|save FILE");
-    CWSElement* a = element(w[1]);
-    CWSElement* b = element(w[2]);
-    if (!a || !b)
-        return fail("no such elements");
-    CWSConnection* c = cableBetween(a, b);
+    CWSConnection* c = cableNamed(w[1], w[2]);
     if (!c)
-        return fail("no cable between " + w[1] + " and " + w[2]);
+        return false;
     const std::string& what = w[3];
     if (what == "save") {
         if (w.size() != 5)
             return fail("usage: sniffer A B save FILE");
-        const std::string error = app.saveSniffer(*c, w[4]);
-        return error.empty() ? true : fail(error);
+        return result(app.saveSniffer(*c, w[4]));
     }
     double index = -1;
     if (w.size() == 5 && !numberArgument(w[4], "I", 1, MAX_RECORD_NUMBER, true, index))
         return false;
-    std::string error;
-    std::vector<std::string> lines;
-    std::shared_ptr<ElementSlot> slot = c->slot;
-    simulationCall([&] {
-        C_Connection* cable = slot->connection;
-        if (!cable) {
-            error = "the cable is not made yet";
-            return;
-        }
-        C_Sniffer& s = cable->getSniffer();
-        if (what == "start") {
-            if (s.isCapturing())
-                error = "already capturing";
-            else
-                s.startCapture();
-        } else if (what == "stop") {
-            if (!s.isCapturing())
-                error = "not capturing";
-            else
-                s.stopCapture();
-        } else if (what == "count") {
-            lines.push_back(std::to_string(s.getCount()));
-        } else if (what == "show") {
-            for (int i = 0; i < s.getCount(); ++i) {
-                if (index >= 1 && i != int(index) - 1)
-                    continue;
-                CaptureRecord r;
-                if (s.getRecord(i, r) == 0)
-                    lines.push_back(recordLine(i, r));
-            }
-        } else {
-            error = "usage: sniffer A B start|stop|count|show [I]|save FILE";
-        }
-    });
-    if (!error.empty())
-        return fail(error);
-    for (const std::string& l : lines)
-        out << l << '\n';
+    bool capturing = false;
+    int count = 0;
+    if (!app.snifferState(c->slot, capturing, count))
+        return fail(CABLE_NOT_MADE);
+    if (what == "start" || what == "stop")
+        return result(app.setSnifferCapture(c->slot, what == "start"));
+    if (what == "count") {
+        out << count << '\n';
+        return true;
+    }
+    if (what != "show")
+        return fail("usage: sniffer A B start|stop|count|show [I]|save FILE");
+    std::vector<CaptureRecord> records;
+    if (!app.snifferRecords(c->slot, records))
+        return fail(CABLE_NOT_MADE);
+    for (std::size_t i = 0; i < records.size(); ++i)
+        if (index < 1 || i == std::size_t(index) - 1)
+            out << recordLine(int(i), records[i]) << '\n';
     return true;
 }
 
-bool C_Cli::cmdCapture(const std::vector<std::string>& w)
+bool C_Cli::cmdCapture(const CliLine& l)
 {
+    const std::vector<std::string>& w = l.words;
     static const char* usage = "usage: capture A B FILE|stop, capture all FILE|stop";
     std::string error, summary;
     if (w.size() == 3 && w[1] == "all") {
         error = w[2] == "stop" ? app.stopRecordingAll(&summary) : app.recordAll(w[2]);
     } else if (w.size() == 4) {
-        CWSElement* a = element(w[1]);
-        CWSElement* b = element(w[2]);
-        if (!a || !b)
-            return fail("no such elements");
-        CWSConnection* c = cableBetween(a, b);
+        CWSConnection* c = cableNamed(w[1], w[2]);
         if (!c)
-            return fail("no cable between " + w[1] + " and " + w[2]);
+            return false;
         error = w[3] == "stop" ? app.stopRecording(*c, &summary) : app.recordCable(*c, w[3]);
     } else {
         return fail(usage);
@@ -916,15 +962,16 @@ bool C_Cli::cmdCapture(const std::vector<std::string>& w)
     return true;
 }
 
-bool C_Cli::cmdStep(const std::vector<std::string>& w)
+bool C_Cli::cmdStep(const CliLine& l)
 {
+    const std::vector<std::string>& w = l.words;
     double count = 1;
     if (w.size() > 2)
         return fail("usage: step [N]");
     if (w.size() == 2 && !numberArgument(w[1], "N", 1, MAX_STEP_FRAMES, true, count))
         return false;
     // The gate holds the clock while stepping; a paused pacer would hold the step.
-    pacer().setPaused(false);
+    C_Application::setClockPaused(false);
     const StepResult r = app.stepFrames(int(count));
     for (const FrameEvent& e : r.events)
         out << frameLine(e) << '\n';
@@ -943,15 +990,16 @@ bool C_Cli::cmdStep(const std::vector<std::string>& w)
     return true;
 }
 
-bool C_Cli::cmdSpeed(const std::vector<std::string>& w)
+bool C_Cli::cmdSpeed(const CliLine& l)
 {
+    const std::vector<std::string>& w = l.words;
     if (w.size() != 2)
         return fail("usage: speed N|max");
     std::string error;
     const double factor = parseSpeed(w[1], &error);
     if (factor == 0)
         return fail(error);
-    pacer().setSpeed(factor);
+    C_Application::setClockSpeed(factor);
     return true;
 }
 
@@ -1052,13 +1100,14 @@ void C_Cli::attachTerminal()
     }
 }
 
-bool C_Cli::cmdWeb(const std::vector<std::string>& w)
+bool C_Cli::cmdWeb(const CliLine& l)
 {
+    const std::vector<std::string>& w = l.words;
     if (w.size() != 2 && w.size() != 3)
         return fail("usage: web H [ADDRESS]");
-    CWSElement* e = element(w[1]);
-    if (!e || e->kind != KIND_HOST)
-        return fail("no host named " + w[1]);
+    CWSElement* e = element(w[1], Takes::host);
+    if (!e)
+        return false;
     const std::string address = w.size() == 3 ? w[2] : C_Application::defaultWebAddress();
     auto last = std::make_shared<int>(1);
     auto page = std::make_shared<std::string>();
@@ -1091,8 +1140,10 @@ bool C_Cli::cmdWeb(const std::vector<std::string>& w)
     return true;
 }
 
-bool C_Cli::cmdExpect(bool onScreen, const std::string& line)
+bool C_Cli::cmdExpect(const CliLine& l)
 {
+    const bool onScreen = l.words[0] == "expect";
+    const std::string& line = l.text;
     // The text is the rest of the line after one blank, blanks and all.
     const std::size_t word = line.find_first_not_of(" \t");
     const std::size_t end = line.find(' ', word);
@@ -1101,7 +1152,7 @@ bool C_Cli::cmdExpect(bool onScreen, const std::string& line)
     if (onScreen) {
         found = screenText().find(wanted) != std::string::npos;
     } else {
-        found = logSink().contains(wanted);
+        found = C_Application::logContains(wanted);
     }
     if (found)
         return true;

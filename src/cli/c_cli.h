@@ -11,8 +11,17 @@
 #include "app/c_application.h"
 
 class CConsoleBox;
+class C_Cli;
 
-// One command of kelvaran-cli, for the help text and the pause rule.
+// A command line as its handler gets it: the words (quotes taken off, or
+// split at blanks only for a command whose text is taken as typed) and the
+// line itself.
+struct CliLine {
+    std::vector<std::string> words;
+    const std::string& text;
+};
+
+// One command of kelvaran-cli: the help text, the pause rule and its handler.
 struct CliCommand {
     const char* name;
     const char* arguments;
@@ -20,6 +29,10 @@ struct CliCommand {
     // Lets simulated time pass: refused (interactive) or held back until
     // `resume` (script) while the clock is paused.
     bool needsTime;
+    // The text after the command word is taken as typed, quotes and all.
+    bool asTyped;
+    // False when the command failed (an "error: ..." line was printed).
+    bool (C_Cli::*run)(const CliLine& line);
 };
 // Every command, in the order the help text lists them.
 const std::vector<CliCommand>& cliCommands();
@@ -66,32 +79,66 @@ public:
     bool consoleSelected() { return box() != nullptr; }
 
 private:
+    friend const std::vector<CliCommand>& cliCommands();
+
     bool fail(const std::string& message);
+    // True on an empty error, else fails with it.
+    bool result(const std::string& error);
     bool dispatch(const std::vector<std::string>& words, const std::string& line);
-    bool run(const std::vector<std::string>& words);
     // False when the wait was interrupted.
     bool letTimePass(double seconds);
     // Reads a number argument in [low, high] (whole when `integer`); on
     // failure prints the error line naming the argument and its range.
     bool numberArgument(const std::string& text, const char* name, double low, double high, bool integer,
                         double& value);
-    double simulatedNow();
-    CWSElement* element(const std::string& name);
+    // Fails unless the mask is contiguous (`text`: the mask as typed).
+    bool contiguous(IpAddress mask, const std::string& text);
+    // The kinds of element a command takes.
+    enum class Takes { any, host, router, layer2 };
+    // The element of that name and of a kind the command takes; fails
+    // ("no host named ...") when there is none.
+    CWSElement* element(const std::string& name, Takes takes = Takes::any);
     CWSConnection* cableBetween(CWSElement* a, CWSElement* b);
+    // The cable between the elements named `a` and `b`; fails when there is none.
+    CWSConnection* cableNamed(const std::string& a, const std::string& b);
 
-    bool cmdAdd(const std::vector<std::string>& w);
-    bool cmdConnect(const std::vector<std::string>& w);
-    bool cmdDelete(const std::vector<std::string>& w);
-    bool cmdDevices();
-    bool cmdSniffer(const std::vector<std::string>& w);
-    bool cmdCapture(const std::vector<std::string>& w);
-    bool cmdSpeed(const std::vector<std::string>& w);
-    bool cmdStep(const std::vector<std::string>& w);
-    bool cmdConsole(const std::vector<std::string>& w);
-    bool cmdKeys(const std::vector<std::string>& w, const std::string& line);
-    bool cmdIdle(const std::vector<std::string>& w);
-    bool cmdWeb(const std::vector<std::string>& w);
-    bool cmdExpect(bool onScreen, const std::string& line);
+    // The commands, one each (cliCommands() lists them).
+    bool cmdAdd(const CliLine& l);
+    bool cmdConnect(const CliLine& l);
+    bool cmdDelete(const CliLine& l);
+    bool cmdDevices(const CliLine& l);
+    bool cmdMove(const CliLine& l);
+    bool cmdRename(const CliLine& l);
+    bool cmdMac(const CliLine& l);
+    bool cmdHost(const CliLine& l);
+    bool cmdInterface(const CliLine& l);
+    bool cmdRoute(const CliLine& l);
+    bool cmdNoRoute(const CliLine& l);
+    bool cmdNoInterface(const CliLine& l);
+    bool cmdServices(const CliLine& l);
+    bool cmdDhcp(const CliLine& l);
+    bool cmdDnsRecord(const CliLine& l);
+    bool cmdPage(const CliLine& l);
+    bool cmdWeb(const CliLine& l);
+    bool cmdConsole(const CliLine& l);
+    bool cmdKeys(const CliLine& l);
+    bool cmdIdle(const CliLine& l);
+    bool cmdScreen(const CliLine& l);
+    bool cmdExpect(const CliLine& l);
+    bool cmdSniffer(const CliLine& l);
+    bool cmdCapture(const CliLine& l);
+    bool cmdLog(const CliLine& l);
+    bool cmdWait(const CliLine& l);
+    bool cmdSpeed(const CliLine& l);
+    bool cmdPause(const CliLine& l);
+    bool cmdResume(const CliLine& l);
+    bool cmdStep(const CliLine& l);
+    bool cmdStepHide(const CliLine& l);
+    bool cmdNew(const CliLine& l);
+    bool cmdOpen(const CliLine& l);
+    bool cmdSave(const CliLine& l);
+    bool cmdHelp(const CliLine& l);
+    bool cmdQuit(const CliLine& l);
     // Types text into the selected console; "\t" stands for Tab.
     void typeText(const std::string& text);
     std::string screenText();

@@ -16,7 +16,7 @@
 #include <thread>
 
 #include "cli/c_cli.h"
-#include "kernel/pacer.h"
+#include "app/c_application.h"
 
 namespace {
 constexpr int EXIT_INTERRUPTED = 130;
@@ -79,7 +79,7 @@ int main(int argc, char** argv)
         std::cerr << "error: --speed: " << speedError << '\n';
         return 2;
     }
-    pacer().setSpeed(factor);
+    C_Application::setClockSpeed(factor);
 
     std::istream* in = &std::cin;
     std::ifstream scriptFile;

@@ -1,21 +1,18 @@
 #include "gui/cclockcontrol.h"
 
-#include "app/c_bridge.h"
-#include "kernel/pacer.h"
-#include "kernel/simulationstate.h"
+#include "app/c_application.h"
 #include "app/c_refresh.h"
-#include "app/c_simulator.h"
 
-const double CClockControl::speeds[SPEED_COUNT] = {1.0, 2.0, 5.0, 10.0, Pacer::MAX_SPEED};
+const double CClockControl::speeds[SPEED_COUNT] = {1.0, 2.0, 5.0, 10.0, C_Application::MAX_CLOCK_SPEED};
 const char* const CClockControl::speedNames[SPEED_COUNT] = {"1x", "2x", "5x", "10x", "max"};
 
 CClockControl::CClockControl(QObject* parent) : QObject(parent)
 {
-    const double now = pacer().speed();
+    const double now = C_Application::clockSpeed();
     for (int i = 0; i < SPEED_COUNT; ++i)
         if (speeds[i] == now)
             speed = i;
-    paused = pacer().isPaused();
+    paused = C_Application::isClockPaused();
 }
 
 QString CClockControl::speedText() const
@@ -32,14 +29,11 @@ void CClockControl::setPaused(bool on)
         return;
     paused = on;
     if (on) {
-        pacer().setPaused(true);
+        C_Application::setClockPaused(true);
     } else {
         // A step may have left a gate behind.
-        simulationPost([] {
-            if (auto* sim = C_Simulator::running())
-                sim->getBridge().setGate(NO_GATE);
-        });
-        pacer().setPaused(false);
+        C_Application::releaseClockGate();
+        C_Application::setClockPaused(false);
     }
     emit changed();
 }
@@ -48,12 +42,7 @@ void CClockControl::step()
 {
     if (!paused)
         return;
-    simulationPost([] {
-        if (auto* sim = C_Simulator::running()) {
-            sim->getBridge().setGate(sim->time() + REFRESH_PERIOD);
-            pacer().setPaused(false);
-        }
-    });
+    C_Application::advanceClock(REFRESH_PERIOD);
 }
 
 void CClockControl::setSpeedIndex(int index)
@@ -61,17 +50,17 @@ void CClockControl::setSpeedIndex(int index)
     if (index < 0 || index >= SPEED_COUNT)
         return;
     speed = index;
-    pacer().setSpeed(speeds[index]);
+    C_Application::setClockSpeed(speeds[index]);
     emit changed();
 }
 
 void CClockControl::beforeRestart()
 {
-    pacer().setPaused(false);
+    C_Application::setClockPaused(false);
 }
 
 void CClockControl::afterRestart()
 {
     if (paused)
-        pacer().setPaused(true);
+        C_Application::setClockPaused(true);
 }

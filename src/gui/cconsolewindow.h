@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "console/c_consoledlg.h"
-#include "net/c_consoleoutput.h"
 
 class CConsoleWindow;
 

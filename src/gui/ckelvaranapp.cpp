@@ -4,7 +4,6 @@
 #include <QMetaObject>
 
 #include "app/c_eventqueue.h"
-#include "net/writelog.h"
 
 CKelvaranApp::CKelvaranApp(QObject* parent) : QObject(parent), workingDir(QDir::currentPath().toStdString())
 {
@@ -24,7 +23,7 @@ CKelvaranApp::~CKelvaranApp()
 
 void CKelvaranApp::start()
 {
-    setLogDestination(LOG_TO_LIST);
+    C_Application::logToList();
     app.startSimulation();
 }
 

@@ -5,8 +5,7 @@
 #include <QMetaObject>
 #include <QScrollBar>
 
-#include "net/logsink.h"
-#include "net/writelog.h"
+#include "app/c_application.h"
 
 CKelvaranView::CKelvaranView(QWidget* parent) : QListWidget(parent)
 {
@@ -19,7 +18,7 @@ CKelvaranView::CKelvaranView(QWidget* parent) : QListWidget(parent)
     f.setFamily("DejaVu Sans Mono");
     setFont(f);
     // The notify runs on the writer's thread: it only schedules a drain here.
-    logSink().setNotify([this] {
+    C_Application::notifyLog([this] {
         if (!drainScheduled.exchange(true))
             QMetaObject::invokeMethod(this, &CKelvaranView::drainLog, Qt::QueuedConnection);
     });
@@ -28,17 +27,17 @@ CKelvaranView::CKelvaranView(QWidget* parent) : QListWidget(parent)
 
 CKelvaranView::~CKelvaranView()
 {
-    logSink().setNotify(nullptr);
+    C_Application::notifyLog(nullptr);
 }
 
 void CKelvaranView::drainLog()
 {
     drainScheduled.store(false);
-    const std::vector<std::string> lines = logSink().drain();
+    const std::vector<std::string> lines = C_Application::drainLog();
     if (lines.empty())
         return;
     // The list keeps the newest LOG_TAIL_LINES lines, like the sink.
-    const std::size_t limit = logSink().capacity();
+    const std::size_t limit = C_Application::logCapacity();
     const std::size_t skip = lines.size() > limit ? lines.size() - limit : 0;
     QStringList texts;
     texts.reserve(int(lines.size() - skip));
@@ -52,14 +51,14 @@ void CKelvaranView::drainLog()
 
 void CKelvaranView::clearLog()
 {
-    logSink().clear();
+    C_Application::clearLog();
     clear();
 }
 
 QString CKelvaranView::saveLog(const QString& directory)
 {
     // Lines written meanwhile are dropped, as the list is held.
-    setLogListHold(1);
+    C_Application::holdLog(true);
     drainLog();
     const QString path = QDir(directory).filePath(LOG_SAVE_FILE);
     QFile file(path);
@@ -67,6 +66,6 @@ QString CKelvaranView::saveLog(const QString& directory)
     for (int i = 0; ok && i < count(); ++i)
         ok = file.write(item(i)->text().toUtf8() + "\r\n") >= 0;
     file.close();
-    setLogListHold(0);
+    C_Application::holdLog(false);
     return ok ? path : QString();
 }

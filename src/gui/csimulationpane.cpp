@@ -23,7 +23,6 @@
 #include "gui/cdeviceicons.h"
 #include "gui/ckelvaranapp.h"
 #include "gui/cworkspaceview.h"
-#include "protocols/c_packet.h"
 
 namespace {
 constexpr int ENVELOPE_W = 22, ENVELOPE_H = 15;

@@ -17,13 +17,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/c_bridge.h"
-#include "app/c_consolefactory.h"
-#include "app/c_eventqueue.h"
 #include "app/c_portstate.h"
 #include "console/c_consoledlg.h"
-#include "net/c_device.h"
-#include "kernel/simulationstate.h"
 #include "gui/ccapturefile.h"
 #include "gui/cconsolewindow.h"
 #include "gui/cdeviceicons.h"
@@ -34,14 +29,8 @@
 #include "gui/crouterpropertiesdlg.h"
 #include "gui/snifferdlg.h"
 #include "gui/webclientdlg.h"
-#include "app/c_simulator.h"
 
 namespace {
-C_Simulator* runningSimulator()
-{
-    return C_Simulator::running();
-}
-
 QString ipText(IpAddress a)
 {
     return QString("%1.%2.%3.%4").arg(a.octet(0)).arg(a.octet(1)).arg(a.octet(2)).arg(a.octet(3));
@@ -833,22 +822,9 @@ void CWorkspaceView::mouseDoubleClickEvent(QMouseEvent* event)
 void CWorkspaceView::awaitRefresh(std::shared_ptr<ElementSlot> slot, std::function<void(bool)> done)
 {
     std::weak_ptr<int> token = alive;
-    C_EventQueue& frontEnd = app.application().frontEndEvents();
-    auto answer = [&frontEnd, token, done](bool made) {
-        frontEnd.post([token, done, made] {
-            if (token.lock())
-                done(made);
-        });
-    };
-    // Bridge requests and refresh requests keep their order, so this one is
-    // served right after the request just posted.
-    const bool posted = simulationPost([slot, answer] {
-        C_Simulator* sim = runningSimulator();
-        if (!sim) {
-            answer(false);
-            return;
-        }
-        sim->getRefresh().post([slot, answer] { answer(slot->device != nullptr || slot->connection != nullptr); });
+    const bool posted = app.application().afterRefresh(std::move(slot), [token, done](bool made) {
+        if (token.lock())
+            done(made);
     });
     if (!posted)
         done(false);
@@ -889,57 +865,18 @@ void CWorkspaceView::refreshState()
         stateAgain = true;
         return;
     }
-    struct HostProbe {
-        std::uint32_t number;
-        std::shared_ptr<ElementSlot> slot;
-    };
-    struct CableProbe {
-        const CWSConnection* key;
-        std::shared_ptr<ElementSlot> ends[2];
-        int ports[2];
-    };
-    std::vector<HostProbe> hosts;
-    std::vector<CableProbe> cables;
-    for (const auto& e : doc.elements)
-        if (e->kind == KIND_HOST)
-            hosts.push_back({e->number, e->slot});
-    for (const auto& c : doc.connections) {
-        const CWSElement* a = doc.findElement(c->firstNumber);
-        const CWSElement* b = doc.findElement(c->secondNumber);
-        if (!a || !b || (a->kind != KIND_MANAGED_SWITCH && b->kind != KIND_MANAGED_SWITCH))
-            continue;
-        CableProbe probe{c.get(), {}, {c->firstPort, c->secondPort}};
-        if (a->kind == KIND_MANAGED_SWITCH)
-            probe.ends[0] = a->slot;
-        if (b->kind == KIND_MANAGED_SWITCH)
-            probe.ends[1] = b->slot;
-        cables.push_back(probe);
-    }
     std::weak_ptr<int> token = alive;
     stateRequested = true;
-    const bool posted = simulationPost([this, token, hosts = std::move(hosts), cables = std::move(cables)] {
-        auto snapshot = std::make_shared<StateSnapshot>();
-        for (const HostProbe& h : hosts)
-            if (C_Device* d = h.slot->device) {
-                IpAddress address;
-                d->getInterfaceAddress(address, 0);
-                snapshot->hostAddresses[h.number] = address;
-            }
-        for (const CableProbe& c : cables)
-            for (int i = 0; i < 2; ++i)
-                if (c.ends[i] && c.ends[i]->device)
-                    snapshot->portStates[i][c.key] = spanningTreeState(*c.ends[i]->device, c.ports[i]);
-        app.application().frontEndEvents().post([this, token, snapshot] {
-            if (!token.lock())
-                return;
-            state = std::move(*snapshot);
-            stateRequested = false;
-            viewport()->update();
-            if (stateAgain) {
-                stateAgain = false;
-                refreshState();
-            }
-        });
+    const bool posted = app.application().requestDeviceStates([this, token](C_Application::DeviceStates states) {
+        if (!token.lock())
+            return;
+        state = std::move(states);
+        stateRequested = false;
+        viewport()->update();
+        if (stateAgain) {
+            stateAgain = false;
+            refreshState();
+        }
     });
     if (!posted)
         stateRequested = false;
@@ -1133,7 +1070,7 @@ void CWorkspaceView::clearTransientState()
     dragStart.clear();
     if (band)
         band->hide();
-    state = StateSnapshot{};
+    state = C_Application::DeviceStates{};
     stateRequested = false;
     stateAgain = false;
     doc.currentTool = KIND_NONE;
@@ -1399,7 +1336,7 @@ void CWorkspaceView::sniffer()
     const CWSConnection* c = *selConnections.begin();
     std::unique_ptr<SnifferDlg>& dlg = sniffers[c];
     if (!dlg) {
-        dlg = std::make_unique<SnifferDlg>(app.application().frontEndEvents(), c->slot, this);
+        dlg = std::make_unique<SnifferDlg>(app.application(), c->slot, this);
         const CWSConnection* cable = c;
         dlg->saveFrames = [this, cable](const std::string& path) { return app.application().saveSniffer(*cable, path); };
     }

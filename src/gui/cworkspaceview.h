@@ -167,10 +167,6 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
-    struct StateSnapshot {
-        std::map<std::uint32_t, IpAddress> hostAddresses;
-        std::map<const CWSConnection*, int> portStates[2];
-    };
 
     void leftDown(QPoint p, bool control);
     void select(QPoint p, bool control);
@@ -244,7 +240,7 @@ private:
     std::map<const CWSConnection*, std::unique_ptr<SnifferDlg>> sniffers;
     std::map<std::uint32_t, std::unique_ptr<WebClientDlg>> webClients;
     QPointer<QDialog> lastDialog;
-    StateSnapshot state;
+    C_Application::DeviceStates state;
     bool stateRequested = false;
     bool stateAgain = false;
     QMenu* menu;

@@ -11,33 +11,10 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
-#include "app/c_bridge.h"
-#include "app/c_eventqueue.h"
+#include "app/c_application.h"
 #include "app/c_sniffertext.h"
 #include "document/cwselement.h"
 #include "base/texthelpers.h"
-#include "net/c_connection.h"
-
-// Simulation thread: queues each notification for the window's thread.
-class SnifferDlg::Relay : public C_SnifferObserver {
-public:
-    Relay(C_EventQueue& frontEnd, SnifferDlg* window, std::weak_ptr<int> token)
-        : frontEnd(frontEnd), window(window), token(std::move(token))
-    {
-    }
-    void snifferChanged(int code, C_Sniffer*) override
-    {
-        frontEnd.post([w = window, t = token, code] {
-            if (t.lock())
-                w->snifferChanged(code);
-        });
-    }
-
-private:
-    C_EventQueue& frontEnd;
-    SnifferDlg* window;
-    std::weak_ptr<int> token;
-};
 
 namespace {
 QLineEdit* field(int width = 0)
@@ -69,7 +46,7 @@ QWidget* octets(std::array<QLineEdit*, 4>& edits)
 }
 }  // namespace
 
-SnifferDlg::SnifferDlg(C_EventQueue& frontEnd, std::shared_ptr<ElementSlot> cable, QWidget* parent)
+SnifferDlg::SnifferDlg(C_Application& core, std::shared_ptr<ElementSlot> cable, QWidget* parent)
     : QDialog(parent), countEdit(field(60)), currentEdit(field(60)), slider(new QSlider(Qt::Horizontal)),
       directionEdit(field(40)), startButton(new QPushButton("Start")), timeEdit(field()), srcMacEdit(field()),
       dstMacEdit(field()), ethernetEdit(field()), ttlEdit(field(60)), ipProtocolEdit(field()),
@@ -77,7 +54,7 @@ SnifferDlg::SnifferDlg(C_EventQueue& frontEnd, std::shared_ptr<ElementSlot> cabl
       icmpEdit(field()), stpEdit(field()), ripEdit(field()),
       saveButton(new QPushButton(QString::fromUtf8("Save as pcapng…"))),
       detailsButton(new QPushButton(QString::fromUtf8("Podrobné informácie"))), okButton(new QPushButton("OK")),
-      cable(std::move(cable)), relay(std::make_unique<Relay>(frontEnd, this, alive))
+      app(core), cable(std::move(cable))
 {
     setWindowTitle(TITLE);
     setModal(false);
@@ -143,38 +120,24 @@ SnifferDlg::SnifferDlg(C_EventQueue& frontEnd, std::shared_ptr<ElementSlot> cabl
 
 SnifferDlg::~SnifferDlg()
 {
-    // The sniffer forgets the relay; when no simulation runs any more, its
-    // cables, sniffers included, are gone already.
     if (observing)
-        withSniffer([](C_Sniffer& s) { s.setObserver(nullptr); });
-}
-
-bool SnifferDlg::withSniffer(const std::function<void(C_Sniffer&)>& f)
-{
-    bool reached = false;
-    std::shared_ptr<ElementSlot> slot = cable;
-    const bool called = simulationCall([&] {
-        if (C_Connection* c = slot->connection) {
-            f(c->getSniffer());
-            reached = true;
-        }
-    });
-    return called && reached;
+        app.unwatchSniffer(cable);
 }
 
 void SnifferDlg::toggleCapture()
 {
-    Relay* r = relay.get();
     if (started) {
-        withSniffer([](C_Sniffer& s) { s.stopCapture(); });
+        app.setSnifferCapture(cable, false);
         started = 0;
         startButton->setText("Start");
     } else {
         observing = true;
-        withSniffer([r](C_Sniffer& s) {
-            s.setObserver(r);
-            s.startCapture();
+        std::weak_ptr<int> token = alive;
+        app.watchSniffer(cable, [this, token](int code) {
+            if (token.lock())
+                snifferChanged(code);
         });
+        app.setSnifferCapture(cable, true);
         started = 1;
         startButton->setText("Stop");
     }
@@ -196,8 +159,9 @@ void SnifferDlg::snifferChanged(int code)
 {
     switch (code) {
     case SNIFFER_NEW_RECORD: {
+        bool capturing = false;
         int n = 0;
-        withSniffer([&n](C_Sniffer& s) { n = s.getCount(); });
+        app.snifferState(cable, capturing, n);
         if (n <= 0)
             break;
         slider->setRange(0, n - 1);
@@ -217,9 +181,7 @@ void SnifferDlg::showFrame(int p)
 {
     currentEdit->setText(QString::number(p + 1));
     CaptureRecord r;
-    int result = -1;
-    withSniffer([&](C_Sniffer& s) { result = s.getRecord(p, r); });
-    if (result != 0)
+    if (!app.snifferRecord(cable, p, r))
         return;
     directionEdit->setText(directionArrow(r.direction));
     timeEdit->setText(QString::fromStdString(r.time));

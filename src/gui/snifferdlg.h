@@ -4,21 +4,19 @@
 // under it.
 //
 // The cable's sniffer lives on the simulation thread; the window reaches it
-// only through the bridge, by the cable's slot. Its observer runs on the
-// simulation thread and only queues the notification for this thread.
+// only through the application core, by the cable's slot, and hears of its
+// changes on this thread.
 #include <QDialog>
 #include <array>
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "net/c_sniffer.h"
-
 struct ElementSlot;
+class C_Application;
 class QLineEdit;
 class QPushButton;
 class QSlider;
-class C_EventQueue;
 
 class SnifferDlg : public QDialog {
     Q_OBJECT
@@ -26,8 +24,7 @@ public:
     static constexpr const char* TITLE = "Sledovanie paketov";
     static constexpr const char* TITLE_PAUSED = "Sledovanie paketov - pozastavene";
 
-    // The sniffer's notifications reach the window through `frontEnd`.
-    SnifferDlg(C_EventQueue& frontEnd, std::shared_ptr<ElementSlot> cable, QWidget* parent = nullptr);
+    SnifferDlg(C_Application& app, std::shared_ptr<ElementSlot> cable, QWidget* parent = nullptr);
     ~SnifferDlg() override;
 
     // The Start/Stop button.
@@ -69,14 +66,10 @@ public:
     QPushButton* okButton;
 
 private:
-    class Relay;
-    // Runs `f` with the cable's sniffer on the simulation thread (waits).
-    bool withSniffer(const std::function<void(C_Sniffer&)>& f);
-
     // Notifications queued for a window that is gone are dropped.
     std::shared_ptr<int> alive = std::make_shared<int>(0);
+    C_Application& app;
     std::shared_ptr<ElementSlot> cable;
-    std::unique_ptr<Relay> relay;
     std::int32_t started = 0;
     bool observing = false;
 };
