@@ -18,6 +18,7 @@
 #include <limits>
 #include <string_view>
 
+#include "app/c_eventqueue.h"
 #include "app/c_framestepper.h"
 #include "app/c_simulationthread.h"
 #include "console/c_treecommanddlg.h"
@@ -29,6 +30,7 @@
 
 class C_Simulator;
 class C_Device;
+class C_ModelEvents;
 class C_ConsoleDlg;
 class C_ConsoleLink;
 class CConsoleBox;
@@ -59,6 +61,10 @@ public:
     // Called on the front end's thread after every change to the topology
     // or to a device made through this object.
     std::function<void()> onModified;
+
+    // What the simulation thread has for the front end, in order: the front
+    // end delivers it on its own thread (and may post its own closures).
+    C_EventQueue& frontEndEvents() { return frontEnd; }
 
     // Front-end notifications, called on the front end's thread when it
     // delivers frontEndEvents().
@@ -356,6 +362,8 @@ private:
     std::set<std::string> hiddenProtocols;  // simulation thread's copy
     bool stepping = false;                  // front end's view
 
+    // Before the thread: it outlives every post of the simulation.
+    C_EventQueue frontEnd;
     C_TreeCommandDlg trees;
     CKelvaranDoc doc;
     std::map<std::uint32_t, std::unique_ptr<ElementConsole>> consoles;
@@ -373,8 +381,10 @@ private:
 // Kinds the build does not know yet give null. Known settings configure
 // the device as saved; without them a router's addressed interfaces come
 // up and join RIP, and its saved static routes come back.
-std::unique_ptr<C_Device> makeDevice(std::int32_t kind, const DeviceData& data);
-std::unique_ptr<C_Device> makeDevice(std::int32_t kind, const DeviceData& data, const DeviceSettings& settings);
+// The device reports through `events`, the channel of its simulation.
+std::unique_ptr<C_Device> makeDevice(C_ModelEvents& events, std::int32_t kind, const DeviceData& data);
+std::unique_ptr<C_Device> makeDevice(C_ModelEvents& events, std::int32_t kind, const DeviceData& data,
+                                     const DeviceSettings& settings);
 // The element name for a kind: "Host_%d" and the others.
 std::string elementName(std::int32_t kind, std::uint32_t number);
 

@@ -19,7 +19,7 @@
 #include "services/c_servicetcp.h"
 #include "services/c_serviceudp.h"
 
-C_Host::C_Host(const std::string& name, const std::string& mac) : C_Device(name)
+C_Host::C_Host(C_ModelEvents& events, const std::string& name, const std::string& mac) : C_Device(events, name)
 {
     auto ip = std::make_unique<C_ServiceIpHost>(this);
     icmpService = std::make_unique<C_ServiceIcmp>(this, ip.get());

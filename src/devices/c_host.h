@@ -30,7 +30,7 @@ inline constexpr int ALL_SERVICE_BITS = 63;
 
 class C_Host : public C_Device {
 public:
-    C_Host(const std::string& name, const std::string& mac);
+    C_Host(C_ModelEvents& events, const std::string& name, const std::string& mac);
     ~C_Host() override;
 
     int addInterface(const std::string& mac) override;

@@ -80,17 +80,17 @@ void C_InterfaceHost::removeConnectedRoute(IpAddress ip, IpAddress mask)
 
 void C_InterfaceHost::logLine(const char* text)
 {
-    writeLogJoined({device->getName(), text});
+    device->events().writeLogJoined({device->getName(), text});
 }
 
 void C_InterfaceHost::logLine(const char* text, const std::string& more)
 {
-    writeLogJoined({device->getName(), text, " ", more});
+    device->events().writeLogJoined({device->getName(), text, " ", more});
 }
 
 void C_InterfaceHost::logLine(const char* text, IpAddress address)
 {
-    writeLogJoined({device->getName(), text}, address);
+    device->events().writeLogJoined({device->getName(), text}, address);
 }
 
 void C_InterfaceHost::processBody()

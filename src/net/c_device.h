@@ -1,12 +1,15 @@
 #pragma once
 // Base of every network device: name, interfaces, CPU, routing table and
-// the slots that IP devices fill with their services.
+// the slots that IP devices fill with their services. A device belongs to
+// the simulation of the channel it is made with, for its whole life.
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "net/c_cpu.h"
 #include "net/c_interface.h"
+#include "net/c_modelevents.h"
 #include "net/c_routetable.h"
 #include "base/ipaddress.h"
 
@@ -20,7 +23,7 @@ class C_ServiceUdp;
 
 class C_Device {
 public:
-    explicit C_Device(const std::string& name);
+    C_Device(C_ModelEvents& events, const std::string& name);
     virtual ~C_Device();
     C_Device(const C_Device&) = delete;
     C_Device& operator=(const C_Device&) = delete;
@@ -32,6 +35,10 @@ public:
     // The source address of packets the device originates through that
     // interface.
     virtual void getInterfaceAddress(IpAddress& out, int interfaceIndex) const = 0;
+
+    // Where the device and everything it holds report (c_modelevents.h).
+    C_ModelEvents& events() const { return *channel; }
+    CSimulation& simulation() const { return channel->simulation(); }
 
     const std::string& getName() const { return name; }
     void setName(const std::string& text) { name = text; }
@@ -70,6 +77,13 @@ public:
     C_ConsoleOutput* getConsole() const { return console; }
     void setConsole(C_ConsoleOutput* c) { console = c; }
 
+    // The event log through the device's channel.
+    template <class... Args>
+    void writeLog(Args&&... args) const
+    {
+        channel->writeLog(std::forward<Args>(args)...);
+    }
+
 protected:
     template <class I>
     int appendInterface(const std::string& mac)
@@ -78,6 +92,7 @@ protected:
         return getInterfaceCount();
     }
 
+    C_ModelEvents* channel;
     std::string name;
     std::unique_ptr<C_ArpCache> arpCache;
     std::vector<std::unique_ptr<C_Interface>> interfaces;

@@ -7,7 +7,9 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <utility>
 
+#include "net/c_modelevents.h"
 #include "net/c_port.h"
 #include "base/ipaddress.h"
 #include "kernel/entity.h"
@@ -80,6 +82,17 @@ public:
     C_Port* getPort() { return &port; }
     C_Device* getDevice() const { return device; }
     int getIndex() const { return index; }
+    // The event log through the device's channel (c_modelevents.h).
+    template <class... Args>
+    void writeLog(Args&&... args) const
+    {
+        port.events.writeLog(std::forward<Args>(args)...);
+    }
+    template <class... Args>
+    void writeLogJoined(std::initializer_list<std::string_view> parts, Args&&... args) const
+    {
+        port.events.writeLogJoined(parts, std::forward<Args>(args)...);
+    }
     // False only when both address and mask are 0.0.0.0.
     bool hasAddress() const;
 

@@ -7,10 +7,13 @@
 #include "kernel/entity.h"
 
 class C_ConnectionProcess;
+class C_ModelEvents;
 
 class C_Port {
 public:
-    explicit C_Port(const std::string& mac);
+    // The buffers belong to the channel's simulation; so does the log line
+    // of setIp.
+    C_Port(C_ModelEvents& events, const std::string& mac);
 
     void setIpMask(IpAddress ip, IpAddress mask)
     {
@@ -24,6 +27,7 @@ public:
     void setMac(const std::string& text) { mac = text; }
     const std::string& getMac() const { return mac; }
 
+    C_ModelEvents& events;
     std::string mac;
     IpAddress ip;
     IpAddress mask;

@@ -5,7 +5,6 @@
 #include <array>
 
 #include "devices/c_managedswitch.h"
-#include "net/repaintnotifier.h"
 #include "net/wakeup.h"
 #include "devices/c_servicestp.h"
 #include "support/bpduprobe.h"
@@ -228,18 +227,12 @@ TEST(MSwitchRepaintTest, EveryAdvanceRequestsOneRepaint)
     NetworkBench bench;
     C_ManagedSwitch& sw = bench.add<C_ManagedSwitch>("M");
     sw.addInterfaces("0000000000ee", 1);
-    std::vector<std::array<long, 3>> posted;
-    setRepaintNotifier([&](int message, long w, long l) { posted.push_back({message, w, l}); });
-    repaintRequested = 0;
+    bench.events().repaints = 0;
     sw.advanceState(false);
     sw.advanceState(true);
     sw.bridgeState = STP_FORWARDING;
     sw.advanceState(false);  // nothing changes, still a request
-    setRepaintNotifier({});
-    EXPECT_EQ(repaintRequested.load(), 1);
-    ASSERT_EQ(posted.size(), 3u);
-    for (const auto& m : posted)
-        EXPECT_EQ(m, (std::array<long, 3>{1026, 0, 0}));
+    EXPECT_EQ(bench.events().repaints, 3);
 }
 
 // --- spanning-tree scenarios ---------------------------------------------------

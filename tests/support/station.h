@@ -39,7 +39,10 @@ public:
 
 class Station : public C_Device {
 public:
-    Station(const std::string& name, const std::string& mac) : C_Device(name) { addInterface(mac); }
+    Station(C_ModelEvents& events, const std::string& name, const std::string& mac) : C_Device(events, name)
+    {
+        addInterface(mac);
+    }
     int addInterface(const std::string& mac) override { return appendInterface<C_InterfaceStation>(mac); }
     bool isOwnAddress(IpAddress) const override { return false; }
     void getInterfaceAddress(IpAddress&, int) const override {}
