@@ -326,4 +326,4 @@ private slots:
 };
 GUI_TEST(ConsoleWindowTest);
 
-#include "console_test.moc"
+#include "test_console.moc"

@@ -71,4 +71,4 @@ private slots:
 };
 GUI_TEST(LogViewTest);
 
-#include "log_test.moc"
+#include "test_log.moc"
