@@ -365,6 +365,8 @@ TEST_P(RingCutTest, AfterTheResetTheRemainingLinksAllForward)
 }
 
 // Link 0 is A - B, link 1 is B - C (the blocked one), link 2 is C - A.
-INSTANTIATE_TEST_SUITE_P(EachLink, RingCutTest, ::testing::Values(0, 1, 2));
+const char* const RING_LINKS[] = {"AB", "BCBlocked", "CA"};
+INSTANTIATE_TEST_SUITE_P(EachLink, RingCutTest, ::testing::Values(0, 1, 2),
+                         [](const auto& row) { return std::string(RING_LINKS[row.param]); });
 
 }  // namespace
