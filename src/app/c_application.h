@@ -49,9 +49,9 @@ public:
 
     // --- the simulation of the document (c_application.cpp) ------------------
     // A new simulation for the document: every element's device and cable
-    // is made at the first refresh pass (time 0). Waits until it is done
-    // when `waitForRebuild` is set (the simulation then runs freely unless
-    // `gateAtZero` holds the clock at 0).
+    // is made at the first refresh pass (time 0). Waits until it is done;
+    // the simulation then runs freely unless `gateAtZero` holds the clock
+    // at 0.
     void startSimulation(bool gateAtZero = false);
     void stopSimulation();
     bool isRunning() const { return thread.isRunning(); }
@@ -270,8 +270,6 @@ public:
     std::string stopRecordingAll(std::string* summary = nullptr);
     // The frames the cable's sniffer holds, oldest first.
     std::string saveSniffer(const CWSConnection& cable, const std::string& path);
-    // The topology's name in captures: the document's file name.
-    const std::string& topologyName() const { return docName; }
     // The interface name of a cable in captures: "A–B".
     std::string cableName(const CWSConnection& cable) const;
 

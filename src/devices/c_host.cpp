@@ -149,11 +149,6 @@ ResultCode C_Host::createHttpClient()
     return ResultCode::Ok;
 }
 
-C_ServiceIpHost* C_Host::getIpServiceHost() const
-{
-    return static_cast<C_ServiceIpHost*>(ipService.get());
-}
-
 int C_Host::serviceBits() const
 {
     return (dhcpClient ? DHCP_CLIENT : 0) | (dhcpServer ? DHCP_SERVER : 0) | (dnsClient ? DNS_CLIENT : 0) |

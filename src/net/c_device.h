@@ -51,7 +51,6 @@ public:
     {
         return i >= 0 && i < getInterfaceCount() ? interfaces[std::size_t(i)].get() : nullptr;
     }
-    C_Cpu& getCpu() { return *cpu; }
 
     void setPreferredDns(IpAddress ip);
     void setAlternateDns(IpAddress ip);

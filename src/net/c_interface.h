@@ -119,8 +119,6 @@ public:
     void receiveArp(std::unique_ptr<C_Packet> message, const std::string& srcMac);
 
     _process* getProcess() const { return process.get(); }
-    // Null for layer-2 interfaces.
-    _process* getTimeoutProcess() const { return timeoutProcess.get(); }
 
     // The body of the timeout process: every pending packet that has waited
     // ARP_WAIT_LIMIT beyond the reading time since it came is dropped with

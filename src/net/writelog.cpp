@@ -22,11 +22,6 @@ void setLogDestination(int value)
     destination.store(value);
 }
 
-int logDestination()
-{
-    return destination.load();
-}
-
 void setLogListHold(int hold)
 {
     listHold.store(hold);

@@ -22,7 +22,6 @@ constexpr const char* LOG_FILE_NAME = "KORVAL.log";
 constexpr const char* NO_TIME_STAMP = " none ";
 
 void setLogDestination(int destination);
-int logDestination();
 // Set while the front end saves the list to a file.
 void setLogListHold(int hold);
 int logListHold();
