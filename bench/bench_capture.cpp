@@ -34,7 +34,8 @@ void BM_PingStormRecorded(benchmark::State& state)
     for (auto _ : state) {
         NetworkBench bench;
         CountingConsole console;
-        C_CaptureRecorder recorder;
+        C_CaptureRecorder recorder(bench.events());
+        bench.events().followers.push_back(&recorder);
         std::vector<CaptureCable> cables;
         std::vector<C_Host*> hosts;
         C_Switch* previous = nullptr;

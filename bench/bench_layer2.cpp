@@ -36,7 +36,10 @@ public:
 
 class EchoStation : public C_Device {
 public:
-    EchoStation(const std::string& name, MacAddress mac) : C_Device(name) { addInterface(mac); }
+    EchoStation(C_ModelEvents& events, const std::string& name, MacAddress mac) : C_Device(events, name)
+    {
+        addInterface(mac);
+    }
     int addInterface(MacAddress mac) override { return appendInterface<EchoInterface>(mac); }
     bool isOwnAddress(IpAddress) const override { return false; }
     void getInterfaceAddress(IpAddress&, int) const override {}

@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <string>
 
+#include "app/c_simulatorevents.h"
+#include "capture/c_capturerecorder.h"
+#include "net/c_frameevents.h"
 #include "net/logsink.h"
 #include "kernel/simulationstate.h"
 #include "net/writelog.h"
@@ -23,19 +26,27 @@ public:
     [[noreturn]] void exit(int code) override { std::exit(code); }
 };
 
+// The channel a device of the application writes through.
+struct AppChannel {
+    explicit AppChannel(CSimulation& clock) : channel(clock, frames, captures), captures(channel) {}
+    C_FrameEvents frames;
+    C_SimulatorEvents channel;
+    C_CaptureRecorder captures;
+};
+
 // A host's most frequent line, at a clock that moves by an odd step.
 void writeLines(benchmark::State& state)
 {
     StampClock clock;
-    setSimulatorInstance(&clock);
+    AppChannel app(clock);
+    C_ModelEvents& events = app.channel;
     const std::string text = "Host_123 neodpovedam na ARP request";
     long lines = 0;
     for (auto _ : state) {
         clock.now += 1107.0;
-        writeLog(text);
+        events.writeLog(text);
         ++lines;
     }
-    setSimulatorInstance(nullptr);
     state.SetItemsProcessed(lines);
 }
 
@@ -44,7 +55,7 @@ void BM_LogLineTailFull(benchmark::State& state)
     setLogDestination(LOG_TO_LIST);
     logSink().clear();
     for (std::size_t i = 0; i < LOG_TAIL_LINES; ++i)
-        writeLog("Host_123 neodpovedam na ARP request");
+        writeLogLine(nullptr, {"Host_123 neodpovedam na ARP request"});
     writeLines(state);
     logSink().clear();
 }

@@ -35,7 +35,7 @@ void BM_BuildAndSave10000(benchmark::State& state)
         for (int i = 0; i < DEVICES; ++i)
             app.createElement(i % 5 == 0 ? KIND_SWITCH : KIND_HOST, 40 * (i % 100), 40 * (i / 100));
         double now = 0;
-        simulationCall([&] { now = simulatorInstance.load()->time(); });
+        simulationCall([&] { now = C_Simulator::running()->time(); });
         simulationRunUntil(now + 1e9);
         const std::string error = app.save(path);
         if (!error.empty())

@@ -6,23 +6,17 @@
 #include "app/c_applicationparts.h"
 #include "app/c_completion.h"
 #include "app/c_eventqueue.h"
-#include "console/c_modelrunner.h"
-#include "net/repaintnotifier.h"
 
 using application_impl::runningSimulator;
 
 C_Application::C_Application()
 {
     trees.buildCommandTrees();
-    setModelRunner([](const std::function<void()>& work) { simulationCall(work); });
-    setRepaintNotifier([this](int, long, long) { repaint(); });
 }
 
 C_Application::~C_Application()
 {
     stopSimulation();
-    setRepaintNotifier(nullptr);
-    setModelRunner(nullptr);
 }
 
 bool C_Application::withSimulator(const std::function<void(C_Simulator&)>& f)
@@ -43,9 +37,7 @@ void C_Application::postRefresh(std::function<void(C_Simulator&)> request)
 
 void C_Application::repaint()
 {
-    repaintRequested = 1;
-    frontEndEvents().post([this] {
-        repaintRequested = 0;
+    frontEnd.post([this] {
         if (onRepaint)
             onRepaint();
     });
@@ -63,6 +55,7 @@ void C_Application::startSimulation(bool gateAtZero)
     thread.start([this, gateAtZero, rebuilt](C_Simulator& sim) {
         if (gateAtZero)
             sim.getBridge().setGate(0.0);
+        sim.events().onRepaint = [this] { repaint(); };
         sim.getRefresh().clockChanged = [this](const std::string& text) {
             {
                 std::lock_guard lock(clockMutex);
@@ -71,7 +64,7 @@ void C_Application::startSimulation(bool gateAtZero)
                     return;
                 clockPosted = true;
             }
-            frontEndEvents().post([this] {
+            frontEnd.post([this] {
                 std::string latest;
                 {
                     std::lock_guard lock(clockMutex);

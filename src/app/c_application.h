@@ -18,6 +18,7 @@
 #include <limits>
 #include <string_view>
 
+#include "app/c_eventqueue.h"
 #include "app/c_framestepper.h"
 #include "app/c_simulationthread.h"
 #include "console/c_treecommanddlg.h"
@@ -29,6 +30,7 @@
 
 class C_Simulator;
 class C_Device;
+class C_ModelEvents;
 class C_ConsoleDlg;
 class C_ConsoleLink;
 class CConsoleBox;
@@ -47,9 +49,9 @@ public:
 
     // --- the simulation of the document (c_application.cpp) ------------------
     // A new simulation for the document: every element's device and cable
-    // is made at the first refresh pass (time 0). Waits until it is done
-    // when `waitForRebuild` is set (the simulation then runs freely unless
-    // `gateAtZero` holds the clock at 0).
+    // is made at the first refresh pass (time 0). Waits until it is done;
+    // the simulation then runs freely unless `gateAtZero` holds the clock
+    // at 0.
     void startSimulation(bool gateAtZero = false);
     void stopSimulation();
     bool isRunning() const { return thread.isRunning(); }
@@ -59,6 +61,10 @@ public:
     // Called on the front end's thread after every change to the topology
     // or to a device made through this object.
     std::function<void()> onModified;
+
+    // What the simulation thread has for the front end, in order: the front
+    // end delivers it on its own thread (and may post its own closures).
+    C_EventQueue& frontEndEvents() { return frontEnd; }
 
     // Front-end notifications, called on the front end's thread when it
     // delivers frontEndEvents().
@@ -264,8 +270,6 @@ public:
     std::string stopRecordingAll(std::string* summary = nullptr);
     // The frames the cable's sniffer holds, oldest first.
     std::string saveSniffer(const CWSConnection& cable, const std::string& path);
-    // The topology's name in captures: the document's file name.
-    const std::string& topologyName() const { return docName; }
     // The interface name of a cable in captures: "A–B".
     std::string cableName(const CWSConnection& cable) const;
 
@@ -356,6 +360,8 @@ private:
     std::set<std::string> hiddenProtocols;  // simulation thread's copy
     bool stepping = false;                  // front end's view
 
+    // Before the thread: it outlives every post of the simulation.
+    C_EventQueue frontEnd;
     C_TreeCommandDlg trees;
     CKelvaranDoc doc;
     std::map<std::uint32_t, std::unique_ptr<ElementConsole>> consoles;
@@ -373,8 +379,10 @@ private:
 // Kinds the build does not know yet give null. Known settings configure
 // the device as saved; without them a router's addressed interfaces come
 // up and join RIP, and its saved static routes come back.
-std::unique_ptr<C_Device> makeDevice(std::int32_t kind, const DeviceData& data);
-std::unique_ptr<C_Device> makeDevice(std::int32_t kind, const DeviceData& data, const DeviceSettings& settings);
+// The device reports through `events`, the channel of its simulation.
+std::unique_ptr<C_Device> makeDevice(C_ModelEvents& events, std::int32_t kind, const DeviceData& data);
+std::unique_ptr<C_Device> makeDevice(C_ModelEvents& events, std::int32_t kind, const DeviceData& data,
+                                     const DeviceSettings& settings);
 // The element name for a kind: "Host_%d" and the others.
 std::string elementName(std::int32_t kind, std::uint32_t number);
 

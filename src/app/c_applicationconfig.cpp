@@ -138,7 +138,7 @@ bool runCommand(std::function<void()> command, bool wait)
 {
     auto done = std::make_shared<C_Completion>();
     const bool posted = simulationPost([command = std::move(command), done, wait] {
-        if (auto* sim = static_cast<C_Simulator*>(simulatorInstance.load()))
+        if (auto* sim = C_Simulator::running())
             sim->getLoad().post(command, wait ? done : nullptr);
     });
     if (!posted)

@@ -12,7 +12,7 @@ C_Application::ElementConsole& C_Application::consoleRecord(const CWSElement& el
 {
     std::unique_ptr<ElementConsole>& record = consoles[element.number];
     if (!record) {
-        record = std::make_unique<ElementConsole>();
+        record = std::make_unique<ElementConsole>(frontEnd);
         const C_TreeCommandDlg* t = &trees;
         const int kind = element.kind == KIND_ROUTER ? C_ConsoleDlg::ROUTER_KIND : C_ConsoleDlg::HOST_KIND;
         const std::uint32_t number = element.number;
@@ -22,9 +22,12 @@ C_Application::ElementConsole& C_Application::consoleRecord(const CWSElement& el
             const CWSElement* e = doc.findElement(number);
             if (box && e && e->kind == KIND_ROUTER && !e->settings.router.hostname.empty())
                 box->setOpeningPrompt(e->settings.router.hostname + ">");
-            // Configuration typed into the console is a change of the document.
-            if (box)
+            // Configuration typed into the console is a change of the document;
+            // its handlers reach the model on the simulation thread.
+            if (box) {
                 box->onConfigChanged = [this] { modified(); };
+                box->setModelRunner([](const std::function<void()>& work) { simulationCall(work); });
+            }
             return box;
         });
     }

@@ -95,16 +95,17 @@ std::string elementName(std::int32_t kind, std::uint32_t number)
     return buf;
 }
 
-std::unique_ptr<C_Device> makeDevice(std::int32_t kind, const DeviceData& data)
+std::unique_ptr<C_Device> makeDevice(C_ModelEvents& events, std::int32_t kind, const DeviceData& data)
 {
-    return makeDevice(kind, data, DeviceSettings{});
+    return makeDevice(events, kind, data, DeviceSettings{});
 }
 
-std::unique_ptr<C_Device> makeDevice(std::int32_t kind, const DeviceData& data, const DeviceSettings& settings)
+std::unique_ptr<C_Device> makeDevice(C_ModelEvents& events, std::int32_t kind, const DeviceData& data,
+                                     const DeviceSettings& settings)
 {
     switch (kind) {
     case KIND_HOST: {
-        auto host = std::make_unique<C_Host>(data.name, modelMac(data.mac));
+        auto host = std::make_unique<C_Host>(events, data.name, modelMac(data.mac));
         host->getInterface(0)->setIpMask(data.ip, data.mask);
         host->setDefaultGateway(data.gateway);
         if (settings.known)
@@ -112,7 +113,7 @@ std::unique_ptr<C_Device> makeDevice(std::int32_t kind, const DeviceData& data, 
         return host;
     }
     case KIND_ROUTER: {
-        auto router = std::make_unique<C_Router>(data.name);
+        auto router = std::make_unique<C_Router>(events, data.name);
         for (const InterfaceData& in : data.interfaces)
             router->addInterface(modelMac(in.mac));
         for (std::size_t i = 0; i < data.interfaces.size(); ++i)
@@ -140,17 +141,17 @@ std::unique_ptr<C_Device> makeDevice(std::int32_t kind, const DeviceData& data, 
         return router;
     }
     case KIND_HUB: {
-        auto hub = std::make_unique<C_Hub>(data.name);
+        auto hub = std::make_unique<C_Hub>(events, data.name);
         hub->addInterfaces(modelMac(data.mac), LAYER2_PORTS);
         return hub;
     }
     case KIND_SWITCH: {
-        auto sw = std::make_unique<C_Switch>(data.name);
+        auto sw = std::make_unique<C_Switch>(events, data.name);
         sw->addInterfaces(modelMac(data.mac), LAYER2_PORTS);
         return sw;
     }
     case KIND_MANAGED_SWITCH: {
-        auto sw = std::make_unique<C_ManagedSwitch>(data.name);
+        auto sw = std::make_unique<C_ManagedSwitch>(events, data.name);
         sw->addInterfaces(modelMac(data.mac), LAYER2_PORTS);
         return sw;
     }
@@ -162,7 +163,7 @@ std::unique_ptr<C_Device> makeDevice(std::int32_t kind, const DeviceData& data, 
 // Simulation thread.
 void C_Application::buildDevice(C_Simulator& sim, CWSElement& element)
 {
-    std::unique_ptr<C_Device> device = makeDevice(element.kind, element.data, element.settings);
+    std::unique_ptr<C_Device> device = makeDevice(sim.events(), element.kind, element.data, element.settings);
     if (!device)
         return;
     if (element.kind == KIND_HOST || element.kind == KIND_ROUTER)

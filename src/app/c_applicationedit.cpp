@@ -39,7 +39,7 @@ CWSElement& C_Application::createElement(std::int32_t kind, std::int32_t x, std:
             return;
         if (kind == KIND_HUB || kind == KIND_SWITCH || kind == KIND_MANAGED_SWITCH)
             data.mac = newMac();
-        std::unique_ptr<C_Device> device = makeDevice(kind, data);
+        std::unique_ptr<C_Device> device = makeDevice(sim.events(), kind, data);
         if (!device)
             return;
         device->setConsole(link);
@@ -47,7 +47,7 @@ CWSElement& C_Application::createElement(std::int32_t kind, std::int32_t x, std:
             createServices(*host, serviceFlags,
                            {DHCP_SERVER, HTTP_SERVER, DNS_SERVER, DHCP_CLIENT, HTTP_CLIENT, DNS_CLIENT});
         slot->device = sim.adopt(std::move(device));
-        writeLog(ready);
+        sim.events().writeLog(ready);
         repaint();
     });
     modified();
@@ -134,7 +134,7 @@ CWSConnection* C_Application::connectElements(std::uint32_t first, std::uint32_t
             return;
         slot->connection = sim.adopt(std::make_unique<C_Connection>(
             a->device->getInterface(ports[0]), b->device->getInterface(ports[1]), CONNECTION_SPEED, 0));
-        writeLog("Connection ready!");
+        sim.events().writeLog("Connection ready!");
         repaint();
     });
     modified();
@@ -221,7 +221,7 @@ CWSElement* C_Application::restoreElement(const SavedElement& saved)
     postRefresh([this, slot, data, kind, flags, link](C_Simulator& sim) {
         if (slot->cancelled)
             return;
-        std::unique_ptr<C_Device> device = makeDevice(kind, data);
+        std::unique_ptr<C_Device> device = makeDevice(sim.events(), kind, data);
         if (!device)
             return;
         device->setConsole(link);

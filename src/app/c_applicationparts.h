@@ -16,6 +16,7 @@ class C_Host;
 // A host's or router's console: the window holder (front end) and the
 // link through which the device prints into it (simulation).
 struct C_Application::ElementConsole {
+    explicit ElementConsole(C_EventQueue& frontEnd) : link(frontEnd) {}
     std::unique_ptr<C_ConsoleDlg> dlg;
     C_ConsoleLink link;
 };
@@ -24,7 +25,7 @@ namespace application_impl {
 // The running simulator, or null.
 inline C_Simulator* runningSimulator()
 {
-    return static_cast<C_Simulator*>(simulatorInstance.load());
+    return C_Simulator::running();
 }
 
 // Simulation thread: the services whose bits are set (ServiceBit), in the

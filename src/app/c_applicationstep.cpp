@@ -66,7 +66,7 @@ double C_Application::simulatedNow()
 {
     double now = 0;
     simulationCall([&] {
-        if (CSimulation* s = simulatorInstance.load())
+        if (C_Simulator* s = runningSimulator())
             now = s->time();
     });
     return now;
@@ -107,8 +107,8 @@ bool C_Application::requestStep(int count, std::function<void(StepResult)> done)
         C_Simulator* sim = runningSimulator();
         if (!sim)
             return;
-        stepperOf(*sim).begin(count, [done = std::move(done)](StepResult r) mutable {
-            frontEndEvents().post([done = std::move(done), r = std::move(r)]() mutable { done(std::move(r)); });
+        stepperOf(*sim).begin(count, [this, done = std::move(done)](StepResult r) mutable {
+            frontEnd.post([done = std::move(done), r = std::move(r)]() mutable { done(std::move(r)); });
         });
     });
 }

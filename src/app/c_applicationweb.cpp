@@ -41,12 +41,16 @@ namespace {
 // Carries the HTTP client's reports (simulation thread) to the front end.
 class WebListener : public C_HttpResultListener {
 public:
-    explicit WebListener(std::function<void(int, const std::string&)> onStatus) : onStatus(std::move(onStatus)) {}
+    WebListener(C_EventQueue& frontEnd, std::function<void(int, const std::string&)> onStatus)
+        : frontEnd(frontEnd), onStatus(std::move(onStatus))
+    {
+    }
     void onHttpStatus(HttpStatus status) override
     {
         const int code = static_cast<int>(status);
-        frontEndEvents().post([f = onStatus, code, page = pageContent] { f(code, page); });
+        frontEnd.post([f = onStatus, code, page = pageContent] { f(code, page); });
     }
+    C_EventQueue& frontEnd;
     std::function<void(int, const std::string&)> onStatus;
 };
 
@@ -79,7 +83,7 @@ bool C_Application::webFetch(CWSElement& host, const std::string& address,
         if (!client)
             return;
         std::unique_ptr<WebListener>& listener = webListeners()[client];
-        listener = std::make_unique<WebListener>(onStatus);
+        listener = std::make_unique<WebListener>(frontEnd, onStatus);
         client->fetchByName(server, path, listener.get());
         started = true;
     });

@@ -183,7 +183,8 @@ public:
 };
 
 C_Bridge::C_Bridge(CSimulation* simulation)
-    : state(std::make_shared<State>()),
+    : simulation(simulation),
+      state(std::make_shared<State>()),
       bridgeProcess(std::make_unique<BridgeProcess>(*state, simulation)),
       gateProcess(std::make_unique<GateProcess>(*state, this, simulation))
 {
@@ -281,10 +282,10 @@ bool simulationRunFor(double span, const std::function<void()>& whileWaiting, bo
         return false;
     double time = 0.0;
     if (!simulationCall([span, &time] {
-            if (CSimulation* s = simulatorInstance.load())
-                time = s->time() + span;
-            if (activeBridge)
+            if (activeBridge) {
+                time = activeBridge->getSimulation()->time() + span;
                 activeBridge->setGate(time);
+            }
         }))
         return false;
     constexpr auto SLICE = std::chrono::milliseconds(10);

@@ -27,6 +27,7 @@ public:
     ~C_Bridge();
     C_Bridge(const C_Bridge&) = delete;
     C_Bridge& operator=(const C_Bridge&) = delete;
+    CSimulation* getSimulation() const { return simulation; }
 
     // Simulation thread: moves the gate (NO_GATE: none).
     void setGate(double time);
@@ -48,6 +49,7 @@ private:
     class BridgeProcess;
     class GateProcess;
 
+    CSimulation* simulation;
     std::shared_ptr<State> state;
     std::function<void(double)> gateReached;
     std::unique_ptr<BridgeProcess> bridgeProcess;

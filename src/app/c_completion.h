@@ -23,11 +23,6 @@ public:
         std::unique_lock lock(mutex);
         return cv.wait_for(lock, timeout, [&] { return done; });
     }
-    bool isDone() const
-    {
-        std::lock_guard lock(mutex);
-        return done;
-    }
 
 private:
     mutable std::mutex mutex;

@@ -3,7 +3,10 @@
 #include "app/c_eventqueue.h"
 #include "console/c_consolebox.h"
 
-C_ConsoleLink::C_ConsoleLink(CConsoleBox* box) : target(std::make_shared<Target>(Target{box})) {}
+C_ConsoleLink::C_ConsoleLink(C_EventQueue& frontEnd, CConsoleBox* box)
+    : frontEnd(frontEnd), target(std::make_shared<Target>(Target{box}))
+{
+}
 
 C_ConsoleLink::~C_ConsoleLink()
 {
@@ -17,7 +20,7 @@ void C_ConsoleLink::attach(CConsoleBox* box)
 
 void C_ConsoleLink::printRequest(const std::string& text)
 {
-    frontEndEvents().post([t = target, text] {
+    frontEnd.post([t = target, text] {
         if (t->box)
             t->box->printRequest(text);
     });
@@ -25,7 +28,7 @@ void C_ConsoleLink::printRequest(const std::string& text)
 
 void C_ConsoleLink::appendText(const std::string& text)
 {
-    frontEndEvents().post([t = target, text] {
+    frontEnd.post([t = target, text] {
         if (t->box)
             t->box->appendText(text);
     });
@@ -33,7 +36,7 @@ void C_ConsoleLink::appendText(const std::string& text)
 
 void C_ConsoleLink::appendPrompt()
 {
-    frontEndEvents().post([t = target] {
+    frontEnd.post([t = target] {
         if (t->box)
             t->box->appendPrompt();
     });
@@ -43,7 +46,7 @@ void C_ConsoleLink::setBusy(bool value)
 {
     busy = value;
     // The box follows in order with the output around it.
-    frontEndEvents().post([t = target, value] {
+    frontEnd.post([t = target, value] {
         if (t->box)
             t->box->setBusy(value);
     });

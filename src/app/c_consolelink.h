@@ -9,11 +9,13 @@
 #include "net/c_consoleoutput.h"
 
 class CConsoleBox;
+class C_EventQueue;
 
 class C_ConsoleLink : public C_ConsoleOutput {
 public:
-    // The box must be destroyed on the front end's thread, after detach().
-    explicit C_ConsoleLink(CConsoleBox* box = nullptr);
+    // Output is queued on `frontEnd`. The box must be destroyed on the
+    // front end's thread, after detach().
+    explicit C_ConsoleLink(C_EventQueue& frontEnd, CConsoleBox* box = nullptr);
     ~C_ConsoleLink() override;
 
     void printRequest(const std::string& text) override;
@@ -30,6 +32,7 @@ private:
     struct Target {
         CConsoleBox* box;
     };
+    C_EventQueue& frontEnd;
     std::shared_ptr<Target> target;
     std::atomic<bool> busy{false};
 };

@@ -1,6 +1,7 @@
 #pragma once
 // Notifications from the simulation thread to a front end: queued in order,
-// never blocking the poster, run by the front end on its own thread.
+// never blocking the poster, run by the front end on its own thread. The
+// application core owns one (C_Application::frontEndEvents).
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -51,6 +52,3 @@ private:
     std::mutex wakeMutex;
     std::function<void()> wake;
 };
-
-// The application's one queue.
-C_EventQueue& frontEndEvents();

@@ -17,7 +17,7 @@ void C_Refresh::post(Request request)
 
 void C_Refresh::body()
 {
-    writeLog("Refresh process ADDED and STARTED!");
+    writeLogLine(owner, {"Refresh process ADDED and STARTED!"});
     for (;;) {
         if (simulationStopping) {
             passivate();

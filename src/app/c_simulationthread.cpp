@@ -14,7 +14,7 @@ void C_SimulationThread::start(Setup setup)
     setSimulationStopping(0);
     C_Completion ready;
     thread = std::thread([&ready, setup = std::move(setup)] {
-        writeLog("Start Simulator!");
+        writeLogLine(nullptr, {"Start Simulator!"});
         {
             C_Simulator simulator;
             if (setup)
@@ -23,7 +23,6 @@ void C_SimulationThread::start(Setup setup)
             simulator.simulate();
             // Devices go while the simulator still stands.
             simulator.destroyTopology();
-            setSimulatorInstance(nullptr);
         }
     });
     ready.wait();
@@ -36,5 +35,4 @@ void C_SimulationThread::stop()
     setSimulationStopping(1);
     shutDownBridge();
     thread.join();
-    setSimulatorInstance(nullptr);
 }

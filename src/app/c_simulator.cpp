@@ -1,17 +1,27 @@
 #include "app/c_simulator.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "capture/c_pcapng.h"
 #include "net/c_device.h"
 #include "net/c_interface.h"
 #include "kernel/realtimewait.h"
-#include "kernel/simulationstate.h"
 #include "net/c_connection.h"
 
-C_Simulator::C_Simulator(double endTime, const char* name) : CProcessSimulation(endTime, name)
+namespace {
+std::atomic<C_Simulator*> runningSimulator{nullptr};
+}  // namespace
+
+C_Simulator* C_Simulator::running()
 {
-    setSimulatorInstance(this);
+    return runningSimulator.load();
+}
+
+C_Simulator::C_Simulator(double endTime, const char* name)
+    : CProcessSimulation(endTime, name), channel(*this, frameEvents, captures), captures(channel)
+{
+    runningSimulator.store(this);
     flags |= CLOCK_HOOK;
     refresh = std::make_unique<C_Refresh>(this, REFRESH_PERIOD);
     load = std::make_unique<C_LoadProcess>(this);
@@ -20,13 +30,14 @@ C_Simulator::C_Simulator(double endTime, const char* name) : CProcessSimulation(
 
 C_Simulator::~C_Simulator()
 {
+    // No request finds the simulator while it goes.
+    C_Simulator* self = this;
+    runningSimulator.compare_exchange_strong(self, nullptr);
     captures.endAll();
     destroyTopology();
     bridge.reset();
     load.reset();
     refresh.reset();
-    if (simulatorInstance.load() == this)
-        setSimulatorInstance(nullptr);
 }
 
 void C_Simulator::initSimulation()
@@ -50,7 +61,6 @@ C_Device* C_Simulator::adopt(std::unique_ptr<C_Device> device)
 
 C_Connection* C_Simulator::adopt(std::unique_ptr<C_Connection> connection)
 {
-    connection->setFrameEvents(&frameEvents);
     connections.push_back(std::move(connection));
     C_Connection* made = connections.back().get();
     if (captures.isRecordingAll())

@@ -14,6 +14,7 @@
 #include "net/c_frameevents.h"
 #include "app/c_loadprocess.h"
 #include "app/c_refresh.h"
+#include "app/c_simulatorevents.h"
 #include "kernel/simulation.h"
 
 class C_Device;
@@ -40,6 +41,8 @@ public:
     C_LoadProcess& getLoad() { return *load; }
     C_Bridge& getBridge() { return *bridge; }
     C_CaptureRecorder& getCaptures() { return captures; }
+    // The channel every device and cable of this simulation reports through.
+    C_SimulatorEvents& events() { return channel; }
     // Every frame put on a cable of this simulation.
     C_FrameEvents& getFrameEvents() { return frameEvents; }
 
@@ -52,8 +55,12 @@ public:
     void destroyTopology();
     const std::vector<std::unique_ptr<C_Device>>& getDevices() const { return devices; }
 
+    // The simulator the simulation thread runs, or null (simulation thread).
+    static C_Simulator* running();
+
 private:
     C_FrameEvents frameEvents;
+    C_SimulatorEvents channel;
     C_CaptureRecorder captures;
     std::vector<std::unique_ptr<C_Connection>> connections;
     std::vector<std::unique_ptr<C_Device>> devices;

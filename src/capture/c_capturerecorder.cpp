@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "capture/c_wireformat.h"
-#include "net/writelog.h"
+#include "kernel/simulation.h"
 #include "net/c_connection.h"
 #include "net/c_sniffer.h"
 #include "protocols/c_packet.h"
@@ -41,7 +41,6 @@ std::string C_CaptureRecording::start(const std::string& path, const std::string
     std::uint32_t id = 0;
     for (const CaptureCable& c : list) {
         cables.push_back({c.connection, id++});
-        c.connection->addFrameObserver(this);
     }
     nextInterfaceId = id;
     active = true;
@@ -54,7 +53,6 @@ void C_CaptureRecording::follow(const CaptureCable& cable)
         return;
     writer.addInterface(cable.name);
     cables.push_back({cable.connection, nextInterfaceId++});
-    cable.connection->addFrameObserver(this);
 }
 
 bool C_CaptureRecording::follows(const C_Connection* connection) const
@@ -92,7 +90,7 @@ void C_CaptureRecording::end(const std::string& why)
 {
     active = false;
     const std::string error = writer.finish();
-    writeLog("Zaznam do suboru '" + writer.path() + "' " +
+    events.writeLog("Zaznam do suboru '" + writer.path() + "' " +
              (error.empty() ? why : "zastaveny pre chybu zapisu (" + error + ")") + ", ramcov: " +
              std::to_string(frames));
 }
@@ -104,7 +102,7 @@ std::string C_CaptureRecording::stop()
         return {};
     active = false;
     std::string error = writer.finish();
-    writeLog("Zaznam do suboru '" + writer.path() + "' " +
+    events.writeLog("Zaznam do suboru '" + writer.path() + "' " +
              (error.empty() ? std::string("ukonceny") : "zastaveny pre chybu zapisu (" + error + ")") +
              ", ramcov: " + std::to_string(frames));
     return error;
@@ -112,8 +110,6 @@ std::string C_CaptureRecording::stop()
 
 void C_CaptureRecording::release()
 {
-    for (const Followed& f : cables)
-        f.connection->removeFrameObserver(this);
     cables.clear();
 }
 
@@ -149,7 +145,7 @@ std::string C_CaptureRecorder::startCable(const CaptureCable& cable, const std::
         return "the cable is being recorded already";
     if (std::string error = refusePath(path); !error.empty())
         return error;
-    auto r = std::make_unique<C_CaptureRecording>();
+    auto r = std::make_unique<C_CaptureRecording>(events, ++starts);
     if (std::string error = r->start(path, topology, {cable}); !error.empty())
         return error;
     single.emplace_back(cable.connection, std::move(r));
@@ -166,7 +162,7 @@ std::string C_CaptureRecorder::startAll(const std::vector<CaptureCable>& cables,
         return "the topology has no cable";
     if (std::string error = refusePath(path); !error.empty())
         return error;
-    auto r = std::make_unique<C_CaptureRecording>();
+    auto r = std::make_unique<C_CaptureRecording>(events, ++starts);
     if (std::string error = r->start(path, topology, cables); !error.empty())
         return error;
     all = std::move(r);
@@ -225,6 +221,37 @@ void C_CaptureRecorder::endAll()
 {
     single.clear();
     all.reset();
+}
+
+template <class F>
+void C_CaptureRecorder::forEachFollowing(const C_Connection& cable, F&& f)
+{
+    C_CaptureRecording* mine = nullptr;
+    for (auto& [connection, r] : single)
+        if (connection == &cable)
+            mine = r.get();
+    // In the order the recordings started, as their log lines come.
+    C_CaptureRecording* first = mine;
+    C_CaptureRecording* second = all.get();
+    if (first && second && second->startedAt() < first->startedAt())
+        std::swap(first, second);
+    if (first)
+        f(*first);
+    if (second)
+        f(*second);
+}
+
+void C_CaptureRecorder::frameCarried(C_Connection& cable, int direction, const C_Packet& frame)
+{
+    if (!recording())
+        return;
+    const double time = cable.getEvents().simulation().time();
+    forEachFollowing(cable, [&](C_CaptureRecording& r) { r.frameCarried(cable, direction, frame, time); });
+}
+
+void C_CaptureRecorder::cableGone(C_Connection& cable)
+{
+    forEachFollowing(cable, [&](C_CaptureRecording& r) { r.connectionGone(cable); });
 }
 
 // ---- the sniffer's frames ---------------------------------------------

@@ -1,9 +1,9 @@
 #pragma once
 // Recording of cables into pcapng files, and saving a sniffer's frames.
 //
-// A recording follows its cables through the frame observer of the
-// connection: every frame that crosses one of them, in either direction, is
-// copied into the recording's writer (c_capturewriter.h), whose own thread
+// The recorder follows the frames of its simulation's channel
+// (c_modelevents.h): every frame that crosses a recorded cable, in either
+// direction, is copied into its recording's writer (c_capturewriter.h), whose own thread
 // translates it into its wire form and writes it. Simulation thread only.
 //
 // A recording ends when it is stopped, when its last cable is removed, when
@@ -17,7 +17,7 @@
 
 #include "capture/c_capturewriter.h"
 #include "capture/c_pcapng.h"
-#include "net/c_frameobserver.h"
+#include "net/c_modelevents.h"
 
 class C_Sniffer;
 
@@ -27,10 +27,14 @@ struct CaptureCable {
     std::string name;
 };
 
-class C_CaptureRecording : public C_FrameObserver {
+class C_CaptureRecording {
 public:
-    C_CaptureRecording() = default;
-    ~C_CaptureRecording() override;
+    // Logs its end through `events`; `sequence` orders it among the
+    // recordings of its recorder.
+    C_CaptureRecording(C_ModelEvents& events, std::uint64_t sequence) : events(events), started(sequence) {}
+    ~C_CaptureRecording();
+    C_CaptureRecording(const C_CaptureRecording&) = delete;
+    C_CaptureRecording& operator=(const C_CaptureRecording&) = delete;
 
     // Opens the file, writes the section header and one interface per cable
     // and starts following the cables. Empty on success, else the reason
@@ -48,17 +52,20 @@ public:
     const std::string& path() const { return writer.path(); }
     // Frames appended so far.
     std::uint64_t frameCount() const { return frames; }
+    std::uint64_t startedAt() const { return started; }
 
-    void frameCarried(C_Connection& connection, int direction, const C_Packet& frame, double time) override;
-    void connectionGone(C_Connection& connection) override;
+    // A frame crossed one of the cables (others are ignored) at `time`.
+    void frameCarried(C_Connection& connection, int direction, const C_Packet& frame, double time);
+    // A cable is being destroyed: no longer followed.
+    void connectionGone(C_Connection& connection);
 
 private:
     // Writes out, closes and logs `why` (or the failed write). The cables
-    // stay followed, inertly, until release(): this may run inside the
-    // cable's own notification.
+    // stay followed, inertly, until release().
     void end(const std::string& why);
     void release();
 
+    C_ModelEvents& events;
     struct Followed {
         C_Connection* connection;
         std::uint32_t interfaceId;
@@ -67,15 +74,17 @@ private:
     std::vector<Followed> cables;
     std::uint32_t nextInterfaceId = 0;
     std::uint64_t frames = 0;
+    std::uint64_t started;
     bool active = false;
 };
 
 // The recordings of one simulation: at most one per cable, and at most one
-// of the whole topology.
-class C_CaptureRecorder {
+// of the whole topology. Whoever implements the simulation's channel hands
+// the recorder the frames carried and the cables gone.
+class C_CaptureRecorder : public C_FrameFollower {
 public:
-    C_CaptureRecorder() = default;
-    ~C_CaptureRecorder();
+    explicit C_CaptureRecorder(C_ModelEvents& events) : events(events) {}
+    ~C_CaptureRecorder() override;
     C_CaptureRecorder(const C_CaptureRecorder&) = delete;
     C_CaptureRecorder& operator=(const C_CaptureRecorder&) = delete;
 
@@ -93,6 +102,11 @@ public:
     void cableAdded(const CaptureCable& cable);
     // Ends every recording (the simulation ends).
     void endAll();
+    // True while some recording may follow a cable.
+    bool recording() const { return all || !single.empty(); }
+
+    void frameCarried(C_Connection& cable, int direction, const C_Packet& frame) override;
+    void cableGone(C_Connection& cable) override;
     // Empty when `path` may be written, else the reason (no name, or a
     // running recording writes it).
     std::string refusePath(const std::string& path);
@@ -100,8 +114,13 @@ public:
 private:
     // Drops recordings that ended by themselves.
     void sweep();
+    // f(recording) for each recording that may follow the cable.
+    template <class F>
+    void forEachFollowing(const C_Connection& cable, F&& f);
     std::string stopOne(std::unique_ptr<C_CaptureRecording>& r, std::string& summary);
 
+    C_ModelEvents& events;
+    std::uint64_t starts = 0;  // recordings made
     std::vector<std::pair<const C_Connection*, std::unique_ptr<C_CaptureRecording>>> single;
     std::unique_ptr<C_CaptureRecording> all;
 };

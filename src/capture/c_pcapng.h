@@ -53,7 +53,6 @@ public:
     // success, else the reason; on failure nothing is left open, and a file
     // that this call created is removed again.
     std::string open(const std::string& path, std::span<const std::uint8_t> head);
-    bool isOpen() const { return fd >= 0; }
     const std::string& path() const { return fileName; }
 
     // Buffer of blocks waiting to be written; writeIfFull() writes it once it

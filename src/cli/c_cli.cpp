@@ -284,7 +284,7 @@ bool C_Cli::letTimePass(double seconds)
         return false;
     // Console output and the like are taken as they come, not piled up.
     const bool reached =
-        C_Application::runClockFor(seconds * NS, [] { frontEndEvents().deliver(); }, &C_Cli::interrupted);
+        C_Application::runClockFor(seconds * NS, [this] { app.frontEndEvents().deliver(); }, &C_Cli::interrupted);
     if (!scripted)
         C_Application::releaseClockGate(true);
     return reached || !interrupted();
@@ -387,9 +387,9 @@ bool C_Cli::execute(const std::string& line)
             return true;
         }
     }
-    frontEndEvents().deliver();
+    app.frontEndEvents().deliver();
     const bool ok = dispatch(words, line);
-    frontEndEvents().deliver();
+    app.frontEndEvents().deliver();
     return ok;
 }
 
@@ -507,13 +507,13 @@ bool C_Cli::cmdIdle(const CliLine& l)
         return fail("no console selected: use console D");
     constexpr double STEP = 0.1;
     for (double waited = 0; waited < limit; waited += STEP) {
-        frontEndEvents().deliver();
+        app.frontEndEvents().deliver();
         if (!b->isBusy())
             return true;
         if (!letTimePass(STEP))
             return fail("interrupted");
     }
-    frontEndEvents().deliver();
+    app.frontEndEvents().deliver();
     if (b->isBusy())
         return fail("the console is still busy");
     return true;
@@ -1042,7 +1042,7 @@ void C_Cli::attachTerminal()
     std::string shown = b->text();
     std::cout << "\r\n(console; Ctrl+] returns)\r\n" << shown << std::flush;
     auto render = [&] {
-        frontEndEvents().deliver();
+        app.frontEndEvents().deliver();
         const std::string& now = b->text();
         if (now == shown)
             return;
@@ -1124,13 +1124,13 @@ bool C_Cli::cmdWeb(const CliLine& l)
     // The last status: OK or an error (the fetch may report 5 on its way).
     constexpr double STEP = 0.1, LIMIT = 60;
     for (double waited = 0; waited < LIMIT; waited += STEP) {
-        frontEndEvents().deliver();
+        app.frontEndEvents().deliver();
         if (*last <= 0)
             break;
         if (!letTimePass(STEP))
             return fail("interrupted");
     }
-    frontEndEvents().deliver();
+    app.frontEndEvents().deliver();
     for (const std::string& s : *statuses)
         out << s << '\n';
     if (*last > 0)

@@ -89,6 +89,13 @@ public:
     // configuration (what a saved document keeps).
     std::function<void()> onConfigChanged;
 
+    // How the handlers reach the model: they run on the box's thread and do
+    // their model work inside runOnModel. Without a runner (single-threaded
+    // tests) the work runs right there; the application core routes it to
+    // the simulation thread.
+    using ModelRunner = std::function<void(const std::function<void()>&)>;
+    void setModelRunner(ModelRunner runner) { modelRunner = std::move(runner); }
+
     // --- keys -------------------------------------------------------------
     // One typed character: Enter, Tab, Backspace, "?", Ctrl+C, Ctrl+Z, or a
     // printable character inserted at the caret (replacing the selection).
@@ -187,8 +194,16 @@ protected:
     // True when completion and help leave this node out: a switch-only node
     // on a router console.
     bool hiddenHere(const CommandNode& node) const;
+    void runOnModel(const std::function<void()>& work) const
+    {
+        if (modelRunner)
+            modelRunner(work);
+        else
+            work();
+    }
 
 private:
+    ModelRunner modelRunner;
     // The words of a line matched against the current tree.
     struct Walk {
         const CommandNode* node = nullptr;

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "console/c_modelrunner.h"
 #include "net/c_arpcache.h"
 #include "devices/c_host.h"
 #include "services/c_ping.h"

@@ -3,7 +3,6 @@
 #include <cctype>
 #include <climits>
 
-#include "console/c_modelrunner.h"
 #include "devices/c_interfacerouter.h"
 #include "services/c_ping.h"
 #include "devices/c_router.h"

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "console/c_modelrunner.h"
 #include "console/c_routerconsole.h"
 #include "net/c_arpcache.h"
 #include "devices/c_interfacerouter.h"
@@ -21,12 +20,6 @@ constexpr const char* GLOBAL_VALUES = "Global values:\r\n\r\n";
 constexpr double NS_PER_SECOND = 1e9;
 // The MAC text gets a "." after each group of four hex digits.
 constexpr std::size_t MAC_GROUP = 4;
-
-double simulatedNow()
-{
-    CSimulation* sim = simulatorInstance.load();
-    return sim ? sim->time() : 0.0;
-}
 
 std::string ip(IpAddress a)
 {
@@ -137,7 +130,7 @@ std::string C_RouterConsole::showIpRoute()
         C_Router* r = router();
         if (!r)
             return;
-        const double now = simulatedNow();
+        const double now = r->simulation().time();
         for (const RouteEntry& e : r->getRouteTable().getEntries())
             out += routeLine(e, isStatic(*r, e), r->getRipService(), now) + NEW_LINE;
     });
@@ -298,7 +291,7 @@ std::string C_RouterConsole::showIpProtocols()
             out = "No routing protocol is running\r\n";
             return;
         }
-        const double nextDue = rip->getUpdateTimer()->evtime() - simulatedNow();
+        const double nextDue = rip->getUpdateTimer()->evtime() - r->simulation().time();
         out = "Routing Protocol is \"rip\"\r\n";
         out += "\tSending updates every " + formatDuration(rip->getUpdatePeriod()) + " seconds, next due in " +
                formatDuration(nextDue) + " seconds\r\n";

@@ -19,7 +19,7 @@
 #include "services/c_servicetcp.h"
 #include "services/c_serviceudp.h"
 
-C_Host::C_Host(const std::string& name, MacAddress mac) : C_Device(name)
+C_Host::C_Host(C_ModelEvents& events, const std::string& name, MacAddress mac) : C_Device(events, name)
 {
     auto ip = std::make_unique<C_ServiceIpHost>(this);
     icmpService = std::make_unique<C_ServiceIcmp>(this, ip.get());
@@ -147,11 +147,6 @@ ResultCode C_Host::createHttpClient()
     httpClient = std::make_unique<C_ServiceHttpClient>(this);
     tcpService->registerApplication(httpClient.get(), HTTP_CLIENT_PORT);
     return ResultCode::Ok;
-}
-
-C_ServiceIpHost* C_Host::getIpServiceHost() const
-{
-    return static_cast<C_ServiceIpHost*>(ipService.get());
 }
 
 int C_Host::serviceBits() const

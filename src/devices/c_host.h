@@ -30,7 +30,7 @@ inline constexpr int ALL_SERVICE_BITS = 63;
 
 class C_Host : public C_Device {
 public:
-    C_Host(const std::string& name, MacAddress mac);
+    C_Host(C_ModelEvents& events, const std::string& name, MacAddress mac);
     ~C_Host() override;
 
     int addInterface(MacAddress mac) override;
@@ -45,7 +45,6 @@ public:
 
     C_Ping& getPing() { return *ping; }
     C_Tracert& getTracert() { return *tracert; }
-    C_ServiceIpHost* getIpServiceHost() const;
 
     C_Service* getIpService() const override { return ipService.get(); }
     C_ServiceIcmp* getIcmpService() const override { return icmpService.get(); }
@@ -64,10 +63,6 @@ public:
     C_ServiceHttpServer* getHttpServer() const { return httpServer.get(); }
     C_ServiceHttpClient* getHttpClient() const { return httpClient.get(); }
     bool hasDhcpClient() const { return dhcpClient != nullptr; }
-    bool hasDhcpServer() const { return dhcpServer != nullptr; }
-    bool hasDnsServer() const { return dnsServer != nullptr; }
-    bool hasHttpServer() const { return httpServer != nullptr; }
-    bool hasHttpClient() const { return httpClient != nullptr; }
     // The ServiceBit of every application service present.
     int serviceBits() const;
 

@@ -51,13 +51,13 @@ C_Interface* chooseInput(C_Device& device, int& lastServed)
 }
 
 C_HubProcess::C_HubProcess(C_Hub* hub)
-    : _process(hub->getName().c_str(), simulatorInstance.load()), hub(hub), facility(simulatorInstance.load(), "Hub")
+    : _process(hub->getName().c_str(), &hub->simulation()), hub(hub), facility(&hub->simulation(), "Hub")
 {
 }
 
 void C_HubProcess::body()
 {
-    writeLog(hub->getName() + "  (HUB) STARTED!");
+    hub->writeLog(hub->getName() + "  (HUB) STARTED!");
     for (;;) {
         if (simulationStopping) {
             passivate();
@@ -72,14 +72,14 @@ void C_HubProcess::body()
         // Owned here: a device destroyed mid-hold unwinds this stack.
         std::unique_ptr<C_Packet> frame = input->port.receiveBuffer.take<C_Packet>();
         if (linked < 2) {
-            writeLog(hub->getName() + " Zahadzuje paket");
+            hub->writeLog(hub->getName() + " Zahadzuje paket");
             drop(std::move(frame), DropReason::LinkDown);
             continue;
         }
         facility.seize(this);
         pacedHold(REPEAT_COST);
         facility.release(this);
-        writeLog(hub->getName() + " Send Broadcast");
+        hub->writeLog(hub->getName() + " Send Broadcast");
         for (int i = 0; i < hub->getInterfaceCount(); ++i) {
             C_Interface* out = hub->getInterface(i);
             if (out == input || out->linkState != LINK_UP)
@@ -89,7 +89,7 @@ void C_HubProcess::body()
     }
 }
 
-C_Hub::C_Hub(const std::string& name) : C_Device(name), hubProcess(std::make_unique<C_HubProcess>(this)) {}
+C_Hub::C_Hub(C_ModelEvents& events, const std::string& name) : C_Device(events, name), hubProcess(std::make_unique<C_HubProcess>(this)) {}
 
 C_Hub::~C_Hub()
 {

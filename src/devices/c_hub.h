@@ -27,7 +27,7 @@ public:
 
 class C_Hub : public C_Device {
 public:
-    explicit C_Hub(const std::string& name);
+    C_Hub(C_ModelEvents& events, const std::string& name);
     ~C_Hub() override;
 
     int addInterface(MacAddress mac) override;

@@ -80,19 +80,19 @@ void C_InterfaceHost::removeConnectedRoute(IpAddress ip, IpAddress mask)
 
 void C_InterfaceHost::logLine(const char* text)
 {
-    writeLogJoined({device->getName(), text});
+    device->events().writeLogJoined({device->getName(), text});
 }
 
 void C_InterfaceHost::logLine(const char* text, MacAddress mac)
 {
     char digits[MacAddress::TEXT_LENGTH];
     mac.writeText(digits);
-    writeLogJoined({device->getName(), text, " ", std::string_view(digits, sizeof digits)});
+    device->events().writeLogJoined({device->getName(), text, " ", std::string_view(digits, sizeof digits)});
 }
 
 void C_InterfaceHost::logLine(const char* text, IpAddress address)
 {
-    writeLogJoined({device->getName(), text}, address);
+    device->events().writeLogJoined({device->getName(), text}, address);
 }
 
 void C_InterfaceHost::processBody()

@@ -1,7 +1,6 @@
 #include "devices/c_interfacemswitch.h"
 
 #include "devices/c_managedswitch.h"
-#include "net/repaintnotifier.h"
 #include "net/wakeup.h"
 #include "kernel/pacedhold.h"
 #include "kernel/simulationstate.h"
@@ -11,7 +10,8 @@ namespace {
 
 class C_LateLinkTimer : public _process {
 public:
-    explicit C_LateLinkTimer(C_InterfaceMSwitch* port) : _process("Port timer", simulatorInstance.load()), port(port)
+    explicit C_LateLinkTimer(C_InterfaceMSwitch* port)
+        : _process("Port timer", &port->getDevice()->simulation()), port(port)
     {
     }
     void body() override
@@ -27,7 +27,7 @@ public:
             if (port->linkState == LINK_UP && !port->participating &&
                 port->portState == STP_BLOCKING && sw->bridgeState == STP_FORWARDING) {
                 port->portState = STP_FORWARDING;
-                requestRepaint();
+                port->getDevice()->events().repaint();
             }
             passivate();
         }

@@ -1,7 +1,6 @@
 #include "devices/c_managedswitch.h"
 
 #include "devices/c_hub.h"
-#include "net/repaintnotifier.h"
 #include "net/wakeup.h"
 #include "kernel/pacedhold.h"
 #include "kernel/simulationstate.h"
@@ -14,7 +13,7 @@
 // --- timers -------------------------------------------------------------------
 
 C_MSwitchTimer::C_MSwitchTimer(C_MSwitchProcess* switchProcess, Kind kind)
-    : _process(kind == Kind::Hello ? "Hello timer" : "Init timer", simulatorInstance.load()),
+    : _process(kind == Kind::Hello ? "Hello timer" : "Init timer", &switchProcess->sw->simulation()),
       switchProcess(switchProcess),
       kind(kind)
 {
@@ -25,7 +24,7 @@ void C_MSwitchTimer::body()
     C_ManagedSwitch& sw = *switchProcess->sw;
     const bool hello = kind == Kind::Hello;
     bool& cancelled = hello ? sw.helloCancelled : sw.initCancelled;
-    writeLog(sw.getName() + (hello ? "  (M SWITCH Hello Timer)STARTED!" : "  (M SWITCH Init Timer)STARTED!"));
+    sw.writeLog(sw.getName() + (hello ? "  (M SWITCH Hello Timer)STARTED!" : "  (M SWITCH Init Timer)STARTED!"));
     for (;;) {
         if (simulationStopping) {
             passivate();
@@ -57,7 +56,7 @@ namespace {
 // Wakes the STP process when the root has not been heard of for max age.
 class C_MaxAgeTimer : public _process {
 public:
-    explicit C_MaxAgeTimer(C_ManagedSwitch* sw) : _process("Max age timer", simulatorInstance.load()), sw(*sw) {}
+    explicit C_MaxAgeTimer(C_ManagedSwitch* sw) : _process("Max age timer", &sw->simulation()), sw(*sw) {}
     void body() override
     {
         for (;;) {
@@ -88,9 +87,9 @@ public:
 // --- switch process -----------------------------------------------------------
 
 C_MSwitchProcess::C_MSwitchProcess(C_ManagedSwitch* sw)
-    : _process(sw->getName().c_str(), simulatorInstance.load()),
+    : _process(sw->getName().c_str(), &sw->simulation()),
       sw(sw),
-      facility(simulatorInstance.load(), "Switch"),
+      facility(&sw->simulation(), "Switch"),
       helloTimer(std::make_unique<C_MSwitchTimer>(this, C_MSwitchTimer::Kind::Hello)),
       initTimer(std::make_unique<C_MSwitchTimer>(this, C_MSwitchTimer::Kind::Init)),
       maxAgeTimer(std::make_unique<C_MaxAgeTimer>(sw))
@@ -101,7 +100,7 @@ C_MSwitchProcess::~C_MSwitchProcess() = default;
 
 void C_MSwitchProcess::body()
 {
-    writeLog(sw->getName() + "  (M SWITCH)STARTED!");
+    sw->writeLog(sw->getName() + "  (M SWITCH)STARTED!");
     for (;;) {
         if (simulationStopping) {
             passivate();
@@ -169,10 +168,10 @@ void C_MSwitchProcess::body()
                 drop(std::move(frame), DropReason::LinkDown);
                 continue;
             }
-            writeLog(sw->getName() + "  Posiela paket");
+            sw->writeLog(sw->getName() + "  Posiela paket");
             sw->sendThroughPort(std::move(frame), known->interfaceIndex, false);
         } else {
-            writeLog(sw->getName() + "  Send Broadcast");
+            sw->writeLog(sw->getName() + "  Send Broadcast");
             sw->flood(std::move(frame), input->getIndex());
         }
     }
@@ -180,11 +179,11 @@ void C_MSwitchProcess::body()
 
 // --- the switch -----------------------------------------------------------------
 
-C_ManagedSwitch::C_ManagedSwitch(const std::string& name)
-    : C_Device(name),
+C_ManagedSwitch::C_ManagedSwitch(C_ModelEvents& events, const std::string& name)
+    : C_Device(events, name),
       switchProcess(std::make_unique<C_MSwitchProcess>(this)),
       stpService(std::make_unique<C_ServiceStp>(this)),
-      macTable(this->name)
+      macTable(events, this->name)
 {
 }
 
@@ -321,7 +320,7 @@ void C_ManagedSwitch::advanceState(bool reset)
         default: break;
         }
     }
-    requestRepaint();
+    events().repaint();
 }
 
 namespace {

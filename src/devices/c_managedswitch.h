@@ -53,7 +53,7 @@ public:
 
 class C_ManagedSwitch : public C_Device {
 public:
-    explicit C_ManagedSwitch(const std::string& name);
+    C_ManagedSwitch(C_ModelEvents& events, const std::string& name);
     ~C_ManagedSwitch() override;
 
     int addInterface(MacAddress mac) override;

@@ -33,7 +33,7 @@ inline constexpr const char* DEFAULT_HOSTNAME = "Router";
 
 class C_Router : public C_Device {
 public:
-    explicit C_Router(const std::string& name);
+    C_Router(C_ModelEvents& events, const std::string& name);
     ~C_Router() override;
 
     int addInterface(MacAddress mac) override;

@@ -41,7 +41,7 @@ void C_RipProcess::body()
 }
 
 C_RipTimer::C_RipTimer(C_ServiceRip* rip, const char* name, Body body)
-    : _process(name, simulatorInstance.load()), rip(rip), run(body)
+    : _process(name, &rip->getDevice()->simulation()), rip(rip), run(body)
 {
 }
 

@@ -86,8 +86,6 @@ public:
     double getDeleteTimeout() const { return deleteTimeout; }
     // Show commands ask the update timer's idle() and evtime().
     _process* getUpdateTimer() const { return updateTimer.get(); }
-    _process* getRouteTimer() const { return routeTimer.get(); }
-    _process* getDeleteTimer() const { return deleteTimer.get(); }
 
     // The classful mask of an address: class A, B or C by its first octet.
     static IpAddress classfulMask(IpAddress network);

@@ -14,13 +14,13 @@ C_InterfaceSwitch::C_InterfaceSwitch(C_Device* device, int index, MacAddress mac
 }
 
 C_SwitchProcess::C_SwitchProcess(C_Switch* sw)
-    : _process(sw->getName().c_str(), simulatorInstance.load()), sw(sw), facility(simulatorInstance.load(), "Switch")
+    : _process(sw->getName().c_str(), &sw->simulation()), sw(sw), facility(&sw->simulation(), "Switch")
 {
 }
 
 void C_SwitchProcess::body()
 {
-    writeLog(sw->getName() + "  (SWITCH)STARTED!");
+    sw->writeLog(sw->getName() + "  (SWITCH)STARTED!");
     for (;;) {
         if (simulationStopping) {
             passivate();
@@ -36,7 +36,7 @@ void C_SwitchProcess::body()
         // Owned here: a device destroyed mid-hold unwinds this stack.
         std::unique_ptr<C_Packet> frame = input->port.receiveBuffer.take<C_Packet>();
         if (linked < 2) {
-            writeLog(sw->getName() + " Zahadzuje paket");
+            sw->writeLog(sw->getName() + " Zahadzuje paket");
             drop(std::move(frame), DropReason::LinkDown);
             continue;
         }
@@ -59,14 +59,14 @@ void C_SwitchProcess::body()
         } else if (known->interfaceIndex != input->getIndex()) {
             sw->getInterface(known->interfaceIndex)->sendFrame(std::move(frame));
         } else {
-            writeLog(sw->getName() + " Zahadzuje paket");
+            sw->writeLog(sw->getName() + " Zahadzuje paket");
             drop(std::move(frame), DropReason::Filtered);
         }
     }
 }
 
-C_Switch::C_Switch(const std::string& name)
-    : C_Device(name), switchProcess(std::make_unique<C_SwitchProcess>(this)), macTable(this->name)
+C_Switch::C_Switch(C_ModelEvents& events, const std::string& name)
+    : C_Device(events, name), switchProcess(std::make_unique<C_SwitchProcess>(this)), macTable(events, this->name)
 {
 }
 

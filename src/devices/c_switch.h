@@ -28,7 +28,7 @@ public:
 
 class C_Switch : public C_Device {
 public:
-    explicit C_Switch(const std::string& name);
+    C_Switch(C_ModelEvents& events, const std::string& name);
     ~C_Switch() override;
 
     int addInterface(MacAddress mac) override;

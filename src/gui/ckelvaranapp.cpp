@@ -8,7 +8,7 @@
 CKelvaranApp::CKelvaranApp(QObject* parent) : QObject(parent), workingDir(QDir::currentPath().toStdString())
 {
     // The wake comes from any thread; one queued delivery at a time is enough.
-    frontEndEvents().setWake([this] {
+    app.frontEndEvents().setWake([this] {
         if (!deliveryScheduled.exchange(true))
             QMetaObject::invokeMethod(this, &CKelvaranApp::deliverEvents, Qt::QueuedConnection);
     });
@@ -17,8 +17,8 @@ CKelvaranApp::CKelvaranApp(QObject* parent) : QObject(parent), workingDir(QDir::
 CKelvaranApp::~CKelvaranApp()
 {
     app.stopSimulation();
-    frontEndEvents().setWake(nullptr);
-    frontEndEvents().deliver();
+    app.frontEndEvents().setWake(nullptr);
+    app.frontEndEvents().deliver();
 }
 
 void CKelvaranApp::start()
@@ -30,6 +30,6 @@ void CKelvaranApp::start()
 void CKelvaranApp::deliverEvents()
 {
     deliveryScheduled.store(false);
-    if (frontEndEvents().deliver() > 0)
+    if (app.frontEndEvents().deliver() > 0)
         emit eventsDelivered();
 }

@@ -32,8 +32,6 @@ public:
     CDeviceListView* palette() const { return paletteView; }
     CKelvaranView* logView() const { return log; }
     CClockControl* clock() const { return clockControl; }
-    QLabel* timePane() const { return timeLabel; }
-    QLabel* speedPane() const { return speedLabel; }
     const QString& simulatedTimeText() const { return timeText; }
     CSimulationPane* simulationPane() const { return simPane; }
     QAction* simulationModeAction() const { return simulationModeAct; }

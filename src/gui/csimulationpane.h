@@ -70,9 +70,8 @@ public:
     QCheckBox* filter(const QString& label) const;
     QLabel* statusLabel() const { return status; }
     const std::vector<FrameEvent>& frames() const { return events; }
-    // The frame whose envelope is drawn (-1: none), how far it has gone (0..1).
+    // The frame whose envelope is drawn (-1: none).
     int travellingFrame() const { return travelling; }
-    double envelopeProgress() const { return progress; }
     bool stepPending() const { return waiting; }
     void setEnvelopeDuration(int ms);
     // Stops the envelope at that fraction of its way (a still picture).

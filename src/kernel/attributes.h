@@ -110,7 +110,6 @@ public:
     int getCount(int index) const;
     void print(CSimulation* s) override;
 
-    int getNumClasses() const { return numClasses; }
     int getTotal() const { return total; }
 
 private:

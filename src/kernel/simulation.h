@@ -61,8 +61,6 @@ public:
     void setTrace(bool on);
     bool isTrace() const { return flags & TRACE; }
     bool isKeyboardInterrupt() const { return flags & KEYBOARD; }
-    double getBreakpoint() const { return breakpoint; }
-    double getEndTime() const { return endTime; }
 
     std::string name;
     int flags = 0;

@@ -3,7 +3,6 @@
 #include "kernel/pacer.h"
 
 std::atomic<int> simulationStopping{0};
-std::atomic<CSimulation*> simulatorInstance{nullptr};
 
 void setSimulationStopping(int value)
 {
@@ -11,9 +10,4 @@ void setSimulationStopping(int value)
         pacer().requestStop();
     else
         simulationStopping.store(0);
-}
-
-void setSimulatorInstance(CSimulation* simulation)
-{
-    simulatorInstance.store(simulation);
 }

@@ -6,14 +6,9 @@
 class CSimulation;
 
 // 0 = running, 1 = the simulation is being stopped: every model process
-// passivates at its next pass, writeLog writes nothing and pacing never
+// passivates at its next pass, the event log writes nothing and pacing never
 // sleeps.
 extern std::atomic<int> simulationStopping;
 
-// The network simulation that is running, or null (before it exists and
-// after it has ended). Read for the time stamp of log lines.
-extern std::atomic<CSimulation*> simulatorInstance;
-
 // Sets the stop flag; a non-zero value also wakes a pacing sleep at once.
 void setSimulationStopping(int value);
-void setSimulatorInstance(CSimulation* simulation);

@@ -6,20 +6,14 @@
 #include "base/joinedtext.h"
 #include "kernel/pacedhold.h"
 #include "kernel/simulationstate.h"
-#include "net/writelog.h"
 #include "protocols/c_protocol.h"
 #include "kernel/simulation.h"
 
 namespace {
-
-double now()
-{
-    return simulatorInstance.load()->time();
-}
 }  // namespace
 
 C_ArpCacheTimer::C_ArpCacheTimer(C_ArpCache* cache)
-    : _process("arpCache Timer", simulatorInstance.load()), cache(cache)
+    : _process("arpCache Timer", &cache->events.simulation()), cache(cache)
 {
 }
 
@@ -42,7 +36,7 @@ void C_ArpCacheTimer::body()
                     next = e.expiresAt;
                 pending = true;
             } else {
-                writeLog(JoinedText{" ARP zaznam s mac: [", e.mac.text(), "] zmazany "});
+                cache->events.writeLog(JoinedText{" ARP zaznam s mac: [", e.mac.text(), "] zmazany "});
                 e.mac = MacAddress();
                 e.used = false;
                 e.ip = IpAddress();
@@ -56,14 +50,19 @@ void C_ArpCacheTimer::body()
     }
 }
 
-C_ArpCache::C_ArpCache(int capacity)
-    : capacity(capacity), entries(std::size_t(capacity > 0 ? capacity : 0)),
+C_ArpCache::C_ArpCache(C_ModelEvents& events, int capacity)
+    : events(events), capacity(capacity), entries(std::size_t(capacity > 0 ? capacity : 0)),
       timer(std::make_unique<C_ArpCacheTimer>(this))
 {
     assert(capacity > 0);
 }
 
 C_ArpCache::~C_ArpCache() = default;
+
+double C_ArpCache::now() const
+{
+    return events.simulation().time();
+}
 
 int C_ArpCache::lookup(MacAddress& mac, IpAddress ip)
 {
@@ -89,7 +88,7 @@ bool C_ArpCache::updateMatching(MacAddress mac, IpAddress ip, double t)
             continue;
         e.ip = ip;
         e.expiresAt = t + ARP_ENTRY_LIFETIME;
-        writeLog(" upravena IP adresa", mac.text());
+        events.writeLog(" upravena IP adresa", mac.text());
         matched = true;
     }
     return matched;

@@ -9,6 +9,7 @@
 
 #include "base/ipaddress.h"
 #include "base/macaddress.h"
+#include "net/c_modelevents.h"
 #include "kernel/process.h"
 
 class C_ArpCache;
@@ -33,8 +34,8 @@ public:
 
 class C_ArpCache {
 public:
-    // capacity > 0 (asserted).
-    explicit C_ArpCache(int capacity);
+    // capacity > 0 (asserted). Logs and times its entries through `events`.
+    C_ArpCache(C_ModelEvents& events, int capacity);
     ~C_ArpCache();
     C_ArpCache(const C_ArpCache&) = delete;
     C_ArpCache& operator=(const C_ArpCache&) = delete;
@@ -64,7 +65,9 @@ private:
     // Every slot with this MAC takes the address (logged); true if any did.
     bool updateMatching(MacAddress mac, IpAddress ip, double now);
     void startTimer();
+    double now() const;
 
+    C_ModelEvents& events;
     int capacity;
     int lastWritten = 0;
     std::vector<ArpEntry> entries;

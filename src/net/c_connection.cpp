@@ -1,20 +1,19 @@
 #include "net/c_connection.h"
 
-#include <algorithm>
-#include <utility>
-
+#include "net/c_device.h"
 #include "net/c_interface.h"
 #include "kernel/pacedhold.h"
+#include "kernel/simulation.h"
 #include "kernel/simulationstate.h"
 #include "protocols/c_packet.h"
 
 C_ConnectionProcess::C_ConnectionProcess(C_Connection* connection, C_Interface* source, C_Interface* destination,
                                          const char* lineName, int direction)
-    : _process("Connection", simulatorInstance.load()),
+    : _process("Connection", &connection->events.simulation()),
       connection(connection),
       sourcePort(source->getPort()),
       destinationPort(destination->getPort()),
-      line(simulatorInstance.load(), lineName),
+      line(&connection->events.simulation(), lineName),
       destinationProcess(destination->getProcess()),
       destinationInterface(destination),
       sniffer(connection->sniffer.get()),
@@ -40,8 +39,7 @@ void C_ConnectionProcess::body()
         }
         std::unique_ptr<C_Packet> frame = sourcePort->transmitBuffer.take<C_Packet>();
         line.seize(frame.get());
-        if (connection->frameEvents->listening())
-            connection->frameEvents->report(owner, *connection, direction, *frame);
+        connection->events.framePut(*connection, direction, *frame);
         const double t = 8.0 * frame->length() / connection->speed;
         pacedHold(t);
         line.release(frame.get());
@@ -50,9 +48,7 @@ void C_ConnectionProcess::body()
             continue;
         }
         sniffer->capture(*frame, direction);
-        if (!connection->frameObservers.empty())
-            for (C_FrameObserver* o : connection->frameObservers)
-                o->frameCarried(*connection, direction, *frame, owner->time());
+        connection->events.frameCarried(*connection, direction, *frame);
         destinationPort->receiveBuffer.insert(std::move(frame));
         if (destinationProcess->idle())
             destinationProcess->activateAfter(_process::current);
@@ -60,7 +56,9 @@ void C_ConnectionProcess::body()
 }
 
 C_Connection::C_Connection(C_Interface* first, C_Interface* second, double speed, int)
-    : sniffer(std::make_unique<C_Sniffer>(SNIFFER_CAPACITY)), speed(speed)
+    : events(first->getDevice()->events()),
+      sniffer(std::make_unique<C_Sniffer>(SNIFFER_CAPACITY, &events.simulation())),
+      speed(speed)
 {
     toRight = std::make_unique<C_ConnectionProcess>(this, first, second, "to right", 0);
     toLeft = std::make_unique<C_ConnectionProcess>(this, second, first, "to left", 1);
@@ -78,8 +76,7 @@ C_Connection::C_Connection(C_Interface* first, C_Interface* second, double speed
 
 C_Connection::~C_Connection()
 {
-    for (C_FrameObserver* o : std::exchange(frameObservers, {}))
-        o->connectionGone(*this);
+    events.cableGone(*this);
     for (C_ConnectionProcess* p : {toRight.get(), toLeft.get()}) {
         p->sniffer = nullptr;
         if (C_Interface* end = p->destinationInterface) {
@@ -108,15 +105,4 @@ void C_Connection::interfaceGone(C_Interface* interface)
         if (p->sourcePort == interface->getPort())
             p->sourcePort = nullptr;
     }
-}
-
-void C_Connection::addFrameObserver(C_FrameObserver* observer)
-{
-    if (std::find(frameObservers.begin(), frameObservers.end(), observer) == frameObservers.end())
-        frameObservers.push_back(observer);
-}
-
-void C_Connection::removeFrameObserver(C_FrameObserver* observer)
-{
-    std::erase(frameObservers, observer);
 }

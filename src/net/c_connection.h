@@ -1,12 +1,13 @@
 #pragma once
 // The simulated cable between two interfaces: two independent direction
 // processes, each holding its line for 8 x length / speed ns per frame, and
-// one packet capture for both directions.
+// one packet capture for both directions. It belongs to the simulation of
+// its first end's device and reports the frames it carries through that
+// device's channel.
 #include <memory>
 #include <vector>
 
-#include "net/c_frameevents.h"
-#include "net/c_frameobserver.h"
+#include "net/c_modelevents.h"
 #include "net/c_sniffer.h"
 #include "kernel/entity.h"
 #include "kernel/process.h"
@@ -51,18 +52,11 @@ public:
     // An interface at one end is being destroyed.
     void interfaceGone(C_Interface* interface);
 
-    // Listeners of the frames that cross the cable (not owned; simulation
-    // thread only). Each is told connectionGone when the cable goes.
-    void addFrameObserver(C_FrameObserver* observer);
-    void removeFrameObserver(C_FrameObserver* observer);
-
-    // Where the cable reports the frames put on it (simulation thread only).
-    void setFrameEvents(C_FrameEvents* events) { frameEvents = events; }
+    C_ModelEvents& getEvents() const { return events; }
 
 private:
     friend class C_ConnectionProcess;
-    C_FrameEvents* frameEvents = &C_FrameEvents::detached();
-    std::vector<C_FrameObserver*> frameObservers;
+    C_ModelEvents& events;
     std::unique_ptr<C_Sniffer> sniffer;
     std::unique_ptr<C_ConnectionProcess> toRight;
     std::unique_ptr<C_ConnectionProcess> toLeft;

@@ -4,7 +4,7 @@
 #include "kernel/pacedhold.h"
 #include "kernel/simulationstate.h"
 
-C_Cpu::C_Cpu() : _process("CPU", simulatorInstance.load()), facility(simulatorInstance.load(), "CPU") {}
+C_Cpu::C_Cpu(CSimulation& simulation) : _process("CPU", &simulation), facility(&simulation, "CPU") {}
 
 void C_Cpu::useCpu(double duration)
 {

@@ -8,7 +8,7 @@
 
 class C_Cpu : public _process {
 public:
-    C_Cpu();
+    explicit C_Cpu(CSimulation& simulation);
     void body() override;
     // Called by the current process, which sleeps for the job's duration.
     void useCpu(double duration);

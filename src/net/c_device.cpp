@@ -3,10 +3,10 @@
 #include <cstdio>
 
 #include "net/c_arpcache.h"
-#include "net/writelog.h"
 
-C_Device::C_Device(const std::string& name)
-    : name(name), arpCache(std::make_unique<C_ArpCache>(ARP_CACHE_CAPACITY)), cpu(std::make_unique<C_Cpu>()), routeTable(std::make_unique<C_RouteTable>())
+C_Device::C_Device(C_ModelEvents& events, const std::string& name)
+    : channel(&events), name(name), arpCache(std::make_unique<C_ArpCache>(events, ARP_CACHE_CAPACITY)),
+      cpu(std::make_unique<C_Cpu>(events.simulation())), routeTable(std::make_unique<C_RouteTable>(&events.simulation()))
 {
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 // Base of every network device: name, interfaces, CPU, routing table and
-// the slots that IP devices fill with their services.
+// the slots that IP devices fill with their services. A device belongs to
+// the simulation of the channel it is made with, for its whole life.
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "net/c_cpu.h"
 #include "net/c_interface.h"
+#include "net/c_modelevents.h"
 #include "net/c_routetable.h"
 #include "base/ipaddress.h"
 
@@ -20,7 +23,7 @@ class C_ServiceUdp;
 
 class C_Device {
 public:
-    explicit C_Device(const std::string& name);
+    C_Device(C_ModelEvents& events, const std::string& name);
     virtual ~C_Device();
     C_Device(const C_Device&) = delete;
     C_Device& operator=(const C_Device&) = delete;
@@ -33,6 +36,10 @@ public:
     // interface.
     virtual void getInterfaceAddress(IpAddress& out, int interfaceIndex) const = 0;
 
+    // Where the device and everything it holds report (c_modelevents.h).
+    C_ModelEvents& events() const { return *channel; }
+    CSimulation& simulation() const { return channel->simulation(); }
+
     const std::string& getName() const { return name; }
     void setName(const std::string& text) { name = text; }
     C_RouteTable& getRouteTable() { return *routeTable; }
@@ -44,7 +51,6 @@ public:
     {
         return i >= 0 && i < getInterfaceCount() ? interfaces[std::size_t(i)].get() : nullptr;
     }
-    C_Cpu& getCpu() { return *cpu; }
 
     void setPreferredDns(IpAddress ip);
     void setAlternateDns(IpAddress ip);
@@ -70,6 +76,13 @@ public:
     C_ConsoleOutput* getConsole() const { return console; }
     void setConsole(C_ConsoleOutput* c) { console = c; }
 
+    // The event log through the device's channel.
+    template <class... Args>
+    void writeLog(Args&&... args) const
+    {
+        channel->writeLog(std::forward<Args>(args)...);
+    }
+
 protected:
     template <class I>
     int appendInterface(MacAddress mac)
@@ -78,6 +91,7 @@ protected:
         return getInterfaceCount();
     }
 
+    C_ModelEvents* channel;
     std::string name;
     std::unique_ptr<C_ArpCache> arpCache;
     std::vector<std::unique_ptr<C_Interface>> interfaces;

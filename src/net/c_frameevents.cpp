@@ -29,9 +29,3 @@ void C_FrameEvents::report(CSimulation* simulation, const C_Connection& cable, i
     e.frame = std::make_shared<const C_Packet>(frame.data(), frame.length());
     listener->framePut(e);
 }
-
-C_FrameEvents& C_FrameEvents::detached()
-{
-    static C_FrameEvents none;
-    return none;
-}

@@ -1,8 +1,9 @@
 #pragma once
-// Frames put on cables, for a whole simulation: each cable reports a frame
-// at the moment its sending side hands it over, before it crosses. One
-// listener at a time sees every cable; with none, a cable pays one test
-// per frame and nothing is decoded or copied.
+// Frames put on cables, for a whole simulation: the simulation's channel
+// (c_modelevents.h) reports each frame here at the moment the sending side
+// hands it to its cable, before it crosses. One listener at a time sees
+// every cable; with none, a frame costs one test and nothing is decoded or
+// copied.
 #include <memory>
 #include <string>
 
@@ -38,9 +39,6 @@ public:
 
     // A cable's report; only called while listening().
     void report(CSimulation* simulation, const C_Connection& cable, int direction, const C_Packet& frame);
-
-    // The hub of cables that belong to no simulation object: never listened to.
-    static C_FrameEvents& detached();
 
 private:
     C_FrameListener* listener = nullptr;

@@ -11,7 +11,6 @@
 #include "base/joinedtext.h"
 #include "kernel/pacedhold.h"
 #include "kernel/simulationstate.h"
-#include "net/writelog.h"
 #include "net/c_connection.h"
 #include "protocols/c_packet.h"
 #include "protocols/c_protocol.h"
@@ -21,7 +20,7 @@
 #include "kernel/simulation.h"
 
 C_InterfaceProcess::C_InterfaceProcess(C_Interface* interface)
-    : _process("Interface Process", simulatorInstance.load()), interface(interface)
+    : _process("Interface Process", &interface->getDevice()->simulation()), interface(interface)
 {
 }
 
@@ -31,7 +30,7 @@ void C_InterfaceProcess::body()
 }
 
 C_InterfaceTimeoutProcess::C_InterfaceTimeoutProcess(C_Interface* interface)
-    : _process("Interface timeout process", simulatorInstance.load()), interface(interface)
+    : _process("Interface timeout process", &interface->getDevice()->simulation()), interface(interface)
 {
 }
 
@@ -43,9 +42,9 @@ void C_InterfaceTimeoutProcess::body()
 C_Interface::C_Interface(C_Device* device, int index, MacAddress mac)
     : index(index),
       device(device),
-      port(mac),
-      outgoingQueue(simulatorInstance.load(), "Interface incomming buffer", -1),
-      interfaceCpu(simulatorInstance.load(), "Interface CPU"),
+      port(device->events(), mac),
+      outgoingQueue(&device->simulation(), "Interface incomming buffer", -1),
+      interfaceCpu(&device->simulation(), "Interface CPU"),
       process(std::make_unique<C_InterfaceProcess>(this))
 {
 }

@@ -7,7 +7,9 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <utility>
 
+#include "net/c_modelevents.h"
 #include "net/c_port.h"
 #include "base/ipaddress.h"
 #include "base/macaddress.h"
@@ -81,6 +83,17 @@ public:
     C_Port* getPort() { return &port; }
     C_Device* getDevice() const { return device; }
     int getIndex() const { return index; }
+    // The event log through the device's channel (c_modelevents.h).
+    template <class... Args>
+    void writeLog(Args&&... args) const
+    {
+        port.events.writeLog(std::forward<Args>(args)...);
+    }
+    template <class... Args>
+    void writeLogJoined(std::initializer_list<std::string_view> parts, Args&&... args) const
+    {
+        port.events.writeLogJoined(parts, std::forward<Args>(args)...);
+    }
     // False only when both address and mask are 0.0.0.0.
     bool hasAddress() const;
 
@@ -107,8 +120,6 @@ public:
     void receiveArp(std::unique_ptr<C_Packet> message, MacAddress srcMac);
 
     _process* getProcess() const { return process.get(); }
-    // Null for layer-2 interfaces.
-    _process* getTimeoutProcess() const { return timeoutProcess.get(); }
 
     // The body of the timeout process: every pending packet that has waited
     // ARP_WAIT_LIMIT beyond the reading time since it came is dropped with

@@ -3,7 +3,7 @@
 #include "net/wakeup.h"
 #include "kernel/pacedhold.h"
 #include "kernel/simulationstate.h"
-#include "net/writelog.h"
+#include "net/c_modelevents.h"
 #include "kernel/process.h"
 #include "kernel/simulation.h"
 
@@ -18,10 +18,9 @@ public:
 
 }  // namespace
 
-C_MacTable::C_MacTable(const std::string& owner) : owner(owner)
+C_MacTable::C_MacTable(C_ModelEvents& events, const std::string& owner)
+    : events(events), owner(owner), ageing(std::make_unique<C_MacAgeingProcess>(this, &events.simulation()))
 {
-    if (CSimulation* sim = simulatorInstance.load())
-        ageing = std::make_unique<C_MacAgeingProcess>(this, sim);
 }
 
 C_MacTable::~C_MacTable()
@@ -38,8 +37,7 @@ const MacTableEntry* C_MacTable::lookup(MacAddress mac) const
 
 void C_MacTable::learn(int interfaceIndex, MacAddress mac)
 {
-    CSimulation* sim = simulatorInstance.load();
-    const double now = sim ? sim->time() : 0.0;
+    const double now = events.simulation().time();
     if (auto known = entries.find(mac); known != entries.end()) {
         known->second = MacTableEntry{interfaceIndex, now};
         return;
@@ -56,13 +54,12 @@ void C_MacTable::learn(int interfaceIndex, MacAddress mac)
     }
     entries[mac] = MacTableEntry{interfaceIndex, now};
     // The ageing process sleeps only while the table is empty.
-    if (ageing)
-        schedule(ageing.get(), MAC_ENTRY_LIFETIME);
+    schedule(ageing.get(), MAC_ENTRY_LIFETIME);
 }
 
 void C_MacTable::remove(Map::iterator it)
 {
-    writeLog(owner + " vyhadzuje z tabulky MAC adresu: " + it->first.text());
+    events.writeLog(owner + " vyhadzuje z tabulky MAC adresu: " + it->first.text());
     entries.erase(it);
 }
 

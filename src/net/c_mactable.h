@@ -10,6 +10,7 @@
 #include "base/macaddress.h"
 
 class _process;
+class C_ModelEvents;
 
 // Room for every station of a large LAN: a smaller table than the active
 // addresses behind a switch floods nearly every unicast frame.
@@ -26,8 +27,9 @@ class C_MacTable {
 public:
     using Map = std::unordered_map<MacAddress, MacTableEntry>;
 
-    // `owner` names the device in the log lines; it outlives the table.
-    explicit C_MacTable(const std::string& owner);
+    // `owner` names the device in the log lines; it outlives the table, as
+    // the channel does that the table logs and times its entries through.
+    C_MacTable(C_ModelEvents& events, const std::string& owner);
     ~C_MacTable();
     C_MacTable(const C_MacTable&) = delete;
     C_MacTable& operator=(const C_MacTable&) = delete;
@@ -47,6 +49,7 @@ public:
 private:
     void remove(Map::iterator it);
 
+    C_ModelEvents& events;
     const std::string& owner;
     Map entries;
     std::unique_ptr<_process> ageing;

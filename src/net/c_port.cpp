@@ -2,19 +2,19 @@
 
 #include <cassert>
 
-#include "kernel/simulationstate.h"
-#include "net/writelog.h"
+#include "net/c_modelevents.h"
 
-C_Port::C_Port(MacAddress mac)
-    : mac(mac),
-      transmitBuffer(simulatorInstance.load(), "Transmit buffer", -1),
-      receiveBuffer(simulatorInstance.load(), "Receive buffer", -1)
+C_Port::C_Port(C_ModelEvents& events, MacAddress mac)
+    : events(events),
+      mac(mac),
+      transmitBuffer(&events.simulation(), "Transmit buffer", -1),
+      receiveBuffer(&events.simulation(), "Receive buffer", -1)
 {
 }
 
 void C_Port::setIp(IpAddress ip)
 {
     this->ip = ip;
-    writeLog("IP Address was set without network mask");
+    events.writeLog("IP Address was set without network mask");
     assert(false && "IP Address was set without network mask");
 }

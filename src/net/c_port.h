@@ -6,10 +6,13 @@
 #include "kernel/entity.h"
 
 class C_ConnectionProcess;
+class C_ModelEvents;
 
 class C_Port {
 public:
-    explicit C_Port(MacAddress mac);
+    // The buffers belong to the channel's simulation; so does the log line
+    // of setIp.
+    C_Port(C_ModelEvents& events, MacAddress mac);
 
     void setIpMask(IpAddress ip, IpAddress mask)
     {
@@ -23,6 +26,7 @@ public:
     void setMac(MacAddress address) { mac = address; }
     MacAddress getMac() const { return mac; }
 
+    C_ModelEvents& events;
     MacAddress mac;
     IpAddress ip;
     IpAddress mask;

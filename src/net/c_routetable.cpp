@@ -1,6 +1,5 @@
 #include "net/c_routetable.h"
 
-#include "kernel/simulationstate.h"
 #include "kernel/simulation.h"
 
 std::uint32_t C_RouteTable::rank(IpAddress a)
@@ -19,8 +18,7 @@ RouteEntry& C_RouteTable::addRoute(IpAddress network, IpAddress mask, IpAddress 
     r.interfaceIndex = interfaceIndex;
     r.distance = distance;
     r.metric = metric;
-    CSimulation* sim = simulatorInstance.load();
-    r.lastUpdate = sim ? sim->time() : 0.0;
+    r.lastUpdate = clock ? clock->time() : 0.0;
 
     // Networks descending; at an equal network walk on by mask, then by
     // metric. The later walks do not stop at the end of their group.

@@ -9,6 +9,8 @@
 
 #include "base/ipaddress.h"
 
+class CSimulation;
+
 struct RouteEntry {
     IpAddress network;
     IpAddress mask;
@@ -24,6 +26,9 @@ struct RouteEntry {
 class C_RouteTable {
 public:
     using Entries = std::list<RouteEntry>;
+
+    // New entries are stamped with the clock's time (0 without one).
+    explicit C_RouteTable(const CSimulation* clock = nullptr) : clock(clock) {}
 
     // Creates an entry stamped with the present simulated time. Duplicates
     // are allowed.
@@ -50,5 +55,6 @@ public:
     static std::uint32_t rank(IpAddress a);
 
 private:
+    const CSimulation* clock;
     Entries entries;
 };

@@ -3,7 +3,6 @@
 #include <cassert>
 
 #include "kernel/formatsimtime.h"
-#include "kernel/simulationstate.h"
 #include "kernel/simulation.h"
 #include "protocols/c_packet.h"
 #include "protocols/c_protarp.h"
@@ -13,7 +12,7 @@
 #include "protocols/c_prottcp.h"
 #include "protocols/c_protudp.h"
 
-C_Sniffer::C_Sniffer(int capacity) : capacity(capacity)
+C_Sniffer::C_Sniffer(int capacity, const CSimulation* clock) : capacity(capacity), clock(clock)
 {
     assert(capacity > 0 && capacity <= SNIFFER_CAPACITY);
 }
@@ -46,8 +45,8 @@ void C_Sniffer::capture(const C_Packet& packet, int direction)
         return;
     auto entry = std::make_unique<Entry>();
     entry->frame = std::make_unique<C_Packet>(packet.data(), packet.length());
-    entry->time = formatSimTime(simulatorInstance.load(), true);
-    entry->at = simulatorInstance.load() ? simulatorInstance.load()->time() : 0.0;
+    entry->time = formatSimTime(clock, true);
+    entry->at = clock ? clock->time() : 0.0;
     entry->direction = direction;
     records[std::size_t(next)] = std::move(entry);
     ++next;

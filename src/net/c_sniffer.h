@@ -10,6 +10,7 @@
 
 class C_Packet;
 class C_Sniffer;
+class CSimulation;
 
 inline constexpr int SNIFFER_CAPACITY = 64;
 inline constexpr int NOT_SET = 0xFFFFF;
@@ -48,7 +49,8 @@ struct CaptureRecord {
 
 class C_Sniffer {
 public:
-    explicit C_Sniffer(int capacity = SNIFFER_CAPACITY);
+    // Records are stamped with the clock's time (none without one).
+    explicit C_Sniffer(int capacity = SNIFFER_CAPACITY, const CSimulation* clock = nullptr);
     ~C_Sniffer();
 
     void setObserver(C_SnifferObserver* o) { observer = o; }
@@ -78,6 +80,7 @@ private:
     std::array<std::unique_ptr<Entry>, SNIFFER_CAPACITY> records;
     int next = 0;
     int capacity;
+    const CSimulation* clock;
     int count = 0;
     int capturing = 0;
     C_SnifferObserver* observer = nullptr;

@@ -22,11 +22,6 @@ void setLogDestination(int value)
     destination.store(value);
 }
 
-int logDestination()
-{
-    return destination.load();
-}
-
 void setLogListHold(int hold)
 {
     listHold.store(hold);
@@ -47,10 +42,9 @@ std::string& lineBuffer()
 }
 
 // "[" + stamp + "] " into line (cleared first).
-void putStamp(std::string& line)
+void putStamp(std::string& line, const CSimulation* simulation)
 {
     line.clear();
-    const CSimulation* simulation = simulatorInstance.load();
     if (!simulation) {
         line += '[';
         line += NO_TIME_STAMP;
@@ -118,51 +112,18 @@ void emit(int where, std::string& line)
         break;
     }
 }
+}  // namespace
 
-void writeParts(std::initializer_list<std::string_view> parts, const IpAddress* address)
+void writeLogLine(const CSimulation* clock, std::initializer_list<std::string_view> parts, const IpAddress* address)
 {
     const int where = destination.load(std::memory_order_relaxed);
     if (!anyoneKeeps(where))
         return;
     std::string& line = lineBuffer();
-    putStamp(line);
+    putStamp(line, clock);
     for (std::string_view part : parts)
         line += part;
     if (address)
         putAddress(line, *address);
     emit(where, line);
-}
-}  // namespace
-
-std::string logLine(std::string_view text)
-{
-    std::string line;
-    putStamp(line);
-    line += text;
-    return line;
-}
-
-void writeLog(std::string_view text)
-{
-    writeParts({text}, nullptr);
-}
-
-void writeLog(std::string_view text, std::string_view more)
-{
-    writeParts({text, " ", more}, nullptr);
-}
-
-void writeLog(std::string_view text, IpAddress address)
-{
-    writeParts({text}, &address);
-}
-
-void writeLogJoined(std::initializer_list<std::string_view> parts)
-{
-    writeParts(parts, nullptr);
-}
-
-void writeLogJoined(std::initializer_list<std::string_view> parts, IpAddress address)
-{
-    writeParts(parts, &address);
 }

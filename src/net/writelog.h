@@ -1,5 +1,7 @@
 #pragma once
-// The event log: one line per event, "[" + simulated time + "] " + text.
+// The event log's writer: one line per event, "[" + simulated time + "] " +
+// text. The model writes through its channel (c_modelevents.h), whose
+// implementations hand the line here with the clock of their simulation.
 //
 // Destinations: 0 appends the line to LOG_FILE_NAME in the working
 // directory (opened and closed for every line), 1 writes it to standard
@@ -20,21 +22,14 @@ constexpr const char* LOG_FILE_NAME = "KORVAL.log";
 constexpr const char* NO_TIME_STAMP = " none ";
 
 void setLogDestination(int destination);
-int logDestination();
 // Set while the front end saves the list to a file.
 void setLogListHold(int hold);
 int logListHold();
 
-void writeLog(std::string_view text);
-// The two texts joined by one blank.
-void writeLog(std::string_view text, std::string_view more);
-// "%s %d.%d.%d.%d": the text, a blank and the address.
-void writeLog(std::string_view text, IpAddress address);
+class CSimulation;
 
-// The parts one after the other as one line, without joining them first
-// (device name and message); with an address, " %d.%d.%d.%d" after them.
-void writeLogJoined(std::initializer_list<std::string_view> parts);
-void writeLogJoined(std::initializer_list<std::string_view> parts, IpAddress address);
-
-// The line writeLog would write for text at this moment (no destination).
-std::string logLine(std::string_view text);
+// The parts one after the other as one line, stamped with the clock's time
+// (NO_TIME_STAMP without a clock); with an address, " %d.%d.%d.%d" after
+// them.
+void writeLogLine(const CSimulation* clock, std::initializer_list<std::string_view> parts,
+                  const IpAddress* address = nullptr);

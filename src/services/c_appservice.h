@@ -3,8 +3,10 @@
 // name, an incoming queue that the transport fills with whole packets (IP
 // header first) and one process that the concrete application supplies.
 #include <memory>
+#include <string_view>
 #include <string>
 
+#include "base/ipaddress.h"
 #include "kernel/entity.h"
 #include "kernel/process.h"
 
@@ -41,6 +43,10 @@ public:
 
     const std::string& getName() const { return name; }
     C_Device* getDevice() const { return device; }
+    // The event log through the device's channel (c_modelevents.h).
+    void writeLog(std::string_view text) const;
+    void writeLog(std::string_view text, std::string_view more) const;
+    void writeLog(std::string_view text, IpAddress address) const;
     FifoQueue& getIncomingQueue() { return incomingQueue; }
     // Null until the concrete service creates its process.
     C_AppServiceProcess* getProcess() const { return process.get(); }

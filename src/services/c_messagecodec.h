@@ -60,9 +60,6 @@ public:
     const std::vector<std::uint8_t>& data() const { return bytes; }
     int size() const { return int(bytes.size()); }
 
-    // Encoded size of a text field.
-    static constexpr int textSize(std::size_t length) { return 4 + int(length); }
-
 private:
     std::vector<std::uint8_t> bytes;
 };

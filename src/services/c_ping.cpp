@@ -40,7 +40,7 @@ std::string formatColumn(const char* format, double value)
 }
 }  // namespace
 
-C_PingProcess::C_PingProcess(C_Ping* ping) : _process("PING command", simulatorInstance.load()), ping(ping) {}
+C_PingProcess::C_PingProcess(C_Ping* ping) : _process("PING command", &ping->getDevice()->simulation()), ping(ping) {}
 
 void C_PingProcess::body()
 {
@@ -52,7 +52,7 @@ C_Ping::C_Ping(C_Device* device, C_ServiceIcmp* icmpService, double timeout, int
       timeout(timeout),
       count(count),
       icmpService(icmpService),
-      replyQueue(simulatorInstance.load(), "PING queue", -1),
+      replyQueue(&device->simulation(), "PING queue", -1),
       process(std::make_unique<C_PingProcess>(this))
 {
     assert(device && icmpService && timeout > 0 && count >= 0);
@@ -97,7 +97,7 @@ bool C_Ping::start()
             return true;
         }
         refuse("Error resolving name, DNS client does not exist on this device.\r\n");
-        writeLog("Error - DNS client not exist on device: " + device->getName());
+        device->writeLog("Error - DNS client not exist on device: " + device->getName());
         return true;
     }
     schedule(process.get(), 0.0);
@@ -117,7 +117,7 @@ void C_Ping::onNameResolved(DnsResult result)
         return;
     }
     refuse("Ping request could not find host: '" + targetName + "'\r\nPlease check name and try again.\r\n");
-    writeLog("Error resolving HOST NAME: " + targetName);
+    device->writeLog("Error resolving HOST NAME: " + targetName);
 }
 
 void C_Ping::refuse(const std::string& message)
@@ -179,7 +179,7 @@ void C_Ping::noAnswer()
 
 void C_Ping::answerTooLate()
 {
-    writeLog(JoinedText{device->getName(), " prisiel 'echo reponse' paket po timeoute"});
+    device->writeLog(JoinedText{device->getName(), " prisiel 'echo reponse' paket po timeoute"});
     noAnswer();
 }
 
@@ -193,7 +193,7 @@ void C_Ping::tracertHop(const C_EchoRecord& r, double elapsed)
 
 void C_Ping::run()
 {
-    writeLog(JoinedText{device->getName(), " PROCESS PING COMMAND STARTED"});
+    device->writeLog(JoinedText{device->getName(), " PROCESS PING COMMAND STARTED"});
     int sent = 0;
     for (;;) {
         if (simulationStopping) {
@@ -306,7 +306,7 @@ void C_Ping::echoRemote()
                 answerTooLate();
                 return;
             }
-            writeLog(JoinedText{device->getName(), " prisiel 'echo reponse' paket v timeoute"});
+            device->writeLog(JoinedText{device->getName(), " prisiel 'echo reponse' paket v timeoute"});
             if (tracert) {
                 tracertHop(*r, elapsed);
             } else if (r->replyFlag == 1) {
@@ -328,6 +328,6 @@ void C_Ping::echoRemote()
             return;
         }
         // A late reply to an earlier echo: keep waiting for this one.
-        writeLog(JoinedText{device->getName(), " prisiel 'echo reponse' paket, ktory uz necakame"});
+        device->writeLog(JoinedText{device->getName(), " prisiel 'echo reponse' paket, ktory uz necakame"});
     }
 }

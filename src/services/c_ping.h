@@ -65,7 +65,6 @@ public:
     void onNameResolved(DnsResult result) override;
 
     void setTimeout(double ns) { timeout = ns; }
-    double getTimeout() const { return timeout; }
     void setCount(int n) { count = n; }
     int getCount() const { return count; }
     void setTtl(int n) { ttl = n; }

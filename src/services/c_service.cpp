@@ -4,6 +4,7 @@
 
 #include <cassert>
 
+#include "net/c_device.h"
 #include "net/wakeup.h"
 #include "kernel/pacedhold.h"
 #include "kernel/receive.h"
@@ -21,7 +22,7 @@ void deliverAndInterrupt(Queue& queue, std::unique_ptr<Transaction> item, _proce
 }
 
 C_ServiceProcess::C_ServiceProcess(const char* name, C_Service* service)
-    : _process(name, simulatorInstance.load()), service(service)
+    : _process(name, &service->getDevice()->simulation()), service(service)
 {
     assert(service);
 }
@@ -33,9 +34,9 @@ void C_ServiceProcess::body()
 
 C_Service::C_Service(C_Device* device)
     : device(device),
-      facility(simulatorInstance.load(), "Service facility"),
-      outgoingQueue(simulatorInstance.load(), "Service outgoing buffer", -1),
-      incomingQueue(simulatorInstance.load(), "Service incomming buffer", -1)
+      facility(&device->simulation(), "Service facility"),
+      outgoingQueue(&device->simulation(), "Service outgoing buffer", -1),
+      incomingQueue(&device->simulation(), "Service incomming buffer", -1)
 {
     assert(device);
 }
@@ -71,3 +72,18 @@ void C_Service::runServiceLoop()
 void C_Service::handleOutgoing(std::unique_ptr<Transaction>) {}
 
 void C_Service::handleIncoming(std::unique_ptr<Transaction>) {}
+
+void C_Service::writeLog(std::string_view text) const
+{
+    device->writeLog(text);
+}
+
+void C_Service::writeLog(std::string_view text, std::string_view more) const
+{
+    device->writeLog(text, more);
+}
+
+void C_Service::writeLog(std::string_view text, IpAddress address) const
+{
+    device->writeLog(text, address);
+}

@@ -8,7 +8,9 @@
 // only through deliver() (or deliverAndInterrupt() for a receiver that may be
 // holding on a timer).
 #include <memory>
+#include <string_view>
 
+#include "base/ipaddress.h"
 #include "kernel/entity.h"
 #include "kernel/process.h"
 
@@ -46,6 +48,10 @@ public:
     C_Service& operator=(const C_Service&) = delete;
 
     C_Device* getDevice() const { return device; }
+    // The event log through the device's channel (c_modelevents.h).
+    void writeLog(std::string_view text) const;
+    void writeLog(std::string_view text, std::string_view more) const;
+    void writeLog(std::string_view text, IpAddress address) const;
     FifoQueue& getIncomingQueue() { return incomingQueue; }
     FifoQueue& getOutgoingQueue() { return outgoingQueue; }
     C_ServiceProcess* getProcess() const { return process.get(); }

@@ -43,7 +43,6 @@ public:
 
     HttpClientState getState() const { return state; }
     bool isActive() const { return active != 0; }
-    IpAddress getServerAddress() const { return serverAddress; }
     C_TcpSession* getSession() const { return session; }
 
     // The body of the client process.

@@ -26,7 +26,7 @@ public:
 }  // namespace
 
 C_TcpTimerProcess::C_TcpTimerProcess(C_ServiceTcp* tcp)
-    : _process("tcp Service Timer", simulatorInstance.load()), tcp(tcp)
+    : _process("tcp Service Timer", &tcp->getDevice()->simulation()), tcp(tcp)
 {
 }
 

@@ -57,7 +57,6 @@ public:
 
     // Restarts the timer so that it recomputes its wait.
     void restartTimer();
-    _process* getTimerProcess() const { return timer.get(); }
 
     // The bodies of the service process and of the timer.
     void runService();

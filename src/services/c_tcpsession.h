@@ -77,7 +77,6 @@ public:
     int getRemoteSequence() const { return remoteSequence; }
     int getAcknowledgement() const { return acknowledgement; }
     int getLastAcknowledgement() const { return lastAcknowledgement; }
-    int getRetries() const { return retries; }
     C_TcpAppService* getApplication() const { return application; }
 
     // The body of the session process.

@@ -19,7 +19,7 @@ std::string formatAddress(const char* format, IpAddress a)
 }  // namespace
 
 C_TracertProcess::C_TracertProcess(C_Tracert* tracert)
-    : _process("Tracert Process", simulatorInstance.load()), tracert(tracert)
+    : _process("Tracert Process", &tracert->ping.getDevice()->simulation()), tracert(tracert)
 {
 }
 

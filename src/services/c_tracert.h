@@ -52,8 +52,6 @@ public:
     _process* getProcess() const { return process.get(); }
 
     IpAddress getTargetIp() const { return targetIp; }
-    IpAddress getHopAddress() const { return hopAddress; }
-    int getMaxHops() const { return maxHops; }
 
 private:
     friend class C_TracertProcess;

@@ -56,7 +56,7 @@ protected:
     void runSeconds(double s)
     {
         double now = 0;
-        simulationCall([&] { now = simulatorInstance.load()->time(); });
+        simulationCall([&] { now = C_Simulator::running()->time(); });
         ASSERT_TRUE(simulationRunUntil(now + s * 1e9));
     }
     std::string path(const char* name) const { return (dir / name).string(); }

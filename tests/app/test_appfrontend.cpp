@@ -32,7 +32,7 @@ protected:
     void runSeconds(double s)
     {
         ASSERT_TRUE(C_Application::runClockFor(s * 1e9));
-        frontEndEvents().deliver();
+        app.frontEndEvents().deliver();
     }
     CWSConnection& cable(CWSElement& a, CWSElement& b)
     {
@@ -92,7 +92,7 @@ TEST_F(AppFrontEndTest, DeviceStatesArriveOnTheFrontEndsThreadByCableEnd)
     // The answer waits in the queue until the front end delivers it.
     ASSERT_TRUE(C_Application::runClockFor(0));
     EXPECT_FALSE(answered);
-    frontEndEvents().deliver();
+    app.frontEndEvents().deliver();
     ASSERT_TRUE(answered);
 
     EXPECT_EQ(states.hostAddresses.size(), 2u);
@@ -163,7 +163,7 @@ TEST_F(AppFrontEndTest, TheSnifferOfACableIsReachedByItsSlot)
     EXPECT_FALSE(app.snifferRecord(slot, count, last));
 
     EXPECT_EQ(app.setSnifferCapture(slot, false), "");
-    frontEndEvents().deliver();
+    app.frontEndEvents().deliver();
     EXPECT_EQ(codes.back(), SNIFFER_STOPPED);
 
     // Unwatched, the sniffer tells nobody any more.
@@ -224,7 +224,7 @@ TEST_F(AppFrontEndTest, TheEventLogOfTheList)
         teed.emplace_back(line);
     });
     C_Application::notifyLog([&] { ++notified; });
-    writeLog("first line");
+    writeLogLine(nullptr, {"first line"});
     EXPECT_TRUE(C_Application::logContains("first line"));
     EXPECT_FALSE(C_Application::logContains("second line"));
     const std::vector<std::string> first = teedWith("first line");
@@ -236,7 +236,7 @@ TEST_F(AppFrontEndTest, TheEventLogOfTheList)
     EXPECT_GT(C_Application::logCapacity(), 0u);
 
     C_Application::holdLog(true);
-    writeLog("held line");
+    writeLogLine(nullptr, {"held line"});
     C_Application::holdLog(false);
     EXPECT_FALSE(C_Application::logContains("held line"));
     EXPECT_EQ(with(C_Application::drainLog(), "held line"), 0);
@@ -246,7 +246,7 @@ TEST_F(AppFrontEndTest, TheEventLogOfTheList)
     EXPECT_FALSE(C_Application::logContains("first line"));
     C_Application::teeLog(nullptr);
     C_Application::notifyLog(nullptr);
-    writeLog("after");
+    writeLogLine(nullptr, {"after"});
     EXPECT_TRUE(teedWith("after").empty());
     EXPECT_TRUE(C_Application::logContains("after"));
 }

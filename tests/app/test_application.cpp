@@ -11,8 +11,17 @@
 #include "kernel/simulationstate.h"
 #include "net/writelog.h"
 #include "app/c_simulator.h"
+#include "devices/c_managedswitch.h"
+#include "kernel/formatsimtime.h"
 
 namespace {
+
+// "[" + the stamp of a log line written at t + "]".
+std::string logLinePrefix(double t)
+{
+    char buf[SIM_TIME_TEXT_MAX];
+    return "[" + std::string(buf, formatSimTimeTo(buf, t, true)) + "]";
+}
 
 class ApplicationTest : public ::testing::Test {
 protected:
@@ -31,7 +40,7 @@ protected:
     void runSeconds(double s)
     {
         double now = 0;
-        simulationCall([&] { now = simulatorInstance.load()->time(); });
+        simulationCall([&] { now = C_Simulator::running()->time(); });
         ASSERT_TRUE(simulationRunUntil(now + s * 1e9));
     }
     std::vector<std::string> messages()
@@ -118,18 +127,53 @@ TEST_F(ApplicationTest, ARestartRebuildsTheDocument)
     EXPECT_TRUE(linked);
 }
 
+// A device reports through its simulator's channel: its log lines carry the
+// simulated time, its repaint requests reach the front end's queue and run
+// there, one each, in the order they came.
+TEST_F(ApplicationTest, TheModelReportsToTheFrontEndThroughItsSimulatorsChannel)
+{
+    CWSElement& element = app.createElement(KIND_MANAGED_SWITCH, 10, 20);
+    runSeconds(1);
+    app.frontEndEvents().deliver();
+    int repaints = 0;
+    app.onRepaint = [&] { ++repaints; };
+    logSink().drain();
+    std::shared_ptr<ElementSlot> slot = element.slot;
+    double at = 0;
+    simulationCall([&] {
+        auto* sw = dynamic_cast<C_ManagedSwitch*>(slot->device);
+        ASSERT_NE(sw, nullptr);
+        EXPECT_EQ(&sw->events(), &C_Simulator::running()->events());
+        at = sw->simulation().time();
+        sw->events().writeLog("channel check");
+        sw->advanceState(false);
+        sw->advanceState(false);
+    });
+    EXPECT_EQ(repaints, 0);  // queued, not run on the simulation thread
+    EXPECT_EQ(app.frontEndEvents().deliver(), 2);
+    EXPECT_EQ(repaints, 2);
+    const std::vector<std::string> lines = logSink().drain();
+    const std::string wanted = "] channel check";
+    const auto line = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
+        return l.size() > wanted.size() && l.compare(l.size() - wanted.size(), wanted.size(), wanted) == 0;
+    });
+    ASSERT_NE(line, lines.end());
+    EXPECT_EQ(line->substr(0, line->find(']') + 1), logLinePrefix(at));
+    app.onRepaint = nullptr;
+}
+
 TEST_F(ApplicationTest, ClockEventsDoNotPileUpWhileTheFrontEndIsBusy)
 {
     std::vector<std::string> shown;
     app.onClock = [&](const std::string& text) { shown.push_back(text); };
-    frontEndEvents().deliver();
+    app.frontEndEvents().deliver();
     shown.clear();
     runSeconds(3600);
-    EXPECT_LE(frontEndEvents().deliver(), 2);
+    EXPECT_LE(app.frontEndEvents().deliver(), 2);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown.back().substr(0, 5), "01:00");
     runSeconds(5);
-    frontEndEvents().deliver();
+    app.frontEndEvents().deliver();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown.back().substr(0, 5), "01:00");
     app.onClock = nullptr;

@@ -39,7 +39,7 @@ protected:
     double simTime()
     {
         double t = -1;
-        simulationCall([&] { t = simulatorInstance.load()->time(); });
+        simulationCall([&] { t = C_Simulator::running()->time(); });
         return t;
     }
     static std::vector<std::string> messages()
@@ -55,9 +55,9 @@ protected:
 // Two stations across a switch answering each other's frames for ever.
 void buildEchoPair(C_Simulator& sim, Station** a, Station** b)
 {
-    auto* sa = static_cast<Station*>(sim.adopt(std::make_unique<Station>("A", MacAddress("00000000000a"))));
-    auto* sb = static_cast<Station*>(sim.adopt(std::make_unique<Station>("B", MacAddress("00000000000b"))));
-    auto* sw = static_cast<C_Switch*>(sim.adopt(std::make_unique<C_Switch>("S")));
+    auto* sa = static_cast<Station*>(sim.adopt(std::make_unique<Station>(sim.events(), "A", MacAddress("00000000000a"))));
+    auto* sb = static_cast<Station*>(sim.adopt(std::make_unique<Station>(sim.events(), "B", MacAddress("00000000000b"))));
+    auto* sw = static_cast<C_Switch*>(sim.adopt(std::make_unique<C_Switch>(sim.events(), "S")));
     sw->addInterfaces("0000000000ff", 2);
     sim.adopt(std::make_unique<C_Connection>(sa->getInterface(0), sw->getInterface(0)));
     sim.adopt(std::make_unique<C_Connection>(sb->getInterface(0), sw->getInterface(1)));
@@ -75,10 +75,10 @@ TEST_F(SimulationThreadTest, StartsWithTheRefreshThenTheLoadProcess)
     EXPECT_EQ(lines[1], "Refresh process ADDED and STARTED!");
     EXPECT_EQ(lines[2], "Load process STARTED!");
     thread.stop();
-    writeLog("silent while stopped");
+    writeLogLine(nullptr, {"silent while stopped"});
     EXPECT_TRUE(logSink().drain().empty());
     setSimulationStopping(0);  // as a new start does, before its simulator exists
-    writeLog("after");
+    writeLogLine(nullptr, {"after"});
     EXPECT_EQ(logSink().drain(), std::vector<std::string>{"[ none ] after"});
 }
 
@@ -172,7 +172,7 @@ TEST_F(SimulationThreadTest, StopAndRestartUnderTrafficManyTimes)
             simulationPost([&] { a->send("00000000000b", 100); b->send("00000000000a", 100); });
         std::this_thread::sleep_for(microseconds(200 * (round % 5)));
         thread.stop();
-        EXPECT_EQ(simulatorInstance.load(), nullptr);
+        EXPECT_EQ(C_Simulator::running(), nullptr);
         EXPECT_FALSE(simulationCall([] {}));
     }
 }
@@ -191,7 +191,7 @@ TEST_F(SimulationThreadTest, DeletingADeviceWhileFramesCrossIt)
     });
     ASSERT_TRUE(simulationRunUntil(10.0));  // frames on the lines and in the switch
     simulationCall([&] {
-        auto* sim = static_cast<C_Simulator*>(simulatorInstance.load());
+        auto* sim = C_Simulator::running();
         for (auto& d : sim->getDevices())
             if (d->getName() == "S") {
                 sim->destroy(d.get());

@@ -490,6 +490,7 @@ struct LiveCase {
     const char* console;
     const char* target;
 };
+void PrintTo(const LiveCase& c, std::ostream* os) { *os << c.name; }
 
 class CliLiveChange : public CliTest, public ::testing::WithParamInterface<LiveCase> {};
 

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "app/c_application.h"
+#include "app/c_simulator.h"
 #include "cli/c_cli.h"
 #include "app/c_bridge.h"
 #include "kernel/pacer.h"
@@ -61,7 +62,7 @@ TEST(ExamplesTest, TheRingLabKeepsToTheWallClockAtSpeedOne)
     double simulated = 0, wall = 0;
     for (int i = 0; i < 30; ++i) {
         std::this_thread::sleep_for(milliseconds(100));
-        simulationCall([&] { simulated = simulatorInstance.load()->time() * 1e-9; });
+        simulationCall([&] { simulated = C_Simulator::running()->time() * 1e-9; });
         wall = duration<double>(steady_clock::now() - start).count();
         ASSERT_LE(simulated, wall + 0.005) << "ahead of the wall clock after " << wall << " s";
     }

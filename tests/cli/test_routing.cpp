@@ -96,6 +96,7 @@ struct Deletion {
     const char* survivor;
     const char* lostNetwork;
 };
+void PrintTo(const Deletion& d, std::ostream* os) { *os << d.router; }
 
 class RipLabDeletion : public RoutingScript, public ::testing::WithParamInterface<Deletion> {};
 

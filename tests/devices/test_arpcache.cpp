@@ -22,7 +22,7 @@ MacAddress mac(int n)
 class ArpCacheTest : public ::testing::Test {
 protected:
     NetworkBench bench;
-    C_ArpCache cache{ARP_CACHE_CAPACITY};
+    C_ArpCache cache{bench.events(), ARP_CACHE_CAPACITY};
 };
 
 TEST_F(ArpCacheTest, RingStartsAtSlotOneAndWrapsOverValidEntries)

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <type_traits>
 
 #include "support/macsupport.h"
 #include "net/c_arpcache.h"
@@ -72,7 +74,14 @@ std::vector<std::string> logFrom(NetworkBench& bench, const std::string& from)
 template <class Middle>
 class PingAcross : public ::testing::Test {};
 using Middles = ::testing::Types<C_Hub, C_Switch>;
-TYPED_TEST_SUITE(PingAcross, Middles);
+struct MiddleName {
+    template <class Middle>
+    static std::string GetName(int)
+    {
+        return std::is_same_v<Middle, C_Hub> ? "Hub" : "Switch";
+    }
+};
+TYPED_TEST_SUITE(PingAcross, Middles, MiddleName);
 
 TYPED_TEST(PingAcross, ThreeAnsweredEchoesOneSecondApart)
 {
@@ -120,6 +129,7 @@ struct PingCase {
     int times;
     double endsBy;                      // the prompt is printed before this time
 };
+void PrintTo(const PingCase& c, std::ostream* os) { *os << c.name; }
 
 class PingOutcome : public ::testing::TestWithParam<PingCase> {};
 
@@ -508,6 +518,7 @@ struct NoGatewayCase {
     const char* name;
     std::vector<IpAddress> gateways;  // given in turn; the last is 0.0.0.0
 };
+void PrintTo(const NoGatewayCase& c, std::ostream* os) { *os << c.name; }
 
 class HostWithoutGateway : public ::testing::TestWithParam<NoGatewayCase> {};
 
@@ -569,6 +580,7 @@ struct AddressChange {
     IpAddress ip, mask;
     IpAddress peer;  // B's new address, pinged afterwards
 };
+void PrintTo(const AddressChange& c, std::ostream* os) { *os << c.name; }
 
 class LinkedAddressChange : public ::testing::TestWithParam<AddressChange> {};
 

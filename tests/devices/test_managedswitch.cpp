@@ -6,7 +6,6 @@
 
 #include "support/macsupport.h"
 #include "devices/c_managedswitch.h"
-#include "net/repaintnotifier.h"
 #include "net/wakeup.h"
 #include "devices/c_servicestp.h"
 #include "support/bpduprobe.h"
@@ -229,18 +228,12 @@ TEST(MSwitchRepaintTest, EveryAdvanceRequestsOneRepaint)
     NetworkBench bench;
     C_ManagedSwitch& sw = bench.add<C_ManagedSwitch>("M");
     sw.addInterfaces("0000000000ee", 1);
-    std::vector<std::array<long, 3>> posted;
-    setRepaintNotifier([&](int message, long w, long l) { posted.push_back({message, w, l}); });
-    repaintRequested = 0;
+    bench.events().repaints = 0;
     sw.advanceState(false);
     sw.advanceState(true);
     sw.bridgeState = STP_FORWARDING;
     sw.advanceState(false);  // nothing changes, still a request
-    setRepaintNotifier({});
-    EXPECT_EQ(repaintRequested.load(), 1);
-    ASSERT_EQ(posted.size(), 3u);
-    for (const auto& m : posted)
-        EXPECT_EQ(m, (std::array<long, 3>{1026, 0, 0}));
+    EXPECT_EQ(bench.events().repaints, 3);
 }
 
 // --- spanning-tree scenarios ---------------------------------------------------
@@ -373,6 +366,8 @@ TEST_P(RingCutTest, AfterTheResetTheRemainingLinksAllForward)
 }
 
 // Link 0 is A - B, link 1 is B - C (the blocked one), link 2 is C - A.
-INSTANTIATE_TEST_SUITE_P(EachLink, RingCutTest, ::testing::Values(0, 1, 2));
+const char* const RING_LINKS[] = {"AB", "BCBlocked", "CA"};
+INSTANTIATE_TEST_SUITE_P(EachLink, RingCutTest, ::testing::Values(0, 1, 2),
+                         [](const auto& row) { return std::string(RING_LINKS[row.param]); });
 
 }  // namespace

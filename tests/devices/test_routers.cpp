@@ -163,6 +163,7 @@ struct InjectCase {
     std::vector<std::string> logged;     // each exactly once
     std::vector<std::string> notLogged;
 };
+void PrintTo(const InjectCase& c, std::ostream* os) { *os << c.name; }
 
 class RouterInjected : public ::testing::TestWithParam<InjectCase> {};
 

@@ -169,10 +169,12 @@ INSTANTIATE_TEST_SUITE_P(FourthBridge, TwoLoops, ::testing::Values(false, true),
 // A settled ring of three; one bridge gets a new MAC. The tree is then the
 // one a lab built with that MAC from the start settles to.
 struct NewMac {
+    const char* name;
     int bridge;
     const char* mac;
     int root;
 };
+void PrintTo(const NewMac& c, std::ostream* os) { *os << c.name; }
 class BridgeMac : public StpLab, public ::testing::WithParamInterface<NewMac> {};
 
 TEST_P(BridgeMac, TheTreeFollowsANewBridgeMac)
@@ -199,9 +201,10 @@ TEST_P(BridgeMac, TheTreeFollowsANewBridgeMac)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ring, BridgeMac,
-                         ::testing::Values(NewMac{2, "000000000000", 2},  // a bridge becomes the root
-                                           NewMac{0, "0000000000ff", 1},  // the root gives way
-                                           NewMac{1, "0000000000fe", 0}));
+                         ::testing::Values(NewMac{"ABridgeBecomesTheRoot", 2, "000000000000", 2},
+                                           NewMac{"TheRootGivesWay", 0, "0000000000ff", 1},
+                                           NewMac{"TheRootStays", 1, "0000000000fe", 0}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // S1 - S2 - S3 - S4 - S5: the far end hears the root only through relays.
 TEST_F(StpLab, ALineOfFiveSettlesAndStaysSettled)
@@ -278,6 +281,7 @@ struct SameSegmentCase {
     const char* name;
     bool withRoot;  // a bridge with a smaller MAC behind port 2
 };
+void PrintTo(const SameSegmentCase& c, std::ostream* os) { *os << c.name; }
 
 class SameSegment : public StpLab, public ::testing::WithParamInterface<SameSegmentCase> {};
 
@@ -402,7 +406,8 @@ TEST_P(MaxAge, ABridgeStandsAsRootMaxAgeAfterTheLastHello)
 }
 
 // Silent while the bridge is forwarding, or from before it forwards.
-INSTANTIATE_TEST_SUITE_P(Silence, MaxAge, ::testing::Values(60.0, 90.0, 40.0));
+INSTANTIATE_TEST_SUITE_P(Silence, MaxAge, ::testing::Values(60.0, 90.0, 40.0),
+                         [](const auto& row) { return "SilentAfter" + std::to_string(int(row.param)) + "Seconds"; });
 
 // The ring of three of the ring lab; its root goes, cables first, as the
 // editor deletes it.

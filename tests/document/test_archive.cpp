@@ -31,6 +31,7 @@ struct LengthCase {
     std::size_t length;
     const char* prefix;
 };
+void PrintTo(const LengthCase& c, std::ostream* os) { *os << c.name; }
 
 class TextLength : public ::testing::TestWithParam<LengthCase> {};
 
@@ -116,6 +117,7 @@ struct BadCase {
     const char* bytes;
     const char* error;  // part of the message
 };
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 
 class BadObjectHeader : public ::testing::TestWithParam<BadCase> {};
 

@@ -65,6 +65,7 @@ struct GoldenCase {
     std::function<void(CKelvaranDoc&)> build;
     const char* contents;
 };
+void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.name; }
 
 const GoldenCase GOLDEN[] = {
     {"EmptyDocument", [](CKelvaranDoc&) {}, "00000000 0100 " PLACEHOLDER "0000"},
@@ -248,6 +249,7 @@ struct BadContents {
     std::function<std::vector<std::uint8_t>()> bytes;
     const char* error;  // part of the message
 };
+void PrintTo(const BadContents& c, std::ostream* os) { *os << c.name; }
 
 const char* const EMPTY = GOLDEN[0].contents;
 const char* const ROUTER = GOLDEN[3].contents;
@@ -563,6 +565,7 @@ struct SettingsCase {
     HostSettings host;
     RouterSettings router;
 };
+void PrintTo(const SettingsCase& c, std::ostream* os) { *os << c.name; }
 
 HostSettings withServices(std::int32_t bits, HostSettings h = everyService())
 {
@@ -644,6 +647,7 @@ struct BadSettings {
     const char* to;
     const char* error;
 };
+void PrintTo(const BadSettings& c, std::ostream* os) { *os << c.name; }
 
 const BadSettings BAD_SETTINGS[] = {
     {"NewerVersion", "0100 0200 01000000", "0200 0200 01000000", "version 2 is not supported"},
@@ -931,6 +935,7 @@ struct BadFile {
     std::function<void(DocumentFile&, const std::string&)> make;  // nothing made: no file
     const char* error;
 };
+void PrintTo(const BadFile& c, std::ostream* os) { *os << c.name; }
 
 class BadFileTest : public DocumentFile, public ::testing::WithParamInterface<BadFile> {
 public:

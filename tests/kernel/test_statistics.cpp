@@ -183,6 +183,7 @@ struct FatalCase {
     std::function<void(TestSimulation&)> act;
     const char* line;
 };
+void PrintTo(const FatalCase& c, std::ostream* os) { *os << c.name; }
 
 class StatisticsFatal : public ::testing::TestWithParam<FatalCase> {};
 

@@ -31,6 +31,7 @@ struct Row {
     const char* protocol;
     const char* summary;
 };
+void PrintTo(const Row& c, std::ostream* os) { *os << c.name; }
 
 class FrameSummaryTest : public ::testing::TestWithParam<Row> {};
 

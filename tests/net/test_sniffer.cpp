@@ -24,7 +24,7 @@ struct Observer : C_SnifferObserver {
 class SnifferTest : public ::testing::Test {
 protected:
     NetworkBench bench;  // the clock for the capture time
-    C_Sniffer sniffer;
+    C_Sniffer sniffer{SNIFFER_CAPACITY, &bench.sim};
     Observer observer;
     void SetUp() override
     {

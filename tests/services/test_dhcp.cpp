@@ -122,6 +122,7 @@ struct RenewalCase {
     const char* name;
     bool gateway, preferred, alternate, pool;
 };
+void PrintTo(const RenewalCase& c, std::ostream* os) { *os << c.name; }
 
 class DhcpRenewal : public Dhcp, public ::testing::WithParamInterface<RenewalCase> {};
 
@@ -202,6 +203,7 @@ struct PoolCase {
     ResultCode result;
     std::vector<IpAddress> given;  // the addresses of the next answers, then none
 };
+void PrintTo(const PoolCase& c, std::ostream* os) { *os << c.name; }
 
 class DhcpPoolRange : public ::testing::TestWithParam<PoolCase> {};
 

@@ -162,6 +162,7 @@ struct EntryCase {
     bool added;
     IpAddress mask;
 };
+void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.name; }
 
 class RipEntryRule : public Receiver, public ::testing::WithParamInterface<EntryCase> {};
 
@@ -426,6 +427,20 @@ TEST(RipFiveRouters, MetricsStayAtTheirHopCountsAndPingsNeverFail)
 
 // How the network at the far end goes away.
 enum class Loss { CableCut, Shutdown, RouterDeleted };
+void PrintTo(Loss loss, std::ostream* os)
+{
+    switch (loss) {
+    case Loss::CableCut:
+        *os << "CableCut";
+        break;
+    case Loss::Shutdown:
+        *os << "Shutdown";
+        break;
+    case Loss::RouterDeleted:
+        *os << "RouterDeleted";
+        break;
+    }
+}
 
 class RipLostNetwork : public ::testing::TestWithParam<Loss> {};
 
@@ -478,15 +493,6 @@ TEST_P(RipLostNetwork, CountsToSixteenAndIsFlushedEverywhereWithinFifteenMinutes
 }
 
 INSTANTIATE_TEST_SUITE_P(Losses, RipLostNetwork, ::testing::Values(Loss::CableCut, Loss::Shutdown, Loss::RouterDeleted),
-                         [](const auto& info) {
-                             switch (info.param) {
-                             case Loss::CableCut:
-                                 return std::string("CableCut");
-                             case Loss::Shutdown:
-                                 return std::string("Shutdown");
-                             default:
-                                 return std::string("RouterDeleted");
-                             }
-                         });
+                         [](const auto& row) { return ::testing::PrintToString(row.param); });
 
 }  // namespace

@@ -168,6 +168,7 @@ struct IncomingCase {
     int protocol;
     const char* logLine;  // written by B
 };
+void PrintTo(const IncomingCase& c, std::ostream* os) { *os << c.name; }
 
 class IncomingIp : public ServicesTest, public ::testing::WithParamInterface<IncomingCase> {};
 

@@ -68,7 +68,10 @@ public:
 
 class BpduProbe : public C_Device {
 public:
-    BpduProbe(const std::string& name, MacAddress mac) : C_Device(name) { addInterface(mac); }
+    BpduProbe(C_ModelEvents& events, const std::string& name, MacAddress mac) : C_Device(events, name)
+    {
+        addInterface(mac);
+    }
     int addInterface(MacAddress mac) override { return appendInterface<C_InterfaceProbe>(mac); }
     bool isOwnAddress(IpAddress) const override { return false; }
     void getInterfaceAddress(IpAddress&, int) const override {}

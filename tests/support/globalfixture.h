@@ -34,7 +34,6 @@ protected:
         pacer().clearStop();
         pacer().setPaused(false);
         pacer().setSpeed(Pacer::REAL_TIME);
-        setSimulatorInstance(nullptr);
         setLogDestination(LOG_TO_FILE);
         setLogListHold(0);
         logSink().setNotify(nullptr);

@@ -1,7 +1,9 @@
 #pragma once
 // Test bench for network scenarios: one simulation run unpaced from the
 // test's own stack, devices and cables built in code, and the event log
-// collected line by line.
+// collected line by line. The bench implements the model's channel: its
+// devices log into the event log's list with the bench's clock, repaints
+// are counted and frames go to the followers a test adds.
 //
 // When the bench ends it stops the run the way the application does (every
 // process sees the stop and passivates) and checks what a finished run must
@@ -27,6 +29,7 @@
 #endif
 
 #include "net/c_device.h"
+#include "net/c_modelevents.h"
 #include "net/logsink.h"
 #include "kernel/pacer.h"
 #include "kernel/simulationstate.h"
@@ -37,24 +40,56 @@
 
 namespace testing_support {
 
+// The bench's side of the channel.
+class BenchEvents : public C_ModelEvents {
+public:
+    explicit BenchEvents(CSimulation& simulation) : C_ModelEvents(simulation) {}
+
+    void repaint() override { ++repaints; }
+    void framePut(C_Connection& cable, int direction, const C_Packet& frame) override
+    {
+        for (C_FrameFollower* f : followers)
+            f->framePut(cable, direction, frame);
+    }
+    void frameCarried(C_Connection& cable, int direction, const C_Packet& frame) override
+    {
+        for (C_FrameFollower* f : followers)
+            f->frameCarried(cable, direction, frame);
+    }
+    void cableGone(C_Connection& cable) override
+    {
+        for (C_FrameFollower* f : followers)
+            f->cableGone(cable);
+    }
+
+    int repaints = 0;
+    // Not owned; forgotten before the bench's own cables go.
+    std::vector<C_FrameFollower*> followers;
+
+protected:
+    void logParts(std::initializer_list<std::string_view> parts, const IpAddress* address) override
+    {
+        writeLogLine(&simulation(), parts, address);
+    }
+};
+
 class NetworkBench {
 public:
-    NetworkBench() : sim(DBL_MAX, "network"), packetsBefore(C_Packet::alive())
+    NetworkBench() : sim(DBL_MAX, "network"), channel(sim), packetsBefore(C_Packet::alive())
     {
         setSimulationStopping(0);
         pacer().clearStop();
         pacer().setSpeed(Pacer::MAX_SPEED);
-        setSimulatorInstance(&sim);
         setLogDestination(LOG_TO_LIST);
         logSink().clear();
     }
     ~NetworkBench()
     {
         const std::string scheduled = endRun();
+        channel.followers.clear();
         connections.clear();
         devices.clear();
         const long leaked = C_Packet::alive() - packetsBefore;
-        setSimulatorInstance(nullptr);
         logSink().clear();
         pacer().setSpeed(Pacer::REAL_TIME);
         setSimulationStopping(0);
@@ -64,10 +99,11 @@ public:
     NetworkBench(const NetworkBench&) = delete;
     NetworkBench& operator=(const NetworkBench&) = delete;
 
+    // A device of the bench's simulation: D(events(), args...).
     template <class D, class... Args>
     D& add(Args&&... args)
     {
-        auto d = std::make_unique<D>(std::forward<Args>(args)...);
+        auto d = std::make_unique<D>(channel, std::forward<Args>(args)...);
         D& ref = *d;
         devices.push_back(std::move(d));
         return ref;
@@ -143,6 +179,9 @@ public:
     }
     bool logged(const std::string& message) { return count(message) > 0; }
 
+    // The channel the bench's devices and cables report through.
+    BenchEvents& events() { return channel; }
+
     TestSimulation sim;
 
 private:
@@ -173,6 +212,7 @@ private:
 #endif
     }
 
+    BenchEvents channel;
     long packetsBefore;
     std::vector<std::unique_ptr<C_Connection>> connections;
     std::vector<std::unique_ptr<C_Device>> devices;

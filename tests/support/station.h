@@ -40,7 +40,10 @@ public:
 
 class Station : public C_Device {
 public:
-    Station(const std::string& name, MacAddress mac) : C_Device(name) { addInterface(mac); }
+    Station(C_ModelEvents& events, const std::string& name, MacAddress mac) : C_Device(events, name)
+    {
+        addInterface(mac);
+    }
     int addInterface(MacAddress mac) override { return appendInterface<C_InterfaceStation>(mac); }
     bool isOwnAddress(IpAddress) const override { return false; }
     void getInterfaceAddress(IpAddress&, int) const override {}

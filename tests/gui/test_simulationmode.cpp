@@ -250,4 +250,4 @@ private slots:
 };
 GUI_TEST(SimulationModeTest);
 
-#include "simulationmode_test.moc"
+#include "test_simulationmode.moc"

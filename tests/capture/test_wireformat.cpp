@@ -141,6 +141,7 @@ struct Golden {
     std::function<Frame()> model;
     const char* wire;  // hex
 };
+void PrintTo(const Golden& c, std::ostream* os) { *os << c.name; }
 
 class WireGolden : public testing::TestWithParam<Golden> {};
 
@@ -263,6 +264,7 @@ struct Raw {
     int wireType;
     bool wholeFrame;  // the whole model frame is the payload, else what follows its header
 };
+void PrintTo(const Raw& c, std::ostream* os) { *os << c.name; }
 
 class WireRaw : public testing::TestWithParam<Raw> {};
 

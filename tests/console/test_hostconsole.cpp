@@ -73,6 +73,7 @@ struct Answer {
     const char* keys;
     const char* screen;  // from the typed line to the new prompt
 };
+void PrintTo(const Answer& c, std::ostream* os) { *os << c.name; }
 
 void noSetup(HostRig&) {}
 void gateway(HostRig& rig)
@@ -259,6 +260,7 @@ struct Refusal {
     const char* name;
     const char* line;
 };
+void PrintTo(const Refusal& c, std::ostream* os) { *os << c.name; }
 
 const Refusal REFUSALS[] = {
     {"Ping", "ping 10.0.0.2"},

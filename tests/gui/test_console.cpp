@@ -293,7 +293,7 @@ private slots:
 
     void outputFromAnotherThreadArrivesInOrder()
     {
-        C_ConsoleLink out(box);
+        C_ConsoleLink out(app->application().frontEndEvents(), box);
         box->setBusy(true);
         std::thread sim([&] {
             out.printRequest("Odpoved od 10.0.0.2: cas 0.1 ms ");
@@ -326,4 +326,4 @@ private slots:
 };
 GUI_TEST(ConsoleWindowTest);
 
-#include "console_test.moc"
+#include "test_console.moc"

@@ -703,4 +703,4 @@ private:
 };
 GUI_TEST(DialogsTest);
 
-#include "dialogs_test.moc"
+#include "test_dialogs.moc"

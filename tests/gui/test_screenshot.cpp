@@ -119,4 +119,4 @@ private slots:
 };
 GUI_TEST(ScreenshotTest);
 
-#include "screenshot_test.moc"
+#include "test_screenshot.moc"

@@ -621,4 +621,4 @@ private slots:
 };
 GUI_TEST(EditingTest);
 
-#include "editing_test.moc"
+#include "test_editing.moc"

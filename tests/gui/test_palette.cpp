@@ -183,4 +183,4 @@ private slots:
 };
 GUI_TEST(PaletteTest);
 
-#include "palette_test.moc"
+#include "test_palette.moc"

@@ -78,4 +78,4 @@ private slots:
 };
 GUI_TEST(SimulationShotTest);
 
-#include "simulationshot_test.moc"
+#include "test_simulationshot.moc"

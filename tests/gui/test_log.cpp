@@ -27,7 +27,7 @@ private slots:
         view.show();
         std::thread writer([] {
             for (int i = 0; i < 50; ++i)
-                writeLog("Hub_1 prijal ramec", std::to_string(i));
+                writeLogLine(nullptr, {"Hub_1 prijal ramec", " ", std::to_string(i)});
         });
         writer.join();
         QTRY_COMPARE(view.count(), 50);
@@ -39,10 +39,10 @@ private slots:
     void keepsTheNewestTailOfTheLog()
     {
         CKelvaranView view;
-        writeLog("oldest");
+        writeLogLine(nullptr, {"oldest"});
         QTRY_COMPARE(view.count(), 1);
         for (std::size_t i = 0; i < LOG_TAIL_LINES; ++i)
-            writeLog("Host_1 neodpovedam na ARP request", std::to_string(i));
+            writeLogLine(nullptr, {"Host_1 neodpovedam na ARP request", " ", std::to_string(i)});
         QTRY_VERIFY(view.count() > 0 && view.item(view.count() - 1)->text().endsWith(
                                             QString(" %1").arg(LOG_TAIL_LINES - 1)));
         QCOMPARE(view.count(), int(LOG_TAIL_LINES));
@@ -52,8 +52,8 @@ private slots:
     void saveWritesEveryLineWithCrLf()
     {
         CKelvaranView view;
-        writeLog("Start Simulator!");
-        writeLog("Switch ready!");
+        writeLogLine(nullptr, {"Start Simulator!"});
+        writeLogLine(nullptr, {"Switch ready!"});
         QTRY_COMPARE(view.count(), 2);
         QTemporaryDir dir;
         const QString path = view.saveLog(dir.path());
@@ -71,4 +71,4 @@ private slots:
 };
 GUI_TEST(LogViewTest);
 
-#include "log_test.moc"
+#include "test_log.moc"

@@ -225,4 +225,4 @@ private slots:
 };
 GUI_TEST(ScenarioTest);
 
-#include "scenario_test.moc"
+#include "test_scenario.moc"

@@ -36,6 +36,7 @@ struct EnterCase {
     std::string shown;
     std::optional<Call> call;
 };
+void PrintTo(const EnterCase& c, std::ostream* os) { *os << c.name; }
 
 const EnterCase ENTER_CASES[] = {
     {"LastWordAmbiguous", PRIV, "show interface",
@@ -116,6 +117,7 @@ struct TabCase {
     const char* line;
     std::string shown;
 };
+void PrintTo(const TabCase& c, std::ostream* os) { *os << c.name; }
 
 const TabCase TAB_CASES[] = {
     {"CompletesWord", PRIV, "sh", "Router#show "},
@@ -164,6 +166,7 @@ struct HelpCase {
     const char* line;
     std::string shown;
 };
+void PrintTo(const HelpCase& c, std::ostream* os) { *os << c.name; }
 
 const HelpCase HELP_CASES[] = {
     {"EmptyLineListsRoot", USER, "",

@@ -357,4 +357,4 @@ private slots:
 };
 GUI_TEST(WorkspaceTest);
 
-#include "workspace_test.moc"
+#include "test_workspace.moc"

@@ -9,6 +9,7 @@
 
 #include <gmock/gmock.h>
 
+#include "net/c_modelevents.h"
 #include "support/globalfixture.h"
 
 namespace {
@@ -16,6 +17,25 @@ namespace {
 using ::testing::ElementsAre;
 
 using WriteLog = GlobalState;
+
+// A line written where no simulation exists (the application's own lines).
+void writeLog(std::string_view text)
+{
+    writeLogLine(nullptr, {text});
+}
+
+// The model's channel as its implementations write: to the writer, with the
+// clock of their simulation.
+class WriterChannel : public C_ModelEvents {
+public:
+    explicit WriterChannel(CSimulation& clock) : C_ModelEvents(clock) {}
+
+protected:
+    void logParts(std::initializer_list<std::string_view> parts, const IpAddress* address) override
+    {
+        writeLogLine(&simulation(), parts, address);
+    }
+};
 
 std::vector<std::string> listLines()
 {
@@ -28,9 +48,7 @@ TEST_F(WriteLog, StampIsNoneWithoutASimulation)
     writeLog("Start Simulator!");
     {
         FixedClock sim(1.5e9);
-        setSimulatorInstance(&sim);
-        writeLog("Load process STARTED!");
-        setSimulatorInstance(nullptr);
+        WriterChannel(sim).writeLog("Load process STARTED!");
     }
     writeLog("after");
     EXPECT_THAT(listLines(), ElementsAre("[ none ] Start Simulator!", "[00:00:01.500000000] Load process STARTED!",
@@ -40,11 +58,13 @@ TEST_F(WriteLog, StampIsNoneWithoutASimulation)
 TEST_F(WriteLog, ConvenienceForms)
 {
     setLogDestination(LOG_TO_LIST);
-    writeLog(std::string("PC1 text object"));
-    writeLog("PC1", " zaciatok");
-    writeLog("PC1 adresa", IpAddress(192, 168, 1, 254));
-    EXPECT_THAT(listLines(),
-                ElementsAre("[ none ] PC1 text object", "[ none ] PC1  zaciatok", "[ none ] PC1 adresa 192.168.1.254"));
+    FixedClock sim;
+    WriterChannel channel(sim);
+    channel.writeLog(std::string("PC1 text object"));
+    channel.writeLog("PC1", " zaciatok");
+    channel.writeLog("PC1 adresa", IpAddress(192, 168, 1, 254));
+    EXPECT_THAT(listLines(), ElementsAre("[00:00:00.000000000] PC1 text object", "[00:00:00.000000000] PC1  zaciatok",
+                                         "[00:00:00.000000000] PC1 adresa 192.168.1.254"));
 }
 
 TEST_F(WriteLog, LongLinesAreKeptWhole)
@@ -238,7 +258,7 @@ TEST_F(WriteLog, ListKeepsTheNewestTailOfTheLog)
     setLogDestination(LOG_TO_LIST);
     const std::size_t extra = 7;
     for (std::size_t i = 0; i < LOG_TAIL_LINES + extra; ++i)
-        writeLog("Host_1 neodpovedam na ARP request", std::to_string(i));
+        writeLogLine(nullptr, {"Host_1 neodpovedam na ARP request", " ", std::to_string(i)});
     const std::vector<std::string> lines = logSink().drain();
     ASSERT_EQ(lines.size(), LOG_TAIL_LINES);
     EXPECT_EQ(lines.front(), "[ none ] Host_1 neodpovedam na ARP request " + std::to_string(extra));
@@ -249,10 +269,9 @@ TEST_F(WriteLog, JoinedPartsMakeOneLine)
 {
     setLogDestination(LOG_TO_LIST);
     FixedClock sim(59 * 6e10 + 59e9 + 999999999.5);
-    setSimulatorInstance(&sim);
-    writeLogJoined({"PC1", " poslal ziadost o MAC pre IP: "}, IpAddress(10, 0, 0, 2));
-    writeLogJoined({"PC1", " ARP response poslany"});
-    setSimulatorInstance(nullptr);
+    WriterChannel channel(sim);
+    channel.writeLogJoined({"PC1", " poslal ziadost o MAC pre IP: "}, IpAddress(10, 0, 0, 2));
+    channel.writeLogJoined({"PC1", " ARP response poslany"});
     EXPECT_THAT(listLines(), ElementsAre("[01:00:00.000000000] PC1 poslal ziadost o MAC pre IP:  10.0.0.2",
                                          "[01:00:00.000000000] PC1 ARP response poslany"));
 }

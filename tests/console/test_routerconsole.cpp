@@ -24,6 +24,7 @@ struct ModeWalk {
     const char* name;
     std::vector<ModeStep> steps;
 };
+void PrintTo(const ModeWalk& c, std::ostream* os) { *os << c.name; }
 
 const ModeWalk MODE_WALKS[] = {
     {"UpAndDownThroughInterfaceMode",
@@ -103,6 +104,7 @@ struct FixedAnswer {
     const char* line;
     const char* output;
 };
+void PrintTo(const FixedAnswer& c, std::ostream* os) { *os << c.name; }
 
 const FixedAnswer FIXED_ANSWERS[] = {
     {"ShowVersion", "", "show version", "Nothing To Do!!!  :)\r\n"},
@@ -177,6 +179,7 @@ struct AddressCase {
     IpAddress address;
     IpAddress mask;
 };
+void PrintTo(const AddressCase& c, std::ostream* os) { *os << c.name; }
 
 const AddressCase ADDRESS_CASES[] = {
     {"Accepted", "ip address 10.0.0.1 255.0.0.0", "\r\n", ip(10, 0, 0, 1), ip(255, 0, 0, 0)},
@@ -236,6 +239,7 @@ struct RouteCase {
     // The routing table afterwards (the connected route included).
     std::string table;
 };
+void PrintTo(const RouteCase& c, std::ostream* os) { *os << c.name; }
 
 const RouteCase ROUTE_CASES[] = {
     {"ViaGateway", "ip route 10.0.0.0 255.0.0.0 192.168.1.2", "\r\n",

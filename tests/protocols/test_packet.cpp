@@ -150,6 +150,7 @@ struct LimitCase {
     int limit;
     bool accepted;
 };
+static void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
 
 class PacketLimits : public testing::TestWithParam<LimitCase> {};
 

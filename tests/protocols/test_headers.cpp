@@ -28,6 +28,7 @@ struct Golden {
     std::function<bool(C_Packet&)> emit;
     Bytes expected;  // packet content after it
 };
+void PrintTo(const Golden& c, std::ostream* os) { *os << c.name; }
 
 class HeaderGolden : public testing::TestWithParam<Golden> {};
 
@@ -181,6 +182,7 @@ struct Layer {
     std::function<bool(C_Packet&)> encapsulate;
     std::function<bool(C_Packet&)> decapsulate;
 };
+void PrintTo(const Layer& c, std::ostream* os) { *os << c.name; }
 
 const Layer LAYERS[] = {
     {"Ethernet", 40, 1460, [](C_Packet& p) { return C_ProtEthernet::encapsulate(p, "ffffffffffff", "00a0c9123456", ETHERTYPE_IP); },

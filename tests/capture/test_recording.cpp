@@ -1,5 +1,5 @@
-// Recording cables into pcapng files, the frame observer of the cable, and
-// saving a sniffer.
+// Recording cables into pcapng files, the frames a cable reports to its
+// channel, and saving a sniffer.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -35,6 +35,7 @@ protected:
         dir = fs::temp_directory_path() / ("kelvaran-capture-" + std::to_string(::getpid()) + "-" +
                                            testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir);
+        bench.events().followers.push_back(&recorder);
     }
     ~RecordingTest() override { fs::remove_all(dir); }
     std::string file(const char* name) const { return (dir / name).string(); }
@@ -48,7 +49,7 @@ protected:
     Station& a = bench.add<Station>("A", MAC_A);
     Station& b = bench.add<Station>("B", MAC_B);
     C_Connection& cable = bench.connect(a.getInterface(0), b.getInterface(0));
-    C_CaptureRecorder recorder;
+    C_CaptureRecorder recorder{bench.events()};
 };
 
 TEST_F(RecordingTest, BothDirectionsWithTheirSimulatedTimesAndNames)
@@ -236,39 +237,51 @@ TEST_F(RecordingTest, AWriteErrorStopsTheRecordingAndKeepsWhatWasWritten)
     EXPECT_LT(f.of(EPB).size(), std::size_t(sent));
 }
 
-struct TestObserver : C_FrameObserver {
-    std::vector<std::pair<int, double>> frames;
-    int gone = 0;
-    void frameCarried(C_Connection&, int direction, const C_Packet&, double time) override
+// What the cable tells its channel, in order: put (P), carried (C), gone (G),
+// each with its direction and simulated time.
+struct TestFollower : C_FrameFollower {
+    explicit TestFollower(NetworkBench& bench) : bench(bench) {}
+    void framePut(C_Connection& c, int direction, const C_Packet&) override { note(c, 'P', direction); }
+    void frameCarried(C_Connection& c, int direction, const C_Packet&) override { note(c, 'C', direction); }
+    void cableGone(C_Connection& c) override { note(c, 'G', -1); }
+    void note(const C_Connection& c, char what, int direction)
     {
-        frames.emplace_back(direction, time);
+        events.push_back({&c, what, direction, bench.now()});
     }
-    void connectionGone(C_Connection&) override { ++gone; }
+    struct Event {
+        const C_Connection* cable;
+        char what;
+        int direction;
+        double time;
+    };
+    NetworkBench& bench;
+    std::vector<Event> events;
 };
 
-TEST_F(RecordingTest, FrameObserverHearsEveryDeliveredFrameUntilRemoved)
+TEST_F(RecordingTest, TheChannelHearsEveryFramePutAndCarriedAndTheCableGoing)
 {
-    TestObserver o;
-    cable.addFrameObserver(&o);
-    cable.addFrameObserver(&o);  // once only
+    TestFollower o(bench);
+    bench.events().followers.push_back(&o);
     a.send(MAC_B);
     bench.runUntil(1000.0);
     b.send(MAC_A);
     bench.runUntil(2000.0);
-    ASSERT_EQ(o.frames.size(), 2u);
-    EXPECT_EQ(o.frames[0].first, 0);
-    EXPECT_DOUBLE_EQ(o.frames[0].second, b.received()[0].time);
-    EXPECT_EQ(o.frames[1].first, 1);
-    cable.removeFrameObserver(&o);
-    a.send(MAC_B);
-    bench.runUntil(3000.0);
-    EXPECT_EQ(o.frames.size(), 2u);
+    ASSERT_EQ(o.events.size(), 4u);
+    const std::string order{o.events[0].what, o.events[1].what, o.events[2].what, o.events[3].what};
+    EXPECT_EQ(order, "PCPC");
+    for (const auto& e : o.events)
+        EXPECT_EQ(e.cable, &cable);
+    EXPECT_EQ(o.events[0].direction, 0);
+    EXPECT_EQ(o.events[1].direction, 0);
+    EXPECT_LT(o.events[0].time, o.events[1].time);  // put before it crossed
+    EXPECT_DOUBLE_EQ(o.events[1].time, b.received()[0].time);
+    EXPECT_EQ(o.events[2].direction, 1);
+    EXPECT_EQ(o.events[3].direction, 1);
 
-    TestObserver last;
-    cable.addFrameObserver(&last);
     bench.disconnect(cable);
-    EXPECT_EQ(last.gone, 1);
-    EXPECT_EQ(o.gone, 0);
+    ASSERT_EQ(o.events.size(), 5u);
+    EXPECT_EQ(o.events[4].what, 'G');
+    EXPECT_EQ(o.events[4].cable, &cable);
 }
 
 TEST_F(RecordingTest, SavingTheSnifferWritesItsFramesOldestFirst)

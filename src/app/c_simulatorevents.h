@@ -1,0 +1,36 @@
+#pragma once
+// The application core's side of the model's channel (c_modelevents.h), one
+// per simulator: log lines go to the event log's writer stamped with the
+// simulation's time (the front ends drain them from its list), repaints to
+// the hook the application installs (which queues them to the front end),
+// frames to the frame stepper's listener and to the capture recorder.
+#include <functional>
+
+#include "net/c_modelevents.h"
+
+class C_CaptureRecorder;
+class C_FrameEvents;
+
+class C_SimulatorEvents : public C_ModelEvents {
+public:
+    C_SimulatorEvents(CSimulation& simulation, C_FrameEvents& frames, C_CaptureRecorder& captures)
+        : C_ModelEvents(simulation), frames(frames), captures(captures)
+    {
+    }
+
+    // Set before the simulation runs; called on the simulation thread, so
+    // it must only queue.
+    std::function<void()> onRepaint;
+
+    void repaint() override;
+    void framePut(C_Connection& cable, int direction, const C_Packet& frame) override;
+    void frameCarried(C_Connection& cable, int direction, const C_Packet& frame) override;
+    void cableGone(C_Connection& cable) override;
+
+protected:
+    void logParts(std::initializer_list<std::string_view> parts, const IpAddress* address) override;
+
+private:
+    C_FrameEvents& frames;
+    C_CaptureRecorder& captures;
+};

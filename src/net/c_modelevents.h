@@ -1,0 +1,79 @@
+#pragma once
+// The model's one channel to the outside world, one per simulation. A
+// device is given it when it is made; its interfaces, services and
+// processes reach it through the device, a cable through its first end. The
+// model finds its simulation (the clock, the owner of its processes) here
+// as well: no model code reads a process-wide global for either.
+//
+// What goes through it: the event log, repaints of port states, and the
+// frames cables carry (captures, stepping). A device's console output goes
+// to the console attached to the device (C_Device::setConsole), which the
+// same outside world provides.
+//
+// Every call comes from the simulation thread. An implementation must not
+// block and must not activate, hold or passivate: the application core
+// queues what a front end needs and delivers it on the front end's thread;
+// a test bench records it.
+#include <initializer_list>
+#include <string_view>
+
+#include "base/ipaddress.h"
+
+class CSimulation;
+class C_Connection;
+class C_Packet;
+
+// The frame part of the channel, on its own so that a party that follows
+// frames (the recordings of captures) can be handed them by whatever
+// implements the channel. `direction` is 0 from the cable's first end to
+// its second, 1 back. None may keep or change the frame, nor destroy the
+// cable.
+class C_FrameFollower {
+public:
+    virtual ~C_FrameFollower() = default;
+    // The sending side hands the frame to the cable, before it crosses.
+    virtual void framePut(C_Connection& /*cable*/, int /*direction*/, const C_Packet& /*frame*/) {}
+    // The frame has crossed and reaches the far interface.
+    virtual void frameCarried(C_Connection& /*cable*/, int /*direction*/, const C_Packet& /*frame*/) {}
+    // The cable is being destroyed.
+    virtual void cableGone(C_Connection& /*cable*/) {}
+};
+
+class C_ModelEvents : public C_FrameFollower {
+public:
+    explicit C_ModelEvents(CSimulation& simulation) : sim(&simulation) {}
+    ~C_ModelEvents() override = default;
+    C_ModelEvents(const C_ModelEvents&) = delete;
+    C_ModelEvents& operator=(const C_ModelEvents&) = delete;
+
+    CSimulation& simulation() const { return *sim; }
+
+    // One line of the event log: "[" + the simulation's time + "] " + text.
+    void writeLog(std::string_view text) { logParts({text}, nullptr); }
+    // The two texts joined by one blank.
+    void writeLog(std::string_view text, std::string_view more) { logParts({text, " ", more}, nullptr); }
+    // "%s %d.%d.%d.%d": the text, a blank and the address.
+    void writeLog(std::string_view text, IpAddress address) { logParts({text}, &address); }
+    // The parts one after the other as one line, without joining them first;
+    // with an address, " %d.%d.%d.%d" after them.
+    void writeLogJoined(std::initializer_list<std::string_view> parts) { logParts(parts, nullptr); }
+    void writeLogJoined(std::initializer_list<std::string_view> parts, IpAddress address)
+    {
+        logParts(parts, &address);
+    }
+
+    // A device's port states changed (the managed switch's port colours).
+    virtual void repaint() {}
+
+    // Frames on cables: the C_FrameFollower operations, called by every
+    // cable of the simulation for every frame (keep them cheap while no
+    // one follows frames).
+
+protected:
+    // The line of writeLog: the implementation stamps it with the
+    // simulation's time (or drops it). Hot: keep it cheap.
+    virtual void logParts(std::initializer_list<std::string_view> parts, const IpAddress* address) = 0;
+
+private:
+    CSimulation* sim;
+};
