@@ -10,10 +10,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     HttpConfiguration config;
-    if (HttpConfiguration::decode(std::span<const std::uint8_t>(data, size), config) != 0)
+    if (HttpConfiguration::decode(std::span<const std::uint8_t>(data, size), config) != ResultCode::Ok)
         return 0;
     HttpConfiguration again;
-    if (HttpConfiguration::decode(config.encode(), again) != 0 || again.encode() != config.encode())
+    if (HttpConfiguration::decode(config.encode(), again) != ResultCode::Ok || again.encode() != config.encode())
         std::abort();
     return 0;
 }
