@@ -232,7 +232,7 @@ const Golden GOLDENS[] = {
                "0180c20000000a00000000020007424203000000800000000000000000000000000000000000000000000000000000000000"
                    "00000000000000000000"}};
 INSTANTIATE_TEST_SUITE_P(Protocols, WireGolden, testing::ValuesIn(GOLDENS),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // Damaged frames of every protocol (cut short, bytes changed) still give a
 // whole frame and read nothing outside their bytes (checked under the
@@ -306,6 +306,6 @@ INSTANTIATE_TEST_SUITE_P(
         Raw{"TruncatedArpIsRaw", [] { return ethernet(payload({1, 0, 0, 0}), MAC_B, MAC_A, ETHERTYPE_ARP); },
             WIRE_ETHERTYPE_RAW, true},
         Raw{"ShorterThanTheHeaderIsRaw", [] { return payload({1, 2, 3, 4, 5}); }, WIRE_ETHERTYPE_RAW, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

@@ -556,7 +556,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "connect Managed_switch_7 Managed_switch_3", "connect Host_8 Managed_switch_7", "wait 100"},
                  "Host_8",
                  "192.168.1.4"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 // The bridge identity follows `mac`: the lab then settles as if it had
 // been built with that MAC.

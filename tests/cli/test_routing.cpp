@@ -120,7 +120,7 @@ TEST_P(RipLabDeletion, NetworksBehindADeletedRouterAreFlushedWithinFifteenMinute
 INSTANTIATE_TEST_SUITE_P(Lab, RipLabDeletion,
                          ::testing::Values(Deletion{"Router_3", "Router_1", "192.168.3.0"},
                                            Deletion{"Router_2", "Router_1", "192.168.3.0"}),
-                         [](const auto& info) { return std::string(info.param.router); });
+                         [](const auto& row) { return std::string(row.param.router); });
 
 // Host_1 (192.168.1.10) - Router_3 - Router_4 - Host_2 (192.168.3.10); the
 // link between the routers is 192.168.12.0/24.

@@ -160,7 +160,7 @@ TEST_P(HostAnswers, ScreenText)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HostAnswers, testing::ValuesIn(ANSWERS),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // The host tree holds only the host's codes; any other code is refused.
 TEST(HostConsole, UnknownCode)
@@ -287,7 +287,7 @@ TEST_P(HostRefusals, ConsoleStaysFree)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HostRefusals, testing::ValuesIn(REFUSALS),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // --- exit ---------------------------------------------------------------------
 

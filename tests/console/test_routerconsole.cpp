@@ -74,7 +74,7 @@ TEST_P(RouterModes, PromptAndModeAfterEachStep)
 }
 
 INSTANTIATE_TEST_SUITE_P(Walks, RouterModes, testing::ValuesIn(MODE_WALKS),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(RouterConsole, ModeChangeTextsOnTheScreen)
 {
@@ -136,7 +136,7 @@ TEST_P(RouterFixedAnswers, OutputBetweenLineAndPrompt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, RouterFixedAnswers, testing::ValuesIn(FIXED_ANSWERS),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // --- interface configuration ------------------------------------------------
 
@@ -217,7 +217,7 @@ TEST_P(RouterAddresses, OnTheSelectedInterface)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, RouterAddresses, testing::ValuesIn(ADDRESS_CASES),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(RouterInterfaces, RemovingTheAddressTakesTheConnectedRoute)
 {
@@ -302,7 +302,7 @@ TEST_P(RouterStaticRoutes, AddedOrRefused)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, RouterStaticRoutes, testing::ValuesIn(ROUTE_CASES),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // Removal, with two static routes present.
 const std::string BOTH = std::string(CONNECTED) +
@@ -343,7 +343,7 @@ TEST_P(RouterRemoveRoutes, RemovedOrRefused)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, RouterRemoveRoutes, testing::ValuesIn(REMOVE_CASES),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(RouterStaticRoutes, RemovingFromAnEmptyTable)
 {

@@ -88,6 +88,6 @@ INSTANTIATE_TEST_SUITE_P(
         ArpCase{"RouterProxiesSilently", true, ARP_REQUEST, BEHIND, {}, 1, true},
         ArpCase{"RouterIgnoresItsOwnWire", true, ARP_REQUEST, NEIGHBOUR, {}, 0, true},
         ArpCase{"RouterIgnoresAnUnknownOperation", true, UNKNOWN_OPERATION, OWN, {}, 0, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

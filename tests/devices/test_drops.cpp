@@ -147,6 +147,6 @@ INSTANTIATE_TEST_SUITE_P(
                      n.a.setConsole(nullptr);
                  },
                  DropReason::ArpTimeout}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

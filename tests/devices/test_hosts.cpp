@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
                  " \r\n Ping request could not find host 255.255.255.255.\r\n Please check the name and try again.! "
                  "\r\nPC>",
                  {"A Posiela ICMP paket"}, 0, 1.0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(HostPing, SilentTargetTimesOutAfterExactlyTheTimeout)
 {
@@ -548,7 +548,7 @@ TEST_P(HostWithoutGateway, PingToAnotherNetworkIsUnreachableAtOnce)
 INSTANTIATE_TEST_SUITE_P(Host, HostWithoutGateway,
                          ::testing::Values(NoGatewayCase{"NeverHadOne", {IpAddress()}},
                                            NoGatewayCase{"Cleared", {ip(10, 0, 0, 254), IpAddress()}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // A gateway given before the cable: the link still brings the connected
 // route, so clearing the gateway later leaves the own network reachable.
@@ -608,7 +608,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(AddressChange{"NewNetwork", ip(10, 0, 1, 1), MASK_24, ip(10, 0, 1, 2)},
                       AddressChange{"WiderMask", IP_A, ip(255, 255, 0, 0), ip(10, 0, 7, 2)},
                       AddressChange{"NarrowerMask", IP_A, ip(255, 255, 255, 128), IP_B}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 // Readdressed while the cable was out: the old network's route does not
 // come back with the cable.

@@ -386,7 +386,7 @@ TEST_P(SwitchAgeing, AnEntryGoesThreeHundredSecondsAfterItsLastFrame)
 INSTANTIATE_TEST_SUITE_P(Switch, SwitchAgeing,
                          ::testing::Values(AgeingCase{"NeverRefreshed", 0, 300}, AgeingCase{"RefreshedAt200", 200, 500},
                                            AgeingCase{"RefreshedAt299", 299, 599}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(SwitchTest, FullTableEvictsTheEarliestLearned)
 {

@@ -212,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"R0 prisiel paket s nedefinovanym protokolom na sietovej vrstve ! "}, {FORWARDED}},
         InjectCase{"UdpForTheRouterOnAPassiveInterfaceNeverReachesUdp", IP_PROTOCOL_UDP, ip(192, 168, 0, 1), 64, {},
                    {"R0 prisiel UDP paket na port: '9', pre ktory nie je registrovana aplikacna sluzba! "}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(RouterForwarding, UdpForTheRouterOnAnActiveInterfaceReachesUdp)
 {

@@ -164,7 +164,7 @@ TEST_P(TwoLoops, SettleWithOneBlockedPortPerLoopAndNoStorm)
 }
 
 INSTANTIATE_TEST_SUITE_P(FourthBridge, TwoLoops, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "CabledLater" : "CabledAtStart"; });
+                         [](const auto& row) { return row.param ? "CabledLater" : "CabledAtStart"; });
 
 // A settled ring of three; one bridge gets a new MAC. The tree is then the
 // one a lab built with that MAC from the start settles to.
@@ -313,7 +313,7 @@ TEST_P(SameSegment, TheLowerPortStaysDesignatedTheOtherBlocks)
 INSTANTIATE_TEST_SUITE_P(Bridge, SameSegment,
                          ::testing::Values(SameSegmentCase{"AtTheRoot", false},
                                            SameSegmentCase{"BelowTheRoot", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // --- ports cabled after the tree settled -------------------------------------------
 

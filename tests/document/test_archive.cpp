@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(Archive, TextLength,
                                            LengthCase{"Word65533", 65533, "FF FDFF"},
                                            LengthCase{"Long65534", 65534, "FF FFFF FEFF0000"},
                                            LengthCase{"Long70000", 70000, "FF FFFF 70110100"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 class CountLength : public ::testing::TestWithParam<LengthCase> {};
 
@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Archive, CountLength,
                          ::testing::Values(LengthCase{"Zero", 0, "0000"}, LengthCase{"Short65534", 65534, "FEFF"},
                                            LengthCase{"Escaped65535", 65535, "FFFF FFFF0000"},
                                            LengthCase{"Escaped100000", 100000, "FFFF A0860100"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // Classes and objects share the numbering: CWSElement 1, its objects 2 and
 // 3, CWSConnection 4, its objects 5 and 6.
@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"EarlierObject", "FFFF 6400 0A00 'CWSElement' 0200", "reference to earlier object 2"},
                       BadCase{"BigObjectReference", "FFFF 6400 0A00 'CWSElement' FF7F 02000000", "earlier object"},
                       BadCase{"TruncatedTag", "FF", "truncated data"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 class BadValue : public ::testing::TestWithParam<BadCase> {};
 
@@ -176,6 +176,6 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"CountExceedsData", "0200 000000000000000000000000000000000000",
                               "element list count 2 exceeds the 18 bytes left"},
                       BadCase{"CountHuge", "FFFF FFFFFFFF", "count 4294967295 exceeds"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

@@ -149,7 +149,7 @@ TEST_P(Golden, StoresTheLayoutAndLoadsItBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Document, Golden, ::testing::ValuesIn(GOLDEN),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(Document, ClassHeaderAppearsOncePerClass)
 {
@@ -431,7 +431,7 @@ TEST_P(BadContentsTest, IsRefusedAndLeavesTheDocument)
 }
 
 INSTANTIATE_TEST_SUITE_P(Document, BadContentsTest, ::testing::ValuesIn(BAD_CONTENTS),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(Document, HighestCounterThatLeavesRoomIsAccepted)
 {
@@ -639,7 +639,7 @@ TEST_P(SettingsRoundTrip, LoadsBackWhatWasStored)
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, SettingsRoundTrip, ::testing::ValuesIn(SETTINGS_CASES),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 struct BadSettings {
     const char* name;
@@ -681,7 +681,7 @@ TEST_P(BadSettingsTest, IsRefusedAndLeavesTheSettings)
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, BadSettingsTest, ::testing::ValuesIn(BAD_SETTINGS),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(Settings, EveryTruncationIsRefused)
 {
@@ -1003,6 +1003,6 @@ INSTANTIATE_TEST_SUITE_P(
                                   p, bytesOf("00000000 0100 FFFF 6400 0A00 'CWSElement' 00000000 FFFFFFFF 00000000")), "");
                 },
                 "truncated data"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

@@ -41,7 +41,7 @@ TEST_P(FormatSimTimeTest, Formats)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FormatSimTimeTest, ::testing::ValuesIn(TIME_CASES),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(FormatSimTime, EndTimeOfAStoppedSimulationIsFormattedWithoutOverflow)
 {

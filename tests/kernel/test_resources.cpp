@@ -391,6 +391,6 @@ INSTANTIATE_TEST_SUITE_P(
                   "Attribute with this name does not exists (item==NULL)"},
         FatalCase{"EntityEvent", [](TestSimulation& s) { (new CEntity(&s, "e"))->executeEvent(1, 2); },
                   "CEntity::executeEvent: Overload this method"}),
-    [](const ::testing::TestParamInfo<FatalCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FatalCase>& row) { return std::string(row.param.name); });
 
 }  // namespace

@@ -231,6 +231,6 @@ INSTANTIATE_TEST_SUITE_P(
                   "Statistics: not initiated (vars.accum.owner == NULL)"},
         FatalCase{"StatisticsPrintNotInitiated", [](TestSimulation& s) { Statistics().print(&s); },
                   "Statistics: invalid type"}),
-    [](const ::testing::TestParamInfo<FatalCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FatalCase>& row) { return std::string(row.param.name); });
 
 }  // namespace

@@ -116,6 +116,6 @@ const Row rows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Protocols, FrameSummaryTest, ::testing::ValuesIn(rows),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

@@ -47,7 +47,7 @@ TEST_P(BenchStop, NamesTheProcessesThatOutliveTheStop)
 INSTANTIATE_TEST_SUITE_P(Bench, BenchStop,
                          ::testing::Values(StopCase{"HonoursTheStop", true, ""},
                                            StopCase{"IgnoresTheStop", false, " timer"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(BenchEnd, FramesStillInFlightAreFreedWithTheCables)
 {

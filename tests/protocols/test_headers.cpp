@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                },
                cat({{2}, zeros(3), {2, 0, 0, 0}, {10, 0, 0, 0, 1, 0, 0, 0}, {192, 168, 2, 0, 16, 0, 0, 0},
                     zeros(208 - 24)})}),
-    [](const testing::TestParamInfo<Golden>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<Golden>& row) { return std::string(row.param.name); });
 
 TEST(Headers, GettersReadTheGoldenFields)
 {
@@ -238,7 +238,7 @@ TEST_P(LayerTest, RefusesToRemoveMoreThanHeld)
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, LayerTest, testing::ValuesIn(LAYERS),
-                         [](const testing::TestParamInfo<Layer>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<Layer>& row) { return std::string(row.param.name); });
 
 TEST(Headers, IpOfHundredBytes)
 {

@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LimitCase{"RemoveMoreThanHeld", 39, false, 40, 0, false},
                     LimitCase{"RemoveFromEmpty", 0, false, 1, 0, false},
                     LimitCase{"NegativeRemove", 10, false, -1, 0, false}),
-    [](const testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<LimitCase>& row) { return std::string(row.param.name); });
 
 TEST(Packet, SetLengthRefusesOutsideBuffer)
 {

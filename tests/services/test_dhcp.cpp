@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RenewalCase{"Everything", true, true, true, true},
                       RenewalCase{"NoPool", false, false, false, false},
                       RenewalCase{"NoPoolButGateway", true, false, false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(Dhcp, ZeroServerValuesAreNoValues)
 {
@@ -244,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
         PoolCase{"NoHostBits", ip(192, 168, 1, 5), ip(255, 255, 255, 255), ResultCode::RefusedAddress, {}},
         PoolCase{"A31", ip(192, 168, 1, 5), ip(255, 255, 255, 254), ResultCode::RefusedAddress, {}},
         PoolCase{"NonContiguousMask", ip(192, 168, 1, 5), ip(255, 0, 255, 0), ResultCode::RefusedAddress, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(DhcpPool, AddressesWalkPastTheCarries)
 {

@@ -203,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EntryCase{"Zero", {ip(0, 0, 0, 0), 1}, REFUSED_ADDRESS, false, {}},
                       EntryCase{"Broadcast", {ip(255, 255, 255, 255), 1}, REFUSED_ADDRESS, false, {}},
                       EntryCase{"OwnConnectedNetworkIsKept", {ip(10, 0, 0, 0), 0}, "", false, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(Receiver, SubnetAddressIsLearnedUnderItsClassfulNetworkOnce)
 {

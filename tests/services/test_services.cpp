@@ -186,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
                       IncomingCase{"Igmp", IP_B, 2, "B prisiel IGMP paket(not implemented) "},
                       IncomingCase{"UnknownProtocol", IP_B, 99,
                                    "B prisiel paket s nedefinovanym protokolom na sietovej vrstve ! "}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(ServicesTest, BroadcastEchoRequestIsAnsweredByEveryHostThatHearsIt)
 {

@@ -209,7 +209,7 @@ TEST_P(GaveUp, SilentPeerIsReleasedAfterTheLifetime)
 }
 
 INSTANTIATE_TEST_SUITE_P(Tcp, GaveUp, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "DataUnacknowledged" : "Idle"; });
+                         [](const auto& row) { return row.param ? "DataUnacknowledged" : "Idle"; });
 
 TEST_F(Established, CloseFromThePeerIsReleasedByTheTimer)
 {
