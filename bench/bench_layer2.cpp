@@ -36,7 +36,7 @@ public:
 
 class EchoStation : public C_Device {
 public:
-    EchoStation(C_ModelEvents& events, const std::string& name, MacAddress mac) : C_Device(events, name)
+    EchoStation(C_ModelEvents& events, const std::string& initName, MacAddress mac) : C_Device(events, initName)
     {
         addInterface(mac);
     }

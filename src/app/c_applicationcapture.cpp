@@ -129,7 +129,7 @@ bool withSniffer(const std::shared_ptr<ElementSlot>& cable, const std::function<
 // Simulation thread: queues each notification for the front end's thread.
 class SnifferRelay : public C_SnifferObserver {
 public:
-    SnifferRelay(C_EventQueue& queue, std::function<void(int)> onChange) : queue(queue), onChange(std::move(onChange))
+    SnifferRelay(C_EventQueue& initQueue, std::function<void(int)> initOnChange) : queue(initQueue), onChange(std::move(initOnChange))
     {
     }
     void snifferChanged(int code, C_Sniffer*) override

@@ -41,8 +41,8 @@ namespace {
 // Carries the HTTP client's reports (simulation thread) to the front end.
 class WebListener : public C_HttpResultListener {
 public:
-    WebListener(C_EventQueue& frontEnd, std::function<void(int, const std::string&)> onStatus)
-        : frontEnd(frontEnd), onStatus(std::move(onStatus))
+    WebListener(C_EventQueue& initFrontEnd, std::function<void(int, const std::string&)> initOnStatus)
+        : frontEnd(initFrontEnd), onStatus(std::move(initOnStatus))
     {
     }
     void onHttpStatus(HttpStatus status) override

@@ -108,7 +108,7 @@ std::shared_ptr<C_Bridge::State> currentState()
 
 class C_Bridge::BridgeProcess : public _process {
 public:
-    BridgeProcess(State& state, CSimulation* s) : _process("Bridge", s), state(state) {}
+    BridgeProcess(State& initState, CSimulation* s) : _process("Bridge", s), state(initState) {}
     void body() override
     {
         // The clock's pacing resumes with the rest of the gap once this
@@ -123,7 +123,7 @@ public:
 
 class C_Bridge::GateProcess : public _process {
 public:
-    GateProcess(State& state, C_Bridge* bridge, CSimulation* s) : _process("Gate", s), state(state), bridge(bridge) {}
+    GateProcess(State& initState, C_Bridge* initBridge, CSimulation* s) : _process("Gate", s), state(initState), bridge(initBridge) {}
     void body() override
     {
         for (;;) {
@@ -182,11 +182,11 @@ public:
     std::uint64_t reported = ~std::uint64_t(0);  // the gate last reported as reached
 };
 
-C_Bridge::C_Bridge(CSimulation* simulation)
-    : simulation(simulation),
+C_Bridge::C_Bridge(CSimulation* initSimulation)
+    : simulation(initSimulation),
       state(std::make_shared<State>()),
-      bridgeProcess(std::make_unique<BridgeProcess>(*state, simulation)),
-      gateProcess(std::make_unique<GateProcess>(*state, this, simulation))
+      bridgeProcess(std::make_unique<BridgeProcess>(*state, initSimulation)),
+      gateProcess(std::make_unique<GateProcess>(*state, this, initSimulation))
 {
     std::lock_guard lock(activeMutex);
     activeState = state;

@@ -3,8 +3,8 @@
 #include "app/c_eventqueue.h"
 #include "console/c_consolebox.h"
 
-C_ConsoleLink::C_ConsoleLink(C_EventQueue& frontEnd, CConsoleBox* box)
-    : frontEnd(frontEnd), target(std::make_shared<Target>(Target{box}))
+C_ConsoleLink::C_ConsoleLink(C_EventQueue& initFrontEnd, CConsoleBox* box)
+    : frontEnd(initFrontEnd), target(std::make_shared<Target>(Target{box}))
 {
 }
 

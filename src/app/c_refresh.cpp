@@ -5,7 +5,7 @@
 #include "kernel/simulationstate.h"
 #include "net/writelog.h"
 
-C_Refresh::C_Refresh(CSimulation* simulation, double period) : _process("Delay Process", simulation), period(period)
+C_Refresh::C_Refresh(CSimulation* simulation, double initPeriod) : _process("Delay Process", simulation), period(initPeriod)
 {
 }
 

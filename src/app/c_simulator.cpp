@@ -18,8 +18,8 @@ C_Simulator* C_Simulator::running()
     return runningSimulator.load();
 }
 
-C_Simulator::C_Simulator(double endTime, const char* name)
-    : CProcessSimulation(endTime, name), channel(*this, frameEvents, captures), captures(channel)
+C_Simulator::C_Simulator(double initEndTime, const char* initName)
+    : CProcessSimulation(initEndTime, initName), channel(*this, frameEvents, captures), captures(channel)
 {
     runningSimulator.store(this);
     flags |= CLOCK_HOOK;

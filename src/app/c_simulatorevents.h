@@ -13,8 +13,8 @@ class C_FrameEvents;
 
 class C_SimulatorEvents : public C_ModelEvents {
 public:
-    C_SimulatorEvents(CSimulation& simulation, C_FrameEvents& frames, C_CaptureRecorder& captures)
-        : C_ModelEvents(simulation), frames(frames), captures(captures)
+    C_SimulatorEvents(CSimulation& simulation, C_FrameEvents& initFrames, C_CaptureRecorder& initCaptures)
+        : C_ModelEvents(simulation), frames(initFrames), captures(initCaptures)
     {
     }
 

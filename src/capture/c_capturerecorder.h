@@ -31,7 +31,7 @@ class C_CaptureRecording {
 public:
     // Logs its end through `events`; `sequence` orders it among the
     // recordings of its recorder.
-    C_CaptureRecording(C_ModelEvents& events, std::uint64_t sequence) : events(events), started(sequence) {}
+    C_CaptureRecording(C_ModelEvents& initEvents, std::uint64_t sequence) : events(initEvents), started(sequence) {}
     ~C_CaptureRecording();
     C_CaptureRecording(const C_CaptureRecording&) = delete;
     C_CaptureRecording& operator=(const C_CaptureRecording&) = delete;
@@ -83,7 +83,7 @@ private:
 // the recorder the frames carried and the cables gone.
 class C_CaptureRecorder : public C_FrameFollower {
 public:
-    explicit C_CaptureRecorder(C_ModelEvents& events) : events(events) {}
+    explicit C_CaptureRecorder(C_ModelEvents& initEvents) : events(initEvents) {}
     ~C_CaptureRecorder() override;
     C_CaptureRecorder(const C_CaptureRecorder&) = delete;
     C_CaptureRecorder& operator=(const C_CaptureRecorder&) = delete;

@@ -235,12 +235,12 @@ bool C_Cli::interrupted()
     return interruptRequested.load();
 }
 
-C_Cli::C_Cli(std::ostream& out, bool scripted, std::ostream* log) : out(out), scripted(scripted)
+C_Cli::C_Cli(std::ostream& initOut, bool initScripted, std::ostream* log) : out(initOut), scripted(initScripted)
 {
     // The stream is in place before the simulation writes its first line.
     streamLog(log);
     C_Application::logToList();
-    app.startSimulation(scripted);
+    app.startSimulation(initScripted);
 }
 
 C_Cli::~C_Cli()
@@ -487,11 +487,11 @@ bool C_Cli::cmdKeys(const CliLine& l)
 std::string C_Cli::screenText()
 {
     std::string text = box() ? box()->text() : std::string();
-    std::string out;
+    std::string screen;
     for (std::size_t i = 0; i < text.size(); ++i)
         if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
-            out += text[i];
-    return out;
+            screen += text[i];
+    return screen;
 }
 
 bool C_Cli::cmdIdle(const CliLine& l)

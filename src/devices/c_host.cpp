@@ -19,7 +19,7 @@
 #include "services/c_servicetcp.h"
 #include "services/c_serviceudp.h"
 
-C_Host::C_Host(C_ModelEvents& events, const std::string& name, MacAddress mac) : C_Device(events, name)
+C_Host::C_Host(C_ModelEvents& events, const std::string& initName, MacAddress mac) : C_Device(events, initName)
 {
     auto ip = std::make_unique<C_ServiceIpHost>(this);
     icmpService = std::make_unique<C_ServiceIcmp>(this, ip.get());

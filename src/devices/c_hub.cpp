@@ -19,8 +19,8 @@ void C_InterfaceRepeater::processBody()
     }
 }
 
-C_InterfaceHub::C_InterfaceHub(C_Device* device, int index, MacAddress mac)
-    : C_InterfaceRepeater(device, index, mac, static_cast<C_Hub*>(device)->hubProcess.get())
+C_InterfaceHub::C_InterfaceHub(C_Device* initDevice, int initIndex, MacAddress mac)
+    : C_InterfaceRepeater(initDevice, initIndex, mac, static_cast<C_Hub*>(initDevice)->hubProcess.get())
 {
 }
 
@@ -50,8 +50,8 @@ C_Interface* chooseInput(C_Device& device, int& lastServed)
     return nullptr;
 }
 
-C_HubProcess::C_HubProcess(C_Hub* hub)
-    : _process(hub->getName().c_str(), &hub->simulation()), hub(hub), facility(&hub->simulation(), "Hub")
+C_HubProcess::C_HubProcess(C_Hub* initHub)
+    : _process(initHub->getName().c_str(), &initHub->simulation()), hub(initHub), facility(&initHub->simulation(), "Hub")
 {
 }
 
@@ -89,7 +89,7 @@ void C_HubProcess::body()
     }
 }
 
-C_Hub::C_Hub(C_ModelEvents& events, const std::string& name) : C_Device(events, name), hubProcess(std::make_unique<C_HubProcess>(this)) {}
+C_Hub::C_Hub(C_ModelEvents& events, const std::string& initName) : C_Device(events, initName), hubProcess(std::make_unique<C_HubProcess>(this)) {}
 
 C_Hub::~C_Hub()
 {

@@ -28,8 +28,8 @@ std::uint8_t randomOctet()
 }
 }  // namespace
 
-C_InterfaceHost::C_InterfaceHost(C_Device* device, int index, MacAddress mac)
-    : C_Interface(device, index, mac)
+C_InterfaceHost::C_InterfaceHost(C_Device* initDevice, int initIndex, MacAddress mac)
+    : C_Interface(initDevice, initIndex, mac)
 {
     const std::uint8_t a = randomOctet();
     const std::uint8_t b = randomOctet();

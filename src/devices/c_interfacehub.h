@@ -10,9 +10,9 @@ public:
     // already due (managed switches).
     enum class Call { Wake, ScheduleNow };
 
-    C_InterfaceRepeater(C_Device* device, int index, MacAddress mac, _process* forwarder,
-                        Call call = Call::Wake)
-        : C_Interface(device, index, mac), forwarder(forwarder), call(call)
+    C_InterfaceRepeater(C_Device* initDevice, int initIndex, MacAddress mac, _process* initForwarder,
+                        Call initCall = Call::Wake)
+        : C_Interface(initDevice, initIndex, mac), forwarder(initForwarder), call(initCall)
     {
     }
     void processBody() override;

@@ -10,8 +10,8 @@ namespace {
 
 class C_LateLinkTimer : public _process {
 public:
-    explicit C_LateLinkTimer(C_InterfaceMSwitch* port)
-        : _process("Port timer", &port->getDevice()->simulation()), port(port)
+    explicit C_LateLinkTimer(C_InterfaceMSwitch* initPort)
+        : _process("Port timer", &initPort->getDevice()->simulation()), port(initPort)
     {
     }
     void body() override
@@ -38,8 +38,8 @@ public:
 
 }  // namespace
 
-C_InterfaceMSwitch::C_InterfaceMSwitch(C_Device* device, int index, MacAddress mac)
-    : C_InterfaceRepeater(device, index, mac, static_cast<C_ManagedSwitch*>(device)->switchProcess.get(),
+C_InterfaceMSwitch::C_InterfaceMSwitch(C_Device* initDevice, int initIndex, MacAddress mac)
+    : C_InterfaceRepeater(initDevice, initIndex, mac, static_cast<C_ManagedSwitch*>(initDevice)->switchProcess.get(),
                           Call::ScheduleNow)
 {
     resetStoredBpdu();

@@ -14,8 +14,8 @@
 #include "devices/c_servicerip.h"
 #include "kernel/simulation.h"
 
-C_InterfaceRouter::C_InterfaceRouter(C_Device* device, int index, MacAddress mac)
-    : C_Interface(device, index, mac)
+C_InterfaceRouter::C_InterfaceRouter(C_Device* initDevice, int initIndex, MacAddress mac)
+    : C_Interface(initDevice, initIndex, mac)
 {
     arpRules = ArpRules{.hostLearning = false, .proxy = true, .verbose = false};
     timeoutProcess = std::make_unique<C_InterfaceTimeoutProcess>(this);

@@ -12,10 +12,10 @@
 
 // --- timers -------------------------------------------------------------------
 
-C_MSwitchTimer::C_MSwitchTimer(C_MSwitchProcess* switchProcess, Kind kind)
-    : _process(kind == Kind::Hello ? "Hello timer" : "Init timer", &switchProcess->sw->simulation()),
-      switchProcess(switchProcess),
-      kind(kind)
+C_MSwitchTimer::C_MSwitchTimer(C_MSwitchProcess* initSwitchProcess, Kind initKind)
+    : _process(initKind == Kind::Hello ? "Hello timer" : "Init timer", &initSwitchProcess->sw->simulation()),
+      switchProcess(initSwitchProcess),
+      kind(initKind)
 {
 }
 
@@ -56,7 +56,7 @@ namespace {
 // Wakes the STP process when the root has not been heard of for max age.
 class C_MaxAgeTimer : public _process {
 public:
-    explicit C_MaxAgeTimer(C_ManagedSwitch* sw) : _process("Max age timer", &sw->simulation()), sw(*sw) {}
+    explicit C_MaxAgeTimer(C_ManagedSwitch* initSw) : _process("Max age timer", &initSw->simulation()), sw(*initSw) {}
     void body() override
     {
         for (;;) {
@@ -86,13 +86,13 @@ public:
 
 // --- switch process -----------------------------------------------------------
 
-C_MSwitchProcess::C_MSwitchProcess(C_ManagedSwitch* sw)
-    : _process(sw->getName().c_str(), &sw->simulation()),
-      sw(sw),
-      facility(&sw->simulation(), "Switch"),
+C_MSwitchProcess::C_MSwitchProcess(C_ManagedSwitch* initSw)
+    : _process(initSw->getName().c_str(), &initSw->simulation()),
+      sw(initSw),
+      facility(&initSw->simulation(), "Switch"),
       helloTimer(std::make_unique<C_MSwitchTimer>(this, C_MSwitchTimer::Kind::Hello)),
       initTimer(std::make_unique<C_MSwitchTimer>(this, C_MSwitchTimer::Kind::Init)),
-      maxAgeTimer(std::make_unique<C_MaxAgeTimer>(sw))
+      maxAgeTimer(std::make_unique<C_MaxAgeTimer>(initSw))
 {
 }
 
@@ -179,8 +179,8 @@ void C_MSwitchProcess::body()
 
 // --- the switch -----------------------------------------------------------------
 
-C_ManagedSwitch::C_ManagedSwitch(C_ModelEvents& events, const std::string& name)
-    : C_Device(events, name),
+C_ManagedSwitch::C_ManagedSwitch(C_ModelEvents& events, const std::string& initName)
+    : C_Device(events, initName),
       switchProcess(std::make_unique<C_MSwitchProcess>(this)),
       stpService(std::make_unique<C_ServiceStp>(this)),
       macTable(events, this->name)

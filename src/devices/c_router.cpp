@@ -11,7 +11,7 @@
 #include "devices/c_servicerip.h"
 #include "services/c_serviceudp.h"
 
-C_Router::C_Router(C_ModelEvents& events, const std::string& name) : C_Device(events, name)
+C_Router::C_Router(C_ModelEvents& events, const std::string& initName) : C_Device(events, initName)
 {
     ipRouterService = std::make_unique<C_ServiceIpRouter>(this);
     icmpService = std::make_unique<C_ServiceIcmp>(this, ipRouterService.get());

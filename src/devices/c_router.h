@@ -74,7 +74,7 @@ public:
     // The name of the console's prompt and of the running configuration;
     // the device name is not touched.
     const std::string& getHostname() const { return hostname; }
-    void setHostname(const std::string& name) { hostname = name; }
+    void setHostname(const std::string& newName) { hostname = newName; }
 
     C_ServiceIcmp* getIcmpService() const override { return icmpService.get(); }
     C_ServiceUdp* getUdpService() const override { return udpService.get(); }

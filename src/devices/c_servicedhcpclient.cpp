@@ -20,7 +20,7 @@ public:
 };
 }  // namespace
 
-C_ServiceDhcpClient::C_ServiceDhcpClient(C_Device* device) : C_Service(device)
+C_ServiceDhcpClient::C_ServiceDhcpClient(C_Device* initDevice) : C_Service(initDevice)
 {
     process = std::make_unique<C_DhcpClientProcess>("DHCP Client", this);
     wake(process.get());

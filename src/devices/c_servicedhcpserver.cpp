@@ -98,7 +98,7 @@ ResultCode DhcpConfiguration::decode(std::span<const std::uint8_t> bytes, DhcpCo
     return ResultCode::Ok;
 }
 
-C_ServiceDhcpServer::C_ServiceDhcpServer(C_Device* device) : C_Service(device)
+C_ServiceDhcpServer::C_ServiceDhcpServer(C_Device* initDevice) : C_Service(initDevice)
 {
     process = std::make_unique<C_DhcpServerProcess>("DHCP Server", this);
 }

@@ -13,7 +13,7 @@
 #include "protocols/c_proticmp.h"
 #include "protocols/c_protip.h"
 
-C_ServiceIpRouter::C_ServiceIpRouter(C_Router* router) : C_Service(router), router(router)
+C_ServiceIpRouter::C_ServiceIpRouter(C_Router* initRouter) : C_Service(initRouter), router(initRouter)
 {
     process = std::make_unique<C_ServiceProcess>("IP proces", this);
 }

@@ -33,15 +33,15 @@ void restart(_process* timer)
 }
 }  // namespace
 
-C_RipProcess::C_RipProcess(C_ServiceRip* rip) : C_UdpAppProcess(rip), rip(rip) {}
+C_RipProcess::C_RipProcess(C_ServiceRip* initRip) : C_UdpAppProcess(initRip), rip(initRip) {}
 
 void C_RipProcess::body()
 {
     rip->receiveBody();
 }
 
-C_RipTimer::C_RipTimer(C_ServiceRip* rip, const char* name, Body body)
-    : _process(name, &rip->getDevice()->simulation()), rip(rip), run(body)
+C_RipTimer::C_RipTimer(C_ServiceRip* initRip, const char* initName, Body initBody)
+    : _process(initName, &initRip->getDevice()->simulation()), rip(initRip), run(initBody)
 {
 }
 
@@ -50,9 +50,9 @@ void C_RipTimer::body()
     (rip->*run)();
 }
 
-C_ServiceRip::C_ServiceRip(C_Router* router)
-    : C_UdpAppService("RIP", router),
-      router(router),
+C_ServiceRip::C_ServiceRip(C_Router* initRouter)
+    : C_UdpAppService("RIP", initRouter),
+      router(initRouter),
       updateTimer(std::make_unique<C_RipTimer>(this, "RIP update timer", &C_ServiceRip::updateBody)),
       routeTimer(std::make_unique<C_RipTimer>(this, "RIP route timer", &C_ServiceRip::routeTimerBody)),
       deleteTimer(std::make_unique<C_RipTimer>(this, "RIP delete timer", &C_ServiceRip::deleteTimerBody))

@@ -29,7 +29,7 @@ bool isConfigKind(int kind)
 
 }  // namespace
 
-C_ServiceStp::C_ServiceStp(C_ManagedSwitch* sw) : C_Service(sw), sw(*sw)
+C_ServiceStp::C_ServiceStp(C_ManagedSwitch* initSw) : C_Service(initSw), sw(*initSw)
 {
     process = std::make_unique<C_ServiceStpProcess>("STP proces", this);
 }

@@ -8,13 +8,13 @@
 #include "protocols/c_protethernet.h"
 #include "protocols/c_protocol.h"
 
-C_InterfaceSwitch::C_InterfaceSwitch(C_Device* device, int index, MacAddress mac)
-    : C_InterfaceRepeater(device, index, mac, static_cast<C_Switch*>(device)->switchProcess.get())
+C_InterfaceSwitch::C_InterfaceSwitch(C_Device* initDevice, int initIndex, MacAddress mac)
+    : C_InterfaceRepeater(initDevice, initIndex, mac, static_cast<C_Switch*>(initDevice)->switchProcess.get())
 {
 }
 
-C_SwitchProcess::C_SwitchProcess(C_Switch* sw)
-    : _process(sw->getName().c_str(), &sw->simulation()), sw(sw), facility(&sw->simulation(), "Switch")
+C_SwitchProcess::C_SwitchProcess(C_Switch* initSw)
+    : _process(initSw->getName().c_str(), &initSw->simulation()), sw(initSw), facility(&initSw->simulation(), "Switch")
 {
 }
 
@@ -65,8 +65,8 @@ void C_SwitchProcess::body()
     }
 }
 
-C_Switch::C_Switch(C_ModelEvents& events, const std::string& name)
-    : C_Device(events, name), switchProcess(std::make_unique<C_SwitchProcess>(this)), macTable(events, this->name)
+C_Switch::C_Switch(C_ModelEvents& events, const std::string& initName)
+    : C_Device(events, initName), switchProcess(std::make_unique<C_SwitchProcess>(this)), macTable(events, this->name)
 {
 }
 

@@ -118,8 +118,8 @@ struct DeviceSettings {
 
 class CWSElement {
 public:
-    CWSElement(std::uint32_t number, std::int32_t kind, std::int32_t x = 0, std::int32_t y = 0)
-        : number(number), kind(kind), x(x), y(y)
+    CWSElement(std::uint32_t initNumber, std::int32_t initKind, std::int32_t initX = 0, std::int32_t initY = 0)
+        : number(initNumber), kind(initKind), x(initX), y(initY)
     {
     }
     virtual ~CWSElement() = default;
@@ -143,8 +143,8 @@ public:
 
 class CWSConnection : public CWSElement {
 public:
-    CWSConnection(std::uint32_t firstNumber, std::uint32_t secondNumber)
-        : CWSElement(0, KIND_CONNECTION), firstNumber(firstNumber), secondNumber(secondNumber)
+    CWSConnection(std::uint32_t initFirstNumber, std::uint32_t initSecondNumber)
+        : CWSElement(0, KIND_CONNECTION), firstNumber(initFirstNumber), secondNumber(initSecondNumber)
     {
     }
 

@@ -42,8 +42,8 @@ struct CConsoleText::Walk {
     std::size_t row = 0;
     int x = 0;
 
-    Walk(const CConsoleText& f, std::size_t from, std::size_t end)
-        : f(f), pos(from), end(end), special(std::lower_bound(f.specials.begin(), f.specials.end(), from))
+    Walk(const CConsoleText& text, std::size_t from, std::size_t to)
+        : f(text), pos(from), end(to), special(std::lower_bound(text.specials.begin(), text.specials.end(), from))
     {
     }
     bool done() const { return pos >= end; }
@@ -591,7 +591,7 @@ void CConsoleText::focusOutEvent(QFocusEvent* event)
 
 // --- input ----------------------------------------------------------------------
 
-CConsoleText::CConsoleText(CConsoleWindow& window) : QAbstractScrollArea(&window), window(window)
+CConsoleText::CConsoleText(CConsoleWindow& initWindow) : QAbstractScrollArea(&initWindow), window(initWindow)
 {
     setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -867,8 +867,8 @@ void CConsoleText::keyPressEvent(QKeyEvent* event)
 
 // --- window ---------------------------------------------------------------------
 
-CConsoleWindow::CConsoleWindow(C_ConsoleDlg& dlg, QWidget* parent)
-    : QWidget(parent, Qt::Window), dlg(dlg), text(new CConsoleText(*this))
+CConsoleWindow::CConsoleWindow(C_ConsoleDlg& initDlg, QWidget* parent)
+    : QWidget(parent, Qt::Window), dlg(initDlg), text(new CConsoleText(*this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -38,7 +38,7 @@ QIcon itemImage()
 // has selected the item under the cursor.
 class PaletteTree : public QTreeWidget {
 public:
-    explicit PaletteTree(CDeviceListView& palette) : palette(palette) {}
+    explicit PaletteTree(CDeviceListView& initPalette) : palette(initPalette) {}
 
 protected:
     void mousePressEvent(QMouseEvent* event) override
@@ -64,8 +64,8 @@ private:
 };
 }  // namespace
 
-CDeviceListView::CDeviceListView(CKelvaranApp& app, QWidget* parent)
-    : QWidget(parent), app(app), treeWidget(new PaletteTree(*this)), menu(new QMenu(this))
+CDeviceListView::CDeviceListView(CKelvaranApp& initApp, QWidget* parent)
+    : QWidget(parent), app(initApp), treeWidget(new PaletteTree(*this)), menu(new QMenu(this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -89,7 +89,7 @@ CDeviceListView::CDeviceListView(CKelvaranApp& app, QWidget* parent)
     treeWidget->setCurrentItem(roots[0]);
 
     // A missing or malformed file leaves the list empty.
-    list.load(app.workingDirectory());
+    list.load(initApp.workingDirectory());
     for (const auto& e : list.entries())
         treeWidget->setCurrentItem(addUserItem(*e));
     if (!list.entries().empty())

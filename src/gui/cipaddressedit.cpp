@@ -13,7 +13,7 @@ namespace {
 // An octet field: entered by the keyboard or a click, it selects its text.
 class COctetEdit : public QLineEdit {
 public:
-    explicit COctetEdit(bool& keepCursor) : QLineEdit("0"), keepCursor(keepCursor) {}
+    explicit COctetEdit(bool& initKeepCursor) : QLineEdit("0"), keepCursor(initKeepCursor) {}
 
 protected:
     void focusInEvent(QFocusEvent* event) override

@@ -34,7 +34,7 @@ constexpr const char* RECENT_GROUP = "Recent File List";
 constexpr int STATUS_TIMEOUT_MS = 8000;
 }  // namespace
 
-CMainFrame::CMainFrame(CKelvaranApp& app, QWidget* parent) : QMainWindow(parent), app(app)
+CMainFrame::CMainFrame(CKelvaranApp& initApp, QWidget* parent) : QMainWindow(parent), app(initApp)
 {
     clockControl = new CClockControl(this);
     createPanes();
@@ -46,7 +46,7 @@ CMainFrame::CMainFrame(CKelvaranApp& app, QWidget* parent) : QMainWindow(parent)
     updateRecentMenu();
     showTitle();
 
-    C_Application& core = app.application();
+    C_Application& core = initApp.application();
     core.onModified = [this] { setModified(true); };
     core.onClock = [this](const std::string& text) {
         timeText = QString::fromStdString(text);

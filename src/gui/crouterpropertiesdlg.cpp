@@ -61,8 +61,8 @@ CRouterInterfaceDlg* openRouterInterfaceDlg(C_Application& app, CWSElement& rout
     return dlg;
 }
 
-CRouterPropertiesDlg::CRouterPropertiesDlg(C_Application& app, CWSElement& router, QWidget* parent)
-    : QDialog(parent), app(app), router(router),
+CRouterPropertiesDlg::CRouterPropertiesDlg(C_Application& initApp, CWSElement& initRouter, QWidget* parent)
+    : QDialog(parent), app(initApp), router(initRouter),
       interfaces(
           makeList({"Port", "Status", "IP address", "Net mask", "MAC address", " "}, {50, 50, 100, 100, 100, 10})),
       routes(makeList({"Number", "IP address", "Net mask", "Next hop", "Metric", "Port", " "},

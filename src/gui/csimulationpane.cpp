@@ -61,8 +61,8 @@ QColor CSimulationPane::colourOf(const std::string& protocol)
     return OTHER_COLOUR;
 }
 
-CSimulationPane::CSimulationPane(CKelvaranApp& app, CWorkspaceView& view, QWidget* parent)
-    : QWidget(parent), app(app), view(view), viewAlive(&view)
+CSimulationPane::CSimulationPane(CKelvaranApp& initApp, CWorkspaceView& initView, QWidget* parent)
+    : QWidget(parent), app(initApp), view(initView), viewAlive(&initView)
 {
     setObjectName("simulationPane");
     stepBtn = new QPushButton("Step", this);

@@ -3,7 +3,7 @@
 #include "gui/ckelvaranapp.h"
 #include "gui/cworkspaceview.h"
 
-WorkspaceCommand::WorkspaceCommand(CWorkspaceView& view, const QString& text) : view(view)
+WorkspaceCommand::WorkspaceCommand(CWorkspaceView& initView, const QString& text) : view(initView)
 {
     setText(text);
 }
@@ -22,8 +22,8 @@ C_Application& WorkspaceCommand::core()
     return view.app.application();
 }
 
-AddCommand::AddCommand(CWorkspaceView& view, const CWSElement& element)
-    : WorkspaceCommand(view, "Add " + QString::fromStdString(element.data.name)), number(element.number)
+AddCommand::AddCommand(CWorkspaceView& initView, const CWSElement& element)
+    : WorkspaceCommand(initView, "Add " + QString::fromStdString(element.data.name)), number(element.number)
 {
 }
 
@@ -40,9 +40,9 @@ void AddCommand::again()
     view.restore({saved}, {});
 }
 
-DeleteCommand::DeleteCommand(CWorkspaceView& view, std::vector<C_Application::SavedElement> elements,
-                             std::vector<C_Application::SavedConnection> cables, const QString& text)
-    : WorkspaceCommand(view, text), elements(std::move(elements)), cables(std::move(cables))
+DeleteCommand::DeleteCommand(CWorkspaceView& initView, std::vector<C_Application::SavedElement> initElements,
+                             std::vector<C_Application::SavedConnection> initCables, const QString& text)
+    : WorkspaceCommand(initView, text), elements(std::move(initElements)), cables(std::move(initCables))
 {
 }
 
@@ -62,8 +62,8 @@ void DeleteCommand::again()
     view.removeNumbers(numbers, cables);
 }
 
-ConnectCommand::ConnectCommand(CWorkspaceView& view, const CWSConnection& connection, const QString& text)
-    : WorkspaceCommand(view, text), cable(C_Application::saveConnection(connection))
+ConnectCommand::ConnectCommand(CWorkspaceView& initView, const CWSConnection& connection, const QString& text)
+    : WorkspaceCommand(initView, text), cable(C_Application::saveConnection(connection))
 {
 }
 
@@ -77,8 +77,8 @@ void ConnectCommand::again()
     view.restore({}, {cable});
 }
 
-MoveCommand::MoveCommand(CWorkspaceView& view, Moves moves, const QString& text)
-    : WorkspaceCommand(view, text), moves(std::move(moves))
+MoveCommand::MoveCommand(CWorkspaceView& initView, Moves initMoves, const QString& text)
+    : WorkspaceCommand(initView, text), moves(std::move(initMoves))
 {
 }
 
@@ -102,9 +102,9 @@ void MoveCommand::again()
     place(true);
 }
 
-PropertiesCommand::PropertiesCommand(CWorkspaceView& view, std::uint32_t number, DeviceProperties before,
-                                     DeviceProperties after, const QString& text)
-    : WorkspaceCommand(view, text), number(number), before(std::move(before)), after(std::move(after))
+PropertiesCommand::PropertiesCommand(CWorkspaceView& initView, std::uint32_t initNumber, DeviceProperties initBefore,
+                                     DeviceProperties initAfter, const QString& text)
+    : WorkspaceCommand(initView, text), number(initNumber), before(std::move(initBefore)), after(std::move(initAfter))
 {
 }
 
@@ -140,11 +140,11 @@ QString ipText(IpAddress a)
 }
 }  // namespace
 
-InsertInterfaceCommand::InsertInterfaceCommand(CWorkspaceView& view, const CWSElement& router, int index,
-                                               RouterInterfaceValues values)
-    : WorkspaceCommand(view,
-                       QString("Insert interface %1 into %2").arg(index).arg(QString::fromStdString(router.data.name))),
-      number(router.number), index(index), values(std::move(values))
+InsertInterfaceCommand::InsertInterfaceCommand(CWorkspaceView& initView, const CWSElement& router, int initIndex,
+                                               RouterInterfaceValues initValues)
+    : WorkspaceCommand(initView,
+                       QString("Insert interface %1 into %2").arg(initIndex).arg(QString::fromStdString(router.data.name))),
+      number(router.number), index(initIndex), values(std::move(initValues))
 {
 }
 
@@ -174,12 +174,12 @@ void InsertInterfaceCommand::again()
     view.refreshState();
 }
 
-ConfigureInterfaceCommand::ConfigureInterfaceCommand(CWorkspaceView& view, const CWSElement& router, int index,
-                                                     RouterInterfaceValues before, RouterInterfaceValues after)
-    : WorkspaceCommand(view, QString("Configure interface %1 of %2")
-                                 .arg(index)
+ConfigureInterfaceCommand::ConfigureInterfaceCommand(CWorkspaceView& initView, const CWSElement& router, int initIndex,
+                                                     RouterInterfaceValues initBefore, RouterInterfaceValues initAfter)
+    : WorkspaceCommand(initView, QString("Configure interface %1 of %2")
+                                 .arg(initIndex)
                                  .arg(QString::fromStdString(router.data.name))),
-      number(router.number), index(index), before(std::move(before)), after(std::move(after))
+      number(router.number), index(initIndex), before(std::move(initBefore)), after(std::move(initAfter))
 {
 }
 
@@ -201,11 +201,11 @@ void ConfigureInterfaceCommand::again()
     apply(after);
 }
 
-InsertRouteCommand::InsertRouteCommand(CWorkspaceView& view, const CWSElement& router, const SavedRoute& route)
-    : WorkspaceCommand(view, QString("Insert table item %1 into %2")
-                                 .arg(ipText(route.network))
+InsertRouteCommand::InsertRouteCommand(CWorkspaceView& initView, const CWSElement& router, const SavedRoute& initRoute)
+    : WorkspaceCommand(initView, QString("Insert table item %1 into %2")
+                                 .arg(ipText(initRoute.network))
                                  .arg(QString::fromStdString(router.data.name))),
-      number(router.number), route(route)
+      number(router.number), route(initRoute)
 {
 }
 

@@ -105,8 +105,8 @@ const std::vector<std::pair<int, const char*>>& CWorkspaceView::legendEntries()
     return entries;
 }
 
-CWorkspaceView::CWorkspaceView(CKelvaranApp& app, QWidget* parent)
-    : QAbstractScrollArea(parent), app(app), doc(app.document()), menu(new QMenu(this)), emptyMenu(new QMenu(this)),
+CWorkspaceView::CWorkspaceView(CKelvaranApp& initApp, QWidget* parent)
+    : QAbstractScrollArea(parent), app(initApp), doc(initApp.document()), menu(new QMenu(this)), emptyMenu(new QMenu(this)),
       undo(new QUndoStack(this))
 {
     viewport()->setMouseTracking(true);
@@ -123,8 +123,8 @@ CWorkspaceView::CWorkspaceView(CKelvaranApp& app, QWidget* parent)
     updateScrollBars();
     // Console output arrives with the front-end events; a console that the
     // core destroys takes its window with it.
-    connect(&app, &CKelvaranApp::eventsDelivered, this, &CWorkspaceView::renderConsoles);
-    app.application().onConsoleGone = [this](std::uint32_t number) { consoles.erase(number); };
+    connect(&initApp, &CKelvaranApp::eventsDelivered, this, &CWorkspaceView::renderConsoles);
+    initApp.application().onConsoleGone = [this](std::uint32_t number) { consoles.erase(number); };
 }
 
 CWorkspaceView::~CWorkspaceView()

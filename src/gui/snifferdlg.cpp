@@ -46,7 +46,7 @@ QWidget* octets(std::array<QLineEdit*, 4>& edits)
 }
 }  // namespace
 
-SnifferDlg::SnifferDlg(C_Application& core, std::shared_ptr<ElementSlot> cable, QWidget* parent)
+SnifferDlg::SnifferDlg(C_Application& core, std::shared_ptr<ElementSlot> initCable, QWidget* parent)
     : QDialog(parent), countEdit(field(60)), currentEdit(field(60)), slider(new QSlider(Qt::Horizontal)),
       directionEdit(field(40)), startButton(new QPushButton("Start")), timeEdit(field()), srcMacEdit(field()),
       dstMacEdit(field()), ethernetEdit(field()), ttlEdit(field(60)), ipProtocolEdit(field()),
@@ -54,7 +54,7 @@ SnifferDlg::SnifferDlg(C_Application& core, std::shared_ptr<ElementSlot> cable, 
       icmpEdit(field()), stpEdit(field()), ripEdit(field()),
       saveButton(new QPushButton(QString::fromUtf8("Save as pcapng…"))),
       detailsButton(new QPushButton(QString::fromUtf8("Podrobné informácie"))), okButton(new QPushButton("OK")),
-      app(core), cable(std::move(cable))
+      app(core), cable(std::move(initCable))
 {
     setWindowTitle(TITLE);
     setModal(false);
@@ -83,8 +83,8 @@ SnifferDlg::SnifferDlg(C_Application& core, std::shared_ptr<ElementSlot> cable, 
     addRow(ng, 2, "TTL:", ttlEdit);
     addRow(ng, 3, "Protokol:", ipProtocolEdit);
 
-    auto* app = new QGroupBox("Aplikacna vrstva:");
-    auto* ag = new QGridLayout(app);
+    auto* appLayer = new QGroupBox("Aplikacna vrstva:");
+    auto* ag = new QGridLayout(appLayer);
     addRow(ag, 0, "Zdrojový port:", srcPortEdit);
     addRow(ag, 1, "Cielový port:", dstPortEdit);
     addRow(ag, 2, "Sekven. cislo:", seqEdit);
@@ -102,7 +102,7 @@ SnifferDlg::SnifferDlg(C_Application& core, std::shared_ptr<ElementSlot> cable, 
     grid->addWidget(time, 1, 0);
     grid->addWidget(link, 2, 0);
     grid->addWidget(net, 0, 1, 2, 1);
-    grid->addWidget(app, 2, 1);
+    grid->addWidget(appLayer, 2, 1);
     grid->addWidget(other, 3, 0, 1, 2);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(detailsButton);

@@ -16,12 +16,12 @@ constexpr int PROGRESS_SERVER_FOUND = 10;
 constexpr int PROGRESS_CONNECTED = 20;
 }  // namespace
 
-WebClientDlg::WebClientDlg(C_Application& app, CWSElement& host, QWidget* parent)
+WebClientDlg::WebClientDlg(C_Application& initApp, CWSElement& initHost, QWidget* parent)
     : QDialog(parent), addressEdit(new QLineEdit(QString::fromStdString(C_Application::defaultWebAddress()))),
       pageEdit(new QPlainTextEdit), statusEdit(new QLineEdit), progress(new QProgressBar),
-      goButton(new QPushButton("GO")), closeButton(new QPushButton("Close")), app(app), host(host)
+      goButton(new QPushButton("GO")), closeButton(new QPushButton("Close")), app(initApp), host(initHost)
 {
-    setWindowTitle("Web client - " + QString::fromStdString(host.data.name));
+    setWindowTitle("Web client - " + QString::fromStdString(initHost.data.name));
     pageEdit->setReadOnly(true);
     statusEdit->setReadOnly(true);
     progress->setRange(0, 100);

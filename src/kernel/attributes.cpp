@@ -150,11 +150,11 @@ void Histogram::print(CSimulation* s)
 
 // --- Statistics -----------------------------------------------------------
 
-void Statistics::configure(int type, CSimulation* owner)
+void Statistics::configure(int newType, CSimulation* owner)
 {
-    if (type < STAT_MIN || type > STAT_TIMEWEIGHTED)
+    if (newType < STAT_MIN || newType > STAT_TIMEWEIGHTED)
         fatal("Statistics: Bad type");
-    stattype = type;
+    stattype = newType;
     vars.accum = Accumulators{};
     vars.accum.owner = owner;
 }

@@ -64,7 +64,7 @@ public:
 // A named reference in an attribute list; names are unique within a list.
 class Attribute : public Link {
 public:
-    Attribute(const VarReference& ref, const char* name) : ref(ref), name(name) {}
+    Attribute(const VarReference& initRef, const char* initName) : ref(initRef), name(initName) {}
 
     // Appends a new attribute; a name already in the list is fatal.
     template <class T>
@@ -141,17 +141,17 @@ public:
 
     Statistics() = default;
     template <class T>
-    Statistics(int type, const T* variable, CSimulation* owner = nullptr)
+    Statistics(int initType, const T* variable, CSimulation* owner = nullptr)
     {
-        setup(type, variable, owner);
+        setup(initType, variable, owner);
     }
 
     // Clears the accumulators; the owner's clock drives the time-weighted sum.
     template <class T>
-    void setup(int type, const T* variable, CSimulation* owner = nullptr)
+    void setup(int newType, const T* variable, CSimulation* owner = nullptr)
     {
         set(variable);
-        configure(type, owner);
+        configure(newType, owner);
     }
 
     void sample() override;

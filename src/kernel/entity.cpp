@@ -5,9 +5,9 @@
 
 // --- CEntity --------------------------------------------------------------
 
-CEntity::CEntity(CSimulation* owner, const char* name) : owner(owner), name(name ? name : "")
+CEntity::CEntity(CSimulation* initOwner, const char* initName) : owner(initOwner), name(initName ? initName : "")
 {
-    into(owner);
+    into(initOwner);
 }
 
 CEntity::~CEntity() = default;
@@ -39,7 +39,7 @@ void CEntity::fatal(const char* message, const char* condition)
 
 // --- Facility -------------------------------------------------------------
 
-Facility::Facility(CSimulation* owner, const char* name) : CEntity(owner, name)
+Facility::Facility(CSimulation* initOwner, const char* initName) : CEntity(initOwner, initName)
 {
     addAttribute(&sumTime, "sumTime");
     addAttribute(&numberOfReleases, "numberOfReleases");
@@ -83,8 +83,8 @@ void Facility::report()
 
 // --- Storage --------------------------------------------------------------
 
-Storage::Storage(CSimulation* owner, const char* name, int capacity)
-    : CEntity(owner, name), capacity(capacity < 1 ? 1 : capacity)
+Storage::Storage(CSimulation* initOwner, const char* initName, int initCapacity)
+    : CEntity(initOwner, initName), capacity(initCapacity < 1 ? 1 : initCapacity)
 {
     addAttribute(&this->capacity, "capacity");
     addAttribute(&content, "content");
@@ -155,7 +155,7 @@ void Storage::report()
 
 // --- Queue ----------------------------------------------------------------
 
-Queue::Queue(CSimulation* owner, const char* name, int size) : CEntity(owner, name), size(size)
+Queue::Queue(CSimulation* initOwner, const char* initName, int initSize) : CEntity(initOwner, initName), size(initSize)
 {
     addAttribute(&totalWaitTime, "totalWaitTime");
     addAttribute(&accumTime, "accumTime");

@@ -169,7 +169,7 @@ protected:
 // First in, first out.
 class FifoQueue : public Queue {
 public:
-    FifoQueue(CSimulation* owner, const char* name, int size) : Queue(owner, name, size) {}
+    FifoQueue(CSimulation* initOwner, const char* initName, int initSize) : Queue(initOwner, initName, initSize) {}
 
 protected:
     void place(Transaction* tr) override { tr->into(&items); }

@@ -30,7 +30,7 @@ class EventList;
 
 class EventNotice : public Link {
 public:
-    EventNotice(double time, int kind) : time(time), kind(kind) {}
+    EventNotice(double initTime, int initKind) : time(initTime), kind(initKind) {}
     ~EventNotice() override;
 
     virtual bool isKind(int n) const { return kind == n; }
@@ -62,9 +62,9 @@ class ProcessNotice : public EventNotice {
 public:
     static constexpr int PROCESS_KIND = 555;
 
-    ProcessNotice(double time, _process* process) : EventNotice(time, PROCESS_KIND), process(process)
+    ProcessNotice(double initTime, _process* initProcess) : EventNotice(initTime, PROCESS_KIND), process(initProcess)
     {
-        scheduled = process;
+        scheduled = initProcess;
     }
 
     bool matches(const EventNotice& other) const override;

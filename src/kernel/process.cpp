@@ -60,15 +60,15 @@ bool quiet(const CSimulation* s)
 
 }  // namespace
 
-_process::_process(const char* name, CSimulation* owner, bool system)
-    : Transaction(0.0), owner(owner), system(system)
+_process::_process(const char* initName, CSimulation* initOwner, bool initSystem)
+    : Transaction(0.0), owner(initOwner), system(initSystem)
 {
-    setName(name);
-    if (system) {
+    setName(initName);
+    if (initSystem) {
         mainProcess = this;
         current = this;
-    } else if (owner && owner->isTrace()) {
-        kernelPrint("Process creation: \t Time: %.2lf   Process: %s\n", owner->time(), getName());
+    } else if (initOwner && initOwner->isTrace()) {
+        kernelPrint("Process creation: \t Time: %.2lf   Process: %s\n", initOwner->time(), getName());
     }
     id = counter++;
 }

@@ -3,7 +3,7 @@
 #include "kernel/process.h"
 #include "kernel/simulation.h"
 
-CSemaphore::CSemaphore(CSimulation* owner, int initValue) : owner(owner), value(initValue)
+CSemaphore::CSemaphore(CSimulation* initOwner, int initValue) : owner(initOwner), value(initValue)
 {
     if (initValue < 0) {
         kernelPrint("**ERROR** %s (%s)\n", "CSemaphore - Bad initial value", "initValue < 0");

@@ -55,7 +55,7 @@ void shutdown()
 
 // --- CSimulation ----------------------------------------------------------
 
-CSimulation::CSimulation(const char* name, double endTime) : name(name ? name : ""), endTime(endTime)
+CSimulation::CSimulation(const char* initName, double initEndTime) : name(initName ? initName : ""), endTime(initEndTime)
 {
     if (!defaultSimulation)
         defaultSimulation = this;
@@ -256,7 +256,7 @@ void interruptHandler(int)
 }
 }  // namespace
 
-CTinySimulation::CTinySimulation(const char* name, double endTime) : CSimulation(name, endTime)
+CTinySimulation::CTinySimulation(const char* initName, double initEndTime) : CSimulation(initName, initEndTime)
 {
     if (defaultSimulation != this) {
         print(this, "**ERROR** %s (%s)\n", "Only one CTinySimulation processor is allowed",
@@ -315,7 +315,7 @@ void CTinySimulation::exit(int code)
 
 // --- CProcessSimulation ---------------------------------------------------
 
-CProcessSimulation::CProcessSimulation(double endTime, const char* name) : CTinySimulation(name, endTime)
+CProcessSimulation::CProcessSimulation(double initEndTime, const char* initName) : CTinySimulation(initName, initEndTime)
 {
     system = new _process("System Process", this, true);
     system->notice = new ProcessNotice(0.0, system);

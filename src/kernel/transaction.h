@@ -8,8 +8,8 @@
 // mean nothing to the kernel.
 class Transaction : public Link {
 public:
-    explicit Transaction(double value = 0.0) : value(value) {}
-    Transaction(const char* name, double value) : value(value) { setName(name); }
+    explicit Transaction(double initValue = 0.0) : value(initValue) {}
+    Transaction(const char* initName, double initValue) : value(initValue) { setName(initName); }
 
     virtual void copyFrom(const Transaction& other);
     virtual void hook(void*) {}

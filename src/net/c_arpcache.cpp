@@ -12,8 +12,8 @@
 namespace {
 }  // namespace
 
-C_ArpCacheTimer::C_ArpCacheTimer(C_ArpCache* cache)
-    : _process("arpCache Timer", &cache->events.simulation()), cache(cache)
+C_ArpCacheTimer::C_ArpCacheTimer(C_ArpCache* initCache)
+    : _process("arpCache Timer", &initCache->events.simulation()), cache(initCache)
 {
 }
 
@@ -50,8 +50,8 @@ void C_ArpCacheTimer::body()
     }
 }
 
-C_ArpCache::C_ArpCache(C_ModelEvents& events, int capacity)
-    : events(events), capacity(capacity), entries(std::size_t(capacity > 0 ? capacity : 0)),
+C_ArpCache::C_ArpCache(C_ModelEvents& initEvents, int initCapacity)
+    : events(initEvents), capacity(initCapacity), entries(std::size_t(initCapacity > 0 ? initCapacity : 0)),
       timer(std::make_unique<C_ArpCacheTimer>(this))
 {
     assert(capacity > 0);

@@ -7,17 +7,17 @@
 #include "kernel/simulationstate.h"
 #include "protocols/c_packet.h"
 
-C_ConnectionProcess::C_ConnectionProcess(C_Connection* connection, C_Interface* source, C_Interface* destination,
-                                         const char* lineName, int direction)
-    : _process("Connection", &connection->events.simulation()),
-      connection(connection),
+C_ConnectionProcess::C_ConnectionProcess(C_Connection* initConnection, C_Interface* source, C_Interface* destination,
+                                         const char* lineName, int initDirection)
+    : _process("Connection", &initConnection->events.simulation()),
+      connection(initConnection),
       sourcePort(source->getPort()),
       destinationPort(destination->getPort()),
-      line(&connection->events.simulation(), lineName),
+      line(&initConnection->events.simulation(), lineName),
       destinationProcess(destination->getProcess()),
       destinationInterface(destination),
-      sniffer(connection->sniffer.get()),
-      direction(direction)
+      sniffer(initConnection->sniffer.get()),
+      direction(initDirection)
 {
 }
 
@@ -55,10 +55,10 @@ void C_ConnectionProcess::body()
     }
 }
 
-C_Connection::C_Connection(C_Interface* first, C_Interface* second, double speed, int)
+C_Connection::C_Connection(C_Interface* first, C_Interface* second, double initSpeed, int)
     : events(first->getDevice()->events()),
       sniffer(std::make_unique<C_Sniffer>(SNIFFER_CAPACITY, &events.simulation())),
-      speed(speed)
+      speed(initSpeed)
 {
     toRight = std::make_unique<C_ConnectionProcess>(this, first, second, "to right", 0);
     toLeft = std::make_unique<C_ConnectionProcess>(this, second, first, "to left", 1);

@@ -4,8 +4,8 @@
 
 #include "net/c_arpcache.h"
 
-C_Device::C_Device(C_ModelEvents& events, const std::string& name)
-    : channel(&events), name(name), arpCache(std::make_unique<C_ArpCache>(events, ARP_CACHE_CAPACITY)),
+C_Device::C_Device(C_ModelEvents& events, const std::string& initName)
+    : channel(&events), name(initName), arpCache(std::make_unique<C_ArpCache>(events, ARP_CACHE_CAPACITY)),
       cpu(std::make_unique<C_Cpu>(events.simulation())), routeTable(std::make_unique<C_RouteTable>(&events.simulation()))
 {
 }

@@ -19,8 +19,8 @@
 #include "protocols/c_protip.h"
 #include "kernel/simulation.h"
 
-C_InterfaceProcess::C_InterfaceProcess(C_Interface* interface)
-    : _process("Interface Process", &interface->getDevice()->simulation()), interface(interface)
+C_InterfaceProcess::C_InterfaceProcess(C_Interface* initInterface)
+    : _process("Interface Process", &initInterface->getDevice()->simulation()), interface(initInterface)
 {
 }
 
@@ -29,8 +29,8 @@ void C_InterfaceProcess::body()
     interface->processBody();
 }
 
-C_InterfaceTimeoutProcess::C_InterfaceTimeoutProcess(C_Interface* interface)
-    : _process("Interface timeout process", &interface->getDevice()->simulation()), interface(interface)
+C_InterfaceTimeoutProcess::C_InterfaceTimeoutProcess(C_Interface* initInterface)
+    : _process("Interface timeout process", &initInterface->getDevice()->simulation()), interface(initInterface)
 {
 }
 
@@ -39,12 +39,12 @@ void C_InterfaceTimeoutProcess::body()
     interface->expirePending();
 }
 
-C_Interface::C_Interface(C_Device* device, int index, MacAddress mac)
-    : index(index),
-      device(device),
-      port(device->events(), mac),
-      outgoingQueue(&device->simulation(), "Interface incomming buffer", -1),
-      interfaceCpu(&device->simulation(), "Interface CPU"),
+C_Interface::C_Interface(C_Device* initDevice, int initIndex, MacAddress mac)
+    : index(initIndex),
+      device(initDevice),
+      port(initDevice->events(), mac),
+      outgoingQueue(&initDevice->simulation(), "Interface incomming buffer", -1),
+      interfaceCpu(&initDevice->simulation(), "Interface CPU"),
       process(std::make_unique<C_InterfaceProcess>(this))
 {
 }

@@ -11,15 +11,15 @@ namespace {
 
 class C_MacAgeingProcess : public _process {
 public:
-    C_MacAgeingProcess(C_MacTable* table, CSimulation* sim) : _process("MAC table ageing", sim), table(table) {}
+    C_MacAgeingProcess(C_MacTable* initTable, CSimulation* sim) : _process("MAC table ageing", sim), table(initTable) {}
     void body() override { table->runAgeing(); }
     C_MacTable* table;
 };
 
 }  // namespace
 
-C_MacTable::C_MacTable(C_ModelEvents& events, const std::string& owner)
-    : events(events), owner(owner), ageing(std::make_unique<C_MacAgeingProcess>(this, &events.simulation()))
+C_MacTable::C_MacTable(C_ModelEvents& initEvents, const std::string& initOwner)
+    : events(initEvents), owner(initOwner), ageing(std::make_unique<C_MacAgeingProcess>(this, &initEvents.simulation()))
 {
 }
 

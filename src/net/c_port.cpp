@@ -4,17 +4,17 @@
 
 #include "net/c_modelevents.h"
 
-C_Port::C_Port(C_ModelEvents& events, MacAddress mac)
-    : events(events),
-      mac(mac),
-      transmitBuffer(&events.simulation(), "Transmit buffer", -1),
-      receiveBuffer(&events.simulation(), "Receive buffer", -1)
+C_Port::C_Port(C_ModelEvents& initEvents, MacAddress initMac)
+    : events(initEvents),
+      mac(initMac),
+      transmitBuffer(&initEvents.simulation(), "Transmit buffer", -1),
+      receiveBuffer(&initEvents.simulation(), "Receive buffer", -1)
 {
 }
 
-void C_Port::setIp(IpAddress ip)
+void C_Port::setIp(IpAddress newIp)
 {
-    this->ip = ip;
+    this->ip = newIp;
     events.writeLog("IP Address was set without network mask");
     assert(false && "IP Address was set without network mask");
 }

@@ -14,10 +14,10 @@ public:
     // of setIp.
     C_Port(C_ModelEvents& events, MacAddress mac);
 
-    void setIpMask(IpAddress ip, IpAddress mask)
+    void setIpMask(IpAddress newIp, IpAddress newMask)
     {
-        this->ip = ip;
-        this->mask = mask;
+        this->ip = newIp;
+        this->mask = newMask;
     }
     // An address without a mask is a programming error.
     void setIp(IpAddress ip);

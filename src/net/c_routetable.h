@@ -28,7 +28,7 @@ public:
     using Entries = std::list<RouteEntry>;
 
     // New entries are stamped with the clock's time (0 without one).
-    explicit C_RouteTable(const CSimulation* clock = nullptr) : clock(clock) {}
+    explicit C_RouteTable(const CSimulation* initClock = nullptr) : clock(initClock) {}
 
     // Creates an entry stamped with the present simulated time. Duplicates
     // are allowed.

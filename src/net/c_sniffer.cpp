@@ -12,7 +12,7 @@
 #include "protocols/c_prottcp.h"
 #include "protocols/c_protudp.h"
 
-C_Sniffer::C_Sniffer(int capacity, const CSimulation* clock) : capacity(capacity), clock(clock)
+C_Sniffer::C_Sniffer(int initCapacity, const CSimulation* initClock) : capacity(initCapacity), clock(initClock)
 {
     assert(capacity > 0 && capacity <= SNIFFER_CAPACITY);
 }

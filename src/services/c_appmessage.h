@@ -12,8 +12,8 @@ class C_TcpSession;
 
 class C_AppMessage : public Transaction {
 public:
-    C_AppMessage(C_TcpSession* session, std::unique_ptr<C_Packet> packet)
-        : session(session), packet(std::move(packet))
+    C_AppMessage(C_TcpSession* initSession, std::unique_ptr<C_Packet> initPacket)
+        : session(initSession), packet(std::move(initPacket))
     {
         assert(session && this->packet);
     }

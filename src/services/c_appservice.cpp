@@ -5,27 +5,27 @@
 #include "net/c_device.h"
 #include "kernel/simulationstate.h"
 
-C_AppServiceProcess::C_AppServiceProcess(C_AppService* service)
-    : _process(service->getName().c_str(), &service->getDevice()->simulation()), service(service)
+C_AppServiceProcess::C_AppServiceProcess(C_AppService* initService)
+    : _process(initService->getName().c_str(), &initService->getDevice()->simulation()), service(initService)
 {
 }
 
-C_AppService::C_AppService(const std::string& name, C_Device* device)
-    : name(name), device(device), incomingQueue(&device->simulation(), "Service incomming buffer", -1)
+C_AppService::C_AppService(const std::string& initName, C_Device* initDevice)
+    : name(initName), device(initDevice), incomingQueue(&initDevice->simulation(), "Service incomming buffer", -1)
 {
     assert(device);
 }
 
 C_AppService::~C_AppService() = default;
 
-C_UdpAppService::C_UdpAppService(const std::string& name, C_Device* device)
-    : C_AppService(name, device), udpService(device->getUdpService())
+C_UdpAppService::C_UdpAppService(const std::string& initName, C_Device* initDevice)
+    : C_AppService(initName, initDevice), udpService(initDevice->getUdpService())
 {
     assert(udpService);
 }
 
-C_TcpAppService::C_TcpAppService(const std::string& name, C_Device* device)
-    : C_AppService(name, device), tcpService(device->getTcpService())
+C_TcpAppService::C_TcpAppService(const std::string& initName, C_Device* initDevice)
+    : C_AppService(initName, initDevice), tcpService(initDevice->getTcpService())
 {
     assert(tcpService);
 }

@@ -66,7 +66,7 @@ private:
 
 class C_MessageReader {
 public:
-    explicit C_MessageReader(std::span<const std::uint8_t> data) : data(data) {}
+    explicit C_MessageReader(std::span<const std::uint8_t> initData) : data(initData) {}
 
     std::int32_t getInt()
     {

@@ -40,23 +40,23 @@ std::string formatColumn(const char* format, double value)
 }
 }  // namespace
 
-C_PingProcess::C_PingProcess(C_Ping* ping) : _process("PING command", &ping->getDevice()->simulation()), ping(ping) {}
+C_PingProcess::C_PingProcess(C_Ping* initPing) : _process("PING command", &initPing->getDevice()->simulation()), ping(initPing) {}
 
 void C_PingProcess::body()
 {
     ping->run();
 }
 
-C_Ping::C_Ping(C_Device* device, C_ServiceIcmp* icmpService, double timeout, int count)
-    : device(device),
-      timeout(timeout),
-      count(count),
-      icmpService(icmpService),
-      replyQueue(&device->simulation(), "PING queue", -1),
+C_Ping::C_Ping(C_Device* initDevice, C_ServiceIcmp* initIcmpService, double initTimeout, int initCount)
+    : device(initDevice),
+      timeout(initTimeout),
+      count(initCount),
+      icmpService(initIcmpService),
+      replyQueue(&initDevice->simulation(), "PING queue", -1),
       process(std::make_unique<C_PingProcess>(this))
 {
     assert(device && icmpService && timeout > 0 && count >= 0);
-    icmpService->setPing(this);
+    initIcmpService->setPing(this);
 }
 
 C_Ping::~C_Ping() = default;

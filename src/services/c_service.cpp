@@ -21,8 +21,8 @@ void deliverAndInterrupt(Queue& queue, std::unique_ptr<Transaction> item, _proce
     putAndWake(queue, std::move(item), process);
 }
 
-C_ServiceProcess::C_ServiceProcess(const char* name, C_Service* service)
-    : _process(name, &service->getDevice()->simulation()), service(service)
+C_ServiceProcess::C_ServiceProcess(const char* initName, C_Service* initService)
+    : _process(initName, &initService->getDevice()->simulation()), service(initService)
 {
     assert(service);
 }
@@ -32,11 +32,11 @@ void C_ServiceProcess::body()
     service->runServiceLoop();
 }
 
-C_Service::C_Service(C_Device* device)
-    : device(device),
-      facility(&device->simulation(), "Service facility"),
-      outgoingQueue(&device->simulation(), "Service outgoing buffer", -1),
-      incomingQueue(&device->simulation(), "Service incomming buffer", -1)
+C_Service::C_Service(C_Device* initDevice)
+    : device(initDevice),
+      facility(&initDevice->simulation(), "Service facility"),
+      outgoingQueue(&initDevice->simulation(), "Service outgoing buffer", -1),
+      incomingQueue(&initDevice->simulation(), "Service incomming buffer", -1)
 {
     assert(device);
 }

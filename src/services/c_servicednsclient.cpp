@@ -22,7 +22,7 @@ public:
 };
 }  // namespace
 
-C_ServiceDnsClient::C_ServiceDnsClient(C_Device* device) : C_UdpAppService("DNS Client", device)
+C_ServiceDnsClient::C_ServiceDnsClient(C_Device* initDevice) : C_UdpAppService("DNS Client", initDevice)
 {
     process = std::make_unique<C_DnsClientProcess>(this);
 }

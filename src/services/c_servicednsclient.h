@@ -31,7 +31,7 @@ public:
     // A listener waits for one name at a time: asking again replaces its
     // earlier request, which is then answered to nobody.
     void resolve(const std::string& name, C_DnsResultListener* listener);
-    void resolveName(const std::string& name, C_DnsResultListener* listener) override { resolve(name, listener); }
+    void resolveName(const std::string& hostName, C_DnsResultListener* who) override { resolve(hostName, who); }
 
     bool isBusy() const { return busy != 0; }
     // The cached address of the name, if any.

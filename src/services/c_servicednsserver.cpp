@@ -46,25 +46,25 @@ ResultCode DnsConfiguration::decode(std::span<const std::uint8_t> bytes, DnsConf
     return ResultCode::Ok;
 }
 
-C_ServiceDnsServer::C_ServiceDnsServer(C_Device* device) : C_UdpAppService("DNS Server", device)
+C_ServiceDnsServer::C_ServiceDnsServer(C_Device* initDevice) : C_UdpAppService("DNS Server", initDevice)
 {
     process = std::make_unique<C_DnsServerProcess>(this);
 }
 
 C_ServiceDnsServer::~C_ServiceDnsServer() = default;
 
-ResultCode C_ServiceDnsServer::addRecord(const std::string& name, IpAddress address)
+ResultCode C_ServiceDnsServer::addRecord(const std::string& hostName, IpAddress address)
 {
     if (address == IP_BROADCAST)
         return ResultCode::RefusedAddress;
     const auto& r = config.records;
-    if (std::any_of(r.begin(), r.end(), [&](const DnsRecord& e) { return e.name == name || e.address == address; }))
+    if (std::any_of(r.begin(), r.end(), [&](const DnsRecord& e) { return e.name == hostName || e.address == address; }))
         return ResultCode::Exists;
-    if (int(name.size()) > DnsMessage::MAX_NAME_LENGTH)
+    if (int(hostName.size()) > DnsMessage::MAX_NAME_LENGTH)
         return ResultCode::TextTooLong;
     if (int(r.size()) >= config.capacity)
         config.capacity = std::max(1, config.capacity * 2);
-    config.records.push_back(DnsRecord{name, address});
+    config.records.push_back(DnsRecord{hostName, address});
     return ResultCode::Ok;
 }
 

@@ -25,7 +25,7 @@ public:
 constexpr double TIME_TOLERANCE = 1e-6;
 }  // namespace
 
-C_ServiceHttpClient::C_ServiceHttpClient(C_Device* device) : C_TcpAppService("HTTP Client", device)
+C_ServiceHttpClient::C_ServiceHttpClient(C_Device* initDevice) : C_TcpAppService("HTTP Client", initDevice)
 {
     process = std::make_unique<C_HttpClientProcess>(this);
 }
@@ -88,14 +88,14 @@ void C_ServiceHttpClient::onSessionReleased(C_TcpSession* released)
         session = nullptr;
 }
 
-void C_ServiceHttpClient::fetchByName(const std::string& name, const std::string& path, C_HttpResultListener* who)
+void C_ServiceHttpClient::fetchByName(const std::string& hostName, const std::string& path, C_HttpResultListener* who)
 {
     abandonRunningFetch();
     state = HttpClientState::NameGiven;
     active = 1;
     listener = who;
     pagePath = path;
-    serverName = name;
+    serverName = hostName;
     serverAddress = IpAddress();
     auto* resolver = dynamic_cast<C_NameResolver*>(device->getDnsClient());
     if (!resolver) {

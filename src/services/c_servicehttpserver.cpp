@@ -59,7 +59,7 @@ ResultCode HttpConfiguration::decode(std::span<const std::uint8_t> bytes, HttpCo
     return ResultCode::Ok;
 }
 
-C_ServiceHttpServer::C_ServiceHttpServer(C_Device* device) : C_TcpAppService("HTTP Server", device)
+C_ServiceHttpServer::C_ServiceHttpServer(C_Device* initDevice) : C_TcpAppService("HTTP Server", initDevice)
 {
     process = std::make_unique<C_HttpServerProcess>(this);
 }

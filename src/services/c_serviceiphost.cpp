@@ -9,7 +9,7 @@
 #include "protocols/c_packet.h"
 #include "protocols/c_protip.h"
 
-C_ServiceIpHost::C_ServiceIpHost(C_Device* device) : C_Service(device)
+C_ServiceIpHost::C_ServiceIpHost(C_Device* initDevice) : C_Service(initDevice)
 {
     process = std::make_unique<C_ServiceProcess>("IP proces", this);
 }

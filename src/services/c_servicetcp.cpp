@@ -25,8 +25,8 @@ public:
 };
 }  // namespace
 
-C_TcpTimerProcess::C_TcpTimerProcess(C_ServiceTcp* tcp)
-    : _process("tcp Service Timer", &tcp->getDevice()->simulation()), tcp(tcp)
+C_TcpTimerProcess::C_TcpTimerProcess(C_ServiceTcp* initTcp)
+    : _process("tcp Service Timer", &initTcp->getDevice()->simulation()), tcp(initTcp)
 {
 }
 
@@ -35,7 +35,7 @@ void C_TcpTimerProcess::body()
     tcp->runTimer();
 }
 
-C_ServiceTcp::C_ServiceTcp(C_Device* device, C_Service* ipService) : C_Service(device), ipService(ipService)
+C_ServiceTcp::C_ServiceTcp(C_Device* initDevice, C_Service* initIpService) : C_Service(initDevice), ipService(initIpService)
 {
     assert(ipService);
     process = std::make_unique<C_TcpServiceProcess>("TCP service", this);

@@ -52,17 +52,17 @@ public:
 };
 }  // namespace
 
-C_TcpSession::C_TcpSession(C_ServiceTcp* tcp, C_TcpAppService* application, int localPort, int remotePort,
-                           IpAddress remoteAddress, bool passive, int remoteSequence)
-    : C_Service(tcp->getDevice()),
-      tcp(tcp),
-      application(application),
-      remoteAddress(remoteAddress),
+C_TcpSession::C_TcpSession(C_ServiceTcp* initTcp, C_TcpAppService* initApplication, int initLocalPort, int initRemotePort,
+                           IpAddress initRemoteAddress, bool passive, int initRemoteSequence)
+    : C_Service(initTcp->getDevice()),
+      tcp(initTcp),
+      application(initApplication),
+      remoteAddress(initRemoteAddress),
       ownSequence(standardRandom()),
-      remoteSequence(passive ? remoteSequence & SEQUENCE_MASK : 0),
-      acknowledgement(passive ? nextSequence(remoteSequence) : 0),
-      localPort(localPort),
-      remotePort(remotePort)
+      remoteSequence(passive ? initRemoteSequence & SEQUENCE_MASK : 0),
+      acknowledgement(passive ? nextSequence(initRemoteSequence) : 0),
+      localPort(initLocalPort),
+      remotePort(initRemotePort)
 {
     if (C_Interface* first = device->getInterface(0)) {
         localAddress = first->getIp();

@@ -18,8 +18,8 @@ std::string formatAddress(const char* format, IpAddress a)
 }
 }  // namespace
 
-C_TracertProcess::C_TracertProcess(C_Tracert* tracert)
-    : _process("Tracert Process", &tracert->ping.getDevice()->simulation()), tracert(tracert)
+C_TracertProcess::C_TracertProcess(C_Tracert* initTracert)
+    : _process("Tracert Process", &initTracert->ping.getDevice()->simulation()), tracert(initTracert)
 {
 }
 
@@ -28,7 +28,7 @@ void C_TracertProcess::body()
     tracert->run();
 }
 
-C_Tracert::C_Tracert(C_Ping& ping) : ping(ping), process(std::make_unique<C_TracertProcess>(this)) {}
+C_Tracert::C_Tracert(C_Ping& initPing) : ping(initPing), process(std::make_unique<C_TracertProcess>(this)) {}
 
 C_Tracert::~C_Tracert()
 {

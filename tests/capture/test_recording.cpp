@@ -240,7 +240,7 @@ TEST_F(RecordingTest, AWriteErrorStopsTheRecordingAndKeepsWhatWasWritten)
 // What the cable tells its channel, in order: put (P), carried (C), gone (G),
 // each with its direction and simulated time.
 struct TestFollower : C_FrameFollower {
-    explicit TestFollower(NetworkBench& bench) : bench(bench) {}
+    explicit TestFollower(NetworkBench& initBench) : bench(initBench) {}
     void framePut(C_Connection& c, int direction, const C_Packet&) override { note(c, 'P', direction); }
     void frameCarried(C_Connection& c, int direction, const C_Packet&) override { note(c, 'C', direction); }
     void cableGone(C_Connection& c) override { note(c, 'G', -1); }

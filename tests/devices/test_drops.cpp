@@ -49,11 +49,11 @@ struct HostAndStation {
     NetworkBench& bench;
     C_Host& a = bench.add<C_Host>("A", MAC_A);
     Station& s = bench.add<Station>("S", MAC_S);
-    explicit HostAndStation(NetworkBench& bench) : bench(bench)
+    explicit HostAndStation(NetworkBench& initBench) : bench(initBench)
     {
         a.getInterface(0)->setIpMask(IP_A, MASK_24);
-        bench.connect(a.getInterface(0), s.getInterface(0));
-        bench.runUntil(1e3);
+        initBench.connect(a.getInterface(0), s.getInterface(0));
+        initBench.runUntil(1e3);
     }
 };
 

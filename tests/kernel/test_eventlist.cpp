@@ -11,7 +11,7 @@
 namespace {
 
 struct TestNotice : EventNotice {
-    TestNotice(double t, int kind, int id) : EventNotice(t, kind), id(id) {}
+    TestNotice(double t, int initKind, int initId) : EventNotice(t, initKind), id(initId) {}
     bool matches(const EventNotice& o) const override { return o.kind == kind; }
     std::string& describe(std::string& text) const override { return text = std::to_string(id); }
     int id;

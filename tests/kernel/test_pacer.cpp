@@ -187,7 +187,7 @@ TEST_F(PacerTest, SetSimulationStoppingWakesTheWait)
 // paces every advance.
 class PacedSimulation : public TestSimulation {
 public:
-    explicit PacedSimulation(double endTime) : TestSimulation(endTime) { flags |= CLOCK_HOOK; }
+    explicit PacedSimulation(double initEndTime) : TestSimulation(initEndTime) { flags |= CLOCK_HOOK; }
     void clockAdvancing(double from, double to) override
     {
         double requestAt;

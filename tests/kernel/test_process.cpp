@@ -141,7 +141,7 @@ TEST_F(ProcessTest, CancelCurrentPassivatesCancelIdleDoesNothing)
 TEST_F(ProcessTest, TerminatedProcessIsDestroyedAtTheNextResume)
 {
     struct Dying : public _process {
-        Dying(CSimulation* s, bool* destroyed) : _process("Dying", s), destroyed(destroyed) {}
+        Dying(CSimulation* s, bool* initDestroyed) : _process("Dying", s), destroyed(initDestroyed) {}
         ~Dying() override { *destroyed = true; }
         void body() override {}
         bool* destroyed;

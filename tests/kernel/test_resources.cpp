@@ -85,7 +85,7 @@ TEST(Queue, FifoOrderAndAccessors)
 struct Counted : Transaction {
     static inline int alive = 0;
     int tag;
-    explicit Counted(int tag) : tag(tag) { ++alive; }
+    explicit Counted(int initTag) : tag(initTag) { ++alive; }
     ~Counted() override { --alive; }
 };
 

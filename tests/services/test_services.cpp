@@ -59,7 +59,7 @@ public:
             }
         }
     };
-    RecordingApp(C_Device* device) : C_UdpAppService("Recorder", device)
+    RecordingApp(C_Device* initDevice) : C_UdpAppService("Recorder", initDevice)
     {
         process = std::make_unique<Process>(this);
     }

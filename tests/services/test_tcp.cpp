@@ -50,8 +50,8 @@ public:
 
 // A segment from the peer: the template with only the given fields changed.
 struct Segment {
-    Segment(int flags, int seq = PEER_SEQ, int ack = 0, std::string payload = "", int dstPort = SERVER_PORT)
-        : flags(flags), seq(seq), ack(ack), payload(std::move(payload)), dstPort(dstPort)
+    Segment(int initFlags, int initSeq = PEER_SEQ, int initAck = 0, std::string initPayload = "", int initDstPort = SERVER_PORT)
+        : flags(initFlags), seq(initSeq), ack(initAck), payload(std::move(initPayload)), dstPort(initDstPort)
     {
     }
     int flags, seq, ack;

@@ -68,7 +68,7 @@ public:
 
 class BpduProbe : public C_Device {
 public:
-    BpduProbe(C_ModelEvents& events, const std::string& name, MacAddress mac) : C_Device(events, name)
+    BpduProbe(C_ModelEvents& events, const std::string& initName, MacAddress mac) : C_Device(events, initName)
     {
         addInterface(mac);
     }

@@ -11,7 +11,7 @@ namespace testing_support {
 
 class CaptureConsole : public C_ConsoleOutput {
 public:
-    explicit CaptureConsole(std::string prompt = "PC>") : prompt(std::move(prompt)) {}
+    explicit CaptureConsole(std::string initPrompt = "PC>") : prompt(std::move(initPrompt)) {}
 
     void printRequest(const std::string& text) override
     {

@@ -40,7 +40,7 @@ public:
 
 class Station : public C_Device {
 public:
-    Station(C_ModelEvents& events, const std::string& name, MacAddress mac) : C_Device(events, name)
+    Station(C_ModelEvents& events, const std::string& initName, MacAddress mac) : C_Device(events, initName)
     {
         addInterface(mac);
     }

@@ -14,8 +14,8 @@ namespace testing_support {
 
 class TestSimulation : public CProcessSimulation {
 public:
-    explicit TestSimulation(double endTime = 1e18, const char* name = "test", bool echo = false)
-        : CProcessSimulation(endTime, name), echo(echo) {}
+    explicit TestSimulation(double initEndTime = 1e18, const char* initName = "test", bool initEcho = false)
+        : CProcessSimulation(initEndTime, initName), echo(initEcho) {}
 
     void initSimulation() override
     {
@@ -74,8 +74,8 @@ public:
 // A process whose body is a lambda.
 class FnProcess : public _process {
 public:
-    FnProcess(const char* name, CSimulation* owner, std::function<void(FnProcess&)> fn)
-        : _process(name, owner), fn(std::move(fn)) {}
+    FnProcess(const char* initName, CSimulation* initOwner, std::function<void(FnProcess&)> initFn)
+        : _process(initName, initOwner), fn(std::move(initFn)) {}
     void body() override { fn(*this); }
     std::function<void(FnProcess&)> fn;
 };
