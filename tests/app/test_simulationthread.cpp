@@ -232,6 +232,7 @@ TEST_F(SimulationThreadTest, ConsoleOutputGoesToTheConsoleOfItsDevice)
     C_Host* a = nullptr;
     C_Host* b = nullptr;
     thread.start([&](C_Simulator& s) {
+        s.getBridge().setGate(0.0);
         sw = static_cast<C_Switch*>(s.adopt(std::make_unique<C_Switch>(s.events(), "S")));
         sw->addInterfaces("0000000000ff", 3);
         a = addHost(s, *sw, 0, "A", "00000000000a", 1);
