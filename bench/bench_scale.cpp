@@ -53,11 +53,10 @@ double residentMb()
     return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-std::string macText(int kind, int n)
+// The address kind:00:n (n as 32 bits).
+MacAddress macText(int kind, int n)
 {
-    char mac[16];
-    std::snprintf(mac, sizeof mac, "%02x00%08x", kind, unsigned(n));
-    return mac;
+    return MacAddress::fromInt(std::uint64_t(kind) << 40 | unsigned(n));
 }
 
 // A tree of 8-port switches above the given stations: each leaf switch

@@ -44,8 +44,8 @@ struct Network {
     C_HostConsole hostBox{trees()};
     C_RouterConsole routerBox{trees()};
     testing_support::NetworkBench bench;
-    C_Host& pc1 = bench.add<C_Host>("PC1", "00000000000a");
-    C_Host& pc2 = bench.add<C_Host>("PC2", "00000000000b");
+    C_Host& pc1 = bench.add<C_Host>("PC1", MacAddress("00000000000a"));
+    C_Host& pc2 = bench.add<C_Host>("PC2", MacAddress("00000000000b"));
     C_Router& r1 = bench.add<C_Router>("R1");
 
     Network()

@@ -170,7 +170,7 @@ void C_Application::deleteElement(CWSElement* element)
         slot->cancelled = true;
         if (C_Device* d = slot->device) {
             for (int i = 0; i < d->getInterfaceCount(); ++i)
-                releaseMac(d->getInterface(i)->getMac());
+                releaseMac(d->getInterface(i)->getMac().text());
             if (C_Simulator* sim = runningSimulator())
                 sim->destroy(d);
         }

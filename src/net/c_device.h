@@ -29,7 +29,7 @@ public:
 
     // Creates the next interface of the device's own kind; returns the new
     // number of interfaces.
-    virtual int addInterface(const std::string& mac) = 0;
+    virtual int addInterface(MacAddress mac) = 0;
     virtual bool isOwnAddress(IpAddress ip) const = 0;
     // The source address of packets the device originates through that
     // interface.
@@ -80,7 +80,7 @@ public:
 
 protected:
     template <class I>
-    int appendInterface(const std::string& mac)
+    int appendInterface(MacAddress mac)
     {
         interfaces.push_back(std::make_unique<I>(this, getInterfaceCount(), mac));
         return getInterfaceCount();

@@ -58,8 +58,8 @@ protected:
 // Two stations across a switch answering each other's frames for ever.
 void buildEchoPair(C_Simulator& sim, Station** a, Station** b)
 {
-    auto* sa = static_cast<Station*>(sim.adopt(std::make_unique<Station>(sim.events(), "A", "00000000000a")));
-    auto* sb = static_cast<Station*>(sim.adopt(std::make_unique<Station>(sim.events(), "B", "00000000000b")));
+    auto* sa = static_cast<Station*>(sim.adopt(std::make_unique<Station>(sim.events(), "A", MacAddress("00000000000a"))));
+    auto* sb = static_cast<Station*>(sim.adopt(std::make_unique<Station>(sim.events(), "B", MacAddress("00000000000b"))));
     auto* sw = static_cast<C_Switch*>(sim.adopt(std::make_unique<C_Switch>(sim.events(), "S")));
     sw->addInterfaces("0000000000ff", 2);
     sim.adopt(std::make_unique<C_Connection>(sa->getInterface(0), sw->getInterface(0)));

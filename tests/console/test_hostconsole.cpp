@@ -30,8 +30,8 @@ const IpAddress MASK_24 = ip(255, 255, 255, 0);
 struct HostRig {
     C_HostConsole box{commandTrees()};
     NetworkBench bench;
-    C_Host& pc1 = bench.add<C_Host>("PC1", "00000000000a");
-    C_Host& pc2 = bench.add<C_Host>("PC2", "00000000000b");
+    C_Host& pc1 = bench.add<C_Host>("PC1", MacAddress("00000000000a"));
+    C_Host& pc2 = bench.add<C_Host>("PC2", MacAddress("00000000000b"));
 
     explicit HostRig(bool cabled = true)
     {
@@ -296,7 +296,7 @@ TEST(HostExit, HidesTheWindowAndReopeningShowsTheOldText)
     C_ConsoleDlg dlg(C_ConsoleDlg::HOST_KIND,
                      [](int) -> std::unique_ptr<CConsoleBox> { return std::make_unique<C_HostConsole>(commandTrees()); });
     NetworkBench bench;
-    C_Host& pc = bench.add<C_Host>("PC1", "00000000000a");
+    C_Host& pc = bench.add<C_Host>("PC1", MacAddress("00000000000a"));
     dlg.open(&pc, pc.getName());
     CConsoleBox* box = dlg.box();
     bench.attachConsole(pc, box);

@@ -36,8 +36,8 @@ struct Results : C_DnsResultListener {
 // Client C and DNS server D on a switch; D knows host1..host6.
 struct Dns : ::testing::Test {
     NetworkBench bench;
-    C_Host& client = bench.add<C_Host>("C", "00000000000c");
-    C_Host& dns = bench.add<C_Host>("D", "00000000000d");
+    C_Host& client = bench.add<C_Host>("C", MacAddress("00000000000c"));
+    C_Host& dns = bench.add<C_Host>("D", MacAddress("00000000000d"));
     C_Switch& sw = bench.add<C_Switch>("S");
     Results results;
 
