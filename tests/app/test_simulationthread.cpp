@@ -208,7 +208,7 @@ TEST_F(SimulationThreadTest, DeletingADeviceWhileFramesCrossIt)
 }
 
 // A host of 10.0.0.0/24 on the switch's port.
-C_Host* addHost(C_Simulator& sim, C_Switch& sw, int port, const std::string& name, const std::string& mac, int last)
+C_Host* addHost(C_Simulator& sim, C_Switch& sw, int port, const std::string& name, MacAddress mac, int last)
 {
     auto* h = static_cast<C_Host*>(sim.adopt(std::make_unique<C_Host>(sim.events(), name, mac)));
     h->getInterface(0)->setIpMask(IpAddress(10, 0, 0, std::uint8_t(last)), IpAddress(255, 255, 255, 0));
