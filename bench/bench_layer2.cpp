@@ -25,7 +25,7 @@ public:
             }
             std::unique_ptr<C_Packet> frame = port.receiveBuffer.take<C_Packet>();
             ++delivered;
-            const std::string back = C_ProtEthernet::getSrcMac(*frame);
+            const MacAddress back = C_ProtEthernet::getSrcMac(*frame);
             (void)C_ProtEthernet::decapsulate(*frame);
             (void)C_ProtEthernet::encapsulate(*frame, back, getMac(), 0x0800);
             sendFrame(std::move(frame));
@@ -36,11 +36,11 @@ public:
 
 class EchoStation : public C_Device {
 public:
-    EchoStation(C_ModelEvents& events, const std::string& name, const std::string& mac) : C_Device(events, name)
+    EchoStation(C_ModelEvents& events, const std::string& name, MacAddress mac) : C_Device(events, name)
     {
         addInterface(mac);
     }
-    int addInterface(const std::string& mac) override { return appendInterface<EchoInterface>(mac); }
+    int addInterface(MacAddress mac) override { return appendInterface<EchoInterface>(mac); }
     bool isOwnAddress(IpAddress) const override { return false; }
     void getInterfaceAddress(IpAddress&, int) const override {}
     EchoInterface& iface() { return *static_cast<EchoInterface*>(getInterface(0)); }
@@ -54,8 +54,8 @@ void BM_SwitchChain(benchmark::State& state)
     double simulated = 0.0, wall = 0.0;
     for (auto _ : state) {
         NetworkBench bench;
-        EchoStation& a = bench.add<EchoStation>("A", "00000000000a");
-        EchoStation& b = bench.add<EchoStation>("B", "00000000000b");
+        EchoStation& a = bench.add<EchoStation>("A", MacAddress("00000000000a"));
+        EchoStation& b = bench.add<EchoStation>("B", MacAddress("00000000000b"));
         C_Interface* left = a.getInterface(0);
         for (int i = 0; i < SWITCHES; ++i) {
             char name[8];

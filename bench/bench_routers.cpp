@@ -20,7 +20,7 @@ using namespace testing_support;
 namespace {
 
 
-void addPort(C_Router& r, const std::string& mac, IpAddress address)
+void addPort(C_Router& r, MacAddress mac, IpAddress address)
 {
     const IpAddress mask(255, 255, 255, 0);
     r.addInterface(mac);
@@ -40,23 +40,23 @@ void BM_RipLine16(benchmark::State& state)
         NetworkBench bench;
         CountingConsole console;
         // Network k is 192.168.k.0/24; router k joins networks k and k + 1.
-        C_Host& a = bench.add<C_Host>("A", "00000000000a");
-        C_Host& b = bench.add<C_Host>("B", "00000000000b");
+        C_Host& a = bench.add<C_Host>("A", MacAddress("00000000000a"));
+        C_Host& b = bench.add<C_Host>("B", MacAddress("00000000000b"));
         a.getInterface(0)->setIpMask(IpAddress(192, 168, 0, 10), IpAddress(255, 255, 255, 0));
         b.getInterface(0)->setIpMask(IpAddress(192, 168, ROUTERS, 10), IpAddress(255, 255, 255, 0));
         a.setDefaultGateway(IpAddress(192, 168, 0, 1));
         b.setDefaultGateway(IpAddress(192, 168, ROUTERS, 2));
-        a.setConsole(&console);
-        b.setConsole(&console);
+        bench.attachConsole(a, &console);
+        bench.attachConsole(b, &console);
         C_Interface* left = a.getInterface(0);
         for (int k = 0; k < ROUTERS; ++k) {
             char name[16], mac[32];
             std::snprintf(name, sizeof name, "R%d", k);
             C_Router& r = bench.add<C_Router>(name);
             std::snprintf(mac, sizeof mac, "0000000001%02x", 2 * k);
-            addPort(r, mac, IpAddress(192, 168, std::uint8_t(k), 1));
+            addPort(r, *MacAddress::parse(mac), IpAddress(192, 168, std::uint8_t(k), 1));
             std::snprintf(mac, sizeof mac, "0000000001%02x", 2 * k + 1);
-            addPort(r, mac, IpAddress(192, 168, std::uint8_t(k + 1), 2));
+            addPort(r, *MacAddress::parse(mac), IpAddress(192, 168, std::uint8_t(k + 1), 2));
             bench.connect(left, r.getInterface(0));
             left = r.getInterface(1);
         }

@@ -44,8 +44,8 @@ struct Network {
     C_HostConsole hostBox{trees()};
     C_RouterConsole routerBox{trees()};
     testing_support::NetworkBench bench;
-    C_Host& pc1 = bench.add<C_Host>("PC1", "00000000000a");
-    C_Host& pc2 = bench.add<C_Host>("PC2", "00000000000b");
+    C_Host& pc1 = bench.add<C_Host>("PC1", MacAddress("00000000000a"));
+    C_Host& pc2 = bench.add<C_Host>("PC2", MacAddress("00000000000b"));
     C_Router& r1 = bench.add<C_Router>("R1");
 
     Network()
@@ -64,17 +64,17 @@ struct Network {
         bench.connect(pc1.getInterface(0), r1.getInterface(0));
         bench.connect(r1.getInterface(1), pc2.getInterface(0));
         hostBox.setDevice(&pc1);
-        pc1.setConsole(&hostBox);
+        bench.attachConsole(pc1, &hostBox);
         hostBox.attachWindow();
         routerBox.setDevice(&r1);
-        r1.setConsole(&routerBox);
+        bench.attachConsole(r1, &routerBox);
         routerBox.attachWindow();
         bench.runUntil(1e3);
     }
     ~Network()
     {
-        pc1.setConsole(nullptr);
-        r1.setConsole(nullptr);
+        bench.attachConsole(pc1, nullptr);
+        bench.attachConsole(r1, nullptr);
     }
     Network(const Network&) = delete;
     Network& operator=(const Network&) = delete;

@@ -29,7 +29,7 @@ std::string C_Application::configureRouterInterface(CWSElement& router, int inde
     simulationCall([&] {
         if (auto* r = dynamic_cast<C_Router*>(slot->device))
             if (C_Interface* in = r->getInterface(index)) {
-                previous = in->getMac();
+                previous = in->getMac().text();
                 found = true;
             }
     });
@@ -43,7 +43,7 @@ std::string C_Application::configureRouterInterface(CWSElement& router, int inde
     simulationCall([&] {
         if (auto* r = dynamic_cast<C_Router*>(slot->device))
             if (C_InterfaceRouter* in = r->getRouterInterface(index)) {
-                in->setMac(mac);
+                in->setMac(modelMac(mac));
                 // A linked interface's connected route follows its address.
                 if (ip.isZero())
                     in->clearAddress();
@@ -81,7 +81,7 @@ std::string C_Application::applyLayer2Properties(CWSElement& element, const std:
     std::shared_ptr<ElementSlot> slot = element.slot;
     simulationCall([&] {
         if (slot->device && slot->device->getInterfaceCount() > 0)
-            previous = slot->device->getInterface(0)->getMac();
+            previous = slot->device->getInterface(0)->getMac().text();
     });
     if (std::string error = checkNewMac(previous, mac); !error.empty())
         return error;
@@ -91,10 +91,10 @@ std::string C_Application::applyLayer2Properties(CWSElement& element, const std:
     simulationCall([&] {
         if (C_Device* d = slot->device) {
             if (d->getInterfaceCount() > 0)
-                d->getInterface(0)->setMac(mac);
+                d->getInterface(0)->setMac(modelMac(mac));
             // The bridge identity follows, as it does when the lab is opened.
             if (auto* bridge = dynamic_cast<C_ManagedSwitch*>(d))
-                bridge->setBridgeMac(mac);
+                bridge->setBridgeMac(modelMac(mac));
             d->setName(name);
         }
     });
@@ -117,7 +117,7 @@ std::string C_Application::applyHostProperties(CWSElement& element, const std::s
         auto* host = dynamic_cast<C_Host*>(slot->device);
         if (!host)
             return;
-        host->getInterface(0)->setMac(mac);
+        host->getInterface(0)->setMac(modelMac(mac));
         host->setName(name);
         host->getInterface(0)->setIpMask(ip, mask);
         host->setDefaultGateway(gateway);
@@ -164,7 +164,7 @@ std::string C_Application::addRouterInterface(CWSElement& router, const std::str
                 auto* r = dynamic_cast<C_Router*>(slot->device);
                 if (!r)
                     return;
-                const int n = r->addInterface(mac);
+                const int n = r->addInterface(modelMac(mac));
                 if (!ip.isZero())
                     r->getInterface(n - 1)->setIpMask(ip, mask);
                 made = true;
@@ -252,7 +252,7 @@ std::string C_Application::removeLastRouterInterface(CWSElement& router)
         auto* r = dynamic_cast<C_Router*>(slot->device);
         if (!r || r->getInterfaceCount() != last + 1)
             return;
-        mac = r->getInterface(last)->getMac();
+        mac = r->getInterface(last)->getMac().text();
         removed = r->removeLastInterface();
     });
     if (!removed)

@@ -105,7 +105,7 @@ std::unique_ptr<C_Device> makeDevice(C_ModelEvents& events, std::int32_t kind, c
 {
     switch (kind) {
     case KIND_HOST: {
-        auto host = std::make_unique<C_Host>(events, data.name, data.mac);
+        auto host = std::make_unique<C_Host>(events, data.name, modelMac(data.mac));
         host->getInterface(0)->setIpMask(data.ip, data.mask);
         host->setDefaultGateway(data.gateway);
         if (settings.known)
@@ -115,7 +115,7 @@ std::unique_ptr<C_Device> makeDevice(C_ModelEvents& events, std::int32_t kind, c
     case KIND_ROUTER: {
         auto router = std::make_unique<C_Router>(events, data.name);
         for (const InterfaceData& in : data.interfaces)
-            router->addInterface(in.mac);
+            router->addInterface(modelMac(in.mac));
         for (std::size_t i = 0; i < data.interfaces.size(); ++i)
             if (!data.interfaces[i].ip.isZero())
                 router->getRouterInterface(int(i))->setIpMask(data.interfaces[i].ip, data.interfaces[i].mask);
@@ -142,17 +142,17 @@ std::unique_ptr<C_Device> makeDevice(C_ModelEvents& events, std::int32_t kind, c
     }
     case KIND_HUB: {
         auto hub = std::make_unique<C_Hub>(events, data.name);
-        hub->addInterfaces(data.mac, LAYER2_PORTS);
+        hub->addInterfaces(modelMac(data.mac), LAYER2_PORTS);
         return hub;
     }
     case KIND_SWITCH: {
         auto sw = std::make_unique<C_Switch>(events, data.name);
-        sw->addInterfaces(data.mac, LAYER2_PORTS);
+        sw->addInterfaces(modelMac(data.mac), LAYER2_PORTS);
         return sw;
     }
     case KIND_MANAGED_SWITCH: {
         auto sw = std::make_unique<C_ManagedSwitch>(events, data.name);
-        sw->addInterfaces(data.mac, LAYER2_PORTS);
+        sw->addInterfaces(modelMac(data.mac), LAYER2_PORTS);
         return sw;
     }
     default:
@@ -167,7 +167,7 @@ void C_Application::buildDevice(C_Simulator& sim, CWSElement& element)
     if (!device)
         return;
     if (element.kind == KIND_HOST || element.kind == KIND_ROUTER)
-        device->setConsole(&consoleRecord(element).link);
+        sim.events().attachConsole(*device, &consoleRecord(element).link);
     element.slot->device = sim.adopt(std::move(device));
 }
 
@@ -192,17 +192,20 @@ void C_Application::snapshot(CWSElement& element)
         return;
     element.data.name = d->getName();
     C_Interface* first = d->getInterface(0);
-    element.data.mac = first->getMac();
+    keepMacText(element.data.mac, first->getMac());
     if (element.kind == KIND_HOST) {
         element.data.ip = first->getIp();
         element.data.mask = first->getIpMask();
         static_cast<C_Host*>(d)->getDefaultGateway(element.data.gateway);
     }
     if (element.kind == KIND_ROUTER) {
+        std::vector<InterfaceData> before = std::move(element.data.interfaces);
         element.data.interfaces.clear();
         for (int i = 0; i < d->getInterfaceCount(); ++i) {
             C_Interface* in = d->getInterface(i);
-            element.data.interfaces.push_back({in->getIp(), in->getIpMask(), in->getMac()});
+            std::string text = std::size_t(i) < before.size() ? before[std::size_t(i)].mac : std::string();
+            keepMacText(text, in->getMac());
+            element.data.interfaces.push_back({in->getIp(), in->getIpMask(), text});
         }
         element.data.routes.clear();
         for (const RouteEntry& r : d->getRouteTable().getEntries())
@@ -257,7 +260,7 @@ std::vector<std::string> C_Application::macsInUse()
         for (auto& e : doc.elements)
             if (C_Device* d = e->device())
                 for (int i = 0; i < d->getInterfaceCount(); ++i)
-                    macs.push_back(d->getInterface(i)->getMac());
+                    macs.push_back(d->getInterface(i)->getMac().text());
     });
     return macs;
 }

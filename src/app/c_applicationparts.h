@@ -1,11 +1,13 @@
 #pragma once
 // What the files of C_Application share and its users need not see.
 #include <initializer_list>
+#include <string>
 
 #include "app/c_application.h"
 #include "app/c_bridge.h"
 #include "app/c_consolelink.h"
 #include "app/c_simulator.h"
+#include "base/macaddress.h"
 #include "console/c_consoledlg.h"
 #include "kernel/simulationstate.h"
 
@@ -29,4 +31,18 @@ inline C_Simulator* runningSimulator()
 // Simulation thread: the services whose bits are set (ServiceBit), in the
 // given order, each unless the host has it already.
 void createServices(C_Host& host, int flags, std::initializer_list<int> order);
+
+// The address a document or dialog text gives a device: a text that is not
+// 12 hex digits (only a hand-made document holds one) gives 000000000000.
+inline MacAddress modelMac(const std::string& text)
+{
+    return MacAddress::parse(text).value_or(MacAddress());
+}
+
+// The document keeps its text while that still gives the device's address.
+inline void keepMacText(std::string& text, MacAddress mac)
+{
+    if (modelMac(text) != mac)
+        text = mac.text();
+}
 }  // namespace application_impl

@@ -107,27 +107,11 @@ void patch16(Out& o, std::size_t at, unsigned v)
 
 // Six bytes of a 12-hex-digit MAC text; nullopt for any other text.
 using Mac = std::array<std::uint8_t, 6>;
+Mac macBytes(MacAddress m) { return {m.octet(0), m.octet(1), m.octet(2), m.octet(3), m.octet(4), m.octet(5)}; }
 std::optional<Mac> parseMac(std::string_view text)
 {
-    if (text.size() != std::size_t(MAC_TEXT_LENGTH))
-        return std::nullopt;
-    auto nibble = [](char c) -> int {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    };
-    Mac mac{};
-    for (int i = 0; i < 6; ++i) {
-        const int hi = nibble(text[std::size_t(2 * i)]), lo = nibble(text[std::size_t(2 * i + 1)]);
-        if (hi < 0 || lo < 0)
-            return std::nullopt;
-        mac[std::size_t(i)] = std::uint8_t(hi << 4 | lo);
-    }
-    return mac;
+    const std::optional<MacAddress> m = MacAddress::parse(text);
+    return m ? std::optional<Mac>(macBytes(*m)) : std::nullopt;
 }
 std::optional<Mac> macField(Bytes b, Field f) { return parseMac(wire::loadMac(b.data(), f)); }
 void putMac(Out& o, const Mac& m) { o.insert(o.end(), m.begin(), m.end()); }
@@ -573,9 +557,7 @@ bool dhcp(Out& o, const Frame& f, bool answer)
     DhcpMessage message;
     if (!DhcpMessage::decode(f.payload, message))
         return false;
-    const auto client = parseMac(message.mac);
-    if (!client)
-        return false;
+    const Mac client = macBytes(message.mac);
     ethernetII(o, f, ETHERTYPE_IPV4);
     ipv4(o, Ip(), IP_BROADCAST, IP_PROTOCOL_UDP, IP_TTL_DHCP, [&](std::size_t ipAt) {
         udp(o, ipAt, answer ? DHCP_SERVER_PORT : DHCP_CLIENT_PORT, answer ? DHCP_CLIENT_PORT : DHCP_SERVER_PORT,
@@ -586,15 +568,15 @@ bool dhcp(Out& o, const Frame& f, bool answer)
                 put8(o, 6);
                 put8(o, 0);  // hops
                 // The model carries no transaction id: the client's MAC gives one.
-                put32(o, std::uint32_t((*client)[2]) << 24 | std::uint32_t((*client)[3]) << 16 |
-                             std::uint32_t((*client)[4]) << 8 | (*client)[5]);
+                put32(o, std::uint32_t(client[2]) << 24 | std::uint32_t(client[3]) << 16 |
+                             std::uint32_t(client[4]) << 8 | client[5]);
                 put16(o, 0);  // seconds
                 put16(o, BOOTP_FLAG_BROADCAST);
                 putIp(o, Ip());  // ciaddr
                 putIp(o, answer && message.hasAddress ? message.ip : Ip());  // yiaddr
                 putIp(o, Ip());  // siaddr
                 putIp(o, Ip());  // giaddr
-                putMac(o, *client);
+                putMac(o, client);
                 putZeros(o, BOOTP_FIXED - (o.size() - at));  // chaddr padding, sname, file
                 put32(o, DHCP_MAGIC);
                 put8(o, OPTION_MESSAGE_TYPE);

@@ -78,7 +78,7 @@ std::string C_HostConsole::ipconfigText(bool all)
             }
             out += adapterLine(i) + "\r\n\r\n";
             if (all)
-                out += "\tPhysical Address..: " + in->getMac() + "\r\n";
+                out += "\tPhysical Address..: " + in->getMac().text() + "\r\n";
             out += "\tIP address......: " + formatIp(in->getIp()) + "\r\n";
             out += "\tSubnet Mask.....: " + formatIp(in->getIpMask()) + "\r\n";
             const RouteEntry* gateway = nullptr;
@@ -110,9 +110,9 @@ std::string C_HostConsole::arpText()
             out += "Net Address\tPhysical Address\r\n";
             bool any = false;
             for (const ArpEntry& e : d->getArpCache().getEntries()) {
-                if (e.mac.empty())
+                if (!e.used)
                     continue;
-                out += formatIp(e.ip) + "\t" + e.mac + "\r\n";
+                out += formatIp(e.ip) + "\t" + e.mac.text() + "\r\n";
                 any = true;
             }
             if (!any)

@@ -207,9 +207,9 @@ std::string C_RouterConsole::showArp()
             out += "\tNet Address\tPhysical Address\r\n";
             bool any = false;
             for (const ArpEntry& e : r->getArpCache().getEntries()) {
-                if (e.mac.empty())
+                if (!e.used)
                     continue;
-                out += "\t" + ip(e.ip) + "\t" + e.mac + NEW_LINE;
+                out += "\t" + ip(e.ip) + "\t" + e.mac.text() + NEW_LINE;
                 any = true;
             }
             if (!any)
@@ -239,7 +239,7 @@ std::string C_RouterConsole::interfaceStatus(C_Router& router, int index)
 std::string C_RouterConsole::ethernetText(C_Router& router, int index)
 {
     return GLOBAL_VALUES + interfaceStatus(router, index) + "\tHardware address is " +
-           dottedMac(router.getInterface(index)->getMac()) + "\r\n\tQueueing strategy: fifo\r\n";
+           dottedMac(router.getInterface(index)->getMac().text()) + "\r\n\tQueueing strategy: fifo\r\n";
 }
 
 std::string C_RouterConsole::showInterface(const std::string& word)

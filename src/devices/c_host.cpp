@@ -19,7 +19,7 @@
 #include "services/c_servicetcp.h"
 #include "services/c_serviceudp.h"
 
-C_Host::C_Host(C_ModelEvents& events, const std::string& name, const std::string& mac) : C_Device(events, name)
+C_Host::C_Host(C_ModelEvents& events, const std::string& name, MacAddress mac) : C_Device(events, name)
 {
     auto ip = std::make_unique<C_ServiceIpHost>(this);
     icmpService = std::make_unique<C_ServiceIcmp>(this, ip.get());
@@ -62,7 +62,7 @@ ResultCode C_Host::createDnsClient()
     return ResultCode::Ok;
 }
 
-int C_Host::addInterface(const std::string& mac)
+int C_Host::addInterface(MacAddress mac)
 {
     const int n = appendInterface<C_InterfaceHost>(mac);
     interfaces.back()->ipService = ipService.get();

@@ -30,10 +30,10 @@ inline constexpr int ALL_SERVICE_BITS = 63;
 
 class C_Host : public C_Device {
 public:
-    C_Host(C_ModelEvents& events, const std::string& name, const std::string& mac);
+    C_Host(C_ModelEvents& events, const std::string& name, MacAddress mac);
     ~C_Host() override;
 
-    int addInterface(const std::string& mac) override;
+    int addInterface(MacAddress mac) override;
     bool isOwnAddress(IpAddress ip) const override;
     // Hosts send from interface 0 whatever the index.
     void getInterfaceAddress(IpAddress& out, int interfaceIndex) const override;

@@ -19,7 +19,7 @@ void C_InterfaceRepeater::processBody()
     }
 }
 
-C_InterfaceHub::C_InterfaceHub(C_Device* device, int index, const std::string& mac)
+C_InterfaceHub::C_InterfaceHub(C_Device* device, int index, MacAddress mac)
     : C_InterfaceRepeater(device, index, mac, static_cast<C_Hub*>(device)->hubProcess.get())
 {
 }
@@ -97,12 +97,12 @@ C_Hub::~C_Hub()
     interfaces.clear();
 }
 
-int C_Hub::addInterface(const std::string& mac)
+int C_Hub::addInterface(MacAddress mac)
 {
     return appendInterface<C_InterfaceHub>(mac);
 }
 
-void C_Hub::addInterfaces(const std::string& mac, int count)
+void C_Hub::addInterfaces(MacAddress mac, int count)
 {
     for (int i = 0; i < count; ++i)
         addInterface(mac);

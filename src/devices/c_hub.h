@@ -22,7 +22,7 @@ public:
 
 class C_InterfaceHub : public C_InterfaceRepeater {
 public:
-    C_InterfaceHub(C_Device* device, int index, const std::string& mac);
+    C_InterfaceHub(C_Device* device, int index, MacAddress mac);
 };
 
 class C_Hub : public C_Device {
@@ -30,10 +30,10 @@ public:
     C_Hub(C_ModelEvents& events, const std::string& name);
     ~C_Hub() override;
 
-    int addInterface(const std::string& mac) override;
+    int addInterface(MacAddress mac) override;
     bool isOwnAddress(IpAddress) const override { return false; }
     void getInterfaceAddress(IpAddress&, int) const override {}
-    void addInterfaces(const std::string& mac, int count);
+    void addInterfaces(MacAddress mac, int count);
 
     int lastServed = 0;
     std::unique_ptr<C_HubProcess> hubProcess;

@@ -28,7 +28,7 @@ std::uint8_t randomOctet()
 }
 }  // namespace
 
-C_InterfaceHost::C_InterfaceHost(C_Device* device, int index, const std::string& mac)
+C_InterfaceHost::C_InterfaceHost(C_Device* device, int index, MacAddress mac)
     : C_Interface(device, index, mac)
 {
     const std::uint8_t a = randomOctet();
@@ -83,9 +83,11 @@ void C_InterfaceHost::logLine(const char* text)
     device->events().writeLogJoined({device->getName(), text});
 }
 
-void C_InterfaceHost::logLine(const char* text, const std::string& more)
+void C_InterfaceHost::logLine(const char* text, MacAddress mac)
 {
-    device->events().writeLogJoined({device->getName(), text, " ", more});
+    char digits[MacAddress::TEXT_LENGTH];
+    mac.writeText(digits);
+    device->events().writeLogJoined({device->getName(), text, " ", std::string_view(digits, sizeof digits)});
 }
 
 void C_InterfaceHost::logLine(const char* text, IpAddress address)
@@ -123,8 +125,8 @@ void C_InterfaceHost::processBody()
 void C_InterfaceHost::receiveFrame(std::unique_ptr<C_Packet> frame)
 {
     const int type = C_ProtEthernet::getType(*frame);
-    const std::string dstMac = C_ProtEthernet::getDstMac(*frame);
-    const std::string srcMac = C_ProtEthernet::getSrcMac(*frame);
+    const MacAddress dstMac = C_ProtEthernet::getDstMac(*frame);
+    const MacAddress srcMac = C_ProtEthernet::getSrcMac(*frame);
     if (dstMac != MAC_BROADCAST && dstMac != port.getMac()) {
         logLine(" prisiel paket ktory nie je pre mna a ma dst MAC: ", dstMac);
         drop(std::move(frame), DropReason::NotForUs);

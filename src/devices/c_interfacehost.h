@@ -13,7 +13,7 @@ class C_InterfaceHost : public C_Interface {
 public:
     // The port starts with a pseudo-random 169.a.b.c/16 address (no log
     // line; the line protocol stays down).
-    C_InterfaceHost(C_Device* device, int index, const std::string& mac);
+    C_InterfaceHost(C_Device* device, int index, MacAddress mac);
 
     void processBody() override;
     // The connected route follows the address: a new address or mask
@@ -30,6 +30,6 @@ private:
     // Ethernet-encapsulates the IP packet to dstMac and sends it; a refused
     // header drops the packet.
     void logLine(const char* text);
-    void logLine(const char* text, const std::string& more);
+    void logLine(const char* text, MacAddress mac);
     void logLine(const char* text, IpAddress address);
 };

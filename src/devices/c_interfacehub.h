@@ -10,7 +10,7 @@ public:
     // already due (managed switches).
     enum class Call { Wake, ScheduleNow };
 
-    C_InterfaceRepeater(C_Device* device, int index, const std::string& mac, _process* forwarder,
+    C_InterfaceRepeater(C_Device* device, int index, MacAddress mac, _process* forwarder,
                         Call call = Call::Wake)
         : C_Interface(device, index, mac), forwarder(forwarder), call(call)
     {

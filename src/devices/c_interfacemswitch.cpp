@@ -38,7 +38,7 @@ public:
 
 }  // namespace
 
-C_InterfaceMSwitch::C_InterfaceMSwitch(C_Device* device, int index, const std::string& mac)
+C_InterfaceMSwitch::C_InterfaceMSwitch(C_Device* device, int index, MacAddress mac)
     : C_InterfaceRepeater(device, index, mac, static_cast<C_ManagedSwitch*>(device)->switchProcess.get(),
                           Call::ScheduleNow)
 {

@@ -19,7 +19,7 @@ inline constexpr int STORED_BPDU_INITIAL_COST = 64535;
 
 class C_InterfaceMSwitch : public C_InterfaceRepeater {
 public:
-    C_InterfaceMSwitch(C_Device* device, int index, const std::string& mac);
+    C_InterfaceMSwitch(C_Device* device, int index, MacAddress mac);
 
     // Back to the stored BPDU of a new port.
     void resetStoredBpdu();

@@ -14,7 +14,7 @@
 #include "devices/c_servicerip.h"
 #include "kernel/simulation.h"
 
-C_InterfaceRouter::C_InterfaceRouter(C_Device* device, int index, const std::string& mac)
+C_InterfaceRouter::C_InterfaceRouter(C_Device* device, int index, MacAddress mac)
     : C_Interface(device, index, mac)
 {
     arpRules = ArpRules{.hostLearning = false, .proxy = true, .verbose = false};
@@ -135,8 +135,8 @@ void C_InterfaceRouter::processBody()
 void C_InterfaceRouter::receiveFrame(std::unique_ptr<C_Packet> frame)
 {
     const int type = C_ProtEthernet::getType(*frame);
-    const std::string dstMac = C_ProtEthernet::getDstMac(*frame);
-    const std::string srcMac = C_ProtEthernet::getSrcMac(*frame);
+    const MacAddress dstMac = C_ProtEthernet::getDstMac(*frame);
+    const MacAddress srcMac = C_ProtEthernet::getSrcMac(*frame);
     // Frames for other stations are dropped without a log line.
     if (dstMac != MAC_BROADCAST && dstMac != port.getMac()) {
         drop(std::move(frame), DropReason::NotForUs);

@@ -15,7 +15,7 @@
 class C_InterfaceRouter : public C_Interface {
 public:
     // Starts shut down and RIP-passive, with no address.
-    C_InterfaceRouter(C_Device* device, int index, const std::string& mac);
+    C_InterfaceRouter(C_Device* device, int index, MacAddress mac);
 
     void processBody() override;
 

@@ -127,7 +127,7 @@ void C_MSwitchProcess::body()
         }
         // Owned here: a device destroyed mid-hold unwinds this stack.
         std::unique_ptr<C_Packet> frame = input->port.receiveBuffer.take<C_Packet>();
-        const std::string dst = C_ProtEthernet::getDstMac(*frame);
+        const MacAddress dst = C_ProtEthernet::getDstMac(*frame);
 
         // BPDUs go to the STP service whatever the port state.
         if (dst == MAC_STP_GROUP) {
@@ -147,7 +147,7 @@ void C_MSwitchProcess::body()
             drop(std::move(frame), DropReason::PortBlocked);
             continue;
         }
-        const std::string src = C_ProtEthernet::getSrcMac(*frame);
+        const MacAddress src = C_ProtEthernet::getSrcMac(*frame);
         facility.seize(this);
         pacedHold(MSWITCH_COST);
         facility.release(this);
@@ -202,12 +202,12 @@ C_ManagedSwitch::~C_ManagedSwitch()
     stpService.reset();
 }
 
-int C_ManagedSwitch::addInterface(const std::string& mac)
+int C_ManagedSwitch::addInterface(MacAddress mac)
 {
     return appendInterface<C_InterfaceMSwitch>(mac);
 }
 
-void C_ManagedSwitch::addInterfaces(const std::string& mac, int count)
+void C_ManagedSwitch::addInterfaces(MacAddress mac, int count)
 {
     for (int i = 0; i < count; ++i)
         addInterface(mac);
@@ -215,9 +215,9 @@ void C_ManagedSwitch::addInterfaces(const std::string& mac, int count)
     rootPriority = bridgePriority = STP_DEFAULT_PRIORITY;
 }
 
-void C_ManagedSwitch::setBridgeMac(const std::string& mac)
+void C_ManagedSwitch::setBridgeMac(MacAddress mac)
 {
-    if (mac == (newBridgeMac.empty() ? bridgeMac : newBridgeMac))
+    if (mac == newBridgeMac.value_or(bridgeMac))
         return;
     newBridgeMac = mac;
     _process* stp = stpService->getProcess();

@@ -10,6 +10,7 @@
 // linkChanged is set and leaves the linkChanged flags for the service to
 // clear.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "net/c_device.h"
@@ -55,15 +56,15 @@ public:
     C_ManagedSwitch(C_ModelEvents& events, const std::string& name);
     ~C_ManagedSwitch() override;
 
-    int addInterface(const std::string& mac) override;
+    int addInterface(MacAddress mac) override;
     bool isOwnAddress(IpAddress) const override { return false; }
     void getInterfaceAddress(IpAddress&, int) const override {}
     // `count` interfaces with that MAC, which also becomes the bridge and
     // root identifier (priority 32768).
-    void addInterfaces(const std::string& mac, int count);
+    void addInterfaces(MacAddress mac, int count);
     // A new MAC for the bridge: its identity changes in the next round of
     // the spanning tree, which then starts its election over.
-    void setBridgeMac(const std::string& mac);
+    void setBridgeMac(MacAddress mac);
 
     C_InterfaceMSwitch* getPort(int i) const { return static_cast<C_InterfaceMSwitch*>(getInterface(i)); }
     C_ServiceStp& getStpService() { return *stpService; }
@@ -82,8 +83,8 @@ public:
     // step. Either way the front end is asked to repaint.
     void advanceState(bool reset);
 
-    const MacTableEntry* lookupMac(const std::string& mac) const { return macTable.lookup(mac); }
-    void learnMac(int interfaceIndex, const std::string& mac) { macTable.learn(interfaceIndex, mac); }
+    const MacTableEntry* lookupMac(MacAddress mac) const { return macTable.lookup(mac); }
+    void learnMac(int interfaceIndex, MacAddress mac) { macTable.learn(interfaceIndex, mac); }
     void clearMacTable() { macTable.clear(); }
     // Forgets the addresses learned on interfaces whose cable went.
     void forgetUnlinked();
@@ -107,11 +108,11 @@ public:
     std::unique_ptr<C_ServiceStp> stpService;
 
     int bridgePriority = STP_DEFAULT_PRIORITY;
-    std::string bridgeMac = MAC_BROADCAST;
+    MacAddress bridgeMac = MAC_BROADCAST;
     // Set by setBridgeMac until the spanning tree takes it.
-    std::string newBridgeMac;
+    std::optional<MacAddress> newBridgeMac;
     int rootPriority = STP_DEFAULT_PRIORITY;
-    std::string rootMac = MAC_BROADCAST;
+    MacAddress rootMac = MAC_BROADCAST;
     bool topologyChange = false;
     bool helloExpired = true;
     bool helloCancelled = false;

@@ -34,7 +34,7 @@ C_Router::~C_Router()
     ipRouterService.reset();
 }
 
-int C_Router::addInterface(const std::string& mac)
+int C_Router::addInterface(MacAddress mac)
 {
     const int n = appendInterface<C_InterfaceRouter>(mac);
     interfaces.back()->ipService = ipRouterService.get();
@@ -57,7 +57,7 @@ C_InterfaceRouter* C_Router::getRouterInterface(int i) const
     return static_cast<C_InterfaceRouter*>(getInterface(i));
 }
 
-int C_Router::findInterfaceByMac(const std::string& mac) const
+int C_Router::findInterfaceByMac(MacAddress mac) const
 {
     for (const auto& i : interfaces)
         if (i->getMac() == mac)

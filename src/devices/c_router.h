@@ -36,7 +36,7 @@ public:
     C_Router(C_ModelEvents& events, const std::string& name);
     ~C_Router() override;
 
-    int addInterface(const std::string& mac) override;
+    int addInterface(MacAddress mac) override;
     bool isOwnAddress(IpAddress ip) const override;
     // The address of that interface; 0.0.0.0 for an index the router lacks.
     void getInterfaceAddress(IpAddress& out, int interfaceIndex) const override;
@@ -44,7 +44,7 @@ public:
     // Null unless 0 <= i < count.
     C_InterfaceRouter* getRouterInterface(int i) const;
     // Index of the interface with that MAC, or -1.
-    int findInterfaceByMac(const std::string& mac) const;
+    int findInterfaceByMac(MacAddress mac) const;
     // Index of the first interface whose address AND mask equals the
     // network, or -1.
     int findInterfaceByNetwork(IpAddress network) const;

@@ -151,17 +151,18 @@ ResultCode C_ServiceDhcpServer::loadConfiguration(const std::string& fileName)
     return DhcpConfiguration::decode(bytes, config);
 }
 
-const DhcpLease* C_ServiceDhcpServer::findLease(const std::string& mac) const
+const DhcpLease* C_ServiceDhcpServer::findLease(MacAddress mac) const
 {
+    const std::string text = mac.text();
     for (const DhcpLease& l : config.leases)
-        if (l.mac == mac)
+        if (l.mac == text)
             return &l;
     return nullptr;
 }
 
 void C_ServiceDhcpServer::recordLease(const DhcpLease& lease)
 {
-    if (lease.mac == MAC_BROADCAST || lease.ip == IP_BROADCAST)
+    if (lease.mac == MAC_BROADCAST.text() || lease.ip == IP_BROADCAST)
         return;
     const auto& l = config.leases;
     if (std::any_of(l.begin(), l.end(), [&](const DhcpLease& e) {
@@ -173,7 +174,7 @@ void C_ServiceDhcpServer::recordLease(const DhcpLease& lease)
     config.leases.push_back(lease);
 }
 
-DhcpMessage C_ServiceDhcpServer::buildAnswer(const std::string& mac)
+DhcpMessage C_ServiceDhcpServer::buildAnswer(MacAddress mac)
 {
     DhcpMessage answer;
     answer.mac = mac;
@@ -217,7 +218,7 @@ DhcpMessage C_ServiceDhcpServer::buildAnswer(const std::string& mac)
         answer.alternateDns = config.alternateDns;
         answer.hasAlternateDns = 1;
     }
-    recordLease(DhcpLease{mac, answer.ip, answer.mask, answer.gateway, answer.preferredDns, answer.alternateDns,
+    recordLease(DhcpLease{mac.text(), answer.ip, answer.mask, answer.gateway, answer.preferredDns, answer.alternateDns,
                           answer.hasAddress, answer.hasGateway, answer.hasPreferredDns, answer.hasAlternateDns});
     return answer;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/ipaddress.h"
+#include "base/macaddress.h"
 #include "services/c_server.h"
 #include "services/c_service.h"
 
@@ -23,11 +24,12 @@
 //   default gateway, gateway-present flag
 //   preferred DNS server, preferred-DNS-present flag
 //   alternate DNS server, alternate-DNS-present flag
-// A request has only the client MAC filled in.
+// A request has only the client MAC filled in. A message whose MAC text is
+// not 12 hex digits does not decode.
 struct DhcpMessage {
     static constexpr int MAX_MAC_LENGTH = 12;
 
-    std::string mac;
+    MacAddress mac;
     IpAddress ip;
     IpAddress mask;
     int hasAddress = 0;
@@ -41,7 +43,7 @@ struct DhcpMessage {
     template <class Self, class Codec>
     static void fields(Self& m, Codec& c)
     {
-        c.text(m.mac, MAX_MAC_LENGTH);
+        c.mac(m.mac);
         c.ip(m.ip);
         c.ip(m.mask);
         c.integer(m.hasAddress);
@@ -60,7 +62,7 @@ struct DhcpMessage {
 // A lease remembers what the first answer carried, present flags included,
 // so that every renewal carries exactly the same. The configuration file
 // holds no flags: a lease read from it carries the values that are not
-// 0.0.0.0.
+// 0.0.0.0. The MAC is the file's text, whatever it holds.
 struct DhcpLease {
     std::string mac;
     IpAddress ip;
@@ -157,11 +159,11 @@ public:
     // The body of the server process.
     void run();
     // The answer to a request (updates the pool and the leases).
-    DhcpMessage buildAnswer(const std::string& mac);
+    DhcpMessage buildAnswer(MacAddress mac);
 
 private:
     void recordLease(const DhcpLease& lease);
-    const DhcpLease* findLease(const std::string& mac) const;
+    const DhcpLease* findLease(MacAddress mac) const;
 
     DhcpConfiguration config;
 };

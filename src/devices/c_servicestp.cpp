@@ -180,7 +180,7 @@ void C_ServiceStp::selectDesignatedPorts()
             const bool designated =
                 sw.rootPathCost < cost || (sw.rootPathCost == cost && sw.bridgePriority < priority) ||
                 (sw.rootPathCost == cost && sw.bridgePriority == priority &&
-                 sw.bridgeMac.compare(C_ProtStp::getBridgeMac(p)) < 0);
+                 sw.bridgeMac < C_ProtStp::getBridgeMac(p));
             if (!designated)
                 continue;
         }
@@ -217,14 +217,14 @@ bool C_ServiceStp::isSuperior(const BpduRecord& w, const BpduRecord& p)
     using S = C_ProtStp;
     if (S::getRootPriority(w) != S::getRootPriority(p))
         return S::getRootPriority(w) < S::getRootPriority(p);
-    if (const int c = S::getRootMac(w).compare(S::getRootMac(p)); c != 0)
-        return c < 0;
+    if (S::getRootMac(w) != S::getRootMac(p))
+        return S::getRootMac(w) < S::getRootMac(p);
     if (S::getRootPathCost(w) != S::getRootPathCost(p))
         return S::getRootPathCost(w) < S::getRootPathCost(p);
     if (S::getBridgePriority(w) != S::getBridgePriority(p))
         return S::getBridgePriority(w) < S::getBridgePriority(p);
-    if (const int c = S::getBridgeMac(w).compare(S::getBridgeMac(p)); c != 0)
-        return c < 0;
+    if (S::getBridgeMac(w) != S::getBridgeMac(p))
+        return S::getBridgeMac(w) < S::getBridgeMac(p);
     return S::getPortId(w) < S::getPortId(p);
 }
 
@@ -264,7 +264,7 @@ bool C_ServiceStp::scanLinkChanges(bool announce)
     return participatingChanged;
 }
 
-bool C_ServiceStp::isOwnEcho(const C_Packet& bpdu, int kind, const std::string& srcMac, C_InterfaceMSwitch* arrival)
+bool C_ServiceStp::isOwnEcho(const C_Packet& bpdu, int kind, MacAddress srcMac, C_InterfaceMSwitch* arrival)
 {
     if (srcMac != sw.bridgeMac)
         return false;
@@ -297,8 +297,8 @@ void C_ServiceStp::maxAgeExpiry()
 
 void C_ServiceStp::takeNewIdentity()
 {
-    const std::string mac = sw.newBridgeMac;
-    sw.newBridgeMac.clear();
+    const MacAddress mac = *sw.newBridgeMac;
+    sw.newBridgeMac.reset();
     if (mac == sw.bridgeMac)
         return;
     if (!sw.isRoot) {
@@ -323,8 +323,8 @@ bool C_ServiceStp::acceptConfig(const C_Packet& bpdu, C_InterfaceMSwitch* arriva
     BpduRecord& p = arrival->storedBpdu;
     if (sw.bridgeState == STP_BLOCKING) {
         const int priority = C_ProtStp::getRootPriority(bpdu);
-        const std::string mac = C_ProtStp::getRootMac(bpdu);
-        if (priority < sw.rootPriority || (priority == sw.rootPriority && sw.rootMac.compare(mac) > 0)) {
+        const MacAddress mac = C_ProtStp::getRootMac(bpdu);
+        if (priority < sw.rootPriority || (priority == sw.rootPriority && sw.rootMac > mac)) {
             sw.rootPriority = priority;
             sw.rootMac = mac;
             sw.isRoot = false;
@@ -394,7 +394,7 @@ void C_ServiceStp::run()
         // The round's cost, then a new identity, at most one BPDU, max age,
         // and the root's or the bridge's handling of the rest.
         pacedHold(STP_ROUND_COST);
-        if (!sw.newBridgeMac.empty())
+        if (sw.newBridgeMac)
             takeNewIdentity();
         Received in = takeBpdu();
         if (sw.maxAgeExpired || rootPortLost)
@@ -483,7 +483,7 @@ void C_ServiceStp::rootRound(std::unique_ptr<C_Packet> bpdu, int kind)
     }
 }
 
-void C_ServiceStp::bridgeRound(std::unique_ptr<C_Packet> bpdu, int arrival, int kind, const std::string& srcMac)
+void C_ServiceStp::bridgeRound(std::unique_ptr<C_Packet> bpdu, int arrival, int kind, MacAddress srcMac)
 {
     // Topology change: tell the root.
     if (sw.topologyChange) {

@@ -59,7 +59,7 @@ private:
         std::unique_ptr<C_Packet> bpdu;
         int arrival = -1;
         int kind = BPDU_UNKNOWN;
-        std::string srcMac;
+        MacAddress srcMac;
     };
     // Takes at most one BPDU: classifies it, notes an echo of this bridge,
     // and lets a Config or Hello improve what its port stored.
@@ -67,7 +67,7 @@ private:
     // True when the BPDU improved what the arrival port had stored.
     bool acceptConfig(const C_Packet& bpdu, C_InterfaceMSwitch* arrival);
     // A BPDU of this bridge came back on the arrival port: noted, not handled.
-    bool isOwnEcho(const C_Packet& bpdu, int kind, const std::string& srcMac, C_InterfaceMSwitch* arrival);
+    bool isOwnEcho(const C_Packet& bpdu, int kind, MacAddress srcMac, C_InterfaceMSwitch* arrival);
     // No Hello of the root for max age, or the root port's cable gone: the
     // bridge stands as root again and the election starts over.
     void maxAgeExpiry();
@@ -77,7 +77,7 @@ private:
     void rootRound(std::unique_ptr<C_Packet> bpdu, int kind);
     // The Init timer's expiry: advance the bridge unless it is the first.
     void initExpiry();
-    void bridgeRound(std::unique_ptr<C_Packet> bpdu, int arrival, int kind, const std::string& srcMac);
+    void bridgeRound(std::unique_ptr<C_Packet> bpdu, int arrival, int kind, MacAddress srcMac);
     // Clears every port's linkChanged; true when a participating port's
     // link changed. A port newly linked without a spanning-tree neighbour
     // is greeted with a Hello and, on a forwarding bridge, forwards one

@@ -8,7 +8,7 @@
 #include "protocols/c_protethernet.h"
 #include "protocols/c_protocol.h"
 
-C_InterfaceSwitch::C_InterfaceSwitch(C_Device* device, int index, const std::string& mac)
+C_InterfaceSwitch::C_InterfaceSwitch(C_Device* device, int index, MacAddress mac)
     : C_InterfaceRepeater(device, index, mac, static_cast<C_Switch*>(device)->switchProcess.get())
 {
 }
@@ -40,8 +40,8 @@ void C_SwitchProcess::body()
             drop(std::move(frame), DropReason::LinkDown);
             continue;
         }
-        const std::string dst = C_ProtEthernet::getDstMac(*frame);
-        const std::string src = C_ProtEthernet::getSrcMac(*frame);
+        const MacAddress dst = C_ProtEthernet::getDstMac(*frame);
+        const MacAddress src = C_ProtEthernet::getSrcMac(*frame);
         facility.seize(this);
         pacedHold(SWITCH_COST);
         facility.release(this);
@@ -82,12 +82,12 @@ C_Switch::~C_Switch()
     interfaces.clear();
 }
 
-int C_Switch::addInterface(const std::string& mac)
+int C_Switch::addInterface(MacAddress mac)
 {
     return appendInterface<C_InterfaceSwitch>(mac);
 }
 
-void C_Switch::addInterfaces(const std::string& mac, int count)
+void C_Switch::addInterfaces(MacAddress mac, int count)
 {
     for (int i = 0; i < count; ++i)
         addInterface(mac);

@@ -23,7 +23,7 @@ public:
 
 class C_InterfaceSwitch : public C_InterfaceRepeater {
 public:
-    C_InterfaceSwitch(C_Device* device, int index, const std::string& mac);
+    C_InterfaceSwitch(C_Device* device, int index, MacAddress mac);
 };
 
 class C_Switch : public C_Device {
@@ -31,14 +31,14 @@ public:
     C_Switch(C_ModelEvents& events, const std::string& name);
     ~C_Switch() override;
 
-    int addInterface(const std::string& mac) override;
+    int addInterface(MacAddress mac) override;
     bool isOwnAddress(IpAddress) const override { return false; }
     void getInterfaceAddress(IpAddress&, int) const override {}
-    void addInterfaces(const std::string& mac, int count);
+    void addInterfaces(MacAddress mac, int count);
 
-    const MacTableEntry* lookupMac(const std::string& mac) const { return macTable.lookup(mac); }
+    const MacTableEntry* lookupMac(MacAddress mac) const { return macTable.lookup(mac); }
     // Learns or refreshes an entry; a full table first loses its oldest one.
-    void learnMac(int interfaceIndex, const std::string& mac) { macTable.learn(interfaceIndex, mac); }
+    void learnMac(int interfaceIndex, MacAddress mac) { macTable.learn(interfaceIndex, mac); }
     // Forgets the addresses learned on interfaces whose cable went.
     void forgetUnlinked();
     const C_MacTable::Map& getMacTable() const { return macTable.getEntries(); }

@@ -65,7 +65,9 @@ void releaseMac(std::string_view text)
 
 bool isReservedMac(std::string_view text)
 {
-    return text == MAC_ZERO || text == MAC_BROADCAST || text == MAC_STP_GROUP;
+    // Spelt as they are: another spelling is another address.
+    const std::optional<MacAddress> mac = MacAddress::parse(text);
+    return mac && (*mac == MAC_ZERO || *mac == MAC_BROADCAST || *mac == MAC_STP_GROUP);
 }
 
 bool isExactMacText(std::string_view text)

@@ -29,15 +29,16 @@ void C_ArpCacheTimer::body()
         bool pending = false;
         double next = 0.0;
         for (ArpEntry& e : cache->entries) {
-            if (e.mac.empty())
+            if (!e.used)
                 continue;
             if (!timeReached(e.expiresAt, t)) {
                 if (!pending || e.expiresAt < next)
                     next = e.expiresAt;
                 pending = true;
             } else {
-                cache->events.writeLog(JoinedText{" ARP zaznam s mac: [", e.mac, "] zmazany "});
-                e.mac.clear();
+                cache->events.writeLog(JoinedText{" ARP zaznam s mac: [", e.mac.text(), "] zmazany "});
+                e.mac = MacAddress();
+                e.used = false;
                 e.ip = IpAddress();
             }
         }
@@ -63,14 +64,14 @@ double C_ArpCache::now() const
     return events.simulation().time();
 }
 
-int C_ArpCache::lookup(std::string& mac, IpAddress ip)
+int C_ArpCache::lookup(MacAddress& mac, IpAddress ip)
 {
     if (ip == IP_BROADCAST) {
         mac = MAC_BROADCAST;
         return 0;
     }
     for (ArpEntry& e : entries) {
-        if (e.ip == ip && !e.mac.empty()) {
+        if (e.ip == ip && e.used) {
             mac = e.mac;
             e.expiresAt = now() + ARP_ENTRY_LIFETIME;
             return 0;
@@ -79,21 +80,21 @@ int C_ArpCache::lookup(std::string& mac, IpAddress ip)
     return -1;
 }
 
-bool C_ArpCache::updateMatching(const std::string& mac, IpAddress ip, double t)
+bool C_ArpCache::updateMatching(MacAddress mac, IpAddress ip, double t)
 {
     bool matched = false;
     for (ArpEntry& e : entries) {
-        if (e.mac != mac)
+        if (!e.used || e.mac != mac)
             continue;
         e.ip = ip;
         e.expiresAt = t + ARP_ENTRY_LIFETIME;
-        events.writeLog(" upravena IP adresa", mac);
+        events.writeLog(" upravena IP adresa", mac.text());
         matched = true;
     }
     return matched;
 }
 
-void C_ArpCache::update(const std::string& mac, IpAddress ip)
+void C_ArpCache::update(MacAddress mac, IpAddress ip)
 {
     const double t = now();
     if (!updateMatching(mac, ip, t))
@@ -101,24 +102,24 @@ void C_ArpCache::update(const std::string& mac, IpAddress ip)
     startTimer();
 }
 
-void C_ArpCache::updateOverheard(const std::string& mac, IpAddress ip)
+void C_ArpCache::updateOverheard(MacAddress mac, IpAddress ip)
 {
     const double t = now();
-    if (!updateMatching(mac, ip, t) && entries[std::size_t((lastWritten + 1) % capacity)].mac.empty())
+    if (!updateMatching(mac, ip, t) && !entries[std::size_t((lastWritten + 1) % capacity)].used)
         writeNextSlot(mac, ip, t);
     startTimer();
 }
 
-void C_ArpCache::add(const std::string& mac, IpAddress ip)
+void C_ArpCache::add(MacAddress mac, IpAddress ip)
 {
     writeNextSlot(mac, ip, now());
     startTimer();
 }
 
-void C_ArpCache::writeNextSlot(const std::string& mac, IpAddress ip, double t)
+void C_ArpCache::writeNextSlot(MacAddress mac, IpAddress ip, double t)
 {
     lastWritten = (lastWritten + 1) % capacity;
-    entries[std::size_t(lastWritten)] = ArpEntry{mac, ip, t + ARP_ENTRY_LIFETIME};
+    entries[std::size_t(lastWritten)] = ArpEntry{mac, ip, t + ARP_ENTRY_LIFETIME, true};
 }
 
 void C_ArpCache::startTimer()

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/ipaddress.h"
+#include "base/macaddress.h"
 #include "net/c_modelevents.h"
 #include "kernel/process.h"
 
@@ -17,9 +18,10 @@ inline constexpr int ARP_CACHE_CAPACITY = 128;
 inline constexpr double ARP_ENTRY_LIFETIME = 20000000000.0;
 
 struct ArpEntry {
-    std::string mac;  // empty: a free slot
+    MacAddress mac;
     IpAddress ip;
     double expiresAt = 0.0;
+    bool used = false;  // false: a free slot
 };
 
 // Blanks expired slots; passive while no slot is valid.
@@ -40,17 +42,17 @@ public:
 
     // 0 and the MAC of the lowest slot holding ip (its lifetime starts
     // again), or -1. The broadcast address always resolves to
-    // "ffffffffffff" and touches no slot.
-    int lookup(std::string& mac, IpAddress ip);
+    // ffffffffffff and touches no slot.
+    int lookup(MacAddress& mac, IpAddress ip);
     // Host rule: every slot with this MAC takes the new address (logged);
     // without one, the next ring slot receives the mapping.
-    void update(const std::string& mac, IpAddress ip);
+    void update(MacAddress mac, IpAddress ip);
     // Host rule for a request meant for another station: as update, but a
     // new mapping only takes the next ring slot when that slot is free, so
     // overheard traffic never evicts a mapping in use.
-    void updateOverheard(const std::string& mac, IpAddress ip);
+    void updateOverheard(MacAddress mac, IpAddress ip);
     // Router rule: the next ring slot receives the mapping.
-    void add(const std::string& mac, IpAddress ip);
+    void add(MacAddress mac, IpAddress ip);
 
     const std::vector<ArpEntry>& getEntries() const { return entries; }
     int getCapacity() const { return capacity; }
@@ -59,9 +61,9 @@ public:
 
 private:
     friend class C_ArpCacheTimer;
-    void writeNextSlot(const std::string& mac, IpAddress ip, double now);
+    void writeNextSlot(MacAddress mac, IpAddress ip, double now);
     // Every slot with this MAC takes the address (logged); true if any did.
-    bool updateMatching(const std::string& mac, IpAddress ip, double now);
+    bool updateMatching(MacAddress mac, IpAddress ip, double now);
     void startTimer();
     double now() const;
 

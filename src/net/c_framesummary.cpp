@@ -59,7 +59,7 @@ std::string frameSummary(const C_Packet& frame, std::string* protocol)
             text = "ARP Who has " + ip(C_ProtArp::getTargetIp(inner)) + "? Tell " + ip(C_ProtArp::getSenderIp(inner));
         else
             text = "ARP " + ip(C_ProtArp::getSenderIp(inner)) + " is at " +
-                   macColonText(C_ProtArp::getSenderMac(inner));
+                   macColonText(wire::loadMac(inner.data(), C_ProtArp::Layout::SENDER_MAC));
     } else if (r.ethernetType == ETHERTYPE_STP) {
         C_Packet inner(frame.data(), frame.length());
         name = "STP";
@@ -67,9 +67,9 @@ std::string frameSummary(const C_Packet& frame, std::string* protocol)
             text = "STP Topology change notification";
         } else {
             text = "STP BPDU root " + std::to_string(C_ProtStp::getRootPriority(inner)) + "/" +
-                   macColonText(C_ProtStp::getRootMac(inner)) + " cost " +
+                   macColonText(wire::loadMac(inner.data(), C_ProtStp::Layout::ROOT_MAC)) + " cost " +
                    std::to_string(C_ProtStp::getRootPathCost(inner)) + " bridge " +
-                   macColonText(C_ProtStp::getBridgeMac(inner));
+                   macColonText(wire::loadMac(inner.data(), C_ProtStp::Layout::BRIDGE_MAC));
             if (C_ProtStp::getFlags(inner) & BPDU_FLAG_TOPOLOGY_CHANGE)
                 text += " TC";
             if (C_ProtStp::getFlags(inner) & BPDU_FLAG_TOPOLOGY_CHANGE_ACK)

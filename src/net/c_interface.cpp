@@ -39,7 +39,7 @@ void C_InterfaceTimeoutProcess::body()
     interface->expirePending();
 }
 
-C_Interface::C_Interface(C_Device* device, int index, const std::string& mac)
+C_Interface::C_Interface(C_Device* device, int index, MacAddress mac)
     : index(index),
       device(device),
       port(device->events(), mac),
@@ -78,10 +78,10 @@ void C_Interface::clearIp()
     lineProtocol = LINK_DOWN;
 }
 
-void C_Interface::setMac(const std::string& text)
+void C_Interface::setMac(MacAddress mac)
 {
-    port.setMac(text);
-    writeLog("<" + device->getName() + "> nastavil MAC na : [" + text + "] ");
+    port.setMac(mac);
+    writeLog("<" + device->getName() + "> nastavil MAC na : [" + mac.text() + "] ");
 }
 
 bool C_Interface::hasAddress() const
@@ -171,7 +171,7 @@ void C_Interface::expirePending()
     }
 }
 
-void C_Interface::sendIp(std::unique_ptr<C_Packet> packet, const std::string& dstMac)
+void C_Interface::sendIp(std::unique_ptr<C_Packet> packet, MacAddress dstMac)
 {
     if (!C_ProtEthernet::encapsulate(*packet, dstMac, port.getMac(), ETHERTYPE_IP)) {
         drop(std::move(packet), DropReason::Malformed);
@@ -182,7 +182,7 @@ void C_Interface::sendIp(std::unique_ptr<C_Packet> packet, const std::string& ds
 
 void C_Interface::sendToNextHop(std::unique_ptr<C_Packet> packet, IpAddress nextHop)
 {
-    std::string mac;
+    MacAddress mac;
     if (device->getArpCache().lookup(mac, nextHop) == 0) {
         sendIp(std::move(packet), mac);
         return;
@@ -197,7 +197,7 @@ void C_Interface::sendToNextHop(std::unique_ptr<C_Packet> packet, IpAddress next
     schedule(timeoutProcess.get(), ARP_WAIT_LIMIT);
 }
 
-void C_Interface::learnFromArp(const std::string& mac, IpAddress ip, bool overheard)
+void C_Interface::learnFromArp(MacAddress mac, IpAddress ip, bool overheard)
 {
     C_ArpCache& cache = device->getArpCache();
     if (!arpRules.hostLearning)
@@ -208,7 +208,7 @@ void C_Interface::learnFromArp(const std::string& mac, IpAddress ip, bool overhe
         cache.update(mac, ip);
 }
 
-void C_Interface::receiveArp(std::unique_ptr<C_Packet> packet, const std::string& srcMac)
+void C_Interface::receiveArp(std::unique_ptr<C_Packet> packet, MacAddress srcMac)
 {
     const std::string& name = device->getName();
     const IpAddress senderIp = C_ProtArp::getSenderIp(*packet);
@@ -244,10 +244,10 @@ void C_Interface::receiveArp(std::unique_ptr<C_Packet> packet, const std::string
         return;
     }
     case ARP_REPLY: {
-        const std::string senderMac = C_ProtArp::getSenderMac(*packet);
+        const MacAddress senderMac = C_ProtArp::getSenderMac(*packet);
         learnFromArp(senderMac, senderIp, false);
         writeLogJoined({name, " pre danu IP"}, senderIp);
-        writeLogJoined({name, " ziskana MAC", " ", senderMac});
+        writeLogJoined({name, " ziskana MAC", " ", senderMac.text()});
         useInterfaceCpu(INTERFACE_FRAME_COST);
         sendResolvedPending();
         return;
@@ -264,7 +264,7 @@ void C_Interface::sendResolvedPending()
 {
     C_ArpCache& cache = device->getArpCache();
     for (auto it = pendingPackets.begin(); it != pendingPackets.end();) {
-        std::string mac;
+        MacAddress mac;
         if (cache.lookup(mac, it->nextHop) != 0) {
             ++it;
             continue;

@@ -12,6 +12,7 @@
 #include "net/c_modelevents.h"
 #include "net/c_port.h"
 #include "base/ipaddress.h"
+#include "base/macaddress.h"
 #include "kernel/entity.h"
 #include "kernel/process.h"
 #include "protocols/c_packet.h"
@@ -65,7 +66,7 @@ struct ArpRules {
 
 class C_Interface {
 public:
-    C_Interface(C_Device* device, int index, const std::string& mac);
+    C_Interface(C_Device* device, int index, MacAddress mac);
     virtual ~C_Interface();
     C_Interface(const C_Interface&) = delete;
     C_Interface& operator=(const C_Interface&) = delete;
@@ -75,8 +76,8 @@ public:
 
     virtual void setIpMask(IpAddress ip, IpAddress mask);
     void clearIp();
-    void setMac(const std::string& text);
-    const std::string& getMac() const { return port.getMac(); }
+    void setMac(MacAddress mac);
+    MacAddress getMac() const { return port.getMac(); }
     IpAddress getIp() const { return port.getIp(); }
     IpAddress getIpMask() const { return port.getIpMask(); }
     C_Port* getPort() { return &port; }
@@ -108,7 +109,7 @@ public:
     // The current process holds the interface's facility for `ns`.
     void useInterfaceCpu(double ns);
     // IP devices: the packet goes out to dstMac as an IP frame.
-    void sendIp(std::unique_ptr<C_Packet> packet, const std::string& dstMac);
+    void sendIp(std::unique_ptr<C_Packet> packet, MacAddress dstMac);
     // IP devices: sends the packet to the next hop's MAC, or asks for it
     // by ARP and keeps the packet waiting.
     void sendToNextHop(std::unique_ptr<C_Packet> packet, IpAddress nextHop);
@@ -116,7 +117,7 @@ public:
     // sender by the interface kind's rules, answers a request for the own
     // address (or, with proxy ARP, one routed behind another interface) and,
     // on a reply, sends every waiting packet whose next hop now resolves.
-    void receiveArp(std::unique_ptr<C_Packet> message, const std::string& srcMac);
+    void receiveArp(std::unique_ptr<C_Packet> message, MacAddress srcMac);
 
     _process* getProcess() const { return process.get(); }
 
@@ -152,7 +153,7 @@ protected:
     // False when the interface stopped being usable while its process held
     // (the kind then empties its queues); the ARP path then sends nothing.
     virtual bool stillUsable() { return true; }
-    void learnFromArp(const std::string& mac, IpAddress ip, bool overheard);
+    void learnFromArp(MacAddress mac, IpAddress ip, bool overheard);
     // Sends, in their order, the waiting packets whose next hop resolves.
     void sendResolvedPending();
 

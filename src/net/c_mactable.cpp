@@ -29,13 +29,13 @@ C_MacTable::~C_MacTable()
         ageing->cancel();
 }
 
-const MacTableEntry* C_MacTable::lookup(const std::string& mac) const
+const MacTableEntry* C_MacTable::lookup(MacAddress mac) const
 {
     auto it = entries.find(mac);
     return it == entries.end() ? nullptr : &it->second;
 }
 
-void C_MacTable::learn(int interfaceIndex, const std::string& mac)
+void C_MacTable::learn(int interfaceIndex, MacAddress mac)
 {
     const double now = events.simulation().time();
     if (auto known = entries.find(mac); known != entries.end()) {
@@ -43,7 +43,7 @@ void C_MacTable::learn(int interfaceIndex, const std::string& mac)
         return;
     }
     if (int(entries.size()) >= MAC_TABLE_LIMIT) {
-        // Oldest first; among equal times the smallest MAC text, so the
+        // Oldest first; among equal times the smallest MAC (text order), so the
         // choice does not depend on the hash order.
         auto oldest = entries.begin();
         for (auto it = entries.begin(); it != entries.end(); ++it)
@@ -59,7 +59,7 @@ void C_MacTable::learn(int interfaceIndex, const std::string& mac)
 
 void C_MacTable::remove(Map::iterator it)
 {
-    events.writeLog(owner + " vyhadzuje z tabulky MAC adresu: " + it->first);
+    events.writeLog(owner + " vyhadzuje z tabulky MAC adresu: " + it->first.text());
     entries.erase(it);
 }
 

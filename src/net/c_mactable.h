@@ -1,11 +1,13 @@
 #pragma once
-// The address table of learning switches: MAC text -> the interface on
+// The address table of learning switches: MAC address -> the interface on
 // which the address was last seen and when. At most MAC_TABLE_LIMIT
 // entries; a full table loses its oldest entry to a new one. An entry not
 // refreshed for MAC_ENTRY_LIFETIME ns ages out, with a log line.
 #include <memory>
 #include <string>
 #include <unordered_map>
+
+#include "base/macaddress.h"
 
 class _process;
 class C_ModelEvents;
@@ -23,7 +25,7 @@ struct MacTableEntry {
 
 class C_MacTable {
 public:
-    using Map = std::unordered_map<std::string, MacTableEntry>;
+    using Map = std::unordered_map<MacAddress, MacTableEntry>;
 
     // `owner` names the device in the log lines; it outlives the table, as
     // the channel does that the table logs and times its entries through.
@@ -32,10 +34,10 @@ public:
     C_MacTable(const C_MacTable&) = delete;
     C_MacTable& operator=(const C_MacTable&) = delete;
 
-    const MacTableEntry* lookup(const std::string& mac) const;
+    const MacTableEntry* lookup(MacAddress mac) const;
     // The address was seen now on that interface: a new entry (a full table
     // first loses its oldest), or the known one moved there and refreshed.
-    void learn(int interfaceIndex, const std::string& mac);
+    void learn(int interfaceIndex, MacAddress mac);
     // Entries learned on an interface whose cable went.
     void forgetInterface(int interfaceIndex);
     void clear() { entries.clear(); }

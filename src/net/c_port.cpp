@@ -4,7 +4,7 @@
 
 #include "net/c_modelevents.h"
 
-C_Port::C_Port(C_ModelEvents& events, const std::string& mac)
+C_Port::C_Port(C_ModelEvents& events, MacAddress mac)
     : events(events),
       mac(mac),
       transmitBuffer(&events.simulation(), "Transmit buffer", -1),

@@ -1,9 +1,8 @@
 #pragma once
-// The link-level end of an interface: MAC text, address and mask, and the
+// The link-level end of an interface: MAC address, IP address and mask, and the
 // two frame buffers that a connection drains and fills.
-#include <string>
-
 #include "base/ipaddress.h"
+#include "base/macaddress.h"
 #include "kernel/entity.h"
 
 class C_ConnectionProcess;
@@ -13,7 +12,7 @@ class C_Port {
 public:
     // The buffers belong to the channel's simulation; so does the log line
     // of setIp.
-    C_Port(C_ModelEvents& events, const std::string& mac);
+    C_Port(C_ModelEvents& events, MacAddress mac);
 
     void setIpMask(IpAddress ip, IpAddress mask)
     {
@@ -24,11 +23,11 @@ public:
     void setIp(IpAddress ip);
     IpAddress getIp() const { return ip; }
     IpAddress getIpMask() const { return mask; }
-    void setMac(const std::string& text) { mac = text; }
-    const std::string& getMac() const { return mac; }
+    void setMac(MacAddress address) { mac = address; }
+    MacAddress getMac() const { return mac; }
 
     C_ModelEvents& events;
-    std::string mac;
+    MacAddress mac;
     IpAddress ip;
     IpAddress mask;
     FifoQueue transmitBuffer;

@@ -78,8 +78,9 @@ void C_Sniffer::decode(const C_Packet& packet, CaptureRecord& record)
     // Decode a copy: the frame stays as it was.
     C_Packet frame(packet.data(), packet.length());
     record.ethernetType = C_ProtEthernet::getType(frame);
-    record.srcMac = C_ProtEthernet::getSrcMac(frame);
-    record.dstMac = C_ProtEthernet::getDstMac(frame);
+    // The texts as the frame holds them, whatever they are.
+    record.srcMac = wire::loadMac(frame.data(), C_ProtEthernet::Layout::SRC_MAC);
+    record.dstMac = wire::loadMac(frame.data(), C_ProtEthernet::Layout::DST_MAC);
     if (!C_ProtEthernet::decapsulate(frame))
         return;
     if (record.ethernetType == ETHERTYPE_IP) {

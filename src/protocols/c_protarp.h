@@ -3,8 +3,6 @@
 // before Ethernet encapsulation with ETHERTYPE_ARP. See c_protocol.h for the
 // length contract.
 #include <cstdint>
-#include <string>
-#include <string_view>
 
 #include "base/ipaddress.h"
 #include "protocols/c_protocol.h"
@@ -25,13 +23,13 @@ public:
     static constexpr int MESSAGE_SIZE = Layout::RESERVED.end();
 
     // Replaces the packet's content by the message; length becomes 40.
-    static void buildRequestOrReply(C_Packet& packet, std::string_view senderMac, std::string_view targetMac,
+    static void buildRequestOrReply(C_Packet& packet, MacAddress senderMac, MacAddress targetMac,
                                     IpAddress senderIp, IpAddress targetIp, int operation);
 
     static int getOperation(const C_Packet& packet);
-    static std::string getSenderMac(const C_Packet& packet);
+    static MacAddress getSenderMac(const C_Packet& packet);
     static IpAddress getSenderIp(const C_Packet& packet);
-    static std::string getTargetMac(const C_Packet& packet);
+    static MacAddress getTargetMac(const C_Packet& packet);
     static IpAddress getTargetIp(const C_Packet& packet);
 };
 static_assert(C_ProtArp::MESSAGE_SIZE == 40);

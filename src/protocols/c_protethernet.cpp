@@ -2,13 +2,13 @@
 
 using L = C_ProtEthernet::Layout;
 
-bool C_ProtEthernet::encapsulate(C_Packet& packet, std::string_view dstMac, std::string_view srcMac, int type)
+bool C_ProtEthernet::encapsulate(C_Packet& packet, MacAddress dstMac, MacAddress srcMac, int type)
 {
     if (!packet.prepend(HEADER_SIZE, ENCAPSULATION_AREA_SIZE))
         return false;
     std::uint8_t* h = packet.data();
-    wire::storeMac(h, L::DST_MAC, dstMac);
-    wire::storeMac(h, L::SRC_MAC, srcMac);
+    wire::storeMacAddress(h, L::DST_MAC, dstMac);
+    wire::storeMacAddress(h, L::SRC_MAC, srcMac);
     wire::zero(h, L::RESERVED);
     wire::storeLe(h, L::TYPE, static_cast<std::uint32_t>(type));
     wire::storeLe(h, L::FRAME_LENGTH, static_cast<std::uint32_t>(packet.length()));
@@ -18,8 +18,8 @@ bool C_ProtEthernet::encapsulate(C_Packet& packet, std::string_view dstMac, std:
 
 bool C_ProtEthernet::decapsulate(C_Packet& packet) { return packet.removeFront(HEADER_SIZE); }
 
-std::string C_ProtEthernet::getDstMac(const C_Packet& packet) { return wire::loadMac(packet.data(), L::DST_MAC); }
-std::string C_ProtEthernet::getSrcMac(const C_Packet& packet) { return wire::loadMac(packet.data(), L::SRC_MAC); }
+MacAddress C_ProtEthernet::getDstMac(const C_Packet& packet) { return wire::loadMacAddress(packet.data(), L::DST_MAC); }
+MacAddress C_ProtEthernet::getSrcMac(const C_Packet& packet) { return wire::loadMacAddress(packet.data(), L::SRC_MAC); }
 int C_ProtEthernet::getType(const C_Packet& packet) { return static_cast<std::int32_t>(wire::loadLe(packet.data(), L::TYPE)); }
 
 int C_ProtEthernet::getFrameLength(const C_Packet& packet)

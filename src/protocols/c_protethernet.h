@@ -1,8 +1,6 @@
 #pragma once
 // Ethernet header view (40 bytes). See c_protocol.h for the length contract.
 #include <cstdint>
-#include <string>
-#include <string_view>
 
 #include "protocols/c_protocol.h"
 
@@ -26,11 +24,11 @@ public:
     static constexpr int MAX_PAYLOAD = ENCAPSULATION_AREA_SIZE - HEADER_SIZE;
 
     // Prepends the header; the frame length field receives the new length.
-    [[nodiscard]] static bool encapsulate(C_Packet& packet, std::string_view dstMac, std::string_view srcMac, int type);
+    [[nodiscard]] static bool encapsulate(C_Packet& packet, MacAddress dstMac, MacAddress srcMac, int type);
     [[nodiscard]] static bool decapsulate(C_Packet& packet);
 
-    static std::string getDstMac(const C_Packet& packet);
-    static std::string getSrcMac(const C_Packet& packet);
+    static MacAddress getDstMac(const C_Packet& packet);
+    static MacAddress getSrcMac(const C_Packet& packet);
     static int getType(const C_Packet& packet);
     static int getFrameLength(const C_Packet& packet);
 };

@@ -5,8 +5,8 @@
 // the front of a C_Packet. Each view lists its layout once, as a table of
 // Field constants (offset and width in bytes) at the top of the class; every
 // accessor goes through that table and the helpers below. Integers are
-// little-endian, signed unless noted; MAC addresses are 12 hex digits and a
-// NUL (13 bytes).
+// little-endian, signed unless noted; MAC addresses are their 12 hex digits
+// and a NUL (13 bytes).
 //
 // Length contract, for every view:
 // - Getters read the header at offset 0 without checking that the packet's
@@ -27,6 +27,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/macaddress.h"
 #include "protocols/c_packet.h"
 
 // The empty base of the header views.
@@ -46,11 +47,11 @@ inline constexpr int ENCAPSULATION_AREA_SIZE = 1500;
 inline constexpr int ICMP_ENCAPSULATION_AREA_SIZE = 100;
 static_assert(ENCAPSULATION_AREA_SIZE <= PACKET_BUFFER_SIZE);
 
-inline constexpr int MAC_TEXT_LENGTH = 12;
+inline constexpr int MAC_TEXT_LENGTH = MacAddress::TEXT_LENGTH;
 inline constexpr int MAC_FIELD_SIZE = MAC_TEXT_LENGTH + 1;
-inline constexpr const char* MAC_ZERO = "000000000000";
-inline constexpr const char* MAC_BROADCAST = "ffffffffffff";
-inline constexpr const char* MAC_STP_GROUP = "0180c2000000";
+inline constexpr MacAddress MAC_ZERO{};
+inline constexpr MacAddress MAC_BROADCAST = MacAddress::broadcast();
+inline constexpr MacAddress MAC_STP_GROUP("0180c2000000");
 
 namespace wire {
 
@@ -96,6 +97,23 @@ inline void storeMac(std::uint8_t* header, Field f, std::string_view mac)
     if (n > 0)
         std::memcpy(header + f.offset, mac.data(), n);
     std::memset(header + f.offset + n, 0, static_cast<std::size_t>(f.width) - n);
+}
+
+// The address in a 13-byte field written by storeMacAddress (its NUL is not
+// looked at). The digits are not checked: a stale field gives a meaningless
+// address, an all-zero one 000000000000.
+inline MacAddress loadMacAddress(const std::uint8_t* header, Field f)
+{
+    assert(f.width == MAC_FIELD_SIZE);
+    return MacAddress::fromDigits(reinterpret_cast<const char*>(header + f.offset));
+}
+
+// The address's 12 digits and a NUL: the bytes storeMac writes for its text.
+inline void storeMacAddress(std::uint8_t* header, Field f, MacAddress mac)
+{
+    assert(f.width == MAC_FIELD_SIZE);
+    mac.writeText(reinterpret_cast<char*>(header + f.offset));
+    header[f.offset + MAC_TEXT_LENGTH] = 0;
 }
 
 inline void zero(std::uint8_t* header, Field f) { std::memset(header + f.offset, 0, static_cast<std::size_t>(f.width)); }

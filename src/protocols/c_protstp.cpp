@@ -36,8 +36,8 @@ constexpr double LOG_COST_BASE = 250.0;
 
 } // namespace
 
-void C_ProtStp::buildConfig(C_Packet& packet, int kind, int rootPriority, std::string_view rootMac, int rootPathCost,
-                            int bridgePriority, std::string_view bridgeMac, int portId, int messageAge, int maxAge,
+void C_ProtStp::buildConfig(C_Packet& packet, int kind, int rootPriority, MacAddress rootMac, int rootPathCost,
+                            int bridgePriority, MacAddress bridgeMac, int portId, int messageAge, int maxAge,
                             int helloTime, int forwardDelay)
 {
     std::uint8_t* h = packet.data();
@@ -50,11 +50,11 @@ void C_ProtStp::buildConfig(C_Packet& packet, int kind, int rootPriority, std::s
         put(L::FLAGS, flags);
     wire::zero(h, L::RESERVED);
     put(L::ROOT_PRIORITY, rootPriority);
-    wire::storeMac(h, L::ROOT_MAC, rootMac);
+    wire::storeMacAddress(h, L::ROOT_MAC, rootMac);
     wire::zero(h, L::RESERVED_2);
     put(L::ROOT_PATH_COST, rootPathCost);
     put(L::BRIDGE_PRIORITY, bridgePriority);
-    wire::storeMac(h, L::BRIDGE_MAC, bridgeMac);
+    wire::storeMacAddress(h, L::BRIDGE_MAC, bridgeMac);
     wire::zero(h, L::RESERVED_3);
     put(L::PORT_ID, portId);
     put(L::MESSAGE_AGE, messageAge);

@@ -64,8 +64,8 @@ public:
 
     // Writes a whole configuration BPDU at offset 0; length becomes 56.
     // `kind` 1 to 3 selects the flags byte; any other kind leaves it unwritten.
-    static void buildConfig(C_Packet& packet, int kind, int rootPriority, std::string_view rootMac, int rootPathCost,
-                            int bridgePriority, std::string_view bridgeMac, int portId, int messageAge, int maxAge,
+    static void buildConfig(C_Packet& packet, int kind, int rootPriority, MacAddress rootMac, int rootPathCost,
+                            int bridgePriority, MacAddress bridgeMac, int portId, int messageAge, int maxAge,
                             int helloTime, int forwardDelay);
     // Writes protocol identifier, version and type TCN (bytes 0..3); length becomes 4.
     static void buildTcn(C_Packet& packet);
@@ -82,10 +82,10 @@ public:
     // Priorities read back unsigned (0..65535) so that the default 32768
     // compares equal to a bridge's own int32 priority.
     template <BpduHolder H> static int getRootPriority(const H& b) { return unsignedField(b, Layout::ROOT_PRIORITY); }
-    template <BpduHolder H> static std::string getRootMac(const H& b) { return wire::loadMac(b.data(), Layout::ROOT_MAC); }
+    template <BpduHolder H> static MacAddress getRootMac(const H& b) { return wire::loadMacAddress(b.data(), Layout::ROOT_MAC); }
     template <BpduHolder H> static int getRootPathCost(const H& b) { return i32(b, Layout::ROOT_PATH_COST); }
     template <BpduHolder H> static int getBridgePriority(const H& b) { return unsignedField(b, Layout::BRIDGE_PRIORITY); }
-    template <BpduHolder H> static std::string getBridgeMac(const H& b) { return wire::loadMac(b.data(), Layout::BRIDGE_MAC); }
+    template <BpduHolder H> static MacAddress getBridgeMac(const H& b) { return wire::loadMacAddress(b.data(), Layout::BRIDGE_MAC); }
     template <BpduHolder H> static int getPortId(const H& b) { return i16(b, Layout::PORT_ID); }
     template <BpduHolder H> static int getMessageAge(const H& b) { return i16(b, Layout::MESSAGE_AGE); }
     template <BpduHolder H> static int getMaxAge(const H& b) { return i16(b, Layout::MAX_AGE); }
@@ -94,10 +94,10 @@ public:
 
     // Field setters of a kept record (a port's initial stored BPDU).
     static void setRootPriority(BpduRecord& r, int v) { store(r, Layout::ROOT_PRIORITY, v); }
-    static void setRootMac(BpduRecord& r, std::string_view mac) { wire::storeMac(r.data(), Layout::ROOT_MAC, mac); }
+    static void setRootMac(BpduRecord& r, MacAddress mac) { wire::storeMacAddress(r.data(), Layout::ROOT_MAC, mac); }
     static void setRootPathCost(BpduRecord& r, int v) { store(r, Layout::ROOT_PATH_COST, v); }
     static void setBridgePriority(BpduRecord& r, int v) { store(r, Layout::BRIDGE_PRIORITY, v); }
-    static void setBridgeMac(BpduRecord& r, std::string_view mac) { wire::storeMac(r.data(), Layout::BRIDGE_MAC, mac); }
+    static void setBridgeMac(BpduRecord& r, MacAddress mac) { wire::storeMacAddress(r.data(), Layout::BRIDGE_MAC, mac); }
     static void setPortId(BpduRecord& r, int v) { store(r, Layout::PORT_ID, v); }
 
 private:

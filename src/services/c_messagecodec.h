@@ -15,7 +15,9 @@
 // Field lists: a message or record names its fields once, in their order,
 // in a static member template
 //   template <class Self, class Codec> static void fields(Self& m, Codec& c)
-// calling c.text(s, maxLength), c.ip(a), c.integer(i) and c.reserved(n).
+// calling c.text(s, maxLength), c.mac(m), c.ip(a), c.integer(i) and
+// c.reserved(n). A MAC is carried as its 12-digit text; the reader fails
+// on a text of any other form.
 // The writer and the reader are both codecs, so encodeFields and
 // decodeFields (and the tables of the configuration files) cannot drift
 // apart.
@@ -27,6 +29,7 @@
 #include <vector>
 
 #include "base/ipaddress.h"
+#include "base/macaddress.h"
 
 class C_MessageWriter {
 public:
@@ -49,6 +52,7 @@ public:
 
     // The codec side of a field list.
     void text(const std::string& s, int) { putText(s); }
+    void mac(MacAddress m) { putText(m.text()); }
     void ip(IpAddress a) { putIp(a); }
     void integer(std::int32_t v) { putInt(v); }
     void reserved(int count) { putZeros(count); }
@@ -102,6 +106,14 @@ public:
 
     // The codec side of a field list.
     void text(std::string& s, int maxLength) { s = getText(maxLength); }
+    void mac(MacAddress& m)
+    {
+        const std::optional<MacAddress> read = MacAddress::parse(getText(MacAddress::TEXT_LENGTH));
+        if (read)
+            m = *read;
+        else
+            good = false;
+    }
     void ip(IpAddress& a) { a = getIp(); }
     void integer(int& v) { v = getInt(); }
     void reserved(int count) { skip(count); }

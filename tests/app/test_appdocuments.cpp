@@ -316,6 +316,40 @@ TEST_F(AppDocumentTest, DocumentWithoutSettingsOpensAsBefore)
     EXPECT_EQ(s.ripNetworks, (std::vector<IpAddress>{{10, 0, 0, 0}}));
 }
 
+// Devices take their MACs from the document's texts, letter case kept; a
+// text that is no address (only a hand-made document has one) gives
+// 000000000000 and still comes back as written when the document is saved.
+TEST_F(AppDocumentTest, MacTextsOfTheDocumentComeBackAsWritten)
+{
+    CKelvaranDoc made;
+    CWSElement& h = made.addElement(KIND_HOST, 0, 0);
+    h.data.name = "Host_1";
+    h.data.mac = "02A0c9ABCDEF";
+    made.addElement(KIND_SWITCH, 0, 0).data = {"Switch_2", {}, {}, {}, "", {}, {}};
+    CWSElement& r = made.addElement(KIND_ROUTER, 0, 0);
+    r.data.name = "Router_3";
+    r.data.interfaces = {{{10, 0, 0, 1}, {255, 0, 0, 0}, "0200000000A1"}, {{}, {}, "not a mac"}};
+    ASSERT_EQ(saveDocument(made, path("made.ntw")), "");
+    ASSERT_EQ(app.open(path("made.ntw"), true), "");
+    std::vector<std::string> macs;
+    app.withSimulator([&](C_Simulator&) {
+        for (const char* name : {"Host_1", "Switch_2", "Router_3"})
+            for (int i = 0; i < element(name).device()->getInterfaceCount() && i < 2; ++i)
+                macs.push_back(element(name).device()->getInterface(i)->getMac().text());
+    });
+    EXPECT_EQ(macs, (std::vector<std::string>{"02A0c9ABCDEF", "000000000000", "000000000000", "0200000000A1",
+                                              "000000000000"}));
+    ASSERT_EQ(app.save(path("again.ntw")), "");
+    CKelvaranDoc again;
+    ASSERT_EQ(loadDocument(path("again.ntw"), again), "");
+    EXPECT_EQ(again.findByName("Host_1")->data.mac, "02A0c9ABCDEF");
+    EXPECT_EQ(again.findByName("Switch_2")->data.mac, "");
+    const auto& interfaces = again.findByName("Router_3")->data.interfaces;
+    ASSERT_EQ(interfaces.size(), 2u);
+    EXPECT_EQ(interfaces[0].mac, "0200000000A1");
+    EXPECT_EQ(interfaces[1].mac, "not a mac");
+}
+
 // The pool starts afresh, as in a new process, and the generator hands out
 // the same sequence that made the document: nothing may come twice.
 TEST_F(AppDocumentTest, OpeningTakesEveryMacOfTheDocument)

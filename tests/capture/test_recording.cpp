@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string MAC_A = "0a000000000a", MAC_B = "0a000000000b";
+constexpr MacAddress MAC_A = "0a000000000a", MAC_B = "0a000000000b";
 constexpr std::uint32_t EPB = pcapng::ENHANCED_PACKET;
 constexpr std::uint16_t OPT_COMMENT = 1, SHB_USERAPPL = 4, IF_NAME = 2, IF_TSRESOL = 9, EPB_FLAGS = 2;
 
@@ -137,8 +137,8 @@ TEST_F(RecordingTest, RemovingTheCableEndsItsRecordingCleanly)
 
 TEST_F(RecordingTest, OneFileForManyCablesOneInterfaceEach)
 {
-    Station& c = bench.add<Station>("C", "0a000000000c");
-    Station& d = bench.add<Station>("D", "0a000000000d");
+    Station& c = bench.add<Station>("C", MacAddress("0a000000000c"));
+    Station& d = bench.add<Station>("D", MacAddress("0a000000000d"));
     C_Connection& second = bench.connect(c.getInterface(0), d.getInterface(0));
     const std::string path = file("all.pcapng");
     ASSERT_EQ(recorder.startAll({{&cable, "A-B"}, {&second, "C-D"}}, path, "t"), "");

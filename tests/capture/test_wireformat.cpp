@@ -28,8 +28,8 @@ using namespace wire_test;
 
 namespace {
 
-constexpr const char* MAC_A = "0a0000000001";
-constexpr const char* MAC_B = "0a0000000002";
+constexpr MacAddress MAC_A = "0a0000000001";
+constexpr MacAddress MAC_B = "0a0000000002";
 const IpAddress IP_A(10, 0, 0, 1);
 const IpAddress IP_B(10, 0, 0, 2);
 const IpAddress BROADCAST(255, 255, 255, 255);
@@ -50,35 +50,35 @@ std::string hex(const Bytes& b)
 // shows up.
 using Frame = std::unique_ptr<C_Packet>;
 Frame payload(const Bytes& bytes = {}) { return Frame(filledPacket(bytes)); }
-Frame ethernet(Frame p, const char* dst, const char* src, int type)
+Frame ethernet(Frame p, MacAddress dst, MacAddress src, int type)
 {
     EXPECT_TRUE(C_ProtEthernet::encapsulate(*p, dst, src, type));
     return p;
 }
-Frame ip(Frame p, IpAddress src, IpAddress dst, int protocol, int ttl, const char* dstMac, const char* srcMac)
+Frame ip(Frame p, IpAddress src, IpAddress dst, int protocol, int ttl, MacAddress dstMac, MacAddress srcMac)
 {
     EXPECT_TRUE(C_ProtIp::encapsulate(*p, src, dst, protocol, ttl));
     return ethernet(std::move(p), dstMac, srcMac, ETHERTYPE_IP);
 }
-Frame icmp(int type, int sequence, IpAddress src, IpAddress dst, int ttl, const char* dstMac, const char* srcMac)
+Frame icmp(int type, int sequence, IpAddress src, IpAddress dst, int ttl, MacAddress dstMac, MacAddress srcMac)
 {
     Frame p = payload();
     EXPECT_TRUE(C_ProtIcmp::encapsulate(*p, type, 0, 0, sequence));
     return ip(std::move(p), src, dst, IP_PROTOCOL_ICMP, ttl, dstMac, srcMac);
 }
-Frame udp(Frame p, int srcPort, int dstPort, IpAddress src, IpAddress dst, const char* dstMac, const char* srcMac)
+Frame udp(Frame p, int srcPort, int dstPort, IpAddress src, IpAddress dst, MacAddress dstMac, MacAddress srcMac)
 {
     EXPECT_TRUE(C_ProtUdp::encapsulate(*p, srcPort, dstPort));
     return ip(std::move(p), src, dst, IP_PROTOCOL_UDP, 127, dstMac, srcMac);
 }
 Frame tcp(Frame p, int srcPort, int dstPort, int seq, int ack, int flags, IpAddress src, IpAddress dst,
-          const char* dstMac, const char* srcMac)
+          MacAddress dstMac, MacAddress srcMac)
 {
     EXPECT_TRUE(C_ProtTcp::encapsulate(*p, srcPort, dstPort, seq, ack, flags));
     return ip(std::move(p), src, dst, IP_PROTOCOL_TCP, 128, dstMac, srcMac);
 }
-Frame arp(int operation, const char* senderMac, IpAddress senderIp, const char* targetMac, IpAddress targetIp,
-          const char* dstMac)
+Frame arp(int operation, MacAddress senderMac, IpAddress senderIp, MacAddress targetMac, IpAddress targetIp,
+          MacAddress dstMac)
 {
     Frame p = payload();
     C_ProtArp::buildRequestOrReply(*p, senderMac, targetMac, senderIp, targetIp, operation);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "net/c_arpcache.h"
+#include "support/macsupport.h"
 #include "support/networkbench.h"
 
 using namespace testing_support;
@@ -13,11 +14,9 @@ IpAddress host(int n)
     return IpAddress(10, 0, std::uint8_t(n / 256), std::uint8_t(n % 256));
 }
 
-std::string mac(int n)
+MacAddress mac(int n)
 {
-    char text[16];
-    std::snprintf(text, sizeof text, "%012x", n);
-    return text;
+    return MacAddress::fromInt(std::uint64_t(n));
 }
 
 class ArpCacheTest : public ::testing::Test {
@@ -35,15 +34,15 @@ TEST_F(ArpCacheTest, RingStartsAtSlotOneAndWrapsOverValidEntries)
     }
     EXPECT_EQ(cache.getEntries()[0].mac, mac(128));
     EXPECT_EQ(cache.getEntries()[1].mac, mac(129));
-    std::string out;
+    MacAddress out;
     EXPECT_EQ(cache.lookup(out, host(1)), -1);
 }
 
 TEST_F(ArpCacheTest, BroadcastResolvesOnAnEmptyCacheAndUnknownAddressesDoNot)
 {
-    std::string out;
+    MacAddress out;
     EXPECT_EQ(cache.lookup(out, IpAddress(255, 255, 255, 255)), 0);
-    EXPECT_EQ(out, "ffffffffffff");
+    EXPECT_EQ(out, MacAddress("ffffffffffff"));
     EXPECT_EQ(cache.lookup(out, IpAddress()), -1);  // free slots hold 0.0.0.0
     EXPECT_TRUE(cache.getTimer()->idle());
 }
@@ -62,7 +61,7 @@ TEST_F(ArpCacheTest, LookupsKeepAMappingAliveAndTheTimerSleepsWhenAllExpired)
 {
     cache.update(mac(1), host(1));
     cache.update(mac(2), host(2));
-    std::string out;
+    MacAddress out;
     for (double t = 10e9; t <= 40e9; t += 10e9) {
         bench.runUntil(t);
         EXPECT_EQ(cache.lookup(out, host(1)), 0) << t;
@@ -84,7 +83,7 @@ TEST_F(ArpCacheTest, OverheardMappingNeverEvictsAValidOne)
     ASSERT_EQ(cache.getLastWritten(), 0);
     cache.updateOverheard(mac(500), host(500));
     EXPECT_EQ(cache.getLastWritten(), 0);
-    std::string out;
+    MacAddress out;
     EXPECT_EQ(cache.lookup(out, host(1)), 0);
     EXPECT_EQ(cache.lookup(out, host(500)), -1);
 

@@ -3,6 +3,7 @@
 // logged, the frames answered and what the cache learned.
 #include <gtest/gtest.h>
 
+#include "support/macsupport.h"
 #include "devices/c_host.h"
 #include "devices/c_interfacerouter.h"
 #include "devices/c_router.h"
@@ -19,7 +20,7 @@ namespace {
 
 const IpAddress MASK_24(255, 255, 255, 0);
 const IpAddress OWN(10, 0, 0, 1), ASKER(10, 0, 0, 9), NEIGHBOUR(10, 0, 0, 7), BEHIND(10, 0, 1, 5);
-const std::string ASKER_MAC = "0000000000a9";
+constexpr MacAddress ASKER_MAC = "0000000000a9";
 constexpr int UNKNOWN_OPERATION = 7;
 
 struct ArpCase {
@@ -39,11 +40,11 @@ TEST_P(ArpPath, LearnsAnswersAndLogsByTheInterfaceKind)
     const ArpCase& c = GetParam();
     NetworkBench bench;
     Station& asker = bench.add<Station>("S", ASKER_MAC);
-    Station& far = bench.add<Station>("F", "0000000000f5");
+    Station& far = bench.add<Station>("F", MacAddress("0000000000f5"));
     C_Device* device = nullptr;
     if (c.router) {
         C_Router& r = bench.add<C_Router>("R");
-        const std::pair<const char*, IpAddress> ports[] = {{"0000000000e0", OWN}, {"0000000000e1", {10, 0, 1, 1}}};
+        const std::pair<MacAddress, IpAddress> ports[] = {{MacAddress("0000000000e0"), OWN}, {MacAddress("0000000000e1"), {10, 0, 1, 1}}};
         for (const auto& [mac, address] : ports) {
             C_InterfaceRouter& i = *r.getRouterInterface(r.addInterface(mac) - 1);
             i.setIpMask(address, MASK_24);
@@ -52,7 +53,7 @@ TEST_P(ArpPath, LearnsAnswersAndLogsByTheInterfaceKind)
         bench.connect(r.getInterface(1), far.getInterface(0));
         device = &r;
     } else {
-        C_Host& h = bench.add<C_Host>("H", "0000000000e0");
+        C_Host& h = bench.add<C_Host>("H", MacAddress("0000000000e0"));
         h.getInterface(0)->setIpMask(OWN, MASK_24);
         device = &h;
     }
@@ -69,7 +70,7 @@ TEST_P(ArpPath, LearnsAnswersAndLogsByTheInterfaceKind)
     const std::vector<std::string> all = bench.messages();
     EXPECT_EQ(std::vector<std::string>(all.begin() + long(before), all.end()), c.lines);
     EXPECT_EQ(int(asker.received().size()), c.answers);
-    std::string mac;
+    MacAddress mac;
     EXPECT_EQ(device->getArpCache().lookup(mac, ASKER) == 0, c.learned);
     if (c.learned) {
         EXPECT_EQ(mac, ASKER_MAC);

@@ -23,7 +23,7 @@ namespace {
 
 const IpAddress MASK_24(255, 255, 255, 0);
 const IpAddress IP_A(10, 0, 0, 1), IP_NOBODY(10, 0, 0, 9);
-const std::string MAC_A = "00000000000a", MAC_S = "00000000000e", MAC_OTHER = "0000000000ee";
+constexpr MacAddress MAC_A = "00000000000a", MAC_S = "00000000000e", MAC_OTHER = "0000000000ee";
 
 constexpr int REASONS = int(DropReason::Count);
 
@@ -36,7 +36,7 @@ std::array<long, REASONS> counts()
 }
 
 // A frame of the given EtherType from the station to dst.
-void sendTyped(Station& s, const std::string& dst, int type)
+void sendTyped(Station& s, MacAddress dst, int type)
 {
     auto frame = std::make_unique<C_Packet>();
     (void)frame->setLength(20);
@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](NetworkBench& bench) {
                      Station& s = bench.add<Station>("S", MAC_S);
                      C_Hub& hub = bench.add<C_Hub>("H");
-                     hub.addInterfaces("0000000000ff", 2);
+                     hub.addInterfaces(MacAddress("0000000000ff"), 2);
                      bench.connect(s.getInterface(0), hub.getInterface(0));
                      bench.runUntil(1e3);
                      s.send(MAC_A);
@@ -105,9 +105,9 @@ INSTANTIATE_TEST_SUITE_P(
                      Station& x = bench.add<Station>("X", MAC_OTHER);
                      Station& b = bench.add<Station>("B", MAC_A);
                      C_Hub& hub = bench.add<C_Hub>("H");
-                     hub.addInterfaces("0000000000ff", 3);
+                     hub.addInterfaces(MacAddress("0000000000ff"), 3);
                      C_Switch& sw = bench.add<C_Switch>("W");
-                     sw.addInterfaces("0000000000fe", 2);
+                     sw.addInterfaces(MacAddress("0000000000fe"), 2);
                      bench.connect(s.getInterface(0), hub.getInterface(0));
                      bench.connect(x.getInterface(0), hub.getInterface(1));
                      bench.connect(hub.getInterface(2), sw.getInterface(0));
@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
                      HostAndStation n(bench);
                      n.s.send(MAC_OTHER);
                      bench.runUntil(1e6);
-                     EXPECT_TRUE(bench.logged("A prisiel paket ktory nie je pre mna a ma dst MAC:  " + MAC_OTHER));
+                     EXPECT_TRUE(bench.logged("A prisiel paket ktory nie je pre mna a ma dst MAC:  " + MAC_OTHER.text()));
                  },
                  DropReason::NotForUs},
         DropCase{"HostFrameOfAnUnknownType",
@@ -139,12 +139,12 @@ INSTANTIATE_TEST_SUITE_P(
                  [](NetworkBench& bench) {
                      HostAndStation n(bench);
                      CaptureConsole console;
-                     n.a.setConsole(&console);
+                     bench.attachConsole(n.a, &console);
                      ASSERT_TRUE(n.a.getPing().setTargetIp(IP_NOBODY));
                      ASSERT_TRUE(n.a.getPing().start());
                      // The first echo only: its ARP wait ends long before the next echo.
                      bench.runUntil(bench.now() + 1e6);
-                     n.a.setConsole(nullptr);
+                     bench.attachConsole(n.a, nullptr);
                  },
                  DropReason::ArpTimeout}),
     [](const auto& info) { return std::string(info.param.name); });

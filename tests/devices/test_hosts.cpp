@@ -7,6 +7,7 @@
 #include <string>
 #include <type_traits>
 
+#include "support/macsupport.h"
 #include "net/c_arpcache.h"
 #include "devices/c_host.h"
 #include "devices/c_hub.h"
@@ -31,7 +32,7 @@ IpAddress ip(int a, int b, int c, int d)
 
 const IpAddress MASK_24 = ip(255, 255, 255, 0);
 const IpAddress IP_A = ip(10, 0, 0, 1), IP_B = ip(10, 0, 0, 2), IP_NOBODY = ip(10, 0, 0, 9);
-const std::string MAC_A = "00000000000a", MAC_B = "00000000000b";
+constexpr MacAddress MAC_A = "00000000000a", MAC_B = "00000000000b";
 
 // Host A and host B on 10.0.0.0/24 behind one hub or switch; A has a console.
 template <class Middle>
@@ -47,7 +48,7 @@ struct Lan {
     {
         a.getInterface(0)->setIpMask(IP_A, MASK_24);
         b.getInterface(0)->setIpMask(IP_B, MASK_24);
-        a.setConsole(&console);
+        bench.attachConsole(a, &console);
         middle.addInterfaces("0000000000ff", 3);
         cableA = &bench.connect(a.getInterface(0), middle.getInterface(0));
         bench.connect(b.getInterface(0), middle.getInterface(1));
@@ -285,10 +286,10 @@ TEST(HostPing, NameWithoutDnsClientIsRefused)
 TEST(HostPing, LinkDownDropsOutgoingPackets)
 {
     Lan<C_Switch> lan;
-    C_Host& c = lan.bench.add<C_Host>("C", "00000000000c");
+    C_Host& c = lan.bench.add<C_Host>("C", MacAddress("00000000000c"));
     c.getInterface(0)->setIpMask(ip(10, 0, 0, 3), MASK_24);
     lan.bench.disconnect(lan.bench.connect(c.getInterface(0), lan.middle.getInterface(2)));
-    c.setConsole(&lan.console);
+    lan.bench.attachConsole(c, &lan.console);
     ASSERT_TRUE(c.getPing().setTargetIp(IP_B));
     ASSERT_TRUE(c.getPing().start());
     lan.bench.runUntil(4e9);
@@ -338,7 +339,7 @@ TEST(HostPing, UnderTracertPrintsColumnsAndHandsBack)
 TEST(HostArp, ThirdHostOnAHubLearnsButNeitherAnswersNorAccepts)
 {
     Lan<C_Hub> lan;
-    C_Host& c = lan.bench.add<C_Host>("C", "00000000000c");
+    C_Host& c = lan.bench.add<C_Host>("C", MacAddress("00000000000c"));
     c.getInterface(0)->setIpMask(ip(10, 0, 0, 3), MASK_24);
     lan.bench.connect(c.getInterface(0), lan.middle.getInterface(2));
     lan.ping(IP_B);
@@ -347,7 +348,7 @@ TEST(HostArp, ThirdHostOnAHubLearnsButNeitherAnswersNorAccepts)
     // Every unicast frame between A and B: ARP reply, three echoes, three answers.
     EXPECT_EQ(lan.bench.count("C prisiel paket ktory nie je pre mna a ma dst MAC:  00000000000b"), 3);
     EXPECT_EQ(lan.bench.count("C prisiel paket ktory nie je pre mna a ma dst MAC:  00000000000a"), 4);
-    std::string mac;
+    MacAddress mac;
     EXPECT_EQ(c.getArpCache().lookup(mac, IP_A), 0);
     EXPECT_EQ(mac, MAC_A);
 }
@@ -357,13 +358,12 @@ TEST(HostArp, ThirdHostOnAHubLearnsButNeitherAnswersNorAccepts)
 TEST(HostArp, OverheardRequestFloodKeepsTheMappingInUse)
 {
     Lan<C_Switch> lan;
-    Station& chatty = lan.bench.add<Station>("X", "0000000000cc");
+    Station& chatty = lan.bench.add<Station>("X", MacAddress("0000000000cc"));
     lan.bench.connect(chatty.getInterface(0), lan.middle.getInterface(2));
     lan.ping(IP_B);
     lan.bench.runUntil(0.5e9);
     for (int n = 0; n < 2 * ARP_CACHE_CAPACITY; ++n) {
-        char mac[16];
-        std::snprintf(mac, sizeof mac, "0000001%05x", n);
+        const MacAddress mac = MacAddress::fromInt(0x0000001'00000ull | unsigned(n));
         auto request = std::make_unique<C_Packet>();
         C_ProtArp::buildRequestOrReply(*request, mac, MAC_BROADCAST, ip(10, 0, 1 + n / 250, 1 + n % 250),
                                        IP_NOBODY, ARP_REQUEST);
@@ -407,12 +407,11 @@ TEST(HostArp, WaitForTheReplyLeavesOutTheTimeSpentReadingABurst)
     for (const Case& c : {Case{"answering", IP_B, true}, Case{"silent", IP_NOBODY, false}}) {
         SCOPED_TRACE(c.name);
         Lan<C_Switch> lan;
-        Station& chatty = lan.bench.add<Station>("X", "0000000000cc");
+        Station& chatty = lan.bench.add<Station>("X", MacAddress("0000000000cc"));
         lan.bench.connect(chatty.getInterface(0), lan.middle.getInterface(2));
         lan.bench.runUntil(1e6);
         for (int n = 0; n < BURST; ++n) {
-            char mac[16];
-            std::snprintf(mac, sizeof mac, "0000001%05x", n);
+            const MacAddress mac = MacAddress::fromInt(0x0000001'00000ull | unsigned(n));
             auto request = std::make_unique<C_Packet>();
             C_ProtArp::buildRequestOrReply(*request, mac, MAC_BROADCAST, ip(10, 0, 1 + n / 250, 1 + n % 250),
                                            ip(10, 0, 0, 77), ARP_REQUEST);
@@ -451,7 +450,7 @@ TEST(HostArp, MappingsLearnedByPingExpireTwentySecondsAfterLastUse)
     EXPECT_EQ(slots[1].ip, IP_B);
     EXPECT_EQ(lan.b.getArpCache().getEntries()[1].mac, MAC_A);
     lan.bench.runUntil(30e9);
-    EXPECT_TRUE(slots[1].mac.empty());
+    EXPECT_FALSE(slots[1].used);
     // A's interface last looked B up for the third echo at 2.2257 s, B's
     // looked A up for the third answer at 2.2658 s.
     EXPECT_EQ(logFrom(lan.bench, "zmazany"),
@@ -563,7 +562,7 @@ TEST(HostInterface, LinkBringsTheConnectedRouteEvenBehindADefaultRoute)
     a.getInterface(0)->setIpMask(IP_A, MASK_24);
     b.getInterface(0)->setIpMask(IP_B, MASK_24);
     a.setDefaultGateway(ip(10, 0, 0, 254));
-    a.setConsole(&console);
+    bench.attachConsole(a, &console);
     sw.addInterfaces("0000000000ff", 2);
     bench.connect(a.getInterface(0), sw.getInterface(0));
     bench.connect(b.getInterface(0), sw.getInterface(1));

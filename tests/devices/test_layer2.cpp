@@ -1,6 +1,7 @@
 // Interfaces, cables, hubs and switches with frame stations at the edges.
 #include <gtest/gtest.h>
 
+#include "support/macsupport.h"
 #include "devices/c_hub.h"
 #include "devices/c_switch.h"
 #include "support/networkbench.h"
@@ -15,7 +16,7 @@ IpAddress ip(int a, int b, int c, int d)
     return IpAddress(std::uint8_t(a), std::uint8_t(b), std::uint8_t(c), std::uint8_t(d));
 }
 
-const std::string MAC_A = "00000000000a", MAC_B = "00000000000b", MAC_C = "00000000000c";
+constexpr MacAddress MAC_A = "00000000000a", MAC_B = "00000000000b", MAC_C = "00000000000c";
 
 class Layer2Test : public ::testing::Test {
 protected:
@@ -29,7 +30,7 @@ protected:
 
 TEST_F(Layer2Test, LinkUpAddsTheConnectedRouteOnlyWhenNoValidRouteCovers)
 {
-    Station& d = bench.add<Station>("D", "00000000000d");
+    Station& d = bench.add<Station>("D", MacAddress("00000000000d"));
     d.addInterface("00000000000e");
     d.addInterface("00000000000f");
     C_Interface* addressed = d.getInterface(0);
@@ -62,7 +63,7 @@ TEST_F(Layer2Test, LinkUpAddsTheConnectedRouteOnlyWhenNoValidRouteCovers)
 
 TEST_F(Layer2Test, FindInterfaceForAddressAndInterfaceBounds)
 {
-    Station& d = bench.add<Station>("D", "00000000000d");
+    Station& d = bench.add<Station>("D", MacAddress("00000000000d"));
     d.addInterface("00000000000e");
     d.getInterface(0)->setIpMask(ip(10, 0, 0, 1), ip(255, 0, 0, 0));
     d.getInterface(1)->setIpMask(ip(10, 0, 0, 2), ip(255, 0, 0, 0));
@@ -112,7 +113,7 @@ TEST_F(Layer2Test, SnifferKeepsTheLatest64FramesOldestFirst)
     ASSERT_EQ(sniffer.getCount(), 64);
     CaptureRecord r;
     ASSERT_EQ(sniffer.getRecord(0, r), 0);
-    EXPECT_EQ(r.dstMac, MAC_B);
+    EXPECT_EQ(r.dstMac, MAC_B.text());
     EXPECT_EQ(r.ethernetType, 0x0800);
     ASSERT_EQ(sniffer.getRecord(63, r), 0);
     EXPECT_EQ(sniffer.getRecord(64, r), -1);
@@ -126,7 +127,7 @@ TEST_F(Layer2Test, SnifferKeepsTheLatest64FramesOldestFirst)
     bench.runUntil(3000.0);
     ASSERT_EQ(sniffer.getRecord(63, r), 0);
     EXPECT_EQ(r.direction, 1);
-    EXPECT_EQ(r.dstMac, MAC_A);
+    EXPECT_EQ(r.dstMac, MAC_A.text());
 }
 
 TEST_F(Layer2Test, SnifferRecordOrderMatchesTheRing)
@@ -141,8 +142,8 @@ TEST_F(Layer2Test, SnifferRecordOrderMatchesTheRing)
     CaptureRecord r0, r1;
     ASSERT_EQ(cable.getSniffer().getRecord(0, r0), 0);
     ASSERT_EQ(cable.getSniffer().getRecord(1, r1), 0);
-    EXPECT_EQ(r0.dstMac, MAC_B);
-    EXPECT_EQ(r1.dstMac, MAC_C);
+    EXPECT_EQ(r0.dstMac, MAC_B.text());
+    EXPECT_EQ(r1.dstMac, MAC_C.text());
     EXPECT_LT(r0.time, r1.time);
 }
 
@@ -390,9 +391,7 @@ INSTANTIATE_TEST_SUITE_P(Switch, SwitchAgeing,
 TEST_F(SwitchTest, FullTableEvictsTheEarliestLearned)
 {
     for (int i = 0; i < MAC_TABLE_LIMIT; ++i) {
-        char mac[13];
-        std::snprintf(mac, sizeof mac, "%012x", 0x100 + i);
-        sw.learnMac(2, mac);
+        sw.learnMac(2, MacAddress::fromInt(std::uint64_t(0x100 + i)));
         bench.runUntil(bench.now() + 1.0);
     }
     sw.learnMac(3, "ffff00000000");
@@ -409,9 +408,7 @@ TEST_F(SwitchTest, FullTableEvictsTheAddressUnseenForLongest)
     a.send(MAC_B);
     bench.runUntil(bench.now() + 100.0);
     for (int i = 1; i < MAC_TABLE_LIMIT; ++i) {
-        char mac[13];
-        std::snprintf(mac, sizeof mac, "%012x", 0x100 + i);
-        sw.learnMac(2, mac);
+        sw.learnMac(2, MacAddress::fromInt(std::uint64_t(0x100 + i)));
         bench.runUntil(bench.now() + 1.0);
     }
     a.send(MAC_B);
@@ -434,9 +431,7 @@ TEST_F(SwitchTest, TableHoldsTheStationsOfALargeLan)
     constexpr int STATIONS = 500;
     sw.learnMac(0, MAC_A);
     for (int i = 1; i < STATIONS; ++i) {
-        char mac[13];
-        std::snprintf(mac, sizeof mac, "%012x", 0x100 + i);
-        sw.learnMac(2, mac);
+        sw.learnMac(2, MacAddress::fromInt(std::uint64_t(0x100 + i)));
     }
     EXPECT_EQ(sw.getMacTable().size(), std::size_t(STATIONS));
     b.send(MAC_A);
@@ -451,7 +446,7 @@ TEST_F(SwitchTest, AFrameForAnUncabledInterfaceIsDroppedNotKeptForALaterCable)
     a.send("00000000dddd");
     bench.runUntil(100.0);
     EXPECT_EQ(sw.getInterface(3)->getPort()->transmitBuffer.getLength(), 0);
-    Station& d = bench.add<Station>("D", "00000000dddd");
+    Station& d = bench.add<Station>("D", MacAddress("00000000dddd"));
     bench.connect(d.getInterface(0), sw.getInterface(3));
     bench.runUntil(200.0);
     EXPECT_TRUE(d.received().empty());

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "support/macsupport.h"
 #include "devices/c_managedswitch.h"
 #include "net/wakeup.h"
 #include "devices/c_servicestp.h"
@@ -36,15 +37,15 @@ protected:
 
     NetworkBench bench;
     C_ManagedSwitch& sw = bench.add<C_ManagedSwitch>("M");
-    Station& a = bench.add<Station>("A", "00000000000a");
-    Station& b = bench.add<Station>("B", "00000000000b");
+    Station& a = bench.add<Station>("A", MacAddress("00000000000a"));
+    Station& b = bench.add<Station>("B", MacAddress("00000000000b"));
 };
 
 TEST_F(MSwitchTest, AddInterfacesMakesTheSwitchItsOwnRoot)
 {
     EXPECT_EQ(sw.getInterfaceCount(), 3);
-    EXPECT_EQ(sw.bridgeMac, "0000000000ee");
-    EXPECT_EQ(sw.rootMac, "0000000000ee");
+    EXPECT_EQ(sw.bridgeMac, MacAddress("0000000000ee"));
+    EXPECT_EQ(sw.rootMac, MacAddress("0000000000ee"));
     EXPECT_EQ(sw.bridgePriority, 32768);
     EXPECT_TRUE(sw.isRoot);
     EXPECT_EQ(sw.bridgeState, STP_BLOCKING);
@@ -154,7 +155,7 @@ TEST_F(MSwitchTest, DataForANonForwardingPortNeverLeavesIt)
 
 TEST_F(MSwitchTest, ABpduReachesTheServiceWithOneLinkedInterface)
 {
-    BpduProbe& probe = bench.add<BpduProbe>("P", "000000000001");
+    BpduProbe& probe = bench.add<BpduProbe>("P", MacAddress("000000000001"));
     bench.connect(probe.getInterface(0), sw.getInterface(0));
     probe.sendConfig({});
     bench.runUntil(1e6);
@@ -254,7 +255,7 @@ TEST(SpanningTreeTest, TwoSwitchesElectTheSmallerMacAsRoot)
     EXPECT_FALSE(bench.logged("S2  !!!!!!!! uz nie je root"));
     EXPECT_TRUE(s2.isRoot);
     EXPECT_FALSE(s1.isRoot);
-    EXPECT_EQ(s1.rootMac, "000000000001");
+    EXPECT_EQ(s1.rootMac, MacAddress("000000000001"));
     EXPECT_EQ(s1.helloTime, 3);
     EXPECT_EQ(s1.maxAge, 21);
     EXPECT_TRUE(bench.logged("S1 root port: 0"));
@@ -274,8 +275,8 @@ protected:
         const char* names[] = {"A", "B", "C"};
         for (int i = 0; i < 3; ++i) {
             sw[i] = &bench.add<C_ManagedSwitch>(names[i]);
-            sw[i]->addInterfaces("00000000000" + std::to_string(i + 1), 3);
-            st[i] = &bench.add<Station>(std::string("H") + names[i], "0000000000a" + std::to_string(i + 1));
+            sw[i]->addInterfaces(macOf("00000000000" + std::to_string(i + 1)), 3);
+            st[i] = &bench.add<Station>(std::string("H") + names[i], macOf("0000000000a" + std::to_string(i + 1)));
             bench.connect(st[i]->getInterface(0), sw[i]->getInterface(2));
         }
         for (int i = 0; i < 3; ++i)

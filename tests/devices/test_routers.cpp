@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "support/macsupport.h"
 #include "net/c_arpcache.h"
 #include "devices/c_host.h"
 #include "devices/c_interfacerouter.h"
@@ -35,7 +36,7 @@ const IpAddress MASK_24 = ip(255, 255, 255, 0);
 // Adds an addressed, enabled interface to the router, as the loader does.
 C_InterfaceRouter& addPort(C_Router& r, const std::string& mac, IpAddress address, IpAddress mask = MASK_24)
 {
-    r.addInterface(mac);
+    r.addInterface(macOf(mac));
     C_InterfaceRouter& i = *r.getRouterInterface(r.getInterfaceCount() - 1);
     i.setIpMask(address, mask);
     i.setAdminShutdown(0);
@@ -61,8 +62,8 @@ std::string routeText(const C_RouteTable& t)
 struct Chain {
     NetworkBench bench;
     CaptureConsole console{"PC>"};
-    C_Host& a = bench.add<C_Host>("A", "00000000000a");
-    C_Host& b = bench.add<C_Host>("B", "00000000000b");
+    C_Host& a = bench.add<C_Host>("A", MacAddress("00000000000a"));
+    C_Host& b = bench.add<C_Host>("B", MacAddress("00000000000b"));
     std::vector<C_Router*> routers;
 
     explicit Chain(int n, bool routesBack = true)
@@ -71,7 +72,7 @@ struct Chain {
         b.getInterface(0)->setIpMask(ip(192, 168, n, 10), MASK_24);
         a.setDefaultGateway(ip(192, 168, 0, 1));
         b.setDefaultGateway(ip(192, 168, n, 2));
-        a.setConsole(&console);
+        bench.attachConsole(a, &console);
         C_Interface* left = a.getInterface(0);
         for (int k = 0; k < n; ++k) {
             C_Router& r = bench.add<C_Router>("R" + std::to_string(k));
@@ -130,16 +131,16 @@ TEST(RouterForwarding, PingAcrossOneRouterWithItsLogLines)
             got.push_back(m);
     EXPECT_EQ(got, routerLines);
     // The router learned both hosts by add, without merging.
-    std::string mac;
+    MacAddress mac;
     EXPECT_EQ(n.router(0).getArpCache().lookup(mac, ip(192, 168, 0, 10)), 0);
-    EXPECT_EQ(mac, "00000000000a");
+    EXPECT_EQ(mac, MacAddress("00000000000a"));
 }
 
 TEST(RouterForwarding, RouterPingsWithItsTwoSecondTimeout)
 {
     Chain n(1);
     CaptureConsole rc{"Router>"};
-    n.router(0).setConsole(&rc);
+    n.bench.attachConsole(n.router(0), &rc);
     ping(n.router(0).getPing(), ip(192, 168, 1, 10));
     n.bench.runUntil(10e9);
     EXPECT_EQ(rc.results.size(), 3u);
@@ -340,11 +341,11 @@ TEST(RouterInterface, LinkLossRemovesEveryRouteThroughTheInterface)
 {
     NetworkBench bench;
     C_Router& r = bench.add<C_Router>("R");
-    C_Host& h = bench.add<C_Host>("H", "00000000000a");
+    C_Host& h = bench.add<C_Host>("H", MacAddress("00000000000a"));
     addPort(r, "0000000000f0", ip(10, 0, 0, 1), ip(255, 0, 0, 0));
     addPort(r, "0000000000f1", ip(192, 168, 1, 1));
     C_Connection& cable = bench.connect(h.getInterface(0), r.getInterface(0));
-    C_Host& h2 = bench.add<C_Host>("H2", "00000000000b");
+    C_Host& h2 = bench.add<C_Host>("H2", MacAddress("00000000000b"));
     bench.connect(h2.getInterface(0), r.getInterface(1));
     bench.runUntil(1e3);
     r.getRouteTable().addRoute(ip(20, 0, 0, 0), ip(255, 0, 0, 0), ip(10, 0, 0, 2), 0, 1, 1);
@@ -365,7 +366,7 @@ TEST(RouterInterface, LinkComingUpWhileShutDownAddsNoRoute)
 {
     NetworkBench bench;
     C_Router& r = bench.add<C_Router>("R");
-    C_Host& h = bench.add<C_Host>("H", "00000000000a");
+    C_Host& h = bench.add<C_Host>("H", MacAddress("00000000000a"));
     r.addInterface("0000000000f0");
     r.getInterface(0)->setIpMask(ip(10, 0, 0, 1), ip(255, 0, 0, 0));
     bench.connect(h.getInterface(0), r.getInterface(0));
@@ -386,8 +387,8 @@ TEST(RouterInterface, LinkComingUpWhileShutDownAddsNoRoute)
 struct TwoRouters {
     NetworkBench bench;
     CaptureConsole console{"PC>"};
-    C_Host& a = bench.add<C_Host>("A", "00000000000a");
-    C_Host& b = bench.add<C_Host>("B", "00000000000b");
+    C_Host& a = bench.add<C_Host>("A", MacAddress("00000000000a"));
+    C_Host& b = bench.add<C_Host>("B", MacAddress("00000000000b"));
     C_Router& r0 = bench.add<C_Router>("R0");
     C_Router& r1 = bench.add<C_Router>("R1");
     C_Connection* middle = nullptr;
@@ -398,7 +399,7 @@ struct TwoRouters {
         a.setDefaultGateway(ip(192, 168, 0, 1));
         b.getInterface(0)->setIpMask(ip(192, 168, 2, 10), MASK_24);
         b.setDefaultGateway(ip(192, 168, 2, 2));
-        a.setConsole(&console);
+        bench.attachConsole(a, &console);
         addPort(r0, "000000000100", ip(192, 168, 0, 1));
         addPort(r0, "000000000101", ip(192, 168, 1, 2));
         addPort(r1, "000000000110", ip(192, 168, 1, 1));
@@ -606,7 +607,7 @@ TEST(Tracert, FromARouter)
 {
     Chain n(2);
     CaptureConsole rc{"Router>"};
-    n.router(0).setConsole(&rc);
+    n.bench.attachConsole(n.router(0), &rc);
     ASSERT_TRUE(n.router(0).getTracert().startByIp(ip(192, 168, 2, 10)));
     n.bench.runUntil(30e9);
     EXPECT_EQ(rc.transcript, HEADER_B2 + hopLine(1, "\t0.9 ms\t0.7 ms\t0.7 ms", "192.168.1.1") +

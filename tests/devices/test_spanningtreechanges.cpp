@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "support/macsupport.h"
 #include "devices/c_hub.h"
 #include "devices/c_managedswitch.h"
 #include "devices/c_switch.h"
@@ -30,21 +31,21 @@ protected:
         auto& s = bench.add<C_ManagedSwitch>(name);
         char mac[13];
         std::snprintf(mac, sizeof mac, "0000000000%02x", int(bridges.size()) + 1);
-        s.addInterfaces(mac, ports);
+        s.addInterfaces(macOf(mac), ports);
         bridges.push_back(&s);
         return s;
     }
     C_Hub& hub(const std::string& name, int ports = 4)
     {
         auto& h = bench.add<C_Hub>(name);
-        h.addInterfaces("00000000cc" + std::to_string(10 + hubs++), ports);
+        h.addInterfaces(macOf("00000000cc" + std::to_string(10 + hubs++)), ports);
         return h;
     }
     Station& station(const std::string& name)
     {
         char mac[13];
         std::snprintf(mac, sizeof mac, "00000000a%03x", int(stations.size()) + 1);
-        stations.push_back(&bench.add<Station>(name, mac));
+        stations.push_back(&bench.add<Station>(name, macOf(mac)));
         return *stations.back();
     }
     C_Connection& cable(C_Device& a, int pa, C_Device& b, int pb)
@@ -185,7 +186,7 @@ TEST_P(BridgeMac, TheTreeFollowsANewBridgeMac)
     bench.runUntil(CONVERGED + 5 * SECOND);
     ASSERT_TRUE(bridges[0]->isRoot);
 
-    bridges[size_t(GetParam().bridge)]->setBridgeMac(GetParam().mac);
+    bridges[size_t(GetParam().bridge)]->setBridgeMac(macOf(GetParam().mac));
     // An old root identity that is gone is forgotten after max age.
     bench.runUntil(bench.now() + 3 * CONVERGED);
     const C_ManagedSwitch& root = *bridges[size_t(GetParam().root)];
@@ -228,7 +229,7 @@ TEST_F(StpLab, ARelayedHelloCarriesTheRelayingBridgesCost)
 {
     C_ManagedSwitch& root = bridge("R");
     C_ManagedSwitch& mid = bridge("M");
-    BpduProbe& probe = bench.add<BpduProbe>("P", "0000000000ff");
+    BpduProbe& probe = bench.add<BpduProbe>("P", MacAddress("0000000000ff"));
     cable(root, 0, mid, 0);
     cable(probe, 0, mid, 1);
     // A neighbour with a worse root, so that M relays to it.
@@ -378,7 +379,7 @@ class MaxAge : public StpLab, public ::testing::WithParamInterface<double> {};
 TEST_P(MaxAge, ABridgeStandsAsRootMaxAgeAfterTheLastHello)
 {
     C_ManagedSwitch& m = bridge("M");
-    BpduProbe& root = bench.add<BpduProbe>("P", "000000000000");
+    BpduProbe& root = bench.add<BpduProbe>("P", MacAddress("000000000000"));
     cable(root, 0, m, 0);
     BpduFields hello;
     hello.rootMac = hello.bridgeMac = "000000000000";

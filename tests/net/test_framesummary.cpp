@@ -17,8 +17,8 @@
 namespace {
 
 const IpAddress A(192, 168, 1, 1), B(192, 168, 1, 2);
-constexpr const char* MAC_A = "00a0c9000001";
-constexpr const char* MAC_B = "00a0c9000002";
+constexpr MacAddress MAC_A = "00a0c9000001";
+constexpr MacAddress MAC_B = "00a0c9000002";
 
 bool ip(C_Packet& p, int protocol, int ttl = 127)
 {

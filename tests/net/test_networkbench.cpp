@@ -15,7 +15,7 @@ using namespace testing_support;
 
 namespace {
 
-const std::string MAC_A = "00000000000a", MAC_B = "00000000000b";
+constexpr MacAddress MAC_A = "00000000000a", MAC_B = "00000000000b";
 
 struct StopCase {
     const char* name;

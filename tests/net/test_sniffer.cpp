@@ -47,7 +47,7 @@ TEST_F(SnifferTest, ArpFrame)
     ASSERT_TRUE(C_ProtEthernet::encapsulate(p, MAC_BROADCAST, "00000000000a", ETHERTYPE_ARP));
     const CaptureRecord r = decodeOnly(p);
     EXPECT_EQ(r.ethernetType, ETHERTYPE_ARP);
-    EXPECT_EQ(r.dstMac, MAC_BROADCAST);
+    EXPECT_EQ(r.dstMac, MAC_BROADCAST.text());
     EXPECT_EQ(r.srcMac, "00000000000a");
     EXPECT_EQ(r.arpOperation, ARP_REQUEST);
     EXPECT_EQ(r.ipProtocol, NOT_SET);

@@ -11,6 +11,7 @@
 #include "protocols/c_protrip.h"
 #include "protocols/c_prottcp.h"
 #include "protocols/c_protudp.h"
+#include "support/macsupport.h"
 #include "wirebytes.h"
 
 using namespace wire_test;
@@ -98,8 +99,8 @@ TEST(Headers, GettersReadTheGoldenFields)
     C_ProtIp::setTtl(*p, 0);
     EXPECT_EQ(C_ProtIp::getTtl(*p), 0);
     ASSERT_TRUE(C_ProtEthernet::encapsulate(*p, "0180c2000000", "00a0c9123456", ETHERTYPE_IP));
-    EXPECT_EQ(C_ProtEthernet::getDstMac(*p), "0180c2000000");
-    EXPECT_EQ(C_ProtEthernet::getSrcMac(*p), "00a0c9123456");
+    EXPECT_EQ(C_ProtEthernet::getDstMac(*p), MacAddress("0180c2000000"));
+    EXPECT_EQ(C_ProtEthernet::getSrcMac(*p), MacAddress("00a0c9123456"));
     EXPECT_EQ(C_ProtEthernet::getType(*p), ETHERTYPE_IP);
     EXPECT_EQ(C_ProtEthernet::getFrameLength(*p), 91);
 }
@@ -116,9 +117,9 @@ TEST(Headers, IcmpAndArpGetters)
     C_ProtArp::buildRequestOrReply(*p, "00a0c9123456", "00a0c9abcdef", HOST_A, HOST_B, ARP_REPLY);
     EXPECT_EQ(p->length(), 40);
     EXPECT_EQ(C_ProtArp::getOperation(*p), ARP_REPLY);
-    EXPECT_EQ(C_ProtArp::getSenderMac(*p), "00a0c9123456");
+    EXPECT_EQ(C_ProtArp::getSenderMac(*p), MacAddress("00a0c9123456"));
     EXPECT_EQ(C_ProtArp::getSenderIp(*p), HOST_A);
-    EXPECT_EQ(C_ProtArp::getTargetMac(*p), "00a0c9abcdef");
+    EXPECT_EQ(C_ProtArp::getTargetMac(*p), MacAddress("00a0c9abcdef"));
     EXPECT_EQ(C_ProtArp::getTargetIp(*p), HOST_B);
 }
 
@@ -278,12 +279,20 @@ TEST(MacText, WrittenAndReadWithinTheField)
         {"", zeros(13), ""},
         {"00a0c9123456789", mac("00a0c9123456"), "00a0c9123456"},
     };
+    using L = C_ProtEthernet::Layout;
     for (const Case& c : cases) {
         std::unique_ptr<C_Packet> p(filledPacket());
-        ASSERT_TRUE(C_ProtEthernet::encapsulate(*p, c.written, "000000000001", ETHERTYPE_IP));
+        wire::storeMac(p->data(), L::DST_MAC, c.written);
         EXPECT_EQ(Bytes(p->data(), p->data() + 13), c.field) << c.written;
-        EXPECT_EQ(C_ProtEthernet::getDstMac(*p), c.read) << c.written;
-        EXPECT_EQ(C_ProtEthernet::getSrcMac(*p), "000000000001");
+        EXPECT_EQ(wire::loadMac(p->data(), L::DST_MAC), c.read) << c.written;
+        // An address goes into the header as the bytes of its text and reads back as itself.
+        if (const std::optional<MacAddress> m = MacAddress::parse(c.written)) {
+            std::unique_ptr<C_Packet> q(filledPacket());
+            ASSERT_TRUE(C_ProtEthernet::encapsulate(*q, *m, "000000000001", ETHERTYPE_IP));
+            EXPECT_EQ(Bytes(q->data(), q->data() + 13), c.field) << c.written;
+            EXPECT_EQ(C_ProtEthernet::getDstMac(*q), *m) << c.written;
+            EXPECT_EQ(C_ProtEthernet::getSrcMac(*q), MacAddress("000000000001"));
+        }
     }
 }
 
@@ -291,7 +300,16 @@ TEST(MacText, FieldWithoutNulReadsTwelveCharacters)
 {
     std::unique_ptr<C_Packet> p(filledPacket());
     std::memset(p->data(), 'a', 40);
-    EXPECT_EQ(C_ProtEthernet::getDstMac(*p), "aaaaaaaaaaaa");
+    EXPECT_EQ(wire::loadMac(p->data(), C_ProtEthernet::Layout::DST_MAC), "aaaaaaaaaaaa");
+    EXPECT_EQ(C_ProtEthernet::getDstMac(*p), MacAddress("aaaaaaaaaaaa"));
+}
+
+// A zeroed field (a fresh buffer) reads as 000000000000.
+TEST(MacText, ZeroFieldReadsAsZero)
+{
+    std::unique_ptr<C_Packet> p(filledPacket());
+    wire::storeMac(p->data(), C_ProtEthernet::Layout::SRC_MAC, "");
+    EXPECT_EQ(C_ProtEthernet::getSrcMac(*p), MacAddress());
 }
 
 } // namespace

@@ -36,10 +36,10 @@ TEST(Bpdu, GettersReadPacketAndRecord)
     EXPECT_EQ(Bytes(r2.bytes.begin(), r2.bytes.end()), used(*p));
     EXPECT_EQ(C_ProtStp::getRootPriority(*p), 32768);  // unsigned: the default priority survives
     EXPECT_EQ(C_ProtStp::getRootPriority(r2), 32768);
-    EXPECT_EQ(C_ProtStp::getRootMac(r2), "0180c2000001");
+    EXPECT_EQ(C_ProtStp::getRootMac(r2), MacAddress("0180c2000001"));
     EXPECT_EQ(C_ProtStp::getRootPathCost(r2), 19);
     EXPECT_EQ(C_ProtStp::getBridgePriority(r2), 4096);
-    EXPECT_EQ(C_ProtStp::getBridgeMac(r2), "0180c2000002");
+    EXPECT_EQ(C_ProtStp::getBridgeMac(r2), MacAddress("0180c2000002"));
     EXPECT_EQ(C_ProtStp::getPortId(r2), 0x0102);
     EXPECT_EQ(C_ProtStp::getMessageAge(r2), 0);
     EXPECT_EQ(C_ProtStp::getMaxAge(r2), 20);
@@ -58,10 +58,10 @@ TEST(Bpdu, RecordSetters)
     C_ProtStp::setPortId(r, 3);
     EXPECT_EQ(Bytes(r.bytes.begin() + 6, r.bytes.begin() + 8), (Bytes{0x00, 0x80}));
     EXPECT_EQ(C_ProtStp::getRootPriority(r), 32768);
-    EXPECT_EQ(C_ProtStp::getRootMac(r), "ffffffffffff");
+    EXPECT_EQ(C_ProtStp::getRootMac(r), MacAddress("ffffffffffff"));
     EXPECT_EQ(C_ProtStp::getRootPathCost(r), 64535);
     EXPECT_EQ(C_ProtStp::getBridgePriority(r), 1);
-    EXPECT_EQ(C_ProtStp::getBridgeMac(r), "00a0c9123456");
+    EXPECT_EQ(C_ProtStp::getBridgeMac(r), MacAddress("00a0c9123456"));
     EXPECT_EQ(C_ProtStp::getPortId(r), 3);
 }
 

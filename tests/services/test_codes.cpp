@@ -56,7 +56,7 @@ TEST(NamedCodes, KeepTheirNumbers)
 TEST(NamedCodes, ServiceBitsFollowTheCreatedServices)
 {
     NetworkBench bench;
-    C_Host& host = bench.add<C_Host>("H", "000000000001");
+    C_Host& host = bench.add<C_Host>("H", MacAddress("000000000001"));
     EXPECT_EQ(host.serviceBits(), 0);
     const struct {
         const char* name;

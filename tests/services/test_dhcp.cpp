@@ -2,10 +2,12 @@
 // server and client, and the server's table operations.
 #include <gtest/gtest.h>
 
+#include "support/macsupport.h"
 #include "devices/c_host.h"
 #include "devices/c_switch.h"
 #include "devices/c_servicedhcpclient.h"
 #include "devices/c_servicedhcpserver.h"
+#include "services/c_messagecodec.h"
 #include "support/networkbench.h"
 
 using namespace testing_support;
@@ -23,9 +25,9 @@ const IpAddress POOL = ip(192, 168, 1, 50);
 // Server host S (192.168.1.1, pool from .50) and client hosts A and B on a switch.
 struct Dhcp : ::testing::Test {
     NetworkBench bench;
-    C_Host& server = bench.add<C_Host>("S", "000000000001");
-    C_Host& a = bench.add<C_Host>("A", "00000000000a");
-    C_Host& b = bench.add<C_Host>("B", "00000000000b");
+    C_Host& server = bench.add<C_Host>("S", MacAddress("000000000001"));
+    C_Host& a = bench.add<C_Host>("A", MacAddress("00000000000a"));
+    C_Host& b = bench.add<C_Host>("B", MacAddress("00000000000b"));
     C_Switch& sw = bench.add<C_Switch>("SW");
 
     Dhcp()
@@ -101,7 +103,7 @@ TEST_F(Dhcp, HostThatIsBothGetsItsAnswerDirectly)
 
 TEST_F(Dhcp, ClientWithoutLinkSendsNothing)
 {
-    C_Host& lone = bench.add<C_Host>("L", "000000000002");
+    C_Host& lone = bench.add<C_Host>("L", MacAddress("000000000002"));
     ASSERT_EQ(lone.createDhcpClient(), ResultCode::Ok);
     bench.runUntil(bench.now() + 1e6);
     EXPECT_TRUE(bench.logged("L DHCP klient nemohol poslat ziadost, lebo interface je DOWN"));
@@ -136,7 +138,7 @@ TEST_P(DhcpRenewal, CarriesExactlyWhatTheFirstAnswerCarried)
     if (!c.pool) {
         // A fresh server that has no pool answers instead.
         dhcp().stop();
-        C_Host& other = bench.add<C_Host>("T", "000000000003");
+        C_Host& other = bench.add<C_Host>("T", MacAddress("000000000003"));
         other.getInterface(0)->setIpMask(ip(192, 168, 1, 2), MASK_24);
         bench.connect(other.getInterface(0), sw.getInterface(3));
         ASSERT_EQ(other.createDhcpServer(), ResultCode::Ok);
@@ -209,19 +211,19 @@ TEST_P(DhcpPoolRange, GivesHostAddressesOfItsNetworkOnly)
 {
     const PoolCase& c = GetParam();
     NetworkBench bench;
-    C_Host& h = bench.add<C_Host>("S", "000000000001");
+    C_Host& h = bench.add<C_Host>("S", MacAddress("000000000001"));
     ASSERT_EQ(h.createDhcpServer(), ResultCode::Ok);
     C_ServiceDhcpServer& server = *h.getDhcpServer();
     EXPECT_EQ(server.setPool(c.first, c.mask), c.result);
     int n = 0;
     for (IpAddress expected : c.given) {
-        const DhcpMessage m = server.buildAnswer("0000000001" + std::to_string(10 + n++));
+        const DhcpMessage m = server.buildAnswer(macOf("0000000001" + std::to_string(10 + n++)));
         EXPECT_EQ(m.hasAddress, 1);
         EXPECT_EQ(m.ip, expected);
     }
     // Exhausted (or never configured): answers without an address, again and again.
     for (int i = 0; i < 2; ++i) {
-        const DhcpMessage m = server.buildAnswer("0000000002" + std::to_string(10 + i));
+        const DhcpMessage m = server.buildAnswer(macOf("0000000002" + std::to_string(10 + i)));
         EXPECT_EQ(m.hasAddress, 0);
         EXPECT_EQ(m.ip, IpAddress());
     }
@@ -266,12 +268,12 @@ TEST(DhcpPool, AddressesWalkPastTheCarries)
 TEST(DhcpServerTable, LeasesGrowPast128AndAnExhaustedPoolGivesNoAddress)
 {
     NetworkBench bench;
-    C_Host& s = bench.add<C_Host>("S", "000000000001");
+    C_Host& s = bench.add<C_Host>("S", MacAddress("000000000001"));
     ASSERT_EQ(s.createDhcpServer(), ResultCode::Ok);
     C_ServiceDhcpServer& server = *s.getDhcpServer();
     ASSERT_EQ(server.setPool(ip(10, 0, 0, 2), MASK_24), ResultCode::Ok);
     for (int i = 0; i < 200; ++i)
-        EXPECT_EQ(server.buildAnswer("0000000001" + std::to_string(100 + i)).hasAddress, 1);
+        EXPECT_EQ(server.buildAnswer(macOf("000000000" + std::to_string(100 + i))).hasAddress, 1);
     EXPECT_EQ(server.getLeases().size(), 200u);
     EXPECT_GE(server.getConfiguration().capacity, 200);
     EXPECT_EQ(server.getLeases()[199].ip, ip(10, 0, 0, 201));
@@ -283,6 +285,33 @@ TEST(DhcpServerTable, LeasesGrowPast128AndAnExhaustedPoolGivesNoAddress)
     const DhcpMessage after = server.buildAnswer("0000000000bb");
     EXPECT_EQ(after.hasAddress, 0);
     EXPECT_EQ(after.ip, IpAddress());
+}
+
+// The client MAC of a message is an address: a text of any other form does
+// not decode, and an address comes back in the case it was written.
+TEST(DhcpMessage, ClientMacIsTwelveHexDigits)
+{
+    const struct {
+        const char* mac;
+        bool decodes;
+    } rows[] = {{"0200000000aB", true}, {"0200000000a", false}, {"", false}, {"0200000000ag", false}};
+    for (const auto& row : rows) {
+        C_MessageWriter w;
+        w.putText(row.mac);
+        w.putIp(ip(10, 0, 0, 9));  // address, mask and flag
+        w.putIp(ip(255, 0, 0, 0));
+        w.putInt(1);
+        for (int i = 1; i <= 3; ++i) {  // gateway, preferred and alternate DNS with their flags
+            w.putIp(ip(10, 0, 0, i));
+            w.putInt(1);
+        }
+        DhcpMessage m;
+        EXPECT_EQ(DhcpMessage::decode(w.data(), m), row.decodes) << row.mac;
+        if (row.decodes) {
+            EXPECT_EQ(m.mac.text(), row.mac);
+            EXPECT_EQ(m.encode(), w.data());
+        }
+    }
 }
 
 }  // namespace

@@ -36,8 +36,8 @@ struct Results : C_DnsResultListener {
 // Client C and DNS server D on a switch; D knows host1..host6.
 struct Dns : ::testing::Test {
     NetworkBench bench;
-    C_Host& client = bench.add<C_Host>("C", "00000000000c");
-    C_Host& dns = bench.add<C_Host>("D", "00000000000d");
+    C_Host& client = bench.add<C_Host>("C", MacAddress("00000000000c"));
+    C_Host& dns = bench.add<C_Host>("D", MacAddress("00000000000d"));
     C_Switch& sw = bench.add<C_Switch>("S");
     Results results;
 
@@ -143,7 +143,7 @@ TEST_F(Dns, PingResolvesItsTargetThroughTheClient)
     client.setPreferredDns(IP_DNS);
     ASSERT_EQ(server().addRecord("dns", IP_DNS), ResultCode::Ok);
     CaptureConsole console;
-    client.setConsole(&console);
+    bench.attachConsole(client, &console);
     console.setBusy(true);
     ASSERT_TRUE(client.getPing().setTargetName("dns"));
     ASSERT_TRUE(client.getPing().start());

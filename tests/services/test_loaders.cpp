@@ -147,7 +147,7 @@ TEST(ConfigLoaders, RefuseCountsAndLengthsThatDoNotMatchTheData)
 // A host with all three servers, configured.
 struct Servers : ::testing::Test {
     NetworkBench bench;
-    C_Host& host = bench.add<C_Host>("H", "000000000001");
+    C_Host& host = bench.add<C_Host>("H", MacAddress("000000000001"));
     Servers()
     {
         EXPECT_EQ(host.createDnsServer(), ResultCode::Ok);
@@ -167,7 +167,7 @@ TEST_F(Servers, SaveAndLoadRoundTripWithTheirLogLines)
     ASSERT_EQ(host.getHttpServer()->saveConfiguration(httpFile), ResultCode::Ok);
     ASSERT_EQ(host.getDhcpServer()->saveConfiguration(dhcpFile), ResultCode::Ok);
 
-    C_Host& other = bench.add<C_Host>("O", "000000000002");
+    C_Host& other = bench.add<C_Host>("O", MacAddress("000000000002"));
     ASSERT_EQ(other.createDnsServer(), ResultCode::Ok);
     ASSERT_EQ(other.createHttpServer(), ResultCode::Ok);
     ASSERT_EQ(other.createDhcpServer(), ResultCode::Ok);

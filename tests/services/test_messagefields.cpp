@@ -55,7 +55,7 @@ HttpMessage httpMessage()
 DhcpMessage dhcpMessage()
 {
     DhcpMessage m;
-    m.mac = "0a";
+    m.mac = "00000000000a";
     m.ip = IpAddress(10, 0, 0, 5);
     m.mask = IpAddress(255, 255, 255, 0);
     m.hasAddress = 1;
@@ -129,7 +129,7 @@ TEST(MessageFields, EncodeToTheLayoutAndDecodeBack)
         {"HttpMessage", httpMessage().encode(), cat({text("/x"), text("hi"), zeros12, le(1)}),
          messageRedo<HttpMessage>(), true},
         {"DhcpMessage", dhcpMessage().encode(),
-         cat({text("0a"), {10, 0, 0, 5}, {255, 255, 255, 0}, le(1), {10, 0, 0, 1}, le(1), {10, 0, 0, 3}, le(1),
+         cat({text("00000000000a"), {10, 0, 0, 5}, {255, 255, 255, 0}, le(1), {10, 0, 0, 1}, le(1), {10, 0, 0, 3}, le(1),
               {0, 0, 0, 0}, le(0)}),
          messageRedo<DhcpMessage>(), true},
         {"DnsConfiguration", dns.encode(), cat({le(1), le(SERVER_TABLE_CAPACITY), text("a"), {1, 2, 3, 4}}),

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/macsupport.h"
 #include "devices/c_host.h"
 #include "devices/c_interfacerouter.h"
 #include "services/c_ping.h"
@@ -33,7 +34,7 @@ const IpAddress MASK_24 = ip(255, 255, 255, 0);
 // As the loader configures a saved router interface.
 void addPort(C_Router& r, const std::string& mac, IpAddress address, IpAddress mask = MASK_24)
 {
-    r.addInterface(mac);
+    r.addInterface(macOf(mac));
     C_InterfaceRouter& i = *r.getRouterInterface(r.getInterfaceCount() - 1);
     i.setIpMask(address, mask);
     i.setAdminShutdown(0);
@@ -65,8 +66,8 @@ struct Line {
     C_Router& r2 = bench.add<C_Router>("R2");
     C_Router& r3 = bench.add<C_Router>("R3");
     C_Switch& sw = bench.add<C_Switch>("S");
-    C_Host& h1 = bench.add<C_Host>("H1", "00000000000a");
-    C_Host& h4 = bench.add<C_Host>("H4", "00000000000b");
+    C_Host& h1 = bench.add<C_Host>("H1", MacAddress("00000000000a"));
+    C_Host& h4 = bench.add<C_Host>("H4", MacAddress("00000000000b"));
     C_Connection* r2ToSwitch = nullptr;
 
     Line()
@@ -131,7 +132,7 @@ TEST(RipLine, RoutersLearnEachOthersNetworksThenAgeOutBehindALostNeighbour)
 struct Receiver : ::testing::Test {
     NetworkBench bench;
     C_Router& r = bench.add<C_Router>("R");
-    C_Host& h = bench.add<C_Host>("H", "00000000000a");
+    C_Host& h = bench.add<C_Host>("H", MacAddress("00000000000a"));
     C_ServiceRip& rip = *r.getRipService();
 
     Receiver()
@@ -221,7 +222,7 @@ TEST_F(Receiver, ConnectedNetworksWinOverRipRoutes)
     // A network the router is attached to, a subnet of it, or the major
     // network of one of its subnets is never learned.
     addPort(r, "0000000000f1", ip(172, 16, 5, 1));
-    C_Host& h2 = bench.add<C_Host>("H2", "00000000000b");
+    C_Host& h2 = bench.add<C_Host>("H2", MacAddress("00000000000b"));
     bench.connect(h2.getInterface(0), r.getInterface(1));
     bench.runUntil(bench.now() + 1e3);
     receive({{ip(172, 16, 0, 0), 1}, {ip(172, 16, 5, 0), 1}, {ip(10, 3, 0, 0), 1}, {ip(192, 168, 9, 0), 2}});
@@ -230,7 +231,7 @@ TEST_F(Receiver, ConnectedNetworksWinOverRipRoutes)
 
     // An interface that comes up on a learned network takes it over.
     addPort(r, "0000000000f2", ip(192, 168, 9, 1));
-    C_Host& h3 = bench.add<C_Host>("H3", "00000000000c");
+    C_Host& h3 = bench.add<C_Host>("H3", MacAddress("00000000000c"));
     bench.connect(h3.getInterface(0), r.getInterface(2));
     bench.runUntil(bench.now() + 1e3);
     EXPECT_EQ(ripRoutes(r.getRouteTable()), "");
@@ -306,7 +307,7 @@ TEST(RipUpdate, NothingGoesOutOnPassiveOrUnusableInterfacesOrWithNothingToSay)
 {
     NetworkBench bench;
     C_Router& r = bench.add<C_Router>("R");
-    C_Host& h = bench.add<C_Host>("H", "00000000000a");
+    C_Host& h = bench.add<C_Host>("H", MacAddress("00000000000a"));
     r.addInterface("0000000000f0");
     r.getRouterInterface(0)->setIpMask(ip(10, 0, 0, 1), ip(255, 0, 0, 0));
     r.getRouterInterface(0)->setAdminShutdown(0);
@@ -354,8 +355,8 @@ TEST(RipUpdate, NothingGoesOutOnPassiveOrUnusableInterfacesOrWithNothingToSay)
 struct FiveRouters {
     NetworkBench bench;
     CaptureConsole console{"PC>"};
-    C_Host& h1 = bench.add<C_Host>("H1", "0000000000a1");
-    C_Host& h5 = bench.add<C_Host>("H5", "0000000000a5");
+    C_Host& h1 = bench.add<C_Host>("H1", MacAddress("0000000000a1"));
+    C_Host& h5 = bench.add<C_Host>("H5", MacAddress("0000000000a5"));
     std::vector<C_Router*> r;
     C_Connection* lan = nullptr;
     std::vector<C_Connection*> links;
@@ -366,7 +367,7 @@ struct FiveRouters {
         h1.setDefaultGateway(ip(10, 1, 0, 1));
         h5.getInterface(0)->setIpMask(ip(192, 168, 5, 10), MASK_24);
         h5.setDefaultGateway(ip(192, 168, 5, 1));
-        h5.setConsole(&console);
+        bench.attachConsole(h5, &console);
         for (int k = 1; k <= 5; ++k) {
             C_Router& x = bench.add<C_Router>("R" + std::to_string(k));
             char mac[16];

@@ -70,8 +70,8 @@ public:
 class ServicesTest : public ::testing::Test {
 protected:
     NetworkBench bench;
-    C_Host& a = bench.add<C_Host>("A", "00000000000a");
-    C_Host& b = bench.add<C_Host>("B", "00000000000b");
+    C_Host& a = bench.add<C_Host>("A", MacAddress("00000000000a"));
+    C_Host& b = bench.add<C_Host>("B", MacAddress("00000000000b"));
     C_Switch& sw = bench.add<C_Switch>("S");
 
     void SetUp() override

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "support/macsupport.h"
 #include "devices/c_managedswitch.h"
 #include "net/wakeup.h"
 #include "devices/c_servicestp.h"
@@ -62,9 +63,9 @@ class StpTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        sw.addInterfaces(OWN_MAC, 3);
+        sw.addInterfaces(macOf(OWN_MAC), 3);
         for (int i = 0; i < 3; ++i) {
-            probe[i] = &bench.add<BpduProbe>("P" + std::to_string(i), "0000000000a" + std::to_string(i));
+            probe[i] = &bench.add<BpduProbe>("P" + std::to_string(i), macOf("0000000000a" + std::to_string(i)));
             bench.connect(probe[i]->getInterface(0), sw.getInterface(i));
         }
         bench.runUntil(MS);  // the start-up rounds are over
@@ -121,11 +122,11 @@ TEST_F(StpTest, ElectionInStateZeroComparesPriorityThenMac)
     for (const Row& row : rows) {
         sw.isRoot = true;
         sw.rootPriority = 0x8000;
-        sw.rootMac = OWN_MAC;
+        sw.rootMac = macOf(OWN_MAC);
         sw.getPort(0)->resetStoredBpdu();
         BpduFields f;
         f.rootPriority = row.priority;
-        f.rootMac = row.mac;
+        f.rootMac = macOf(row.mac);
         f.maxAge = 30;
         f.helloTime = 4;
         f.forwardDelay = 10;
@@ -135,8 +136,8 @@ TEST_F(StpTest, ElectionInStateZeroComparesPriorityThenMac)
         SCOPED_TRACE(row.mac + std::string(" ") + std::to_string(row.priority));
         EXPECT_EQ(bench.count("S  !!!!!!!! uz nie je root") - before, row.adopts ? 1 : 0);
         EXPECT_EQ(sw.isRoot, !row.adopts);
-        EXPECT_EQ(sw.rootMac, row.adopts ? row.mac : OWN_MAC);
-        EXPECT_EQ(C_ProtStp::getRootMac(sw.getPort(0)->storedBpdu), row.adopts ? row.mac : MAC_BROADCAST);
+        EXPECT_EQ(sw.rootMac, macOf(row.adopts ? row.mac : OWN_MAC));
+        EXPECT_EQ(C_ProtStp::getRootMac(sw.getPort(0)->storedBpdu), row.adopts ? macOf(row.mac) : MAC_BROADCAST);
         EXPECT_TRUE(sw.getPort(0)->participating);
         if (row.adopts) {
             EXPECT_EQ(sw.maxAge, 30);
@@ -158,8 +159,8 @@ TEST_F(StpTest, ListeningBridgeKeepsTheBestBpduAndRelaysConfigAsHelloWithItsCost
     better.rootPathCost = 40;
     probe[0]->sendConfig(better);
     run();
-    EXPECT_EQ(sw.rootMac, "000000000001");
-    EXPECT_EQ(C_ProtStp::getRootMac(sw.getPort(0)->storedBpdu), "000000000000");
+    EXPECT_EQ(sw.rootMac, MacAddress("000000000001"));
+    EXPECT_EQ(C_ProtStp::getRootMac(sw.getPort(0)->storedBpdu), MacAddress("000000000000"));
     EXPECT_TRUE(loggedNow("S  prisiel Config"));
 
     BpduFields worse = better;
@@ -176,7 +177,7 @@ TEST_F(StpTest, ListeningBridgeKeepsTheBestBpduAndRelaysConfigAsHelloWithItsCost
     C_Packet hello(probe[1]->received()[0].bytes.data(), int(probe[1]->received()[0].bytes.size()));
     ASSERT_TRUE(C_ProtEthernet::decapsulate(hello));
     EXPECT_EQ(C_ProtStp::getRootPathCost(hello), sw.getPort(0)->linkCost() + 40);
-    EXPECT_EQ(C_ProtStp::getBridgeMac(hello), OWN_MAC);
+    EXPECT_EQ(C_ProtStp::getBridgeMac(hello), macOf(OWN_MAC));
     EXPECT_TRUE(probe[0]->received().empty());
     EXPECT_TRUE(probe[2]->received().empty());
 }
@@ -234,7 +235,7 @@ TEST_F(StpTest, OnlyTheRootsTcnAckOnTheRootPortResetsAndGoesDownTheTree)
             p->received().clear();
         BpduFields ack;
         ack.kind = BPDU_KIND_TCN_ACK;
-        ack.bridgeMac = row.bridgeMac;
+        ack.bridgeMac = macOf(row.bridgeMac);
         probe[size_t(row.arrival)]->sendConfig(ack);
         run();
         EXPECT_TRUE(loggedNow("S  prisiel TcnAck"));
@@ -244,7 +245,7 @@ TEST_F(StpTest, OnlyTheRootsTcnAckOnTheRootPortResetsAndGoesDownTheTree)
         EXPECT_EQ(probe[2]->countKind(BPDU_KIND_TCN_ACK), 0);
         if (row.reset) {
             EXPECT_TRUE(loggedNow("S  posiela TcnAck"));
-            EXPECT_EQ(probe[1]->received()[0].src, "0000000000a0");  // the root's frame, unchanged
+            EXPECT_EQ(probe[1]->received()[0].src, MacAddress("0000000000a0"));  // the root's frame, unchanged
         }
     }
 }
@@ -376,7 +377,7 @@ TEST_F(StpTest, DesignatedPortsCompareCostThenPriorityThenMac)
         BpduRecord& stored = sw.getPort(1)->storedBpdu;
         C_ProtStp::setRootPathCost(stored, row.cost);
         C_ProtStp::setBridgePriority(stored, row.priority);
-        C_ProtStp::setBridgeMac(stored, row.mac);
+        C_ProtStp::setBridgeMac(stored, macOf(row.mac));
         sw.getPort(2)->participating = false;
         sw.getStpService().selectDesignatedPorts();
         EXPECT_EQ(sw.getPort(1)->isDesignated, row.designated) << row.name;

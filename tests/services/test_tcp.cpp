@@ -70,7 +70,7 @@ std::unique_ptr<C_Packet> make(const Segment& s)
 // Host H with the recorder on port 80; each fixture below builds on the last.
 struct TcpFixture : ::testing::Test {
     NetworkBench bench;
-    C_Host& host = bench.add<C_Host>("H", "000000000001");
+    C_Host& host = bench.add<C_Host>("H", MacAddress("000000000001"));
     RecordingApp app{&host};
     C_ServiceTcp& tcp = *host.getTcpService();
 
@@ -231,7 +231,7 @@ TEST_F(Established, LocalCloseSendsTheCloseSegmentAndReleases)
 TEST(TcpSequence, SequenceNumbersWrapAt16Bits)
 {
     NetworkBench bench;
-    C_Host& host = bench.add<C_Host>("H", "000000000001");
+    C_Host& host = bench.add<C_Host>("H", MacAddress("000000000001"));
     RecordingApp app{&host};
     host.getInterface(0)->setIpMask(LOCAL, ip(255, 255, 255, 0));
     host.getTcpService()->registerApplication(&app, SERVER_PORT);

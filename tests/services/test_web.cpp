@@ -34,9 +34,9 @@ struct Recorder : C_HttpResultListener {
 // Client C, DNS server D and web server W on one switch; both servers run.
 struct Web : ::testing::Test {
     NetworkBench bench;
-    C_Host& client = bench.add<C_Host>("C", "00000000000c");
-    C_Host& dns = bench.add<C_Host>("D", "00000000000d");
-    C_Host& web = bench.add<C_Host>("W", "00000000000e");
+    C_Host& client = bench.add<C_Host>("C", MacAddress("00000000000c"));
+    C_Host& dns = bench.add<C_Host>("D", MacAddress("00000000000d"));
+    C_Host& web = bench.add<C_Host>("W", MacAddress("00000000000e"));
     C_Switch& sw = bench.add<C_Switch>("S");
     Recorder recorder;
 

@@ -10,12 +10,13 @@
 #include "protocols/c_packet.h"
 #include "protocols/c_protethernet.h"
 #include "protocols/c_protstp.h"
+#include "support/macsupport.h"
 
 namespace testing_support {
 
 struct ProbeFrame {
-    std::string src;
-    std::string dst;
+    MacAddress src;
+    MacAddress dst;
     int kind;  // BPDU kind, 0 for a data frame
     std::vector<std::uint8_t> bytes;
 };
@@ -24,10 +25,10 @@ struct ProbeFrame {
 struct BpduFields {
     int kind = BPDU_KIND_HELLO;
     int rootPriority = 0x8000;
-    std::string rootMac = "000000000001";
+    MacAddress rootMac = "000000000001";
     int rootPathCost = 0;
     int bridgePriority = 0x8000;
-    std::string bridgeMac = "000000000001";
+    MacAddress bridgeMac = "000000000001";
     int portId = 0;
     int maxAge = 20;
     int helloTime = 2;
@@ -67,11 +68,11 @@ public:
 
 class BpduProbe : public C_Device {
 public:
-    BpduProbe(C_ModelEvents& events, const std::string& name, const std::string& mac) : C_Device(events, name)
+    BpduProbe(C_ModelEvents& events, const std::string& name, MacAddress mac) : C_Device(events, name)
     {
         addInterface(mac);
     }
-    int addInterface(const std::string& mac) override { return appendInterface<C_InterfaceProbe>(mac); }
+    int addInterface(MacAddress mac) override { return appendInterface<C_InterfaceProbe>(mac); }
     bool isOwnAddress(IpAddress) const override { return false; }
     void getInterfaceAddress(IpAddress&, int) const override {}
 
@@ -88,7 +89,7 @@ public:
         C_ProtStp::buildTcn(*frame);
         emit(std::move(frame));
     }
-    void sendData(const std::string& dst)
+    void sendData(MacAddress dst)
     {
         auto frame = std::make_unique<C_Packet>();
         (void)frame->setLength(20);

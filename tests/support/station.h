@@ -9,13 +9,14 @@
 #include "protocols/c_packet.h"
 #include "protocols/c_protethernet.h"
 #include "kernel/simulation.h"
+#include "support/macsupport.h"
 
 namespace testing_support {
 
 struct ReceivedFrame {
     double time;
-    std::string src;
-    std::string dst;
+    MacAddress src;
+    MacAddress dst;
     int length;
 };
 
@@ -39,16 +40,16 @@ public:
 
 class Station : public C_Device {
 public:
-    Station(C_ModelEvents& events, const std::string& name, const std::string& mac) : C_Device(events, name)
+    Station(C_ModelEvents& events, const std::string& name, MacAddress mac) : C_Device(events, name)
     {
         addInterface(mac);
     }
-    int addInterface(const std::string& mac) override { return appendInterface<C_InterfaceStation>(mac); }
+    int addInterface(MacAddress mac) override { return appendInterface<C_InterfaceStation>(mac); }
     bool isOwnAddress(IpAddress) const override { return false; }
     void getInterfaceAddress(IpAddress&, int) const override {}
 
     // Sends a frame of `payload` bytes to dst.
-    void send(const std::string& dst, int payload = 20)
+    void send(MacAddress dst, int payload = 20)
     {
         auto frame = std::make_unique<C_Packet>();
         (void)frame->setLength(payload);
