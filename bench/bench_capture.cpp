@@ -55,7 +55,7 @@ void BM_PingStormRecorded(benchmark::State& state)
                 std::snprintf(mac, sizeof mac, "0200000001%02x", n);
                 C_Host& host = bench.add<C_Host>(hostName, *MacAddress::parse(mac));
                 host.getInterface(0)->setIpMask(IpAddress(10, 0, 0, std::uint8_t(n + 1)), IpAddress(255, 255, 255, 0));
-                host.setConsole(&console);
+                bench.attachConsole(host, &console);
                 cables.push_back({&bench.connect(host.getInterface(0), sw.getInterface(h)), hostName});
                 hosts.push_back(&host);
             }

@@ -44,7 +44,7 @@ void BM_PingStorm64(benchmark::State& state)
                 std::snprintf(mac, sizeof mac, "0000000001%02x", n);
                 C_Host& host = bench.add<C_Host>(hostName, *MacAddress::parse(mac));
                 host.getInterface(0)->setIpMask(IpAddress(10, 0, 0, std::uint8_t(n + 1)), IpAddress(255, 255, 255, 0));
-                host.setConsole(&console);
+                bench.attachConsole(host, &console);
                 bench.connect(host.getInterface(0), sw.getInterface(h));
                 hosts.push_back(&host);
             }

@@ -46,8 +46,8 @@ void BM_RipLine16(benchmark::State& state)
         b.getInterface(0)->setIpMask(IpAddress(192, 168, ROUTERS, 10), IpAddress(255, 255, 255, 0));
         a.setDefaultGateway(IpAddress(192, 168, 0, 1));
         b.setDefaultGateway(IpAddress(192, 168, ROUTERS, 2));
-        a.setConsole(&console);
-        b.setConsole(&console);
+        bench.attachConsole(a, &console);
+        bench.attachConsole(b, &console);
         C_Interface* left = a.getInterface(0);
         for (int k = 0; k < ROUTERS; ++k) {
             char name[16], mac[32];

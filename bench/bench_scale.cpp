@@ -197,7 +197,7 @@ void BM_FlatLan(benchmark::State& state)
         for (int n = 0; n < hostCount; ++n) {
             C_Host& host = bench.add<C_Host>("H" + std::to_string(n), macText(0, n + 1));
             host.getInterface(0)->setIpMask(hostIp(0, n), IpAddress(255, 255, 0, 0));
-            host.setConsole(&console);
+            bench.attachConsole(host, &console);
             hosts.push_back(&host);
             ports.push_back(host.getInterface(0));
         }
@@ -278,7 +278,7 @@ void BM_Routed512(benchmark::State& state)
                                                  macText(j + 1, n + 1));
                 host.getInterface(0)->setIpMask(hostIp(j, n), lanMask);
                 host.setDefaultGateway(gatewayIp(j));
-                host.setConsole(&console);
+                bench.attachConsole(host, &console);
                 hosts.push_back(&host);
                 stations.push_back(host.getInterface(0));
                 ipInterfaces.push_back(host.getInterface(0));

@@ -64,17 +64,17 @@ struct Network {
         bench.connect(pc1.getInterface(0), r1.getInterface(0));
         bench.connect(r1.getInterface(1), pc2.getInterface(0));
         hostBox.setDevice(&pc1);
-        pc1.setConsole(&hostBox);
+        bench.attachConsole(pc1, &hostBox);
         hostBox.attachWindow();
         routerBox.setDevice(&r1);
-        r1.setConsole(&routerBox);
+        bench.attachConsole(r1, &routerBox);
         routerBox.attachWindow();
         bench.runUntil(1e3);
     }
     ~Network()
     {
-        pc1.setConsole(nullptr);
-        r1.setConsole(nullptr);
+        bench.attachConsole(pc1, nullptr);
+        bench.attachConsole(r1, nullptr);
     }
     Network(const Network&) = delete;
     Network& operator=(const Network&) = delete;

@@ -316,7 +316,8 @@ public:
     // Stepping frame by frame (c_framestepper.h). The first step enters
     // stepping; a restart of the simulation leaves it.
     // The command line's step: returns when the step has ended and the
-    // clock stands.
+    // clock stands. A paused clock is released once the step's gate holds
+    // it, so the step meets the first frame put after the pause.
     StepResult stepFrames(int count);
     // The desktop's: returns at once; `done` runs on the front end's thread
     // when it delivers frontEndEvents(). False when no simulation runs.

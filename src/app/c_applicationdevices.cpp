@@ -167,7 +167,7 @@ void C_Application::buildDevice(C_Simulator& sim, CWSElement& element)
     if (!device)
         return;
     if (element.kind == KIND_HOST || element.kind == KIND_ROUTER)
-        device->setConsole(&consoleRecord(element).link);
+        sim.events().attachConsole(*device, &consoleRecord(element).link);
     element.slot->device = sim.adopt(std::move(device));
 }
 

@@ -42,7 +42,7 @@ CWSElement& C_Application::createElement(std::int32_t kind, std::int32_t x, std:
         std::unique_ptr<C_Device> device = makeDevice(sim.events(), kind, data);
         if (!device)
             return;
-        device->setConsole(link);
+        sim.events().attachConsole(*device, link);
         if (auto* host = dynamic_cast<C_Host*>(device.get()))
             createServices(*host, serviceFlags,
                            {DHCP_SERVER, HTTP_SERVER, DNS_SERVER, DHCP_CLIENT, HTTP_CLIENT, DNS_CLIENT});
@@ -224,7 +224,7 @@ CWSElement* C_Application::restoreElement(const SavedElement& saved)
         std::unique_ptr<C_Device> device = makeDevice(sim.events(), kind, data);
         if (!device)
             return;
-        device->setConsole(link);
+        sim.events().attachConsole(*device, link);
         if (auto* host = dynamic_cast<C_Host*>(device.get()))
             createServices(*host, flags, {DHCP_SERVER, HTTP_SERVER, DNS_SERVER, DHCP_CLIENT, HTTP_CLIENT, DNS_CLIENT});
         slot->device = sim.adopt(std::move(device));

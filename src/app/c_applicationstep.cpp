@@ -92,9 +92,14 @@ StepResult C_Application::stepFrames(int count)
             *result = std::move(r);
             done->signal();
         });
+        // Released only now that the gate holds the clock: no frame passes
+        // between the pause and the step.
+        pacer().setPaused(false);
     });
-    if (!begun)
+    if (!begun) {
+        pacer().setPaused(false);
         return {};
+    }
     stepping = true;
     done->wait();
     return std::move(*result);

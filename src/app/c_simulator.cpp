@@ -72,8 +72,10 @@ C_Connection* C_Simulator::adopt(std::unique_ptr<C_Connection> connection)
 void C_Simulator::destroy(C_Device* device)
 {
     auto it = std::find_if(devices.begin(), devices.end(), [&](auto& d) { return d.get() == device; });
-    if (it != devices.end())
+    if (it != devices.end()) {
+        channel.attachConsole(*device, nullptr);
         devices.erase(it);
+    }
 }
 
 void C_Simulator::destroy(C_Connection* connection)
@@ -86,5 +88,6 @@ void C_Simulator::destroy(C_Connection* connection)
 void C_Simulator::destroyTopology()
 {
     connections.clear();
+    channel.detachConsoles();
     devices.clear();
 }

@@ -970,8 +970,7 @@ bool C_Cli::cmdStep(const CliLine& l)
         return fail("usage: step [N]");
     if (w.size() == 2 && !numberArgument(w[1], "N", 1, MAX_STEP_FRAMES, true, count))
         return false;
-    // The gate holds the clock while stepping; a paused pacer would hold the step.
-    C_Application::setClockPaused(false);
+    // The gate holds the clock while stepping; the step releases a pause.
     const StepResult r = app.stepFrames(int(count));
     for (const FrameEvent& e : r.events)
         out << frameLine(e) << '\n';

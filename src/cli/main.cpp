@@ -5,9 +5,11 @@
 //
 // Exit status: 0, or 1 when a command of a script or of piped input failed,
 // 2 for bad arguments, 130 after Ctrl+C.
+#include <poll.h>
 #include <pthread.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -30,12 +32,19 @@ int usage()
 
 extern "C" void onWake(int) {}
 
+// Readable once Ctrl+C has been pressed: the prompt's wait for a line
+// cannot miss it, however close before the wait it came.
+int interruptedFd = -1;
+
 // Ctrl+C ends the wait in progress and then the program, cleanly. SIGINT
 // is blocked in every thread (so the kernel's own handler never runs) and
-// taken by a thread of its own, which also ends a blocked read of the
-// prompt with a signal that restarts nothing.
+// taken by a thread of its own, which also ends a blocked read of piped
+// input with a signal that restarts nothing.
 void catchInterrupt()
 {
+    int pipeFds[2] = {-1, -1};
+    if (::pipe(pipeFds) == 0)
+        interruptedFd = pipeFds[0];
     sigset_t interrupt;
     sigemptyset(&interrupt);
     sigaddset(&interrupt, SIGINT);
@@ -45,13 +54,42 @@ void catchInterrupt()
     sigemptyset(&wake.sa_mask);
     ::sigaction(SIGUSR1, &wake, nullptr);
     const pthread_t reader = ::pthread_self();
-    std::thread([interrupt, reader] {
+    std::thread([interrupt, reader, notify = pipeFds[1]] {
         for (int signal = 0;;)
             if (::sigwait(&interrupt, &signal) == 0) {
                 C_Cli::interrupt();
+                const char byte = 0;
+                [[maybe_unused]] const ssize_t written = ::write(notify, &byte, 1);
                 ::pthread_kill(reader, SIGUSR1);
             }
     }).detach();
+}
+
+// A line typed at the prompt, read a byte at a time so that nothing waits
+// in a buffer the poll cannot see. False at the end of the input and after
+// Ctrl+C.
+bool readTypedLine(std::string& line)
+{
+    line.clear();
+    for (;;) {
+        pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {interruptedFd, POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (fds[1].revents != 0)
+            return false;
+        char c = 0;
+        const ssize_t n = ::read(STDIN_FILENO, &c, 1);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return !line.empty();
+        if (c == '\n')
+            return true;
+        line += c;
+    }
 }
 }  // namespace
 
@@ -123,7 +161,7 @@ int main(int argc, char** argv)
     while (!C_Cli::interrupted()) {
         if (interactive)
             std::cout << "kelvaran> " << std::flush;
-        if (!std::getline(*in, line))
+        if (!(interactive ? readTypedLine(line) : bool(std::getline(*in, line))))
             break;
         const bool ok = cli.execute(line);
         if (cli.quitRequested())

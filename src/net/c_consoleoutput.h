@@ -1,5 +1,6 @@
 #pragma once
-// What a device's ping and tracert write into: the device's console.
+// A device's console as the model's channel reaches it: what ping and tracert
+// print (c_modelevents.h) is relayed into the console attached to the device.
 //
 // Calls come from the simulation thread. An implementation for a window
 // queues them to its own thread and delivers them in the order they were

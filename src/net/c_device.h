@@ -15,7 +15,6 @@
 
 class C_AppService;
 class C_ArpCache;
-class C_ConsoleOutput;
 class C_Service;
 class C_ServiceIcmp;
 class C_ServiceTcp;
@@ -72,10 +71,6 @@ public:
     virtual C_ServiceTcp* getTcpService() const { return nullptr; }
     virtual C_AppService* getDnsClient() const { return nullptr; }
 
-    // The console that ping and tracert print into; not owned.
-    C_ConsoleOutput* getConsole() const { return console; }
-    void setConsole(C_ConsoleOutput* c) { console = c; }
-
     // The event log through the device's channel.
     template <class... Args>
     void writeLog(Args&&... args) const
@@ -98,6 +93,5 @@ protected:
     std::unique_ptr<C_Cpu> cpu;
     IpAddress preferredDns;
     IpAddress alternateDns;
-    C_ConsoleOutput* console = nullptr;
     std::unique_ptr<C_RouteTable> routeTable;
 };

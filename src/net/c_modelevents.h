@@ -5,22 +5,24 @@
 // model finds its simulation (the clock, the owner of its processes) here
 // as well: no model code reads a process-wide global for either.
 //
-// What goes through it: the event log, repaints of port states, and the
-// frames cables carry (captures, stepping). A device's console output goes
-// to the console attached to the device (C_Device::setConsole), which the
-// same outside world provides.
+// What goes through it: the event log, repaints of port states, the frames
+// cables carry (captures, stepping) and a device's console output (ping,
+// tracert), which the implementation hands to the console it keeps for the
+// device.
 //
 // Every call comes from the simulation thread. An implementation must not
 // block and must not activate, hold or passivate: the application core
 // queues what a front end needs and delivers it on the front end's thread;
 // a test bench records it.
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 #include "base/ipaddress.h"
 
 class CSimulation;
 class C_Connection;
+class C_Device;
 class C_Packet;
 
 // The frame part of the channel, on its own so that a party that follows
@@ -64,6 +66,14 @@ public:
 
     // A device's port states changed (the managed switch's port colours).
     virtual void repaint() {}
+
+    // A device's console output: the C_ConsoleOutput operations
+    // (c_consoleoutput.h) the model uses, for the console the implementation
+    // keeps for the device; dropped while it keeps none.
+    virtual void consolePrintRequest(const C_Device& /*device*/, const std::string& /*text*/) {}
+    virtual void consoleAppendText(const C_Device& /*device*/, const std::string& /*text*/) {}
+    virtual void consoleAppendPrompt(const C_Device& /*device*/) {}
+    virtual void consoleSetBusy(const C_Device& /*device*/, bool /*busy*/) {}
 
     // Frames on cables: the C_FrameFollower operations, called by every
     // cable of the simulation for every frame (keep them cheap while no

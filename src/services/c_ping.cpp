@@ -4,7 +4,6 @@
 #include <cassert>
 #include <cstdio>
 
-#include "net/c_consoleoutput.h"
 #include "net/c_device.h"
 #include "net/c_echorecord.h"
 #include "net/wakeup.h"
@@ -133,40 +132,33 @@ void C_Ping::refuse(const std::string& message)
 
 void C_Ping::resultLine(const char* format)
 {
-    if (C_ConsoleOutput* console = device->getConsole()) {
-        char text[128];
-        std::snprintf(text, sizeof text, format, targetIp.octet(0), targetIp.octet(1), targetIp.octet(2),
-                      targetIp.octet(3));
-        console->printRequest(text);
-    }
+    char text[128];
+    std::snprintf(text, sizeof text, format, targetIp.octet(0), targetIp.octet(1), targetIp.octet(2),
+                  targetIp.octet(3));
+    device->events().consolePrintRequest(*device, text);
 }
 
 void C_Ping::consolePrint(const std::string& text)
 {
-    if (C_ConsoleOutput* console = device->getConsole())
-        console->appendText(text);
+    device->events().consoleAppendText(*device, text);
 }
 
 void C_Ping::releaseConsole()
 {
-    if (C_ConsoleOutput* console = device->getConsole())
-        console->setBusy(false);
+    device->events().consoleSetBusy(*device, false);
 }
 
 void C_Ping::prompt()
 {
-    if (C_ConsoleOutput* console = device->getConsole())
-        console->appendPrompt();
+    device->events().consoleAppendPrompt(*device);
 }
 
 void C_Ping::replyLine(double elapsed)
 {
-    if (C_ConsoleOutput* console = device->getConsole()) {
-        char text[128];
-        std::snprintf(text, sizeof text, REPLY_LINE, targetIp.octet(0), targetIp.octet(1), targetIp.octet(2),
-                      targetIp.octet(3), elapsed * ELAPSED_SCALE);
-        console->printRequest(text);
-    }
+    char text[128];
+    std::snprintf(text, sizeof text, REPLY_LINE, targetIp.octet(0), targetIp.octet(1), targetIp.octet(2),
+                  targetIp.octet(3), elapsed * ELAPSED_SCALE);
+    device->events().consolePrintRequest(*device, text);
 }
 
 void C_Ping::noAnswer()

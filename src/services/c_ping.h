@@ -14,7 +14,6 @@
 #include "kernel/entity.h"
 #include "kernel/process.h"
 
-class C_ConsoleOutput;
 class C_Device;
 class C_EchoRecord;
 class C_Ping;

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "net/c_consoleoutput.h"
 #include "net/c_device.h"
 #include "net/wakeup.h"
 #include "kernel/simulationstate.h"
@@ -82,20 +81,20 @@ void C_Tracert::refuse(const std::string& message)
 
 void C_Tracert::print(const std::string& text)
 {
-    if (C_ConsoleOutput* console = ping.getDevice()->getConsole())
-        console->appendText(text);
+    const C_Device& device = *ping.getDevice();
+    device.events().consoleAppendText(device, text);
 }
 
 void C_Tracert::prompt()
 {
-    if (C_ConsoleOutput* console = ping.getDevice()->getConsole())
-        console->appendPrompt();
+    const C_Device& device = *ping.getDevice();
+    device.events().consoleAppendPrompt(device);
 }
 
 void C_Tracert::releaseConsole()
 {
-    if (C_ConsoleOutput* console = ping.getDevice()->getConsole())
-        console->setBusy(false);
+    const C_Device& device = *ping.getDevice();
+    device.events().consoleSetBusy(device, false);
 }
 
 void C_Tracert::run()

@@ -6,6 +6,7 @@
 
 #include "app/c_bridge.h"
 #include "app/c_simulationthread.h"
+#include "devices/c_host.h"
 #include "devices/c_switch.h"
 #include "net/logsink.h"
 #include "kernel/pacer.h"
@@ -13,6 +14,8 @@
 #include "net/writelog.h"
 #include "net/c_connection.h"
 #include "app/c_simulator.h"
+#include "services/c_ping.h"
+#include "support/captureconsole.h"
 #include "support/station.h"
 
 using namespace testing_support;
@@ -202,6 +205,70 @@ TEST_F(SimulationThreadTest, DeletingADeviceWhileFramesCrossIt)
     simulationCall([&] { a->send("00000000000b"); });
     ASSERT_TRUE(simulationRunUntil(2e9));
     EXPECT_EQ(a->getInterface(0)->linkState, LINK_UP);  // its cable stays, the far end is gone
+}
+
+// A host of 10.0.0.0/24 on the switch's port.
+C_Host* addHost(C_Simulator& sim, C_Switch& sw, int port, const std::string& name, MacAddress mac, int last)
+{
+    auto* h = static_cast<C_Host*>(sim.adopt(std::make_unique<C_Host>(sim.events(), name, mac)));
+    h->getInterface(0)->setIpMask(IpAddress(10, 0, 0, std::uint8_t(last)), IpAddress(255, 255, 255, 0));
+    sim.adopt(std::make_unique<C_Connection>(h->getInterface(0), sw.getInterface(port)));
+    return h;
+}
+
+void startPing(C_Host& from, int last)
+{
+    ASSERT_TRUE(from.getPing().setTargetIp(IpAddress(10, 0, 0, std::uint8_t(last))));
+    ASSERT_TRUE(from.getPing().start());
+}
+
+// A device's console output reaches the console attached to that device and
+// no other; once detached, or once its device is destroyed, a console hears
+// nothing more, not even from a device made in the destroyed one's place.
+TEST_F(SimulationThreadTest, ConsoleOutputGoesToTheConsoleOfItsDevice)
+{
+    CaptureConsole consoleA, consoleB;
+    C_Switch* sw = nullptr;
+    C_Host* a = nullptr;
+    C_Host* b = nullptr;
+    thread.start([&](C_Simulator& s) {
+        s.getBridge().setGate(0.0);
+        sw = static_cast<C_Switch*>(s.adopt(std::make_unique<C_Switch>(s.events(), "S")));
+        sw->addInterfaces("0000000000ff", 3);
+        a = addHost(s, *sw, 0, "A", "00000000000a", 1);
+        b = addHost(s, *sw, 1, "B", "00000000000b", 2);
+        s.events().attachConsole(*a, &consoleA);
+        s.events().attachConsole(*b, &consoleB);
+    });
+    const auto transcripts = [&] {
+        std::pair<std::string, std::string> t;
+        simulationCall([&] { t = {consoleA.transcript, consoleB.transcript}; });
+        return t;
+    };
+
+    simulationCall([&] { startPing(*a, 2); });
+    ASSERT_TRUE(simulationRunUntil(10e9));
+    simulationCall([&] {
+        ASSERT_EQ(consoleA.results.size(), 3u);
+        EXPECT_EQ(consoleA.results[0].rfind("Odpoved od 10.0.0.2", 0), 0u) << consoleA.results[0];
+        EXPECT_EQ(consoleB.transcript, "");
+        startPing(*b, 1);
+    });
+    ASSERT_TRUE(simulationRunUntil(20e9));
+    const auto [afterA, afterB] = transcripts();
+    simulationCall([&] {
+        ASSERT_EQ(consoleB.results.size(), 3u);
+        EXPECT_EQ(consoleB.results[0].rfind("Odpoved od 10.0.0.1", 0), 0u) << consoleB.results[0];
+        C_Simulator& s = *C_Simulator::running();
+        s.events().attachConsole(*b, nullptr);
+        s.destroy(a);
+        a = addHost(s, *sw, 2, "A2", "00000000000c", 1);
+        startPing(*a, 2);
+        startPing(*b, 1);
+    });
+    ASSERT_TRUE(simulationRunUntil(30e9));
+    simulationCall([&] { EXPECT_TRUE(b->getPing().getState() == C_Ping::IDLE); });
+    EXPECT_EQ(transcripts(), std::make_pair(afterA, afterB));
 }
 
 }  // namespace

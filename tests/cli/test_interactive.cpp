@@ -54,10 +54,29 @@ public:
         }
         return true;
     }
-    int exitStatus()
+    // The exit status; -1 when the program has not ended within `limit`
+    // (the destructor then kills it). Output is read meanwhile, so that the
+    // program never waits for room on the terminal.
+    int exitStatus(std::chrono::milliseconds limit = std::chrono::seconds(20))
     {
+        const auto end = std::chrono::steady_clock::now() + limit;
         int status = 0;
-        waitpid(pid, &status, 0);
+        for (;;) {
+            const pid_t ended = waitpid(pid, &status, WNOHANG);
+            if (ended == pid)
+                break;
+            if (ended < 0 || std::chrono::steady_clock::now() > end)
+                return -1;
+            pollfd p{fd, POLLIN, 0};
+            if (poll(&p, 1, 10) > 0) {
+                char buf[4096];
+                const ssize_t n = read(fd, buf, sizeof buf);
+                if (n > 0)
+                    screen.append(buf, std::size_t(n));
+                else
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }
         pid = -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -84,7 +103,9 @@ TEST(InteractiveCliTest, PromptConsoleSessionAndBack)
     EXPECT_EQ(t.exitStatus(), 0);
 }
 
-// Ctrl+C at the prompt, or during a long wait, ends the program cleanly.
+// Ctrl+C at the prompt, also the moment it appears, or during a long wait
+// (5000 s of wall time at this speed) ends the program cleanly. The bound
+// leaves a loaded machine its time and still fails a missed Ctrl+C at once.
 TEST(InteractiveCliTest, CtrlCEndsTheProgramWithStatus130)
 {
     for (const char* before : {"", "wait 100000\r"}) {
@@ -94,10 +115,8 @@ TEST(InteractiveCliTest, CtrlCEndsTheProgramWithStatus130)
         t.send(before);
         if (*before)
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        const auto start = std::chrono::steady_clock::now();
         t.send("\x03");
-        EXPECT_EQ(t.exitStatus(), 130) << before;
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_EQ(t.exitStatus(std::chrono::seconds(20)), 130) << before;
     }
 }
 

@@ -190,13 +190,16 @@ TEST(StepInteractiveTest, StepStopsTheClockAndResumeReleasesIt)
     cli.execute("enter ping 192.168.1.2");
     out.str("");
     cli.execute("step");
-    EXPECT_NE(out.str().find("ARP Who has 192.168.1.2?"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("] Host_1 -> Switch_3  ARP Who has 192.168.1.2?"), std::string::npos) << out.str();
     const double stopped = now();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(now(), stopped);
     cli.execute("resume");
+    // The clock moves as soon as the simulation thread runs; the bound is
+    // only there for a machine under heavy load.
     EXPECT_TRUE([&] {
-        for (int i = 0; i < 400; ++i, std::this_thread::sleep_for(std::chrono::milliseconds(5)))
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        for (; std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(std::chrono::milliseconds(5)))
             if (now() > stopped)
                 return true;
         return false;

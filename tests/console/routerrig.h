@@ -50,7 +50,7 @@ struct RouterRig {
         r2.getRouterInterface(0)->setAdminShutdown(0);
         bench.connect(r1.getInterface(0), r2.getInterface(0));
         box.setDevice(&r1);
-        r1.setConsole(&box);
+        bench.attachConsole(r1, &box);
         box.attachWindow();
         bench.runUntil(1e3);  // the link comes up
     }

@@ -40,7 +40,7 @@ struct HostRig {
         if (cabled)
             bench.connect(pc1.getInterface(0), pc2.getInterface(0));
         box.setDevice(&pc1);
-        pc1.setConsole(&box);
+        bench.attachConsole(pc1, &box);
         box.attachWindow();
         bench.runUntil(1e3);  // the link comes up
     }
@@ -299,7 +299,7 @@ TEST(HostExit, HidesTheWindowAndReopeningShowsTheOldText)
     C_Host& pc = bench.add<C_Host>("PC1", MacAddress("00000000000a"));
     dlg.open(&pc, pc.getName());
     CConsoleBox* box = dlg.box();
-    pc.setConsole(box);
+    bench.attachConsole(pc, box);
     for (char c : std::string_view("arp -a\rexit\r"))
         box->typeChar(c);
     EXPECT_FALSE(dlg.isVisible());
@@ -315,7 +315,7 @@ TEST(HostExit, HidesTheWindowAndReopeningShowsTheOldText)
     EXPECT_EQ(box->lastLine(), "C:\\>exit");
     box->pressKey(ConsoleKey::up);
     EXPECT_EQ(box->lastLine(), "C:\\>arp -a");
-    pc.setConsole(nullptr);
+    bench.attachConsole(pc, nullptr);
 }
 
 }  // namespace

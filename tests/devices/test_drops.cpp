@@ -139,12 +139,12 @@ INSTANTIATE_TEST_SUITE_P(
                  [](NetworkBench& bench) {
                      HostAndStation n(bench);
                      CaptureConsole console;
-                     n.a.setConsole(&console);
+                     bench.attachConsole(n.a, &console);
                      ASSERT_TRUE(n.a.getPing().setTargetIp(IP_NOBODY));
                      ASSERT_TRUE(n.a.getPing().start());
                      // The first echo only: its ARP wait ends long before the next echo.
                      bench.runUntil(bench.now() + 1e6);
-                     n.a.setConsole(nullptr);
+                     bench.attachConsole(n.a, nullptr);
                  },
                  DropReason::ArpTimeout}),
     [](const auto& row) { return std::string(row.param.name); });

@@ -48,7 +48,7 @@ struct Lan {
     {
         a.getInterface(0)->setIpMask(IP_A, MASK_24);
         b.getInterface(0)->setIpMask(IP_B, MASK_24);
-        a.setConsole(&console);
+        bench.attachConsole(a, &console);
         middle.addInterfaces("0000000000ff", 3);
         cableA = &bench.connect(a.getInterface(0), middle.getInterface(0));
         bench.connect(b.getInterface(0), middle.getInterface(1));
@@ -289,7 +289,7 @@ TEST(HostPing, LinkDownDropsOutgoingPackets)
     C_Host& c = lan.bench.add<C_Host>("C", MacAddress("00000000000c"));
     c.getInterface(0)->setIpMask(ip(10, 0, 0, 3), MASK_24);
     lan.bench.disconnect(lan.bench.connect(c.getInterface(0), lan.middle.getInterface(2)));
-    c.setConsole(&lan.console);
+    lan.bench.attachConsole(c, &lan.console);
     ASSERT_TRUE(c.getPing().setTargetIp(IP_B));
     ASSERT_TRUE(c.getPing().start());
     lan.bench.runUntil(4e9);
@@ -562,7 +562,7 @@ TEST(HostInterface, LinkBringsTheConnectedRouteEvenBehindADefaultRoute)
     a.getInterface(0)->setIpMask(IP_A, MASK_24);
     b.getInterface(0)->setIpMask(IP_B, MASK_24);
     a.setDefaultGateway(ip(10, 0, 0, 254));
-    a.setConsole(&console);
+    bench.attachConsole(a, &console);
     sw.addInterfaces("0000000000ff", 2);
     bench.connect(a.getInterface(0), sw.getInterface(0));
     bench.connect(b.getInterface(0), sw.getInterface(1));

@@ -72,7 +72,7 @@ struct Chain {
         b.getInterface(0)->setIpMask(ip(192, 168, n, 10), MASK_24);
         a.setDefaultGateway(ip(192, 168, 0, 1));
         b.setDefaultGateway(ip(192, 168, n, 2));
-        a.setConsole(&console);
+        bench.attachConsole(a, &console);
         C_Interface* left = a.getInterface(0);
         for (int k = 0; k < n; ++k) {
             C_Router& r = bench.add<C_Router>("R" + std::to_string(k));
@@ -140,7 +140,7 @@ TEST(RouterForwarding, RouterPingsWithItsTwoSecondTimeout)
 {
     Chain n(1);
     CaptureConsole rc{"Router>"};
-    n.router(0).setConsole(&rc);
+    n.bench.attachConsole(n.router(0), &rc);
     ping(n.router(0).getPing(), ip(192, 168, 1, 10));
     n.bench.runUntil(10e9);
     EXPECT_EQ(rc.results.size(), 3u);
@@ -399,7 +399,7 @@ struct TwoRouters {
         a.setDefaultGateway(ip(192, 168, 0, 1));
         b.getInterface(0)->setIpMask(ip(192, 168, 2, 10), MASK_24);
         b.setDefaultGateway(ip(192, 168, 2, 2));
-        a.setConsole(&console);
+        bench.attachConsole(a, &console);
         addPort(r0, "000000000100", ip(192, 168, 0, 1));
         addPort(r0, "000000000101", ip(192, 168, 1, 2));
         addPort(r1, "000000000110", ip(192, 168, 1, 1));
@@ -607,7 +607,7 @@ TEST(Tracert, FromARouter)
 {
     Chain n(2);
     CaptureConsole rc{"Router>"};
-    n.router(0).setConsole(&rc);
+    n.bench.attachConsole(n.router(0), &rc);
     ASSERT_TRUE(n.router(0).getTracert().startByIp(ip(192, 168, 2, 10)));
     n.bench.runUntil(30e9);
     EXPECT_EQ(rc.transcript, HEADER_B2 + hopLine(1, "\t0.9 ms\t0.7 ms\t0.7 ms", "192.168.1.1") +

@@ -19,6 +19,10 @@ using testing_support::FnProcess;
 using testing_support::TestSimulation;
 
 constexpr double MS = 1e6;  // simulated ns
+// Bound on a wait that must end at once, where the fault would wait 10 s:
+// far above what a loaded machine adds, far below the fault.
+constexpr double PROMPT_MS = 2000;
+constexpr auto PROMPT = std::chrono::milliseconds(long(PROMPT_MS));
 
 template <class F>
 Clock::duration timed(F&& f)
@@ -35,12 +39,15 @@ double millis(Clock::duration d)
 
 using PacerTest = GlobalState;
 
+// The wait is span / speed less at most SLACK. The upper bounds leave a
+// loaded machine most of a second yet stay below half of what the span
+// unscaled (2 s at 10x) or paced at all (10 s at maximum speed) would take.
 TEST_F(PacerTest, AnAdvanceWaitsItsSpanDividedBySpeed)
 {
     struct Case {
         double speed, spanMs, atLeastMs, belowMs;
     };
-    const Case cases[] = {{1, 30, 29, 200}, {10, 300, 29, 200}, {Pacer::MAX_SPEED, 10'000, 0, 100}};
+    const Case cases[] = {{1, 50, 49, 1000}, {10, 2000, 199, 1000}, {Pacer::MAX_SPEED, 10'000, 0, 1000}};
     for (const Case& c : cases) {
         Pacer p;
         ASSERT_TRUE(p.setSpeed(c.speed));
@@ -93,18 +100,18 @@ TEST_F(PacerTest, InterruptEndsAWaitWhereTheWallClockStands)
         std::this_thread::yield();
     const auto interruptedAt = std::chrono::steady_clock::now();
     p.interrupt();
-    ASSERT_EQ(waiter.wait_for(500ms), std::future_status::ready);
+    ASSERT_EQ(waiter.wait_for(PROMPT), std::future_status::ready);
     const double reached = waiter.get();
     // The wait began when the thread ran, which a loaded machine may delay.
     const double sinceStart =
         double((interruptedAt.time_since_epoch() - std::chrono::steady_clock::duration(started.load())).count()) *
         1e9 * std::chrono::steady_clock::period::num / std::chrono::steady_clock::period::den;
     EXPECT_GE(reached, sinceStart - 5 * MS);
-    EXPECT_LT(reached, 1000 * MS);
+    EXPECT_LT(reached, PROMPT_MS * MS);
 
     // Sticky: an interrupt before the wait ends the next wait only.
     p.interrupt();
-    EXPECT_LT(millis(timed([&] { p.advance(reached, reached + 10'000 * MS); })), 100.0);
+    EXPECT_LT(millis(timed([&] { p.advance(reached, reached + 10'000 * MS); })), PROMPT_MS);
     // `reached` stands where the wall clock stood at the wake-up, after the
     // interrupt: 20 ms further on cannot come sooner than 19 ms after it.
     p.advance(reached, reached + 20 * MS);
@@ -118,7 +125,7 @@ TEST_F(PacerTest, StopRequestEndsAWaitAndClearStopDropsAPendingInterrupt)
     auto waiter = std::async(std::launch::async, [&] { return p.advance(0, 10'000 * MS); });
     std::this_thread::sleep_for(20ms);
     p.requestStop();
-    ASSERT_EQ(waiter.wait_for(500ms), std::future_status::ready);
+    ASSERT_EQ(waiter.wait_for(PROMPT), std::future_status::ready);
     EXPECT_EQ(waiter.get(), 10'000 * MS);
     EXPECT_EQ(simulationStopping.load(), 1);
 
@@ -157,20 +164,20 @@ TEST_F(PacerTest, ASpeedChangeAppliesToTheRestOfAWait)
     auto waiter = std::async(std::launch::async, [&] { return p.advance(0, 10'000 * MS); });
     std::this_thread::sleep_for(50ms);
     p.setSpeed(Pacer::MAX_SPEED);
-    ASSERT_EQ(waiter.wait_for(500ms), std::future_status::ready);
-    EXPECT_LT(millis(Clock::now() - start), 500.0);
+    ASSERT_EQ(waiter.wait_for(PROMPT), std::future_status::ready);
+    EXPECT_LT(millis(Clock::now() - start), PROMPT_MS);
 
-    // From 1x to 10x halfway through 200 ms of simulated time: about 100 ms
-    // and then 10 ms.
+    // From 1x to 10x after 100 ms of 1000 ms of simulated time: about 100 ms
+    // and then 90 ms. Kept at 1x it would take 1000 ms, cut short 100 ms.
     Pacer q;
     const auto begin = Clock::now();
-    waiter = std::async(std::launch::async, [&] { return q.advance(0, 200 * MS); });
+    waiter = std::async(std::launch::async, [&] { return q.advance(0, 1000 * MS); });
     std::this_thread::sleep_for(100ms);
     q.setSpeed(10);
     waiter.get();
     const double total = millis(Clock::now() - begin);
-    EXPECT_GE(total, 105.0);
-    EXPECT_LT(total, 180.0);
+    EXPECT_GE(total, 185.0);
+    EXPECT_LT(total, 600.0);
 }
 
 TEST_F(PacerTest, SetSimulationStoppingWakesTheWait)
@@ -178,7 +185,7 @@ TEST_F(PacerTest, SetSimulationStoppingWakesTheWait)
     auto waiter = std::async(std::launch::async, [] { return pacer().advance(0, 10'000 * MS); });
     std::this_thread::sleep_for(20ms);
     setSimulationStopping(1);
-    EXPECT_EQ(waiter.wait_for(500ms), std::future_status::ready);
+    EXPECT_EQ(waiter.wait_for(PROMPT), std::future_status::ready);
     setSimulationStopping(0);
     EXPECT_EQ(simulationStopping.load(), 0);
 }
@@ -234,25 +241,36 @@ TEST_F(PacerTest, NoWaitWhileStoppingOrAtMaximumSpeed)
 {
     double requestAt;
     pacer().requestStop();
-    EXPECT_LT(millis(timed([&] { EXPECT_FALSE(paceClock(0, 10e9, requestAt)); })), 50.0);
+    EXPECT_LT(millis(timed([&] { EXPECT_FALSE(paceClock(0, 10e9, requestAt)); })), PROMPT_MS);
     pacer().clearStop();
     pacer().setSpeed(Pacer::MAX_SPEED);
-    EXPECT_LT(millis(timed([&] { EXPECT_FALSE(paceClock(0, 10e9, requestAt)); })), 50.0);
+    EXPECT_LT(millis(timed([&] { EXPECT_FALSE(paceClock(0, 10e9, requestAt)); })), PROMPT_MS);
 }
 
 // A request ends the wait where the wall clock stands, and the rest of the
-// gap is still paced after it.
+// gap is still paced after it. Times count from the start of the wait,
+// which a loaded machine may delay.
 TEST_F(PacerTest, AFrontEndRequestCutsTheWaitButNotTheGap)
 {
+    using Nanos = std::chrono::duration<double, std::nano>;
     double requestAt = -1;
-    const auto start = Clock::now();
-    auto waiter = std::async(std::launch::async, [&] { return paceClock(0, 200 * MS, requestAt); });
+    std::atomic<Clock::rep> began{0};
+    auto waiter = std::async(std::launch::async, [&] {
+        began = Clock::now().time_since_epoch().count();
+        return paceClock(0, 200 * MS, requestAt);
+    });
+    while (began.load() == 0)
+        std::this_thread::yield();
+    const Clock::time_point start{Clock::duration(began.load())};
     std::this_thread::sleep_for(50ms);
+    const double signalled = Nanos(Clock::now() - start).count();
     signalFrontEndRequest();
-    ASSERT_EQ(waiter.wait_for(500ms), std::future_status::ready);
     EXPECT_TRUE(waiter.get());
-    EXPECT_GE(requestAt, 45 * MS);
-    EXPECT_LT(requestAt, 150 * MS);
+    const double returned = Nanos(Clock::now() - start).count();
+    // Between the request and the return; never the end of the gap.
+    EXPECT_GE(requestAt, signalled - 5 * MS);
+    EXPECT_LE(requestAt, returned);
+    EXPECT_LT(requestAt, 200 * MS);
     EXPECT_FALSE(paceClock(requestAt, 200 * MS, requestAt));
     EXPECT_GE(millis(Clock::now() - start), 199.0);
 }

@@ -143,7 +143,7 @@ TEST_F(Dns, PingResolvesItsTargetThroughTheClient)
     client.setPreferredDns(IP_DNS);
     ASSERT_EQ(server().addRecord("dns", IP_DNS), ResultCode::Ok);
     CaptureConsole console;
-    client.setConsole(&console);
+    bench.attachConsole(client, &console);
     console.setBusy(true);
     ASSERT_TRUE(client.getPing().setTargetName("dns"));
     ASSERT_TRUE(client.getPing().start());

@@ -367,7 +367,7 @@ struct FiveRouters {
         h1.setDefaultGateway(ip(10, 1, 0, 1));
         h5.getInterface(0)->setIpMask(ip(192, 168, 5, 10), MASK_24);
         h5.setDefaultGateway(ip(192, 168, 5, 1));
-        h5.setConsole(&console);
+        bench.attachConsole(h5, &console);
         for (int k = 1; k <= 5; ++k) {
             C_Router& x = bench.add<C_Router>("R" + std::to_string(k));
             char mac[16];

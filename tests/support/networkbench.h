@@ -3,7 +3,8 @@
 // test's own stack, devices and cables built in code, and the event log
 // collected line by line. The bench implements the model's channel: its
 // devices log into the event log's list with the bench's clock, repaints
-// are counted and frames go to the followers a test adds.
+// are counted, frames go to the followers a test adds and a device's
+// console output to the console the test attached to it.
 //
 // When the bench ends it stops the run the way the application does (every
 // process sees the stop and passivates) and checks what a finished run must
@@ -14,6 +15,7 @@
 //   NetworkBench bench;
 //   auto& sw = bench.add<C_Switch>("S");  sw.addInterfaces("...", 4);
 //   bench.connect(a.getInterface(0), sw.getInterface(0));
+//   bench.attachConsole(a, &console);
 //   bench.runUntil(1e9);
 //   EXPECT_TRUE(bench.logged("S  (SWITCH)STARTED!"));
 #include <algorithm>
@@ -22,12 +24,14 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #ifdef KELVARAN_GTEST
 #include <gtest/gtest.h>
 #endif
 
+#include "net/c_consoleoutput.h"
 #include "net/c_device.h"
 #include "net/c_modelevents.h"
 #include "net/logsink.h"
@@ -46,6 +50,26 @@ public:
     explicit BenchEvents(CSimulation& simulation) : C_ModelEvents(simulation) {}
 
     void repaint() override { ++repaints; }
+    void consolePrintRequest(const C_Device& device, const std::string& text) override
+    {
+        if (C_ConsoleOutput* c = consoleOf(device))
+            c->printRequest(text);
+    }
+    void consoleAppendText(const C_Device& device, const std::string& text) override
+    {
+        if (C_ConsoleOutput* c = consoleOf(device))
+            c->appendText(text);
+    }
+    void consoleAppendPrompt(const C_Device& device) override
+    {
+        if (C_ConsoleOutput* c = consoleOf(device))
+            c->appendPrompt();
+    }
+    void consoleSetBusy(const C_Device& device, bool busy) override
+    {
+        if (C_ConsoleOutput* c = consoleOf(device))
+            c->setBusy(busy);
+    }
     void framePut(C_Connection& cable, int direction, const C_Packet& frame) override
     {
         for (C_FrameFollower* f : followers)
@@ -65,11 +89,20 @@ public:
     int repaints = 0;
     // Not owned; forgotten before the bench's own cables go.
     std::vector<C_FrameFollower*> followers;
+    // The console of each device that has one; not owned.
+    std::unordered_map<const C_Device*, C_ConsoleOutput*> consoles;
 
 protected:
     void logParts(std::initializer_list<std::string_view> parts, const IpAddress* address) override
     {
         writeLogLine(&simulation(), parts, address);
+    }
+
+private:
+    C_ConsoleOutput* consoleOf(const C_Device& device) const
+    {
+        auto it = consoles.find(&device);
+        return it == consoles.end() ? nullptr : it->second;
     }
 };
 
@@ -122,7 +155,17 @@ public:
     void remove(C_Device& d)
     {
         auto it = std::find_if(devices.begin(), devices.end(), [&](auto& p) { return p.get() == &d; });
+        channel.consoles.erase(&d);
         devices.erase(it);
+    }
+    // The device's console output goes to `console` from now on (null:
+    // nowhere). Not owned: detach it, or end the run, before it goes.
+    void attachConsole(const C_Device& d, C_ConsoleOutput* console)
+    {
+        if (console)
+            channel.consoles[&d] = console;
+        else
+            channel.consoles.erase(&d);
     }
 
     // Runs every process due up to simulated time t (ns) and returns at t.
@@ -141,8 +184,7 @@ public:
     {
         // The test's consoles may be gone already: what a process still
         // writes on its way to the stop goes nowhere.
-        for (auto& d : devices)
-            d->setConsole(nullptr);
+        channel.consoles.clear();
         setSimulationStopping(1);
         for (int round = 0; round < END_ROUNDS; ++round) {
             const EventNotice* next = firstOther();
