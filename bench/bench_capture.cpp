@@ -28,7 +28,8 @@ void BM_PingStormRecorded(benchmark::State& state)
     constexpr double RUN_FOR = 60e9;
     const bool record = state.range(0) != 0;
     const std::string path =
-        (std::filesystem::temp_directory_path() / ("kelvaran-bench-" + std::to_string(::getpid()) + ".pcapng")).string();
+        (std::filesystem::temp_directory_path() / ("kelvaran-bench-" + std::to_string(::getpid()) + ".pcapng"))
+            .string();
     long replies = 0, frames = 0;
     double simulated = 0.0, wall = 0.0;
     for (auto _ : state) {
@@ -45,9 +46,9 @@ void BM_PingStormRecorded(benchmark::State& state)
             C_Switch& sw = bench.add<C_Switch>(name);
             sw.addInterfaces("0000000000ff", HOSTS_PER_SWITCH + 2);
             if (previous)
-                cables.push_back({&bench.connect(previous->getInterface(HOSTS_PER_SWITCH + 1),
-                                                 sw.getInterface(HOSTS_PER_SWITCH)),
-                                  name});
+                cables.push_back(
+                    {&bench.connect(previous->getInterface(HOSTS_PER_SWITCH + 1), sw.getInterface(HOSTS_PER_SWITCH)),
+                     name});
             for (int h = 0; h < HOSTS_PER_SWITCH; ++h) {
                 const int n = s * HOSTS_PER_SWITCH + h;
                 char hostName[16], mac[16];

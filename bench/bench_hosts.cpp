@@ -15,7 +15,6 @@ using namespace testing_support;
 
 namespace {
 
-
 void BM_PingStorm64(benchmark::State& state)
 {
     constexpr int SWITCHES = 8;

@@ -46,7 +46,9 @@ struct HoldRun {
 
 class Holder : public _process {
 public:
-    Holder(CSimulation* s, HoldRun& initRun, unsigned seed) : _process("Holder", s), run(initRun), index(seed * 7919u) {}
+    Holder(CSimulation* s, HoldRun& initRun, unsigned seed) : _process("Holder", s), run(initRun), index(seed * 7919u)
+    {
+    }
     void body() override
     {
         const auto& d = delays();
@@ -213,7 +215,9 @@ BENCHMARK(BM_HoldReference)->Arg(10)->Arg(1000)->Arg(10000)->UseManualTime()->Un
 // Two processes handing over: each wakes the other after itself and passivates.
 class Ping : public _process {
 public:
-    Ping(CSimulation* s, long& initCount, long initTarget) : _process("Ping", s), count(initCount), target(initTarget) {}
+    Ping(CSimulation* s, long& initCount, long initTarget) : _process("Ping", s), count(initCount), target(initTarget)
+    {
+    }
     void body() override
     {
         while (count < target) {

@@ -19,7 +19,6 @@ using namespace testing_support;
 
 namespace {
 
-
 void addPort(C_Router& r, MacAddress mac, IpAddress address)
 {
     const IpAddress mask(255, 255, 255, 0);

@@ -274,8 +274,8 @@ void BM_Routed512(benchmark::State& state)
             ipInterfaces.push_back(&up);
             std::vector<C_Interface*> stations;
             for (int n = 0; n < HOSTS_PER_LAN; ++n) {
-                C_Host& host = bench.add<C_Host>("H" + std::to_string(j) + "_" + std::to_string(n),
-                                                 macText(j + 1, n + 1));
+                C_Host& host =
+                    bench.add<C_Host>("H" + std::to_string(j) + "_" + std::to_string(n), macText(j + 1, n + 1));
                 host.getInterface(0)->setIpMask(hostIp(j, n), lanMask);
                 host.setDefaultGateway(gatewayIp(j));
                 bench.attachConsole(host, &console);

@@ -48,10 +48,13 @@ inline std::vector<std::vector<std::uint8_t>> consoleSeeds()
         "ip\t /a\t\r? ping ?\rping 10.0.0.1 ?\r\xf0\xf0\xf1\r",
         "\xf3?enable\rconf t\rint e 1\rip address 192.168.1.1 255.255.255.0\rno shut\r\x1a"
         "show ip route\rshow running-config\rshow interfaces\r",
-        "\xf3" "en\rconf t\rrouter rip\rnetwork 10.0.0.0\rpassive-interface ethernet 0\r\x1ash ip pro\r",
-        "\xf3" "en\rconf t\rip route 172.16.0.0 255.255.0.0 10.0.0.1\rhostname \xc4\xfe\xff\rexit\rsh arp\r",
+        "\xf3"
+        "en\rconf t\rrouter rip\rnetwork 10.0.0.0\rpassive-interface ethernet 0\r\x1ash ip pro\r",
+        "\xf3"
+        "en\rconf t\rip route 172.16.0.0 255.255.0.0 10.0.0.1\rhostname \xc4\xfe\xff\rexit\rsh arp\r",
         "\xf3ping 10.0.0.1\r\xf4\xf4\xf4\xf4tracert 10.0.0.1\r\xf4\xf3ping 10.0.0.254\r\xf4\xf3\x03",
-        "ipconfig\r\xf7\x10\xe0\xf5\xf7\x00\xff\xf6\xf2\x08\x08\xf8\x0f" "arp -a\r\nexit\n\r",
+        "ipconfig\r\xf7\x10\xe0\xf5\xf7\x00\xff\xf6\xf2\x08\x08\xf8\x0f"
+        "arp -a\r\nexit\n\r",
         "\xf9x\xff\r\xf9 \x10\r\xf9\x08\x40\xf2\xf0\xf0\x1a\x01\x7f\x80\x00\r"sv,
     };
     std::vector<std::vector<std::uint8_t>> out;
@@ -68,15 +71,67 @@ public:
 
     std::vector<std::uint8_t> next()
     {
-        static const char* const words[] = {
-            "ipconfig", "/all", "/renew", "/r", "arp", "-a", "ping", "-t", "tracert", "exit", "i", "p", "t",
-            "10.0.0.254", "10.0.0.1", "192.168.1.2", "192.168.1.1", "10.0.0.300", "1.2.3.4", "0.0.0.0", "name",
-            "enable", "en", "conf", "configure", "terminal", "interface", "int", "e", "ethernet", "0", "1", "2",
-            "ip", "address", "route", "router", "rip", "network", "passive-interface", "no", "shutdown", "show",
-            "sh", "history", "running-config", "interfaces", "protocols", "version", "hostname", "description",
-            "255.255.255.0", "255.0.0.0", "end", "spanning-tree", "\xc3\xa1\xff", "99999999999", "-1"};
-        static const std::uint8_t keys[] = {'\r', '\t', '?', '\b', 3, 26, ' ', 0x7f, 0, '\n', KEY_UP, KEY_DOWN,
-                                            KEY_DELETE, SWITCH_CONSOLE, RUN_SIMULATION, CUT, CLEAR};
+        static const char* const words[] = {"ipconfig",
+                                            "/all",
+                                            "/renew",
+                                            "/r",
+                                            "arp",
+                                            "-a",
+                                            "ping",
+                                            "-t",
+                                            "tracert",
+                                            "exit",
+                                            "i",
+                                            "p",
+                                            "t",
+                                            "10.0.0.254",
+                                            "10.0.0.1",
+                                            "192.168.1.2",
+                                            "192.168.1.1",
+                                            "10.0.0.300",
+                                            "1.2.3.4",
+                                            "0.0.0.0",
+                                            "name",
+                                            "enable",
+                                            "en",
+                                            "conf",
+                                            "configure",
+                                            "terminal",
+                                            "interface",
+                                            "int",
+                                            "e",
+                                            "ethernet",
+                                            "0",
+                                            "1",
+                                            "2",
+                                            "ip",
+                                            "address",
+                                            "route",
+                                            "router",
+                                            "rip",
+                                            "network",
+                                            "passive-interface",
+                                            "no",
+                                            "shutdown",
+                                            "show",
+                                            "sh",
+                                            "history",
+                                            "running-config",
+                                            "interfaces",
+                                            "protocols",
+                                            "version",
+                                            "hostname",
+                                            "description",
+                                            "255.255.255.0",
+                                            "255.0.0.0",
+                                            "end",
+                                            "spanning-tree",
+                                            "\xc3\xa1\xff",
+                                            "99999999999",
+                                            "-1"};
+        static const std::uint8_t keys[] = {'\r',           '\t', '?',  '\b',   3,        26,         ' ',
+                                            0x7f,           0,    '\n', KEY_UP, KEY_DOWN, KEY_DELETE, SWITCH_CONSOLE,
+                                            RUN_SIMULATION, CUT,  CLEAR};
         std::vector<std::uint8_t> b;
         const int lines = 1 + int(pick(8));
         for (int l = 0; l < lines; ++l) {

@@ -52,12 +52,24 @@ inline std::vector<std::vector<std::uint8_t>> seedSettings()
     seeds.push_back(storeSettings(doc));
     CWSElement& host = *doc.findElement(1);
     host.settings.known = true;
-    host.settings.host = {63, {192, 168, 1, 50}, {255, 255, 255, 0}, {192, 168, 1, 100}, {192, 168, 1, 5}, {},
-                          true, true, true, false, {{"www.kelvaran.sk", {192, 168, 1, 5}}},
+    host.settings.host = {63,
+                          {192, 168, 1, 50},
+                          {255, 255, 255, 0},
+                          {192, 168, 1, 100},
+                          {192, 168, 1, 5},
+                          {},
+                          true,
+                          true,
+                          true,
+                          false,
+                          {{"www.kelvaran.sk", {192, 168, 1, 5}}},
                           {{"/index.html", "Welcome"}, {"/a", "b"}}};
     CWSElement& router = *doc.findElement(5);
     router.settings.known = true;
-    router.settings.router = {"R1", {{false, true}, {true, false}}, true, {{10, 0, 0, 0}},
+    router.settings.router = {"R1",
+                              {{false, true}, {true, false}},
+                              true,
+                              {{10, 0, 0, 0}},
                               {{{172, 16, 0, 0}, {255, 255, 0, 0}, {10, 0, 0, 2}, 0, 5}}};
     seeds.push_back(storeSettings(doc));
     return seeds;
@@ -68,9 +80,7 @@ class Mutator {
 public:
     explicit Mutator(std::uint64_t seed) : Mutator(seed, seedContents()) {}
     // Mutates the given seeds instead of the seed documents.
-    Mutator(std::uint64_t seed, std::vector<std::vector<std::uint8_t>> seeds) : rng_(seed), seeds_(std::move(seeds))
-    {
-    }
+    Mutator(std::uint64_t seed, std::vector<std::vector<std::uint8_t>> seeds) : rng_(seed), seeds_(std::move(seeds)) {}
 
     std::vector<std::uint8_t> next()
     {
@@ -95,10 +105,10 @@ private:
 
     void edit(std::vector<std::uint8_t>& b)
     {
-        static constexpr std::uint32_t interesting[] = {0,          1,          2,      0x7F,   0x80,   0xFE,
-                                                        0xFF,       0x7FFF,     0x8000, 0x8001, 0x8002, 0x8006,
-                                                        0xFFFE,     0xFFFF,     0x10000, 0x7FFFFFFF,
-                                                        0x80000000, 0xFFFFFFFE, 0xFFFFFFFF};
+        static constexpr std::uint32_t interesting[] = {0,          1,          2,          0x7F,      0x80,
+                                                        0xFE,       0xFF,       0x7FFF,     0x8000,    0x8001,
+                                                        0x8002,     0x8006,     0xFFFE,     0xFFFF,    0x10000,
+                                                        0x7FFFFFFF, 0x80000000, 0xFFFFFFFE, 0xFFFFFFFF};
         switch (pick(9)) {
         case 0:  // flip a bit
             if (!b.empty())

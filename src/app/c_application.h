@@ -125,8 +125,8 @@ public:
     std::string applyLayer2Properties(CWSElement& element, const std::string& name, const std::string& mac);
     // OK of the host properties dialog: MAC, name, address and mask of
     // interface 0, default gateway; then the service bits (command 2).
-    std::string applyHostProperties(CWSElement& element, const std::string& name, const std::string& mac,
-                                    IpAddress ip, IpAddress mask, IpAddress gateway, int serviceFlags);
+    std::string applyHostProperties(CWSElement& element, const std::string& name, const std::string& mac, IpAddress ip,
+                                    IpAddress mask, IpAddress gateway, int serviceFlags);
 
     // Changes an existing router interface: its MAC, address and mask.
     // Empty on success, else the reason ("Bad format of MAC address",

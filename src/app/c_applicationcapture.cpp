@@ -90,8 +90,7 @@ std::string C_Application::recordAll(const std::string& path)
 std::string C_Application::stopRecordingAll(std::string* summary)
 {
     std::string text;
-    std::string error =
-        withCaptures([&](C_Simulator& sim) -> std::string { return sim.getCaptures().stopAll(text); });
+    std::string error = withCaptures([&](C_Simulator& sim) -> std::string { return sim.getCaptures().stopAll(text); });
     if (summary)
         *summary = text;
     return error;
@@ -129,7 +128,8 @@ bool withSniffer(const std::shared_ptr<ElementSlot>& cable, const std::function<
 // Simulation thread: queues each notification for the front end's thread.
 class SnifferRelay : public C_SnifferObserver {
 public:
-    SnifferRelay(C_EventQueue& initQueue, std::function<void(int)> initOnChange) : queue(initQueue), onChange(std::move(initOnChange))
+    SnifferRelay(C_EventQueue& initQueue, std::function<void(int)> initOnChange)
+        : queue(initQueue), onChange(std::move(initOnChange))
     {
     }
     void snifferChanged(int code, C_Sniffer*) override

@@ -18,8 +18,8 @@
 
 using namespace application_impl;
 
-std::string C_Application::configureRouterInterface(CWSElement& router, int index, const std::string& mac,
-                                                    IpAddress ip, IpAddress mask)
+std::string C_Application::configureRouterInterface(CWSElement& router, int index, const std::string& mac, IpAddress ip,
+                                                    IpAddress mask)
 {
     if (router.kind != KIND_ROUTER)
         return "not a router";
@@ -72,8 +72,7 @@ std::string C_Application::rename(CWSElement& element, const std::string& name)
     return "";
 }
 
-std::string C_Application::applyLayer2Properties(CWSElement& element, const std::string& name,
-                                                 const std::string& mac)
+std::string C_Application::applyLayer2Properties(CWSElement& element, const std::string& name, const std::string& mac)
 {
     if (std::string error = checkName(element, name); !error.empty())
         return error;
@@ -149,8 +148,8 @@ bool runCommand(std::function<void()> command, bool wait)
 }
 }  // namespace
 
-std::string C_Application::addRouterInterface(CWSElement& router, const std::string& mac, IpAddress ip,
-                                              IpAddress mask, const std::string& offered)
+std::string C_Application::addRouterInterface(CWSElement& router, const std::string& mac, IpAddress ip, IpAddress mask,
+                                              const std::string& offered)
 {
     if (router.kind != KIND_ROUTER)
         return "not a router";
@@ -196,8 +195,8 @@ std::string C_Application::addStaticRoute(CWSElement& router, IpAddress network,
                 } else if (!in) {
                     error = "The router has no interface " + std::to_string(interfaceIndex) + " (interfaces 0 to " +
                             std::to_string(r->getInterfaceCount() - 1) + ")";
-                } else if (!nextHop.isZero() && (nextHop == in->getIp() || (nextHop & in->getIpMask()) !=
-                                                                                (in->getIp() & in->getIpMask()))) {
+                } else if (!nextHop.isZero() &&
+                           (nextHop == in->getIp() || (nextHop & in->getIpMask()) != (in->getIp() & in->getIpMask()))) {
                     // The next hop must be a neighbour on that interface's network.
                     error = "% Invalid next hope address, no local port included in such subnet";
                 } else {
@@ -213,8 +212,8 @@ std::string C_Application::addStaticRoute(CWSElement& router, IpAddress network,
     return error;
 }
 
-std::string C_Application::removeStaticRoute(CWSElement& router, IpAddress network, IpAddress mask,
-                                             IpAddress nextHop, int interfaceIndex)
+std::string C_Application::removeStaticRoute(CWSElement& router, IpAddress network, IpAddress mask, IpAddress nextHop,
+                                             int interfaceIndex)
 {
     if (router.kind != KIND_ROUTER)
         return "not a router";
@@ -358,11 +357,16 @@ namespace {
 std::string tableError(ResultCode code, const char* what)
 {
     switch (code) {
-    case ResultCode::Ok: return "";
-    case ResultCode::Exists: return std::string("The ") + what + " exists already";
-    case ResultCode::RefusedAddress: return "The broadcast address cannot be a record";
-    case ResultCode::TextTooLong: return std::string("The ") + what + " is too long";
-    default: return std::string("The ") + what + " is refused (" + std::to_string(resultNumber(code)) + ")";
+    case ResultCode::Ok:
+        return "";
+    case ResultCode::Exists:
+        return std::string("The ") + what + " exists already";
+    case ResultCode::RefusedAddress:
+        return "The broadcast address cannot be a record";
+    case ResultCode::TextTooLong:
+        return std::string("The ") + what + " is too long";
+    default:
+        return std::string("The ") + what + " is refused (" + std::to_string(resultNumber(code)) + ")";
     }
 }
 }  // namespace

@@ -83,12 +83,23 @@ std::string elementName(std::int32_t kind, std::uint32_t number)
 {
     const char* format = nullptr;
     switch (kind) {
-    case KIND_HOST: format = "Host_%d"; break;
-    case KIND_HUB: format = "Hub_%d"; break;
-    case KIND_SWITCH: format = "Switch_%d"; break;
-    case KIND_MANAGED_SWITCH: format = "Managed_switch_%d"; break;
-    case KIND_ROUTER: format = "Router_%d"; break;
-    default: return "";
+    case KIND_HOST:
+        format = "Host_%d";
+        break;
+    case KIND_HUB:
+        format = "Hub_%d";
+        break;
+    case KIND_SWITCH:
+        format = "Switch_%d";
+        break;
+    case KIND_MANAGED_SWITCH:
+        format = "Managed_switch_%d";
+        break;
+    case KIND_ROUTER:
+        format = "Router_%d";
+        break;
+    default:
+        return "";
     }
     char buf[64];
     std::snprintf(buf, sizeof buf, format, int(number));

@@ -24,12 +24,23 @@ CWSElement& C_Application::createElement(std::int32_t kind, std::int32_t x, std:
     }
     const char* ready = nullptr;
     switch (kind) {
-    case KIND_HOST: ready = "Host ready!"; break;
-    case KIND_HUB: ready = "Hub ready!"; break;
-    case KIND_SWITCH: ready = "Switch ready!"; break;
-    case KIND_MANAGED_SWITCH: ready = "Managed switch ready!"; break;
-    case KIND_ROUTER: ready = "Router ready!"; break;
-    default: return element;
+    case KIND_HOST:
+        ready = "Host ready!";
+        break;
+    case KIND_HUB:
+        ready = "Hub ready!";
+        break;
+    case KIND_SWITCH:
+        ready = "Switch ready!";
+        break;
+    case KIND_MANAGED_SWITCH:
+        ready = "Managed switch ready!";
+        break;
+    case KIND_ROUTER:
+        ready = "Router ready!";
+        break;
+    default:
+        return element;
     }
     std::shared_ptr<ElementSlot> slot = element.slot;
     DeviceData data = element.data;
@@ -132,8 +143,9 @@ CWSConnection* C_Application::connectElements(std::uint32_t first, std::uint32_t
     postRefresh([this, slot, a, b, ports](C_Simulator& sim) {
         if (slot->cancelled || a->cancelled || b->cancelled || !a->device || !b->device)
             return;
-        slot->connection = sim.adopt(std::make_unique<C_Connection>(
-            a->device->getInterface(ports[0]), b->device->getInterface(ports[1]), CONNECTION_SPEED, 0));
+        slot->connection =
+            sim.adopt(std::make_unique<C_Connection>(a->device->getInterface(ports[0]),
+                                                     b->device->getInterface(ports[1]), CONNECTION_SPEED, 0));
         sim.events().writeLog("Connection ready!");
         repaint();
     });

@@ -21,17 +21,23 @@ std::string C_Application::defaultWebAddress()
 std::string webStatusText(int code, const std::string& pageName)
 {
     switch (HttpStatus(code)) {
-    case HttpStatus::PageReceived: return "OK";
-    case HttpStatus::AddressKnown: return "Server found, connecting...";
-    case HttpStatus::Connected: return "Connected success, getting data...";
-    case HttpStatus::Timeout: return "Timeout to get page reached!";
-    case HttpStatus::PageNotFound: return "File on server not exist!";
-    case HttpStatus::NameNotResolved: return "Error resolving server name with DNS client.";
-    case HttpStatus::NoDnsClient: return "Error resolving server name, DNS client does not exist on this device.";
+    case HttpStatus::PageReceived:
+        return "OK";
+    case HttpStatus::AddressKnown:
+        return "Server found, connecting...";
+    case HttpStatus::Connected:
+        return "Connected success, getting data...";
+    case HttpStatus::Timeout:
+        return "Timeout to get page reached!";
+    case HttpStatus::PageNotFound:
+        return "File on server not exist!";
+    case HttpStatus::NameNotResolved:
+        return "Error resolving server name with DNS client.";
+    case HttpStatus::NoDnsClient:
+        return "Error resolving server name, DNS client does not exist on this device.";
     default: {
         char buf[256];
-        std::snprintf(buf, sizeof buf, "Error '%d' in HTTP protocol, while loading page '%s'.", code,
-                      pageName.c_str());
+        std::snprintf(buf, sizeof buf, "Error '%d' in HTTP protocol, while loading page '%s'.", code, pageName.c_str());
         return buf;
     }
     }

@@ -123,7 +123,10 @@ public:
 
 class C_Bridge::GateProcess : public _process {
 public:
-    GateProcess(State& initState, C_Bridge* initBridge, CSimulation* s) : _process("Gate", s), state(initState), bridge(initBridge) {}
+    GateProcess(State& initState, C_Bridge* initBridge, CSimulation* s)
+        : _process("Gate", s), state(initState), bridge(initBridge)
+    {
+    }
     void body() override
     {
         for (;;) {
@@ -183,8 +186,7 @@ public:
 };
 
 C_Bridge::C_Bridge(CSimulation* initSimulation)
-    : simulation(initSimulation),
-      state(std::make_shared<State>()),
+    : simulation(initSimulation), state(std::make_shared<State>()),
       bridgeProcess(std::make_unique<BridgeProcess>(*state, initSimulation)),
       gateProcess(std::make_unique<GateProcess>(*state, this, initSimulation))
 {

@@ -5,7 +5,8 @@
 #include "kernel/simulationstate.h"
 #include "net/writelog.h"
 
-C_Refresh::C_Refresh(CSimulation* simulation, double initPeriod) : _process("Delay Process", simulation), period(initPeriod)
+C_Refresh::C_Refresh(CSimulation* simulation, double initPeriod)
+    : _process("Delay Process", simulation), period(initPeriod)
 {
 }
 

@@ -7,46 +7,68 @@
 const char* ethernetTypeName(int type)
 {
     switch (type) {
-    case 0x0800: return "IP protokol";
-    case 0x0806: return "ARP protokol";
-    case 0x8035: return "RARP protokol";
-    case 0x8888: return "DHCP ziadost";
-    case 0x8889: return "DHCP odpoved";
-    case 0x1111: return "SpanningTree protokol";
-    default: return nullptr;
+    case 0x0800:
+        return "IP protokol";
+    case 0x0806:
+        return "ARP protokol";
+    case 0x8035:
+        return "RARP protokol";
+    case 0x8888:
+        return "DHCP ziadost";
+    case 0x8889:
+        return "DHCP odpoved";
+    case 0x1111:
+        return "SpanningTree protokol";
+    default:
+        return nullptr;
     }
 }
 
 const char* ipProtocolName(int protocol)
 {
     switch (protocol) {
-    case 1: return "ICMP protokol";
-    case 2: return "IGMP protokol";
-    case 6: return "TCP protokol";
-    case 17: return "UDP protokol";
-    default: return "- - - -";
+    case 1:
+        return "ICMP protokol";
+    case 2:
+        return "IGMP protokol";
+    case 6:
+        return "TCP protokol";
+    case 17:
+        return "UDP protokol";
+    default:
+        return "- - - -";
     }
 }
 
 const char* arpOperationName(int operation)
 {
     switch (operation) {
-    case 1: return "ARP request";
-    case 2: return "ARP response";
-    case 3: return "RARP request";
-    case 4: return "ARP response";
-    default: return "- - - -";
+    case 1:
+        return "ARP request";
+    case 2:
+        return "ARP response";
+    case 3:
+        return "RARP request";
+    case 4:
+        return "ARP response";
+    default:
+        return "- - - -";
     }
 }
 
 const char* icmpTypeName(int type)
 {
     switch (type) {
-    case 1: return "Echo Response";
-    case 3: return "Undelievered";
-    case 8: return "Echo Request";
-    case 11: return "Time Exceeded";
-    default: return "- - - -";
+    case 1:
+        return "Echo Response";
+    case 3:
+        return "Undelievered";
+    case 8:
+        return "Echo Request";
+    case 11:
+        return "Time Exceeded";
+    default:
+        return "- - - -";
     }
 }
 

@@ -42,8 +42,8 @@ public:
     // the first octet: 0.0.0.0 and 255.255.255.255 included.
     constexpr bool isContiguousMask() const
     {
-        const std::uint32_t v = std::uint32_t(octets[0]) << 24 | std::uint32_t(octets[1]) << 16 |
-                                std::uint32_t(octets[2]) << 8 | octets[3];
+        const std::uint32_t v =
+            std::uint32_t(octets[0]) << 24 | std::uint32_t(octets[1]) << 16 | std::uint32_t(octets[2]) << 8 | octets[3];
         const std::uint32_t hostBits = ~v;
         return (hostBits & (hostBits + 1)) == 0;
     }

@@ -4,12 +4,12 @@
 
 enum class ResultCode : int {
     Ok = 0,
-    MissingService = -2,   // a service the new one needs is absent
-    Exists = -11,          // the slot, name, address or path is taken
-    FileNotOpened = -21,   // cannot be opened, read or written
-    FileMalformed = -22,   // a count or length does not match the data
-    TextTooLong = -23,     // the text would not fit into one message
-    RefusedAddress = -101, // the address may not be used here
+    MissingService = -2,    // a service the new one needs is absent
+    Exists = -11,           // the slot, name, address or path is taken
+    FileNotOpened = -21,    // cannot be opened, read or written
+    FileMalformed = -22,    // a count or length does not match the data
+    TextTooLong = -23,      // the text would not fit into one message
+    RefusedAddress = -101,  // the address may not be used here
 };
 
 // The number as shown to the user.

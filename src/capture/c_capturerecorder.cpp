@@ -18,7 +18,10 @@ std::vector<std::uint8_t> head(const std::string& topology, const std::vector<st
     return out;
 }
 
-std::string framesText(std::uint64_t n) { return std::to_string(n) + (n == 1 ? " frame" : " frames"); }
+std::string framesText(std::uint64_t n)
+{
+    return std::to_string(n) + (n == 1 ? " frame" : " frames");
+}
 }  // namespace
 
 // ---- one recording ------------------------------------------------------
@@ -71,8 +74,8 @@ void C_CaptureRecording::frameCarried(C_Connection& connection, int direction, c
 {
     if (!isActive())
         return;
-    const auto it = std::find_if(cables.begin(), cables.end(),
-                                 [&](const Followed& f) { return f.connection == &connection; });
+    const auto it =
+        std::find_if(cables.begin(), cables.end(), [&](const Followed& f) { return f.connection == &connection; });
     if (it == cables.end())
         return;
     writer.add(it->interfaceId, direction, time, frame.bytes());
@@ -91,8 +94,8 @@ void C_CaptureRecording::end(const std::string& why)
     active = false;
     const std::string error = writer.finish();
     events.writeLog("Zaznam do suboru '" + writer.path() + "' " +
-             (error.empty() ? why : "zastaveny pre chybu zapisu (" + error + ")") + ", ramcov: " +
-             std::to_string(frames));
+                    (error.empty() ? why : "zastaveny pre chybu zapisu (" + error + ")") +
+                    ", ramcov: " + std::to_string(frames));
 }
 
 std::string C_CaptureRecording::stop()
@@ -103,8 +106,8 @@ std::string C_CaptureRecording::stop()
     active = false;
     std::string error = writer.finish();
     events.writeLog("Zaznam do suboru '" + writer.path() + "' " +
-             (error.empty() ? std::string("ukonceny") : "zastaveny pre chybu zapisu (" + error + ")") +
-             ", ramcov: " + std::to_string(frames));
+                    (error.empty() ? std::string("ukonceny") : "zastaveny pre chybu zapisu (" + error + ")") +
+                    ", ramcov: " + std::to_string(frames));
     return error;
 }
 
@@ -115,7 +118,10 @@ void C_CaptureRecording::release()
 
 // ---- the recordings of a simulation -----------------------------------
 
-C_CaptureRecorder::~C_CaptureRecorder() { endAll(); }
+C_CaptureRecorder::~C_CaptureRecorder()
+{
+    endAll();
+}
 
 void C_CaptureRecorder::sweep()
 {
@@ -209,7 +215,10 @@ bool C_CaptureRecorder::isRecording(const C_Connection* connection)
                        [&](auto& p) { return p.first == connection && p.second->isActive(); });
 }
 
-bool C_CaptureRecorder::isRecordingAll() { return all && all->isActive(); }
+bool C_CaptureRecorder::isRecordingAll()
+{
+    return all && all->isActive();
+}
 
 void C_CaptureRecorder::cableAdded(const CaptureCable& cable)
 {

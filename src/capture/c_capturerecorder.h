@@ -90,8 +90,7 @@ public:
 
     // Empty on success, else the reason; a refused start changes nothing.
     std::string startCable(const CaptureCable& cable, const std::string& path, const std::string& topology);
-    std::string startAll(const std::vector<CaptureCable>& cables, const std::string& path,
-                         const std::string& topology);
+    std::string startAll(const std::vector<CaptureCable>& cables, const std::string& path, const std::string& topology);
     // Empty on success (with `summary` telling what was written), else the reason.
     std::string stopCable(const C_Connection* connection, std::string& summary);
     std::string stopAll(std::string& summary);

@@ -17,7 +17,10 @@ struct FrameRecord {
 constexpr std::int32_t INTERFACE_RECORD = -1;
 }  // namespace
 
-C_CaptureWriter::~C_CaptureWriter() { (void)finish(); }
+C_CaptureWriter::~C_CaptureWriter()
+{
+    (void)finish();
+}
 
 std::string C_CaptureWriter::open(const std::string& path, std::span<const std::uint8_t> head)
 {

@@ -129,7 +129,10 @@ std::string cableName(std::string_view first, std::string_view second)
 
 }  // namespace pcapng
 
-C_PcapngFile::~C_PcapngFile() { (void)close(); }
+C_PcapngFile::~C_PcapngFile()
+{
+    (void)close();
+}
 
 std::string C_PcapngFile::fail(const std::string& what, int error)
 {

@@ -42,8 +42,8 @@ constexpr int RIP_VERSION_1 = 1;
 constexpr int RIP_AFI_IP = 2;
 constexpr int DNS_TYPE_A = 1;
 constexpr int DNS_CLASS_IN = 1;
-constexpr int DNS_FLAGS_QUERY = 0x0100;         // recursion desired
-constexpr int DNS_FLAGS_ANSWER = 0x8180;        // response, recursion desired and available
+constexpr int DNS_FLAGS_QUERY = 0x0100;   // recursion desired
+constexpr int DNS_FLAGS_ANSWER = 0x8180;  // response, recursion desired and available
 constexpr int DNS_RCODE_NAME_ERROR = 3;
 constexpr int DNS_MAX_LABEL = 63;
 constexpr int DNS_MAX_NAME = 253;
@@ -75,12 +75,21 @@ constexpr std::uint8_t BROADCAST_MAC[6] = {0xff, 0xff, 0xff, 0xff, 0xff, 0xff};
 
 using Ip = IpAddress;
 
-std::uint32_t le(Bytes b, Field f) { return wire::loadLe(b.data(), f); }
-bool covers(Bytes b, Field f) { return f.end() <= int(b.size()); }
+std::uint32_t le(Bytes b, Field f)
+{
+    return wire::loadLe(b.data(), f);
+}
+bool covers(Bytes b, Field f)
+{
+    return f.end() <= int(b.size());
+}
 
 // ---- writing ------------------------------------------------------------
 
-void put8(Out& o, unsigned v) { o.push_back(std::uint8_t(v)); }
+void put8(Out& o, unsigned v)
+{
+    o.push_back(std::uint8_t(v));
+}
 void put16(Out& o, unsigned v)
 {
     o.push_back(std::uint8_t(v >> 8));
@@ -96,9 +105,18 @@ void putIp(Out& o, Ip a)
     for (int i = 0; i < 4; ++i)
         o.push_back(a.octet(i));
 }
-void putBytes(Out& o, Bytes b) { o.insert(o.end(), b.begin(), b.end()); }
-void putText(Out& o, std::string_view t) { o.insert(o.end(), t.begin(), t.end()); }
-void putZeros(Out& o, std::size_t n) { o.insert(o.end(), n, 0); }
+void putBytes(Out& o, Bytes b)
+{
+    o.insert(o.end(), b.begin(), b.end());
+}
+void putText(Out& o, std::string_view t)
+{
+    o.insert(o.end(), t.begin(), t.end());
+}
+void putZeros(Out& o, std::size_t n)
+{
+    o.insert(o.end(), n, 0);
+}
 void patch16(Out& o, std::size_t at, unsigned v)
 {
     o[at] = std::uint8_t(v >> 8);
@@ -107,14 +125,23 @@ void patch16(Out& o, std::size_t at, unsigned v)
 
 // Six bytes of a 12-hex-digit MAC text; nullopt for any other text.
 using Mac = std::array<std::uint8_t, 6>;
-Mac macBytes(MacAddress m) { return {m.octet(0), m.octet(1), m.octet(2), m.octet(3), m.octet(4), m.octet(5)}; }
+Mac macBytes(MacAddress m)
+{
+    return {m.octet(0), m.octet(1), m.octet(2), m.octet(3), m.octet(4), m.octet(5)};
+}
 std::optional<Mac> parseMac(std::string_view text)
 {
     const std::optional<MacAddress> m = MacAddress::parse(text);
     return m ? std::optional<Mac>(macBytes(*m)) : std::nullopt;
 }
-std::optional<Mac> macField(Bytes b, Field f) { return parseMac(wire::loadMac(b.data(), f)); }
-void putMac(Out& o, const Mac& m) { o.insert(o.end(), m.begin(), m.end()); }
+std::optional<Mac> macField(Bytes b, Field f)
+{
+    return parseMac(wire::loadMac(b.data(), f));
+}
+void putMac(Out& o, const Mac& m)
+{
+    o.insert(o.end(), m.begin(), m.end());
+}
 
 // One's complement sum of 16-bit big-endian words.
 std::uint32_t sum16(const std::uint8_t* p, std::size_t n, std::uint32_t sum = 0)
@@ -156,13 +183,13 @@ void ipv4(Out& o, Ip src, Ip dst, int protocol, int ttl, Body&& body)
 {
     const std::size_t at = o.size();
     put8(o, IPV4_VERSION_IHL);
-    put8(o, 0);        // type of service
-    put16(o, 0);       // total length, below
-    put16(o, 0);       // identification
-    put16(o, 0);       // flags, fragment offset
+    put8(o, 0);   // type of service
+    put16(o, 0);  // total length, below
+    put16(o, 0);  // identification
+    put16(o, 0);  // flags, fragment offset
     put8(o, unsigned(ttl) & 0xFF);
     put8(o, unsigned(protocol) & 0xFF);
-    put16(o, 0);       // checksum, below
+    put16(o, 0);  // checksum, below
     putIp(o, src);
     putIp(o, dst);
     body(at);
@@ -258,8 +285,8 @@ bool dns(Out& o, Bytes m, bool answer)
     const bool found = answer && message.found == 1;
     put16(o, dnsId(message.name));
     put16(o, answer ? DNS_FLAGS_ANSWER | (found ? 0 : DNS_RCODE_NAME_ERROR) : DNS_FLAGS_QUERY);
-    put16(o, 1);               // questions
-    put16(o, found ? 1 : 0);   // answers
+    put16(o, 1);              // questions
+    put16(o, found ? 1 : 0);  // answers
     put16(o, 0);
     put16(o, 0);
     if (!dnsName(o, message.name)) {
@@ -395,11 +422,11 @@ struct TcpFlags {
     int wire;
 };
 const TcpFlags TCP_FLAGS[] = {
-    {1, TCP_SYN},            // open request
-    {3, TCP_SYN | TCP_ACK},  // open answer
-    {2, TCP_ACK},            // acknowledgement
-    {6, TCP_PSH | TCP_ACK},  // data
-    {18, TCP_FIN | TCP_ACK}, // close
+    {1, TCP_SYN},             // open request
+    {3, TCP_SYN | TCP_ACK},   // open answer
+    {2, TCP_ACK},             // acknowledgement
+    {6, TCP_PSH | TCP_ACK},   // data
+    {18, TCP_FIN | TCP_ACK},  // close
 };
 constexpr int TCP_MODEL_DATA = 6;
 
@@ -514,9 +541,9 @@ bool bpdu(Out& o, const Frame& f)
     if (int(m.size()) < TCN_SIZE)
         return false;
     const int type = int(le(m, L::TYPE)), flags = int(m.size()) > L::FLAGS.offset ? int(le(m, L::FLAGS)) : -1;
-    const bool config = type == BPDU_TYPE_CONFIG && int(m.size()) >= BPDU_SIZE &&
-                        (flags == BPDU_FLAG_NONE || flags == BPDU_FLAG_TOPOLOGY_CHANGE ||
-                         flags == BPDU_FLAG_TOPOLOGY_CHANGE_ACK);
+    const bool config =
+        type == BPDU_TYPE_CONFIG && int(m.size()) >= BPDU_SIZE &&
+        (flags == BPDU_FLAG_NONE || flags == BPDU_FLAG_TOPOLOGY_CHANGE || flags == BPDU_FLAG_TOPOLOGY_CHANGE_ACK);
     if (!config && type != BPDU_TYPE_TCN)
         return false;
     putBytes(o, STP_GROUP_MAC);
@@ -560,43 +587,41 @@ bool dhcp(Out& o, const Frame& f, bool answer)
     const Mac client = macBytes(message.mac);
     ethernetII(o, f, ETHERTYPE_IPV4);
     ipv4(o, Ip(), IP_BROADCAST, IP_PROTOCOL_UDP, IP_TTL_DHCP, [&](std::size_t ipAt) {
-        udp(o, ipAt, answer ? DHCP_SERVER_PORT : DHCP_CLIENT_PORT, answer ? DHCP_CLIENT_PORT : DHCP_SERVER_PORT,
-            [&] {
-                const std::size_t at = o.size();
-                put8(o, answer ? BOOTP_REPLY : BOOTP_REQUEST);
-                put8(o, 1);  // Ethernet
-                put8(o, 6);
-                put8(o, 0);  // hops
-                // The model carries no transaction id: the client's MAC gives one.
-                put32(o, std::uint32_t(client[2]) << 24 | std::uint32_t(client[3]) << 16 |
-                             std::uint32_t(client[4]) << 8 | client[5]);
-                put16(o, 0);  // seconds
-                put16(o, BOOTP_FLAG_BROADCAST);
-                putIp(o, Ip());  // ciaddr
-                putIp(o, answer && message.hasAddress ? message.ip : Ip());  // yiaddr
-                putIp(o, Ip());  // siaddr
-                putIp(o, Ip());  // giaddr
-                putMac(o, client);
-                putZeros(o, BOOTP_FIXED - (o.size() - at));  // chaddr padding, sname, file
-                put32(o, DHCP_MAGIC);
-                put8(o, OPTION_MESSAGE_TYPE);
-                put8(o, 1);
-                put8(o, answer ? DHCPOFFER : DHCPDISCOVER);
-                if (answer) {
-                    if (message.hasAddress)
-                        dhcpOption(o, OPTION_SUBNET_MASK, {message.mask});
-                    if (message.hasGateway)
-                        dhcpOption(o, OPTION_ROUTER, {message.gateway});
-                    if (message.hasPreferredDns && message.hasAlternateDns)
-                        dhcpOption(o, OPTION_DNS, {message.preferredDns, message.alternateDns});
-                    else if (message.hasPreferredDns || message.hasAlternateDns)
-                        dhcpOption(o, OPTION_DNS,
-                                   {message.hasPreferredDns ? message.preferredDns : message.alternateDns});
-                }
-                put8(o, OPTION_END);
-                if (o.size() - at < std::size_t(BOOTP_MIN))
-                    putZeros(o, BOOTP_MIN - (o.size() - at));
-            });
+        udp(o, ipAt, answer ? DHCP_SERVER_PORT : DHCP_CLIENT_PORT, answer ? DHCP_CLIENT_PORT : DHCP_SERVER_PORT, [&] {
+            const std::size_t at = o.size();
+            put8(o, answer ? BOOTP_REPLY : BOOTP_REQUEST);
+            put8(o, 1);  // Ethernet
+            put8(o, 6);
+            put8(o, 0);  // hops
+            // The model carries no transaction id: the client's MAC gives one.
+            put32(o, std::uint32_t(client[2]) << 24 | std::uint32_t(client[3]) << 16 | std::uint32_t(client[4]) << 8 |
+                         client[5]);
+            put16(o, 0);  // seconds
+            put16(o, BOOTP_FLAG_BROADCAST);
+            putIp(o, Ip());                                              // ciaddr
+            putIp(o, answer && message.hasAddress ? message.ip : Ip());  // yiaddr
+            putIp(o, Ip());                                              // siaddr
+            putIp(o, Ip());                                              // giaddr
+            putMac(o, client);
+            putZeros(o, BOOTP_FIXED - (o.size() - at));  // chaddr padding, sname, file
+            put32(o, DHCP_MAGIC);
+            put8(o, OPTION_MESSAGE_TYPE);
+            put8(o, 1);
+            put8(o, answer ? DHCPOFFER : DHCPDISCOVER);
+            if (answer) {
+                if (message.hasAddress)
+                    dhcpOption(o, OPTION_SUBNET_MASK, {message.mask});
+                if (message.hasGateway)
+                    dhcpOption(o, OPTION_ROUTER, {message.gateway});
+                if (message.hasPreferredDns && message.hasAlternateDns)
+                    dhcpOption(o, OPTION_DNS, {message.preferredDns, message.alternateDns});
+                else if (message.hasPreferredDns || message.hasAlternateDns)
+                    dhcpOption(o, OPTION_DNS, {message.hasPreferredDns ? message.preferredDns : message.alternateDns});
+            }
+            put8(o, OPTION_END);
+            if (o.size() - at < std::size_t(BOOTP_MIN))
+                putZeros(o, BOOTP_MIN - (o.size() - at));
+        });
     });
     return true;
 }

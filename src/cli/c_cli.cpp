@@ -89,12 +89,18 @@ std::atomic<bool> interruptRequested{false};
 const char* kindText(int kind)
 {
     switch (kind) {
-    case KIND_HOST: return "host";
-    case KIND_HUB: return "hub";
-    case KIND_SWITCH: return "switch";
-    case KIND_MANAGED_SWITCH: return "mswitch";
-    case KIND_ROUTER: return "router";
-    default: return "?";
+    case KIND_HOST:
+        return "host";
+    case KIND_HUB:
+        return "hub";
+    case KIND_SWITCH:
+        return "switch";
+    case KIND_MANAGED_SWITCH:
+        return "mswitch";
+    case KIND_ROUTER:
+        return "router";
+    default:
+        return "?";
     }
 }
 
@@ -179,8 +185,8 @@ const std::vector<CliCommand>& cliCommands()
         {"expect-log", "TEXT", "fail unless a log line contains TEXT", false, true, &C::cmdExpect},
         {"sniffer", "A B start|stop|count|show [I]|save FILE",
          "capture the frames on the cable between A and B; save them as pcapng", false, false, &C::cmdSniffer},
-        {"capture", "A B FILE|stop | all FILE|stop", "record the frames of a cable, or of every cable, to a pcapng file",
-         false, false, &C::cmdCapture},
+        {"capture", "A B FILE|stop | all FILE|stop",
+         "record the frames of a cable, or of every cable, to a pcapng file", false, false, &C::cmdCapture},
         {"log", "", "print the log lines not printed yet", false, false, &C::cmdLog},
         {"wait", "SECONDS", "let simulated time pass", true, false, &C::cmdWait},
         {"speed", "N|max", "set the speed factor of the clock", false, false, &C::cmdSpeed},
@@ -283,8 +289,8 @@ bool C_Cli::letTimePass(double seconds)
     if (interrupted())
         return false;
     // Console output and the like are taken as they come, not piled up.
-    const bool reached =
-        C_Application::runClockFor(seconds * NS, [this] { app.frontEndEvents().deliver(); }, &C_Cli::interrupted);
+    const bool reached = C_Application::runClockFor(
+        seconds * NS, [this] { app.frontEndEvents().deliver(); }, &C_Cli::interrupted);
     if (!scripted)
         C_Application::releaseClockGate(true);
     return reached || !interrupted();
@@ -460,9 +466,11 @@ bool C_Cli::cmdKeys(const CliLine& l)
         typeText(text);
         b->typeChar(CConsoleBox::KEY_ENTER);
     } else {
-        static const std::pair<const char*, int> keys[] = {
-            {"enter", CConsoleBox::KEY_ENTER}, {"tab", CConsoleBox::KEY_TAB}, {"backspace", CConsoleBox::KEY_BACKSPACE}, {"ctrl-c", CConsoleBox::KEY_CTRL_C},
-            {"ctrl-z", CConsoleBox::KEY_CTRL_Z}};
+        static const std::pair<const char*, int> keys[] = {{"enter", CConsoleBox::KEY_ENTER},
+                                                           {"tab", CConsoleBox::KEY_TAB},
+                                                           {"backspace", CConsoleBox::KEY_BACKSPACE},
+                                                           {"ctrl-c", CConsoleBox::KEY_CTRL_C},
+                                                           {"ctrl-z", CConsoleBox::KEY_CTRL_Z}};
         if (w.size() != 2)
             return fail("usage: key enter|tab|up|down|delete|backspace|ctrl-c|ctrl-z");
         if (w[1] == "up")
@@ -700,8 +708,7 @@ bool C_Cli::cmdStepHide(const CliLine& l)
 {
     const std::vector<std::string>& w = l.words;
     // Protocols whose frames neither count nor stop a step.
-    static const std::set<std::string> known = {"ARP", "ICMP", "RIP", "STP", "DHCP", "DNS",
-                                                "TCP", "UDP", "IP",  "ETH"};
+    static const std::set<std::string> known = {"ARP", "ICMP", "RIP", "STP", "DHCP", "DNS", "TCP", "UDP", "IP", "ETH"};
     std::set<std::string> hidden;
     for (std::size_t i = 1; i < w.size(); ++i) {
         if (!known.count(w[i]))
@@ -798,9 +805,11 @@ bool C_Cli::cmdQuit(const CliLine&)
 bool C_Cli::cmdAdd(const CliLine& l)
 {
     const std::vector<std::string>& w = l.words;
-    static const std::pair<const char*, int> kinds[] = {
-        {"host", KIND_HOST}, {"hub", KIND_HUB}, {"switch", KIND_SWITCH}, {"mswitch", KIND_MANAGED_SWITCH},
-        {"router", KIND_ROUTER}};
+    static const std::pair<const char*, int> kinds[] = {{"host", KIND_HOST},
+                                                        {"hub", KIND_HUB},
+                                                        {"switch", KIND_SWITCH},
+                                                        {"mswitch", KIND_MANAGED_SWITCH},
+                                                        {"router", KIND_ROUTER}};
     if (w.size() != 2 && w.size() != 4)
         return fail("usage: add host|hub|switch|mswitch|router [X Y]");
     int kind = -1;

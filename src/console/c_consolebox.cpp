@@ -66,7 +66,7 @@ bool readInteger(std::string_view s, std::size_t& pos, long long& value)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 CConsoleBox::CConsoleBox(const C_TreeCommandDlg& trees, int consoleKind)
     : trees_(trees), consoleKind_(consoleKind), history_(HISTORY_CAPACITY)
@@ -140,9 +140,8 @@ bool CConsoleBox::typeChar(char c)
         }
         return true;
     case KEY_CTRL_Z:
-        if (consoleKind_ == ROUTER_CONSOLE &&
-            (mode_ == ConsoleMode::globalMode || mode_ == ConsoleMode::globalifMode ||
-             mode_ == ConsoleMode::routerMode)) {
+        if (consoleKind_ == ROUTER_CONSOLE && (mode_ == ConsoleMode::globalMode || mode_ == ConsoleMode::globalifMode ||
+                                               mode_ == ConsoleMode::routerMode)) {
             ctrlZ();
             return true;
         }

@@ -2,7 +2,8 @@
 
 #include <cassert>
 
-C_ConsoleDlg::C_ConsoleDlg(int consoleKind, BoxFactory factory) : consoleKind_(consoleKind), factory_(std::move(factory))
+C_ConsoleDlg::C_ConsoleDlg(int consoleKind, BoxFactory factory)
+    : consoleKind_(consoleKind), factory_(std::move(factory))
 {
     assert(factory_ && "console window without a box factory");
 }

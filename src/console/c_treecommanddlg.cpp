@@ -33,7 +33,7 @@ constexpr std::int32_t B = DEVICE_BOTH;
 // A switch-only help text shared by many nodes (sic).
 constexpr const char* SWITCH_PLACEHOLDER_HELP = "Turn on privileg commands";
 
-} // namespace
+}  // namespace
 
 CommandNode::CommandNode(std::string text) : text_(std::move(text)) {}
 

@@ -51,7 +51,8 @@ C_Interface* chooseInput(C_Device& device, int& lastServed)
 }
 
 C_HubProcess::C_HubProcess(C_Hub* initHub)
-    : _process(initHub->getName().c_str(), &initHub->simulation()), hub(initHub), facility(&initHub->simulation(), "Hub")
+    : _process(initHub->getName().c_str(), &initHub->simulation()), hub(initHub),
+      facility(&initHub->simulation(), "Hub")
 {
 }
 
@@ -89,7 +90,10 @@ void C_HubProcess::body()
     }
 }
 
-C_Hub::C_Hub(C_ModelEvents& events, const std::string& initName) : C_Device(events, initName), hubProcess(std::make_unique<C_HubProcess>(this)) {}
+C_Hub::C_Hub(C_ModelEvents& events, const std::string& initName)
+    : C_Device(events, initName), hubProcess(std::make_unique<C_HubProcess>(this))
+{
+}
 
 C_Hub::~C_Hub()
 {

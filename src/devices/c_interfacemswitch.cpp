@@ -24,8 +24,8 @@ public:
             if (started != generation)
                 continue;
             // A port that heard another bridge meanwhile takes the normal steps.
-            if (port->linkState == LINK_UP && !port->participating &&
-                port->portState == STP_BLOCKING && sw->bridgeState == STP_FORWARDING) {
+            if (port->linkState == LINK_UP && !port->participating && port->portState == STP_BLOCKING &&
+                sw->bridgeState == STP_FORWARDING) {
                 port->portState = STP_FORWARDING;
                 port->getDevice()->events().repaint();
             }
@@ -78,8 +78,7 @@ void C_InterfaceMSwitch::heardOwnPort(int from)
 
 bool C_InterfaceMSwitch::sharesSegmentWith(const C_InterfaceMSwitch& other) const
 {
-    return (echoMask & bit(other.index)) != 0 || (other.echoMask & bit(index)) != 0 ||
-           (echoMask & other.echoMask) != 0;
+    return (echoMask & bit(other.index)) != 0 || (other.echoMask & bit(index)) != 0 || (echoMask & other.echoMask) != 0;
 }
 
 int C_InterfaceMSwitch::linkCost() const

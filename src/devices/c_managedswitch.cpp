@@ -14,8 +14,7 @@
 
 C_MSwitchTimer::C_MSwitchTimer(C_MSwitchProcess* initSwitchProcess, Kind initKind)
     : _process(initKind == Kind::Hello ? "Hello timer" : "Init timer", &initSwitchProcess->sw->simulation()),
-      switchProcess(initSwitchProcess),
-      kind(initKind)
+      switchProcess(initSwitchProcess), kind(initKind)
 {
 }
 
@@ -87,9 +86,7 @@ public:
 // --- switch process -----------------------------------------------------------
 
 C_MSwitchProcess::C_MSwitchProcess(C_ManagedSwitch* initSw)
-    : _process(initSw->getName().c_str(), &initSw->simulation()),
-      sw(initSw),
-      facility(&initSw->simulation(), "Switch"),
+    : _process(initSw->getName().c_str(), &initSw->simulation()), sw(initSw), facility(&initSw->simulation(), "Switch"),
       helloTimer(std::make_unique<C_MSwitchTimer>(this, C_MSwitchTimer::Kind::Hello)),
       initTimer(std::make_unique<C_MSwitchTimer>(this, C_MSwitchTimer::Kind::Init)),
       maxAgeTimer(std::make_unique<C_MaxAgeTimer>(initSw))
@@ -180,10 +177,8 @@ void C_MSwitchProcess::body()
 // --- the switch -----------------------------------------------------------------
 
 C_ManagedSwitch::C_ManagedSwitch(C_ModelEvents& events, const std::string& initName)
-    : C_Device(events, initName),
-      switchProcess(std::make_unique<C_MSwitchProcess>(this)),
-      stpService(std::make_unique<C_ServiceStp>(this)),
-      macTable(events, this->name)
+    : C_Device(events, initName), switchProcess(std::make_unique<C_MSwitchProcess>(this)),
+      stpService(std::make_unique<C_ServiceStp>(this)), macTable(events, this->name)
 {
 }
 
@@ -277,7 +272,8 @@ void C_ManagedSwitch::advanceState(bool reset)
                 stpService->selectRootPort();
             stpService->selectDesignatedPorts();
             break;
-        default: break;
+        default:
+            break;
         }
     }
 
@@ -308,7 +304,9 @@ void C_ManagedSwitch::advanceState(bool reset)
             // Ports without a spanning-tree neighbour forward at once.
             p->portState = p->participating ? STP_LISTENING : STP_FORWARDING;
             break;
-        case STP_LISTENING: p->portState = STP_LEARNING; break;
+        case STP_LISTENING:
+            p->portState = STP_LEARNING;
+            break;
         case STP_LEARNING:
             if (p->isRootPort || p->isDesignated) {
                 p->portState = STP_FORWARDING;
@@ -317,7 +315,8 @@ void C_ManagedSwitch::advanceState(bool reset)
                 p->portState = STP_BLOCKING;
             }
             break;
-        default: break;
+        default:
+            break;
         }
     }
     events().repaint();
@@ -349,7 +348,19 @@ void C_ManagedSwitch::startMaxAgeTimer()
     schedule(switchProcess->maxAgeTimer.get(), 0.0);
 }
 
-void C_ManagedSwitch::startHelloTimer() { startTimer(*switchProcess->helloTimer); }
-void C_ManagedSwitch::startInitTimer() { startTimer(*switchProcess->initTimer); }
-void C_ManagedSwitch::stopHelloTimer() { stopTimer(*switchProcess->helloTimer, helloCancelled); }
-void C_ManagedSwitch::stopInitTimer() { stopTimer(*switchProcess->initTimer, initCancelled); }
+void C_ManagedSwitch::startHelloTimer()
+{
+    startTimer(*switchProcess->helloTimer);
+}
+void C_ManagedSwitch::startInitTimer()
+{
+    startTimer(*switchProcess->initTimer);
+}
+void C_ManagedSwitch::stopHelloTimer()
+{
+    stopTimer(*switchProcess->helloTimer, helloCancelled);
+}
+void C_ManagedSwitch::stopInitTimer()
+{
+    stopTimer(*switchProcess->initTimer, initCancelled);
+}

@@ -51,8 +51,7 @@ void C_RipTimer::body()
 }
 
 C_ServiceRip::C_ServiceRip(C_Router* initRouter)
-    : C_UdpAppService("RIP", initRouter),
-      router(initRouter),
+    : C_UdpAppService("RIP", initRouter), router(initRouter),
       updateTimer(std::make_unique<C_RipTimer>(this, "RIP update timer", &C_ServiceRip::updateBody)),
       routeTimer(std::make_unique<C_RipTimer>(this, "RIP route timer", &C_ServiceRip::routeTimerBody)),
       deleteTimer(std::make_unique<C_RipTimer>(this, "RIP delete timer", &C_ServiceRip::deleteTimerBody))

@@ -46,8 +46,14 @@ void C_ServiceStp::log(const char* message) const
 
 // --- timers ---------------------------------------------------------------------
 
-void C_ServiceStp::startHelloTimer() { sw.startHelloTimer(); }
-void C_ServiceStp::startInitTimer() { sw.startInitTimer(); }
+void C_ServiceStp::startHelloTimer()
+{
+    sw.startHelloTimer();
+}
+void C_ServiceStp::startInitTimer()
+{
+    sw.startInitTimer();
+}
 
 void C_ServiceStp::restartTimers()
 {
@@ -67,8 +73,8 @@ std::unique_ptr<C_Packet> C_ServiceStp::build(int kind, int cost, int portId) co
     if (kind == BPDU_KIND_TCN)
         C_ProtStp::buildTcn(*frame);
     else
-        C_ProtStp::buildConfig(*frame, kind, sw.rootPriority, sw.rootMac, cost, sw.bridgePriority, sw.bridgeMac,
-                               portId, 0, sw.maxAge, sw.helloTime, sw.forwardDelay);
+        C_ProtStp::buildConfig(*frame, kind, sw.rootPriority, sw.rootMac, cost, sw.bridgePriority, sw.bridgeMac, portId,
+                               0, sw.maxAge, sw.helloTime, sw.forwardDelay);
     (void)C_ProtEthernet::encapsulate(*frame, MAC_STP_GROUP, sw.bridgeMac, ETHERTYPE_STP);
     return frame;
 }
@@ -124,8 +130,7 @@ int C_ServiceStp::towardsRoot() const
 bool C_ServiceStp::carriesDown(int i) const
 {
     const C_InterfaceMSwitch* port = sw.getPort(i);
-    return port->linkState == LINK_UP && port->participating && port->isDesignated &&
-           port->portState != STP_BLOCKING;
+    return port->linkState == LINK_UP && port->participating && port->isDesignated && port->portState != STP_BLOCKING;
 }
 
 void C_ServiceStp::sendTcn(int arrival)
@@ -179,8 +184,7 @@ void C_ServiceStp::selectDesignatedPorts()
             const int priority = C_ProtStp::getBridgePriority(p);
             const bool designated =
                 sw.rootPathCost < cost || (sw.rootPathCost == cost && sw.bridgePriority < priority) ||
-                (sw.rootPathCost == cost && sw.bridgePriority == priority &&
-                 sw.bridgeMac < C_ProtStp::getBridgeMac(p));
+                (sw.rootPathCost == cost && sw.bridgePriority == priority && sw.bridgeMac < C_ProtStp::getBridgeMac(p));
             if (!designated)
                 continue;
         }
@@ -345,11 +349,10 @@ bool C_ServiceStp::acceptConfig(const C_Packet& bpdu, C_InterfaceMSwitch* arriva
     }
     // Word of the root on the root port: its own BPDU, or one relayed with a
     // cost (only the root's BPDUs are relayed so).
-    const bool fromRoot = C_ProtStp::getBridgeMac(bpdu) == sw.rootMac &&
-                          C_ProtStp::getBridgePriority(bpdu) == sw.rootPriority;
+    const bool fromRoot =
+        C_ProtStp::getBridgeMac(bpdu) == sw.rootMac && C_ProtStp::getBridgePriority(bpdu) == sw.rootPriority;
     if (!sw.isRoot && arrival->isRootPort && C_ProtStp::getRootMac(bpdu) == sw.rootMac &&
-        C_ProtStp::getRootPriority(bpdu) == sw.rootPriority &&
-        (fromRoot || C_ProtStp::getRootPathCost(bpdu) > 0))
+        C_ProtStp::getRootPriority(bpdu) == sw.rootPriority && (fromRoot || C_ProtStp::getRootPathCost(bpdu) > 0))
         sw.rootHeard();
     // A bridge heard on a port that had none: the tree must take it in.
     if (!arrival->participating && sw.bridgeState != STP_BLOCKING) {
@@ -464,7 +467,9 @@ void C_ServiceStp::rootRound(std::unique_ptr<C_Packet> bpdu, int kind)
     if (!bpdu)
         return;
     switch (kind) {
-    case BPDU_KIND_HELLO: log(" Root prisiel Hello"); break;
+    case BPDU_KIND_HELLO:
+        log(" Root prisiel Hello");
+        break;
     case BPDU_KIND_TCN_ACK:
         log(" Root prisiel TcnAck");
         restartTimers();
@@ -479,7 +484,9 @@ void C_ServiceStp::rootRound(std::unique_ptr<C_Packet> bpdu, int kind)
         send(BPDU_KIND_TCN_ACK, 0, wasBlocking ? Mode::AllPorts : Mode::Participating);
         break;
     }
-    default: log(" Root prisiel neznamy"); break;
+    default:
+        log(" Root prisiel neznamy");
+        break;
     }
 }
 
@@ -548,8 +555,8 @@ void C_ServiceStp::bridgeRound(std::unique_ptr<C_Packet> bpdu, int arrival, int 
         // port towards the root, it resets the bridge and goes on through
         // the ports this bridge spoke for. Any other TcnAck acknowledges a
         // Tcn of ours and ends there.
-        const bool fromRoot = C_ProtStp::getBridgeMac(*bpdu) == sw.rootMac &&
-                              C_ProtStp::getBridgePriority(*bpdu) == sw.rootPriority;
+        const bool fromRoot =
+            C_ProtStp::getBridgeMac(*bpdu) == sw.rootMac && C_ProtStp::getBridgePriority(*bpdu) == sw.rootPriority;
         if (!fromRoot || arrival != towardsRoot())
             break;
         std::vector<int> down;
@@ -580,6 +587,8 @@ void C_ServiceStp::bridgeRound(std::unique_ptr<C_Packet> bpdu, int arrival, int 
             sendTcn(arrival);
         break;
     }
-    default: log(" prisiel neznamy"); break;
+    default:
+        log(" prisiel neznamy");
+        break;
     }
 }

@@ -195,7 +195,8 @@ std::string_view ArchiveReader::readObjectHeader()
         }
         if (!isClass) {
             pos_ = start;
-            fail(index == NULL_TAG ? std::string("null object") : "reference to earlier object " + std::to_string(index));
+            fail(index == NULL_TAG ? std::string("null object")
+                                   : "reference to earlier object " + std::to_string(index));
         }
         if (index == 0 || index >= map_.size() || map_[index] < 0) {
             pos_ = start;

@@ -79,7 +79,8 @@ bool isValidMacText(std::string_view text)
 {
     if (text.size() < 12)
         return false;
-    return std::all_of(text.begin(), text.begin() + 12, [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+    return std::all_of(text.begin(), text.begin() + 12,
+                       [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
 }
 
 void reserveMac(std::string_view text)

@@ -68,9 +68,8 @@ std::vector<std::uint8_t> CDeviceList::toBytes() const
     out.reserve(1 + RECORD_SIZE * list.size());
     out.push_back(std::uint8_t(list.size()));
     for (const auto& e : list) {
-        for (std::int32_t field :
-             {e->id, e->kind, e->reserved, e->dhcpClient, e->dhcpServer, e->dnsClient, e->dnsServer, e->httpClient,
-              e->httpServer})
+        for (std::int32_t field : {e->id, e->kind, e->reserved, e->dhcpClient, e->dhcpServer, e->dnsClient,
+                                   e->dnsServer, e->httpClient, e->httpServer})
             out.push_back(std::uint8_t(field));
         out.insert(out.end(), e->name.begin(), e->name.end());
     }
@@ -89,8 +88,8 @@ bool CDeviceList::fromBytes(const std::vector<std::uint8_t>& bytes)
     for (std::size_t i = 0; i < n; ++i) {
         const std::uint8_t* r = bytes.data() + 1 + i * RECORD_SIZE;
         auto e = std::make_unique<UserDevice>();
-        std::int32_t* fields[] = {&e->id,         &e->kind,      &e->reserved,   &e->dhcpClient, &e->dhcpServer,
-                                  &e->dnsClient,  &e->dnsServer, &e->httpClient, &e->httpServer};
+        std::int32_t* fields[] = {&e->id,        &e->kind,      &e->reserved,   &e->dhcpClient, &e->dhcpServer,
+                                  &e->dnsClient, &e->dnsServer, &e->httpClient, &e->httpServer};
         for (std::size_t f = 0; f < std::size(fields); ++f)
             *fields[f] = r[f];
         std::memcpy(e->name.data(), r + std::size(fields), UserDevice::NAME_SIZE);

@@ -78,8 +78,8 @@ struct HostSettings {
     // each with its flag.
     IpAddress poolNext, poolMask, gateway, preferredDns, alternateDns;
     bool hasPool = false, hasGateway = false, hasPreferredDns = false, hasAlternateDns = false;
-    std::vector<std::pair<std::string, IpAddress>> dnsRecords;     // DNS server: name, address
-    std::vector<std::pair<std::string, std::string>> httpPages;    // HTTP server: path, text
+    std::vector<std::pair<std::string, IpAddress>> dnsRecords;   // DNS server: name, address
+    std::vector<std::pair<std::string, std::string>> httpPages;  // HTTP server: path, text
     bool operator==(const HostSettings&) const = default;
 };
 

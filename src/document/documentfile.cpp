@@ -150,12 +150,18 @@ std::unique_ptr<CWSConnection> loadConnection(ArchiveReader& ar)
 const char* kindName(std::int32_t kind)
 {
     switch (kind) {
-    case KIND_HOST: return "host";
-    case KIND_HUB: return "hub";
-    case KIND_SWITCH: return "switch";
-    case KIND_MANAGED_SWITCH: return "managed switch";
-    case KIND_ROUTER: return "router";
-    default: return "element";
+    case KIND_HOST:
+        return "host";
+    case KIND_HUB:
+        return "hub";
+    case KIND_SWITCH:
+        return "switch";
+    case KIND_MANAGED_SWITCH:
+        return "managed switch";
+    case KIND_ROUTER:
+        return "router";
+    default:
+        return "element";
     }
 }
 
@@ -163,12 +169,16 @@ const char* kindName(std::int32_t kind)
 std::int32_t portCount(const CWSElement& e)
 {
     switch (e.kind) {
-    case KIND_HOST: return 1;
+    case KIND_HOST:
+        return 1;
     case KIND_HUB:
     case KIND_SWITCH:
-    case KIND_MANAGED_SWITCH: return LAYER2_PORT_COUNT;
-    case KIND_ROUTER: return std::int32_t(e.data.interfaces.size());
-    default: return 0;
+    case KIND_MANAGED_SWITCH:
+        return LAYER2_PORT_COUNT;
+    case KIND_ROUTER:
+        return std::int32_t(e.data.interfaces.size());
+    default:
+        return 0;
     }
 }
 
@@ -205,7 +215,7 @@ std::string validate(const CKelvaranDoc& doc)
         if (c->firstNumber == c->secondNumber)
             return name + " joins an element to itself";
         const std::pair<std::uint32_t, std::int32_t> ends[] = {{c->firstNumber, c->firstPort},
-                                                              {c->secondNumber, c->secondPort}};
+                                                               {c->secondNumber, c->secondPort}};
         for (auto [number, port] : ends) {
             const CWSElement* e = doc.findElement(number);
             if (!e)

@@ -58,10 +58,7 @@ struct CConsoleText::Walk {
     std::size_t room() const { return std::size_t(f.cols - x); }
     // Row and column of the i-th character of the run.
     std::size_t rowOf(std::size_t i) const { return i < room() ? row : row + 1 + (i - room()) / std::size_t(f.cols); }
-    int columnOf(std::size_t i) const
-    {
-        return i < room() ? x + int(i) : int((i - room()) % std::size_t(f.cols));
-    }
+    int columnOf(std::size_t i) const { return i < room() ? x + int(i) : int((i - room()) % std::size_t(f.cols)); }
     void skipRun(std::size_t k)
     {
         if (k == 0)
@@ -493,8 +490,7 @@ void CConsoleText::paintRow(QPainter& p, std::size_t row, int y, std::size_t sel
 {
     const std::size_t line = lineOfRow(row);
     const std::size_t r = row - rowsBefore[line];
-    const std::size_t end =
-        r + 1 < rowsBefore[line + 1] - rowsBefore[line] ? rowStartIn(line, r + 1) : lineEnd(line);
+    const std::size_t end = r + 1 < rowsBefore[line + 1] - rowsBefore[line] ? rowStartIn(line, r + 1) : lineEnd(line);
     const QPalette& pal = palette();
     const auto left = [&](int column) { return MARGIN + column * charWidth; };
     p.setClipRect(QRect(0, y, viewport()->width(), rowHeight));
@@ -607,8 +603,8 @@ bool CConsoleText::event(QEvent* event)
     if (event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
         const bool ctrl = key->modifiers() & Qt::ControlModifier;
-        const bool typed = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && !key->text().isEmpty()
-                           && key->text()[0].isPrint();
+        const bool typed = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && !key->text().isEmpty() &&
+                           key->text()[0].isPrint();
         switch (key->key()) {
         case Qt::Key_C:
         case Qt::Key_V:
@@ -630,7 +626,9 @@ bool CConsoleText::event(QEvent* event)
         case Qt::Key_PageDown:
         case Qt::Key_Return:
         case Qt::Key_Enter:
-        case Qt::Key_Tab: key->accept(); break;
+        case Qt::Key_Tab:
+            key->accept();
+            break;
         default:
             if (typed)
                 key->accept();
@@ -768,7 +766,9 @@ bool CConsoleText::navigate(QKeyEvent* event)
         } else
             to = nextStop(caret);
         break;
-    case Qt::Key_Home: to = ctrl ? 0 : lineStarts[lineOf(caret)]; break;
+    case Qt::Key_Home:
+        to = ctrl ? 0 : lineStarts[lineOf(caret)];
+        break;
     case Qt::Key_End:
         if (ctrl)
             to = size;
@@ -789,7 +789,8 @@ bool CConsoleText::navigate(QKeyEvent* event)
         to = positionIn(std::size_t(std::clamp(row, 0LL, (long long)rowCount() - 1)), at.x());
         break;
     }
-    default: return false;
+    default:
+        return false;
     }
     box->selectByKey(shift ? anchor : to, to);
     return true;
@@ -820,11 +821,21 @@ void CConsoleText::keyPressEvent(QKeyEvent* event)
     restartBlink();
     switch (event->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: box->typeChar(CConsoleBox::KEY_ENTER); break;
-    case Qt::Key_Tab: box->typeChar(CConsoleBox::KEY_TAB); break;
-    case Qt::Key_Backspace: box->typeChar(CConsoleBox::KEY_BACKSPACE); break;
-    case Qt::Key_Up: box->pressKey(ConsoleKey::up); break;
-    case Qt::Key_Down: box->pressKey(ConsoleKey::down); break;
+    case Qt::Key_Enter:
+        box->typeChar(CConsoleBox::KEY_ENTER);
+        break;
+    case Qt::Key_Tab:
+        box->typeChar(CConsoleBox::KEY_TAB);
+        break;
+    case Qt::Key_Backspace:
+        box->typeChar(CConsoleBox::KEY_BACKSPACE);
+        break;
+    case Qt::Key_Up:
+        box->pressKey(ConsoleKey::up);
+        break;
+    case Qt::Key_Down:
+        box->pressKey(ConsoleKey::down);
+        break;
     case Qt::Key_Delete:
         if (shift)
             cut();
@@ -842,7 +853,9 @@ void CConsoleText::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Home:
     case Qt::Key_End:
     case Qt::Key_PageUp:
-    case Qt::Key_PageDown: navigate(event); break;
+    case Qt::Key_PageDown:
+        navigate(event);
+        break;
     default:
         if (ctrl) {
             switch (event->key()) {
@@ -850,10 +863,17 @@ void CConsoleText::keyPressEvent(QKeyEvent* event)
                 if (!box->typeChar(CConsoleBox::KEY_CTRL_C))
                     copy();
                 break;
-            case Qt::Key_Z: box->typeChar(CConsoleBox::KEY_CTRL_Z); break;
-            case Qt::Key_V: box->paste(clipboard->text().toStdString()); break;
-            case Qt::Key_X: cut(); break;
-            default: break;
+            case Qt::Key_Z:
+                box->typeChar(CConsoleBox::KEY_CTRL_Z);
+                break;
+            case Qt::Key_V:
+                box->paste(clipboard->text().toStdString());
+                break;
+            case Qt::Key_X:
+                cut();
+                break;
+            default:
+                break;
             }
             break;
         }

@@ -159,12 +159,23 @@ QPixmap deviceIcon(int kind, bool faded, qreal scale)
         if (faded)
             p.setOpacity(0.35);
         switch (kind) {
-        case KIND_HOST: drawHost(p); break;
-        case KIND_HUB: drawHub(p); break;
-        case KIND_SWITCH: drawSwitch(p); break;
-        case KIND_MANAGED_SWITCH: drawManagedSwitch(p); break;
-        case KIND_ROUTER: drawRouter(p); break;
-        default: break;
+        case KIND_HOST:
+            drawHost(p);
+            break;
+        case KIND_HUB:
+            drawHub(p);
+            break;
+        case KIND_SWITCH:
+            drawSwitch(p);
+            break;
+        case KIND_MANAGED_SWITCH:
+            drawManagedSwitch(p);
+            break;
+        case KIND_ROUTER:
+            drawRouter(p);
+            break;
+        default:
+            break;
         }
     }
     cache.insert(key, icon);

@@ -17,8 +17,8 @@ constexpr int ROLE_IS_ROOT = Qt::UserRole + 1;
 constexpr int IMAGE_SIZE = 10;
 
 const std::pair<const char*, int> rootEntries[CDeviceListView::ROOT_COUNT] = {
-    {"Moving", CDeviceListView::MOVING}, {"Host", KIND_HOST}, {"Switch", KIND_SWITCH},
-    {"Managed switch", KIND_MANAGED_SWITCH}, {"Hub", KIND_HUB}, {"Router", KIND_ROUTER},
+    {"Moving", CDeviceListView::MOVING},     {"Host", KIND_HOST}, {"Switch", KIND_SWITCH},
+    {"Managed switch", KIND_MANAGED_SWITCH}, {"Hub", KIND_HUB},   {"Router", KIND_ROUTER},
     {"Connection", KIND_CONNECTION},
 };
 

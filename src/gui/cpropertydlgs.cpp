@@ -68,8 +68,8 @@ void CPropertyDlg::accept()
 // --- host -----------------------------------------------------------------
 
 CHostPropertiesDlg::CHostPropertiesDlg(QWidget* parent)
-    : CPropertyDlg("Host properties", parent), macEdit(macField()), nameEdit(new QLineEdit),
-      ipEdit(new CIpAddressEdit), maskEdit(new CIpAddressEdit), gatewayEdit(new CIpAddressEdit)
+    : CPropertyDlg("Host properties", parent), macEdit(macField()), nameEdit(new QLineEdit), ipEdit(new CIpAddressEdit),
+      maskEdit(new CIpAddressEdit), gatewayEdit(new CIpAddressEdit)
 {
     auto* form = new QFormLayout;
     form->addRow("MAC address", macEdit);
@@ -109,11 +109,26 @@ void CHostPropertiesDlg::setValues(const QString& name, const QString& mac, IpAd
         services[std::size_t(i)]->setChecked(serviceFlags & SERVICE_BITS[i]);
 }
 
-QString CHostPropertiesDlg::name() const { return nameEdit->text(); }
-QString CHostPropertiesDlg::mac() const { return macEdit->text(); }
-IpAddress CHostPropertiesDlg::ip() const { return ipEdit->address(); }
-IpAddress CHostPropertiesDlg::mask() const { return maskEdit->address(); }
-IpAddress CHostPropertiesDlg::gateway() const { return gatewayEdit->address(); }
+QString CHostPropertiesDlg::name() const
+{
+    return nameEdit->text();
+}
+QString CHostPropertiesDlg::mac() const
+{
+    return macEdit->text();
+}
+IpAddress CHostPropertiesDlg::ip() const
+{
+    return ipEdit->address();
+}
+IpAddress CHostPropertiesDlg::mask() const
+{
+    return maskEdit->address();
+}
+IpAddress CHostPropertiesDlg::gateway() const
+{
+    return gatewayEdit->address();
+}
 
 int CHostPropertiesDlg::serviceFlags() const
 {
@@ -127,8 +142,7 @@ int CHostPropertiesDlg::serviceFlags() const
 // --- hub and switches -----------------------------------------------------
 
 CLayer2PropertiesDlg::CLayer2PropertiesDlg(bool hub, QWidget* parent)
-    : CPropertyDlg(hub ? "Hub properties" : "Switch properties", parent), macEdit(macField()),
-      nameEdit(new QLineEdit)
+    : CPropertyDlg(hub ? "Hub properties" : "Switch properties", parent), macEdit(macField()), nameEdit(new QLineEdit)
 {
     auto* form = new QFormLayout;
     form->addRow("MAC address", macEdit);
@@ -143,8 +157,14 @@ void CLayer2PropertiesDlg::setValues(const QString& name, const QString& mac)
     macEdit->setText(mac);
 }
 
-QString CLayer2PropertiesDlg::name() const { return nameEdit->text(); }
-QString CLayer2PropertiesDlg::mac() const { return macEdit->text(); }
+QString CLayer2PropertiesDlg::name() const
+{
+    return nameEdit->text();
+}
+QString CLayer2PropertiesDlg::mac() const
+{
+    return macEdit->text();
+}
 
 // --- router interface and route -------------------------------------------
 

@@ -182,8 +182,8 @@ CRouteTableDlg* CRouterPropertiesDlg::insertTableItem()
     auto* dlg = new CRouteTableDlg(this);
     dlg->setAttribute(Qt::WA_DeleteOnClose);
     dlg->apply = [this, dlg] {
-        const SavedRoute route{dlg->destinationEdit->address(), dlg->maskEdit->address(),
-                               dlg->nextHopEdit->address(), 0, dlg->interfaceEdit->value()};
+        const SavedRoute route{dlg->destinationEdit->address(), dlg->maskEdit->address(), dlg->nextHopEdit->address(),
+                               0, dlg->interfaceEdit->value()};
         bool added = false;
         const std::string error =
             app.addStaticRoute(router, route.network, route.mask, route.nextHop, route.interfaceIndex, &added);

@@ -44,9 +44,9 @@ QIcon swatch(const QColor& c)
 const std::vector<CSimulationPane::Group>& CSimulationPane::groups()
 {
     static const std::vector<Group> all = {
-        {"ARP", QColor(240, 200, 0), {"ARP"}},       {"ICMP", QColor(220, 40, 40), {"ICMP"}},
-        {"RIP", QColor(0, 160, 80), {"RIP"}},        {"STP", QColor(150, 60, 200), {"STP"}},
-        {"DHCP", QColor(0, 170, 200), {"DHCP"}},     {"DNS", QColor(240, 120, 0), {"DNS"}},
+        {"ARP", QColor(240, 200, 0), {"ARP"}},      {"ICMP", QColor(220, 40, 40), {"ICMP"}},
+        {"RIP", QColor(0, 160, 80), {"RIP"}},       {"STP", QColor(150, 60, 200), {"STP"}},
+        {"DHCP", QColor(0, 170, 200), {"DHCP"}},    {"DNS", QColor(240, 120, 0), {"DNS"}},
         {"TCP/HTTP", QColor(30, 80, 220), {"TCP"}},
     };
     return all;
@@ -387,8 +387,8 @@ void CSimulationPane::paintOverlay(QPainter& p) const
             p.setPen(QPen(c.darker(), 3));
             p.setBrush(Qt::NoBrush);
             for (const CWSElement* d : {a, b})
-                p.drawRoundedRect(d->x - ICON_SIZE / 2 - 5, d->y - ICON_SIZE / 2 - 5, ICON_SIZE + 10, ICON_SIZE + 10,
-                                  8, 8);
+                p.drawRoundedRect(d->x - ICON_SIZE / 2 - 5, d->y - ICON_SIZE / 2 - 5, ICON_SIZE + 10, ICON_SIZE + 10, 8,
+                                  8);
         }
     }
     // The envelope on its way.

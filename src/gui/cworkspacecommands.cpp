@@ -142,8 +142,9 @@ QString ipText(IpAddress a)
 
 InsertInterfaceCommand::InsertInterfaceCommand(CWorkspaceView& initView, const CWSElement& router, int initIndex,
                                                RouterInterfaceValues initValues)
-    : WorkspaceCommand(initView,
-                       QString("Insert interface %1 into %2").arg(initIndex).arg(QString::fromStdString(router.data.name))),
+    : WorkspaceCommand(
+          initView,
+          QString("Insert interface %1 into %2").arg(initIndex).arg(QString::fromStdString(router.data.name))),
       number(router.number), index(initIndex), values(std::move(initValues))
 {
 }
@@ -156,7 +157,8 @@ void InsertInterfaceCommand::undo()
     // What has been plugged into the interface since goes first, as with a delete.
     cables.clear();
     for (const auto& c : view.doc.connections)
-        if ((c->firstNumber == number && c->firstPort == index) || (c->secondNumber == number && c->secondPort == index))
+        if ((c->firstNumber == number && c->firstPort == index) ||
+            (c->secondNumber == number && c->secondPort == index))
             cables.push_back(C_Application::saveConnection(*c));
     if (!cables.empty())
         view.removeNumbers({}, cables);
@@ -176,9 +178,9 @@ void InsertInterfaceCommand::again()
 
 ConfigureInterfaceCommand::ConfigureInterfaceCommand(CWorkspaceView& initView, const CWSElement& router, int initIndex,
                                                      RouterInterfaceValues initBefore, RouterInterfaceValues initAfter)
-    : WorkspaceCommand(initView, QString("Configure interface %1 of %2")
-                                 .arg(initIndex)
-                                 .arg(QString::fromStdString(router.data.name))),
+    : WorkspaceCommand(
+          initView,
+          QString("Configure interface %1 of %2").arg(initIndex).arg(QString::fromStdString(router.data.name))),
       number(router.number), index(initIndex), before(std::move(initBefore)), after(std::move(initAfter))
 {
 }
@@ -203,8 +205,8 @@ void ConfigureInterfaceCommand::again()
 
 InsertRouteCommand::InsertRouteCommand(CWorkspaceView& initView, const CWSElement& router, const SavedRoute& initRoute)
     : WorkspaceCommand(initView, QString("Insert table item %1 into %2")
-                                 .arg(ipText(initRoute.network))
-                                 .arg(QString::fromStdString(router.data.name))),
+                                     .arg(ipText(initRoute.network))
+                                     .arg(QString::fromStdString(router.data.name))),
       number(router.number), route(initRoute)
 {
 }

@@ -110,8 +110,8 @@ private:
 // "Configure interface": an existing interface between two sets of values.
 class ConfigureInterfaceCommand : public WorkspaceCommand {
 public:
-    ConfigureInterfaceCommand(CWorkspaceView& view, const CWSElement& router, int index,
-                              RouterInterfaceValues before, RouterInterfaceValues after);
+    ConfigureInterfaceCommand(CWorkspaceView& view, const CWSElement& router, int index, RouterInterfaceValues before,
+                              RouterInterfaceValues after);
     void undo() override;
 
 private:

@@ -61,12 +61,18 @@ constexpr double ZOOM_STEP = 1.25;
 const char* kindName(int kind)
 {
     switch (kind) {
-    case KIND_HOST: return "Host";
-    case KIND_HUB: return "Hub";
-    case KIND_SWITCH: return "Switch";
-    case KIND_MANAGED_SWITCH: return "Managed switch";
-    case KIND_ROUTER: return "Router";
-    default: return "";
+    case KIND_HOST:
+        return "Host";
+    case KIND_HUB:
+        return "Hub";
+    case KIND_SWITCH:
+        return "Switch";
+    case KIND_MANAGED_SWITCH:
+        return "Managed switch";
+    case KIND_ROUTER:
+        return "Router";
+    default:
+        return "";
     }
 }
 
@@ -89,10 +95,14 @@ bool crosses(const QLineF& line, const QRectF& rect)
 QColor CWorkspaceView::cableColour(int colourState)
 {
     switch (colourState) {
-    case PORT_BLOCKING: return QColor(215, 25, 25);
-    case PORT_LISTENING: return QColor(255, 255, 0);
-    case PORT_LEARNING: return QColor(0, 0, 255);
-    default: return Qt::black;
+    case PORT_BLOCKING:
+        return QColor(215, 25, 25);
+    case PORT_LISTENING:
+        return QColor(255, 255, 0);
+    case PORT_LEARNING:
+        return QColor(0, 0, 255);
+    default:
+        return Qt::black;
     }
 }
 
@@ -106,8 +116,8 @@ const std::vector<std::pair<int, const char*>>& CWorkspaceView::legendEntries()
 }
 
 CWorkspaceView::CWorkspaceView(CKelvaranApp& initApp, QWidget* parent)
-    : QAbstractScrollArea(parent), app(initApp), doc(initApp.document()), menu(new QMenu(this)), emptyMenu(new QMenu(this)),
-      undo(new QUndoStack(this))
+    : QAbstractScrollArea(parent), app(initApp), doc(initApp.document()), menu(new QMenu(this)),
+      emptyMenu(new QMenu(this)), undo(new QUndoStack(this))
 {
     viewport()->setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
@@ -205,8 +215,8 @@ void CWorkspaceView::setZoom(double factor)
 {
     factor = std::clamp(factor, MIN_ZOOM, MAX_ZOOM);
     const QPoint centre(viewport()->width() / 2, viewport()->height() / 2);
-    const QPointF at = QPointF(centre.x() + horizontalScrollBar()->value(), centre.y() + verticalScrollBar()->value()) /
-                       zoomFactor;
+    const QPointF at =
+        QPointF(centre.x() + horizontalScrollBar()->value(), centre.y() + verticalScrollBar()->value()) / zoomFactor;
     zoomFactor = factor;
     updateScrollBars();
     horizontalScrollBar()->setValue(int(std::lround(at.x() * factor)) - centre.x());
@@ -355,9 +365,9 @@ QRect CWorkspaceView::labelRect(const CWSElement& e) const
     const int height = LABEL_HEIGHT * (e.kind == KIND_HOST ? 2 : 1);
     const int half = ICON_SIZE / 2;
     const QRect candidates[4] = {
-        QRect(e.x - LABEL_WIDTH / 2, e.y + half + 1, LABEL_WIDTH, height),               // below
-        QRect(e.x - LABEL_WIDTH / 2, e.y - half - 1 - height, LABEL_WIDTH, height),      // above
-        QRect(e.x + half + LABEL_GAP, e.y - height / 2, LABEL_WIDTH, height),            // right
+        QRect(e.x - LABEL_WIDTH / 2, e.y + half + 1, LABEL_WIDTH, height),                   // below
+        QRect(e.x - LABEL_WIDTH / 2, e.y - half - 1 - height, LABEL_WIDTH, height),          // above
+        QRect(e.x + half + LABEL_GAP, e.y - height / 2, LABEL_WIDTH, height),                // right
         QRect(e.x - half - LABEL_GAP - LABEL_WIDTH, e.y - height / 2, LABEL_WIDTH, height),  // left
     };
     std::vector<QLineF> cables;
@@ -386,15 +396,14 @@ QRectF CWorkspaceView::portLabelRect(const CWSElement& e, const CWSConnection& c
     // Beside the cable, on its left as seen from the element.
     const QLineF normal = line.normalVector().unitVector();
     const QPointF centre = at + (normal.p2() - normal.p1()) * PORT_LABEL_OFFSET;
-    return QRectF(centre.x() - PORT_LABEL_WIDTH / 2.0, centre.y() - LABEL_HEIGHT / 2.0, PORT_LABEL_WIDTH,
-                  LABEL_HEIGHT);
+    return QRectF(centre.x() - PORT_LABEL_WIDTH / 2.0, centre.y() - LABEL_HEIGHT / 2.0, PORT_LABEL_WIDTH, LABEL_HEIGHT);
 }
 
 QString CWorkspaceView::toolTipAt(QPoint p)
 {
     if (CWSElement* e = elementAt(p)) {
-        QString text = QString("<b>%1</b> (%2)").arg(QString::fromStdString(e->data.name).toHtmlEscaped(),
-                                                     kindName(e->kind));
+        QString text =
+            QString("<b>%1</b> (%2)").arg(QString::fromStdString(e->data.name).toHtmlEscaped(), kindName(e->kind));
         if (isPending(*e))
             return text + "<br>being made";
         const C_Application::RouterView device = app.application().routerView(*e);
@@ -522,8 +531,8 @@ void CWorkspaceView::select(QPoint p, bool control)
         else if (CWSConnection* c = connectionNear(p))
             setSelected(c, true);
     }
-    doc.selected = selElements.size() == 1 && selConnections.empty() ? const_cast<CWSElement*>(*selElements.begin())
-                                                                      : nullptr;
+    doc.selected =
+        selElements.size() == 1 && selConnections.empty() ? const_cast<CWSElement*>(*selElements.begin()) : nullptr;
     viewport()->update();
     emit selectionChanged();
 }
@@ -546,8 +555,9 @@ void CWorkspaceView::addAt(int kind, QPoint p)
 {
     if (requestPending())
         return;
-    CWSElement& e = app.application().createElement(kind, p.x(), p.y(),
-                                                     kind == KIND_HOST && kind == doc.currentTool ? app.serviceFlags : 0);
+    CWSElement& e =
+        app.application().createElement(kind, p.x(), p.y(),
+                                        kind == KIND_HOST && kind == doc.currentTool ? app.serviceFlags : 0);
     pendingElements.insert(e.number);
     awaitRefresh(e.slot, [this, n = e.number](bool made) {
         elementSettled(n, made);
@@ -606,8 +616,8 @@ void CWorkspaceView::finishRubberBand(QPoint p, bool control)
         if (a && b && area.contains(a->x, a->y) && area.contains(b->x, b->y))
             setSelected(c.get(), true);
     }
-    doc.selected = selElements.size() == 1 && selConnections.empty() ? const_cast<CWSElement*>(*selElements.begin())
-                                                                      : nullptr;
+    doc.selected =
+        selElements.size() == 1 && selConnections.empty() ? const_cast<CWSElement*>(*selElements.begin()) : nullptr;
     viewport()->update();
     emit selectionChanged();
 }
@@ -756,8 +766,9 @@ void CWorkspaceView::makeCable(std::uint32_t first, std::uint32_t second, std::a
     pendingConnections.insert(c);
     const CWSElement* a = doc.findElement(first);
     const CWSElement* b = doc.findElement(second);
-    const QString text = QString("Connect %1 and %2")
-                             .arg(QString::fromStdString(a ? a->data.name : ""), QString::fromStdString(b ? b->data.name : ""));
+    const QString text =
+        QString("Connect %1 and %2")
+            .arg(QString::fromStdString(a ? a->data.name : ""), QString::fromStdString(b ? b->data.name : ""));
     awaitRefresh(c->slot, [this, c, text](bool made) {
         const bool kept = made && std::any_of(doc.connections.begin(), doc.connections.end(),
                                               [c](const auto& k) { return k.get() == c; });
@@ -1190,15 +1201,19 @@ void CWorkspaceView::properties()
         dlg->setAttribute(Qt::WA_DeleteOnClose);
         dlg->setValues(QString::fromStdString(e->data.name), QString::fromStdString(e->data.mac), hostAddress(*e),
                        e->data.mask, e->data.gateway, e->serviceFlags);
-        const DeviceProperties before{e->data.name, e->data.mac, hostAddress(*e), e->data.mask, e->data.gateway,
-                                      e->serviceFlags};
+        const DeviceProperties before{e->data.name, e->data.mac,     hostAddress(*e),
+                                      e->data.mask, e->data.gateway, e->serviceFlags};
         dlg->apply = [this, dlg, number, &a, before] {
             CWSElement* host = doc.findElement(number);
             if (!host)
                 return QString();
             // The dialog only adds services: the host runs the old ones too.
-            const DeviceProperties after{dlg->name().toStdString(), dlg->mac().toStdString(), dlg->ip(), dlg->mask(),
-                                         dlg->gateway(), before.serviceFlags | dlg->serviceFlags()};
+            const DeviceProperties after{dlg->name().toStdString(),
+                                         dlg->mac().toStdString(),
+                                         dlg->ip(),
+                                         dlg->mask(),
+                                         dlg->gateway(),
+                                         before.serviceFlags | dlg->serviceFlags()};
             const std::string error = a.applyHostProperties(*host, after.name, after.mac, after.ip, after.mask,
                                                             after.gateway, after.serviceFlags);
             if (!error.empty())
@@ -1240,8 +1255,7 @@ void CWorkspaceView::properties()
     }
 }
 
-void CWorkspaceView::pushProperties(std::uint32_t number, const DeviceProperties& before,
-                                    const DeviceProperties& after)
+void CWorkspaceView::pushProperties(std::uint32_t number, const DeviceProperties& before, const DeviceProperties& after)
 {
     const CWSElement* e = doc.findElement(number);
     if (!e)
@@ -1253,9 +1267,10 @@ void CWorkspaceView::pushProperties(std::uint32_t number, const DeviceProperties
                                renamed.gateway == after.gateway && renamed.serviceFlags == after.serviceFlags;
     if (sameOtherwise && before.name == after.name)
         return;  // nothing changed
-    const QString text = sameOtherwise ? QString("Rename %1 to %2").arg(QString::fromStdString(before.name),
-                                                                        QString::fromStdString(after.name))
-                                       : "Change properties of " + QString::fromStdString(after.name);
+    const QString text =
+        sameOtherwise
+            ? QString("Rename %1 to %2").arg(QString::fromStdString(before.name), QString::fromStdString(after.name))
+            : "Change properties of " + QString::fromStdString(after.name);
     undo->push(new PropertiesCommand(*this, number, before, after, text));
 }
 
@@ -1311,9 +1326,8 @@ void CWorkspaceView::configureDhcpServer()
         CWSElement* host = doc.findElement(number);
         if (!host)
             return QString();
-        return QString::fromStdString(a.configureDhcpServer(*host, dlg->firstEdit->address(),
-                                                            dlg->maskEdit->address(), dlg->dnsEdit->address(),
-                                                            dlg->gatewayEdit->address()));
+        return QString::fromStdString(a.configureDhcpServer(*host, dlg->firstEdit->address(), dlg->maskEdit->address(),
+                                                            dlg->dnsEdit->address(), dlg->gatewayEdit->address()));
     };
     dialogOpened(dlg);
 }
@@ -1338,7 +1352,9 @@ void CWorkspaceView::sniffer()
     if (!dlg) {
         dlg = std::make_unique<SnifferDlg>(app.application(), c->slot, this);
         const CWSConnection* cable = c;
-        dlg->saveFrames = [this, cable](const std::string& path) { return app.application().saveSniffer(*cable, path); };
+        dlg->saveFrames = [this, cable](const std::string& path) {
+            return app.application().saveSniffer(*cable, path);
+        };
     }
     dlg->show();
     dlg->raise();
@@ -1419,7 +1435,7 @@ void CWorkspaceView::paintEvent(QPaintEvent*)
         // The label on the side of the icon that no cable leaves from.
         const QRect label = labelRect(*e);
         const QRect nameBox(label.topLeft(), QSize(label.width(), LABEL_HEIGHT));
-        const Qt::Alignment align = label.left() > e->x   ? Qt::AlignLeft
+        const Qt::Alignment align = label.left() > e->x    ? Qt::AlignLeft
                                     : label.right() < e->x ? Qt::AlignRight
                                                            : Qt::AlignHCenter;
         p.drawText(nameBox, align | Qt::AlignTop, QString::fromStdString(e->data.name));

@@ -167,7 +167,6 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
-
     void leftDown(QPoint p, bool control);
     void select(QPoint p, bool control);
     void finishCable(QPoint p);

@@ -49,10 +49,9 @@ QWidget* octets(std::array<QLineEdit*, 4>& edits)
 SnifferDlg::SnifferDlg(C_Application& core, std::shared_ptr<ElementSlot> initCable, QWidget* parent)
     : QDialog(parent), countEdit(field(60)), currentEdit(field(60)), slider(new QSlider(Qt::Horizontal)),
       directionEdit(field(40)), startButton(new QPushButton("Start")), timeEdit(field()), srcMacEdit(field()),
-      dstMacEdit(field()), ethernetEdit(field()), ttlEdit(field(60)), ipProtocolEdit(field()),
-      srcPortEdit(field(80)), dstPortEdit(field(80)), seqEdit(field()), ackEdit(field()), arpEdit(field()),
-      icmpEdit(field()), stpEdit(field()), ripEdit(field()),
-      saveButton(new QPushButton(QString::fromUtf8("Save as pcapng…"))),
+      dstMacEdit(field()), ethernetEdit(field()), ttlEdit(field(60)), ipProtocolEdit(field()), srcPortEdit(field(80)),
+      dstPortEdit(field(80)), seqEdit(field()), ackEdit(field()), arpEdit(field()), icmpEdit(field()), stpEdit(field()),
+      ripEdit(field()), saveButton(new QPushButton(QString::fromUtf8("Save as pcapng…"))),
       detailsButton(new QPushButton(QString::fromUtf8("Podrobné informácie"))), okButton(new QPushButton("OK")),
       app(core), cable(std::move(initCable))
 {
@@ -171,9 +170,14 @@ void SnifferDlg::snifferChanged(int code)
         showFrame(slider->value());
         break;
     }
-    case SNIFFER_STARTED: setWindowTitle(TITLE); break;
-    case SNIFFER_STOPPED: setWindowTitle(TITLE_PAUSED); break;
-    default: break;
+    case SNIFFER_STARTED:
+        setWindowTitle(TITLE);
+        break;
+    case SNIFFER_STOPPED:
+        setWindowTitle(TITLE_PAUSED);
+        break;
+    default:
+        break;
     }
 }
 

@@ -51,11 +51,10 @@ void WebClientDlg::go()
     pageEdit->clear();
     alive = std::make_shared<int>(0);
     std::weak_ptr<int> token = alive;
-    const bool started =
-        app.webFetch(host, address.toStdString(), [this, token](int code, const std::string& page) {
-            if (token.lock())
-                onHttpStatus(code, QString::fromStdString(page));
-        });
+    const bool started = app.webFetch(host, address.toStdString(), [this, token](int code, const std::string& page) {
+        if (token.lock())
+            onHttpStatus(code, QString::fromStdString(page));
+    });
     progress->setRange(0, 100);
     progress->setValue(0);
     statusEdit->setText(started ? "Finding server..." : "HTTP client service is not running on this machine");
@@ -77,9 +76,16 @@ void WebClientDlg::onHttpStatus(int code, const QString& page)
     // Codes 5 and 8 report progress; every other code ends the fetch.
     fetching = code == 5 || code == 8;
     switch (code) {
-    case 0: pageEdit->setPlainText(page); break;
-    case 5: progress->setValue(PROGRESS_SERVER_FOUND); break;
-    case 8: progress->setValue(PROGRESS_CONNECTED); break;
-    default: break;
+    case 0:
+        pageEdit->setPlainText(page);
+        break;
+    case 5:
+        progress->setValue(PROGRESS_SERVER_FOUND);
+        break;
+    case 8:
+        progress->setValue(PROGRESS_CONNECTED);
+        break;
+    default:
+        break;
     }
 }

@@ -232,8 +232,8 @@ double Statistics::value() const
 
 void Statistics::print(CSimulation* s)
 {
-    static const char* const labels[] = {nullptr,  "Minimum",        "Maximum",        "Mean value",
-                                         "Sum",    "Sum of squares", "Std. deviation", "Time-weighted sum"};
+    static const char* const labels[] = {nullptr, "Minimum",        "Maximum",        "Mean value",
+                                         "Sum",   "Sum of squares", "Std. deviation", "Time-weighted sum"};
     if (stattype < STAT_MIN || stattype > STAT_TIMEWEIGHTED)
         fatal("Statistics: invalid type");
     if (s)

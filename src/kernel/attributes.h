@@ -29,7 +29,10 @@ class VarReference {
 public:
     VarReference() = default;
     template <class T>
-    explicit VarReference(const T* variable) { set(variable); }
+    explicit VarReference(const T* variable)
+    {
+        set(variable);
+    }
 
     void set(const int* v) { bind(ST_INT, v); }
     void set(const unsigned* v) { bind(ST_UINT, v); }

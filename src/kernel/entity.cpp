@@ -70,15 +70,16 @@ Transaction* Facility::release(Transaction* tr)
 
 void Facility::report()
 {
-    print("\n                                    PERCENT\n"
-          "FACILITY     MEAN BUSY PERIOD     UTILIZATION    REQUESTS\n");
+    print(
+        "\n                                    PERCENT\n"
+        "FACILITY     MEAN BUSY PERIOD     UTILIZATION    REQUESTS\n");
     if (numberOfReleases == 0) {
         print("%-12s    FACILITY NOT USED-LEAVED \n", getName());
         return;
     }
     const double t = owner->time();
-    print("%-12s  %12.1lf          %6.2lf     %8ld\n", getName(), sumTime / numberOfReleases,
-          100.0 * ratio(sumTime, t), numberOfReleases);
+    print("%-12s  %12.1lf          %6.2lf     %8ld\n", getName(), sumTime / numberOfReleases, 100.0 * ratio(sumTime, t),
+          numberOfReleases);
 }
 
 // --- Storage --------------------------------------------------------------
@@ -141,16 +142,16 @@ Transaction* Storage::getStatus(int n)
 
 void Storage::report()
 {
-    print("\n                     AVERAGE      PERCENT         CONTENT\n"
-          "STORAGE   CAPACITY  TIME/UNIT   UTILIZATION   AVERAGE   MAX.   ENTRIES\n");
+    print(
+        "\n                     AVERAGE      PERCENT         CONTENT\n"
+        "STORAGE   CAPACITY  TIME/UNIT   UTILIZATION   AVERAGE   MAX.   ENTRIES\n");
     if (numberOfReleases == 0) {
         print("%-12s STORAGE NOT USED-LEAVED \n", getName());
         return;
     }
     const double t = owner->time();
-    print("%-12s %4d %8.1lf        %6.2lf     %6.2lf   %4d   %8ld\n", getName(), capacity,
-          sumTime / numberOfReleases, 100.0 * ratio(sumTime, t * capacity), ratio(sumTime, t), maxContent,
-          numberOfReleases);
+    print("%-12s %4d %8.1lf        %6.2lf     %6.2lf   %4d   %8ld\n", getName(), capacity, sumTime / numberOfReleases,
+          100.0 * ratio(sumTime, t * capacity), ratio(sumTime, t), maxContent, numberOfReleases);
 }
 
 // --- Queue ----------------------------------------------------------------
@@ -178,8 +179,9 @@ void Queue::setSize(int newSize)
 
 void Queue::report()
 {
-    print("\n               WAITING TIME       QUEUE LENGTH\n"
-          " QUEUE      MEAN      STD. DEV.   MEAN    MAX.   ENTRIES-RELEASES\n");
+    print(
+        "\n               WAITING TIME       QUEUE LENGTH\n"
+        " QUEUE      MEAN      STD. DEV.   MEAN    MAX.   ENTRIES-RELEASES\n");
     if (transOut == 0) {
         print("%-12s   QUEUE NOT USED  %15d   %8ld %8ld\n", getName(), maxLength, transOut + length, transOut);
         return;

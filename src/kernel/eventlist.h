@@ -126,7 +126,9 @@ private:
         static constexpr std::size_t LINE = 64;
         SiblingAllocator() = default;
         template <class U>
-        SiblingAllocator(const SiblingAllocator<U>&) {}
+        SiblingAllocator(const SiblingAllocator<U>&)
+        {
+        }
         T* allocate(std::size_t n)
         {
             auto* line = static_cast<char*>(::operator new(n * sizeof(T) + LINE / 2, std::align_val_t(LINE)));

@@ -38,7 +38,10 @@ public:
 
     virtual void body();
 
-    bool idle() const { return notice == nullptr; }
+    bool idle() const
+    {
+        return notice == nullptr;
+    }
     double evtime() const;
     _process* nextev() const;
 
@@ -48,7 +51,10 @@ public:
     {
         activateProcess(0, ActivationMode::Delay, delay, nullptr, prior);
     }
-    void activateAfter(_process* other) { activateProcess(0, ActivationMode::After, 0.0, other, 0); }
+    void activateAfter(_process* other)
+    {
+        activateProcess(0, ActivationMode::After, 0.0, other, 0);
+    }
     void cancel();
     // For the clock hook only (CSimulation::clockAdvancing): schedules this
     // idle process at `time`, which lies between the time the clock stood
@@ -57,13 +63,19 @@ public:
     // Kernel-internal: switch to this process.
     void resume();
 
-    bool isTerminated() const { return terminated != 0; }
+    bool isTerminated() const
+    {
+        return terminated != 0;
+    }
 
     static _process* current;
     static _process* mainProcess;
     static _process* previous;
     static int counter;
-    static Head& terminatedList() { return *dead; }
+    static Head& terminatedList()
+    {
+        return *dead;
+    }
     // Destroys the processes in the terminated list.
     static void destroyTerminated();
 

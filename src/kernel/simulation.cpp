@@ -55,7 +55,8 @@ void shutdown()
 
 // --- CSimulation ----------------------------------------------------------
 
-CSimulation::CSimulation(const char* initName, double initEndTime) : name(initName ? initName : ""), endTime(initEndTime)
+CSimulation::CSimulation(const char* initName, double initEndTime)
+    : name(initName ? initName : ""), endTime(initEndTime)
 {
     if (!defaultSimulation)
         defaultSimulation = this;
@@ -125,8 +126,10 @@ void CSimulation::printEventList()
 
 void CSimulation::report()
 {
-    print(this, "                     \n----------------------SIMULATION REPORT---------------------------\n"
-                "Simulation name : %s\n", getName());
+    print(this,
+          "                     \n----------------------SIMULATION REPORT---------------------------\n"
+          "Simulation name : %s\n",
+          getName());
     print(this, "Simulation time : %8.2lf\n", time());
     for (Link* l = first(); l; l = l->suc())
         static_cast<CEntity*>(l)->report();
@@ -152,10 +155,11 @@ void CSimulation::menu()
             return;
         case '?':
         case 'H':
-            print(this, "\n Continue       (c,<CR>)\n Abort          (a)\n Report         (r)\n"
-                        " Eventlist info (e)\n Step on/off    (s)\n Trace on/off   (t)\n"
-                        " Breakpoint     (b)\n Debug flags    (d)\n Help           (h,?)\n"
-                        " ------------------\n");
+            print(this,
+                  "\n Continue       (c,<CR>)\n Abort          (a)\n Report         (r)\n"
+                  " Eventlist info (e)\n Step on/off    (s)\n Trace on/off   (t)\n"
+                  " Breakpoint     (b)\n Debug flags    (d)\n Help           (h,?)\n"
+                  " ------------------\n");
             break;
         case 'A': {
             print(this, "Press Y to abort simulation:");
@@ -315,7 +319,8 @@ void CTinySimulation::exit(int code)
 
 // --- CProcessSimulation ---------------------------------------------------
 
-CProcessSimulation::CProcessSimulation(double initEndTime, const char* initName) : CTinySimulation(initName, initEndTime)
+CProcessSimulation::CProcessSimulation(double initEndTime, const char* initName)
+    : CTinySimulation(initName, initEndTime)
 {
     system = new _process("System Process", this, true);
     system->notice = new ProcessNotice(0.0, system);

@@ -16,7 +16,11 @@ public:
     virtual const char* getName() const { return name.c_str(); }
 
     // A null name keeps "UNKNOWN".
-    void setName(const char* n) { if (n) name = n; }
+    void setName(const char* n)
+    {
+        if (n)
+            name = n;
+    }
 
     std::string name = "UNKNOWN";
     double value;

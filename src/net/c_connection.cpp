@@ -9,15 +9,10 @@
 
 C_ConnectionProcess::C_ConnectionProcess(C_Connection* initConnection, C_Interface* source, C_Interface* destination,
                                          const char* lineName, int initDirection)
-    : _process("Connection", &initConnection->events.simulation()),
-      connection(initConnection),
-      sourcePort(source->getPort()),
-      destinationPort(destination->getPort()),
-      line(&initConnection->events.simulation(), lineName),
-      destinationProcess(destination->getProcess()),
-      destinationInterface(destination),
-      sniffer(initConnection->sniffer.get()),
-      direction(initDirection)
+    : _process("Connection", &initConnection->events.simulation()), connection(initConnection),
+      sourcePort(source->getPort()), destinationPort(destination->getPort()),
+      line(&initConnection->events.simulation(), lineName), destinationProcess(destination->getProcess()),
+      destinationInterface(destination), sniffer(initConnection->sniffer.get()), direction(initDirection)
 {
 }
 
@@ -57,8 +52,7 @@ void C_ConnectionProcess::body()
 
 C_Connection::C_Connection(C_Interface* first, C_Interface* second, double initSpeed, int)
     : events(first->getDevice()->events()),
-      sniffer(std::make_unique<C_Sniffer>(SNIFFER_CAPACITY, &events.simulation())),
-      speed(initSpeed)
+      sniffer(std::make_unique<C_Sniffer>(SNIFFER_CAPACITY, &events.simulation())), speed(initSpeed)
 {
     toRight = std::make_unique<C_ConnectionProcess>(this, first, second, "to right", 0);
     toLeft = std::make_unique<C_ConnectionProcess>(this, second, first, "to left", 1);

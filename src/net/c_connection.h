@@ -20,8 +20,8 @@ inline constexpr double CONNECTION_SPEED = 10000.0;
 
 class C_ConnectionProcess : public _process {
 public:
-    C_ConnectionProcess(C_Connection* connection, C_Interface* source, C_Interface* destination,
-                        const char* lineName, int direction);
+    C_ConnectionProcess(C_Connection* connection, C_Interface* source, C_Interface* destination, const char* lineName,
+                        int direction);
     ~C_ConnectionProcess() override;
     void body() override;
 

@@ -6,7 +6,8 @@
 
 C_Device::C_Device(C_ModelEvents& events, const std::string& initName)
     : channel(&events), name(initName), arpCache(std::make_unique<C_ArpCache>(events, ARP_CACHE_CAPACITY)),
-      cpu(std::make_unique<C_Cpu>(events.simulation())), routeTable(std::make_unique<C_RouteTable>(&events.simulation()))
+      cpu(std::make_unique<C_Cpu>(events.simulation())),
+      routeTable(std::make_unique<C_RouteTable>(&events.simulation()))
 {
 }
 

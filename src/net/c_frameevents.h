@@ -12,14 +12,14 @@ class C_Packet;
 class CSimulation;
 
 struct FrameEvent {
-    double time = 0;            // simulated ns
-    std::string stamp;          // the time in the event log's form
+    double time = 0;    // simulated ns
+    std::string stamp;  // the time in the event log's form
     const C_Connection* cable = nullptr;
-    int direction = 0;          // 0 first end to second, 1 back
-    std::string from, to;       // device names
+    int direction = 0;     // 0 first end to second, 1 back
+    std::string from, to;  // device names
     int fromPort = -1, toPort = -1;
-    std::string protocol;       // "ARP", "ICMP", "RIP", "STP", "DHCP", "DNS", "TCP", "UDP", "IP" or "ETH"
-    std::string summary;        // one line, see frameSummary
+    std::string protocol;                   // "ARP", "ICMP", "RIP", "STP", "DHCP", "DNS", "TCP", "UDP", "IP" or "ETH"
+    std::string summary;                    // one line, see frameSummary
     std::shared_ptr<const C_Packet> frame;  // a copy of the frame as it was put on the cable
 };
 

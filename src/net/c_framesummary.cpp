@@ -27,11 +27,16 @@ std::string ip(IpAddress a)
 std::string icmpText(int type)
 {
     switch (type) {
-    case ICMP_ECHO_REQUEST: return "Echo request";
-    case ICMP_ECHO_REPLY: return "Echo reply";
-    case ICMP_TIME_EXCEEDED: return "Time exceeded";
-    case ICMP_DESTINATION_UNREACHABLE: return "Destination unreachable";
-    default: return "type " + std::to_string(type);
+    case ICMP_ECHO_REQUEST:
+        return "Echo request";
+    case ICMP_ECHO_REPLY:
+        return "Echo reply";
+    case ICMP_TIME_EXCEEDED:
+        return "Time exceeded";
+    case ICMP_DESTINATION_UNREACHABLE:
+        return "Destination unreachable";
+    default:
+        return "type " + std::to_string(type);
     }
 }
 
@@ -86,8 +91,7 @@ std::string frameSummary(const C_Packet& frame, std::string* protocol)
         } else if (r.ipProtocol == IP_PROTOCOL_TCP) {
             name = "TCP";
             text = "TCP " + ip(r.srcIp) + ":" + std::to_string(r.srcPort) + " > " + ip(r.dstIp) + ":" +
-                   std::to_string(r.dstPort) + " seq " + std::to_string(r.tcpSeq) + " ack " +
-                   std::to_string(r.tcpAck);
+                   std::to_string(r.dstPort) + " seq " + std::to_string(r.tcpSeq) + " ack " + std::to_string(r.tcpAck);
         } else if (r.ipProtocol == IP_PROTOCOL_UDP && (r.srcPort == RIP_UDP_PORT || r.dstPort == RIP_UDP_PORT)) {
             C_Packet inner(frame.data(), frame.length());
             name = "RIP";

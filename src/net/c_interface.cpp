@@ -40,12 +40,9 @@ void C_InterfaceTimeoutProcess::body()
 }
 
 C_Interface::C_Interface(C_Device* initDevice, int initIndex, MacAddress mac)
-    : index(initIndex),
-      device(initDevice),
-      port(initDevice->events(), mac),
+    : index(initIndex), device(initDevice), port(initDevice->events(), mac),
       outgoingQueue(&initDevice->simulation(), "Interface incomming buffer", -1),
-      interfaceCpu(&initDevice->simulation(), "Interface CPU"),
-      process(std::make_unique<C_InterfaceProcess>(this))
+      interfaceCpu(&initDevice->simulation(), "Interface CPU"), process(std::make_unique<C_InterfaceProcess>(this))
 {
 }
 
@@ -229,8 +226,7 @@ void C_Interface::receiveArp(std::unique_ptr<C_Packet> packet, MacAddress srcMac
             return;
         }
         auto reply = std::make_unique<C_Packet>();
-        C_ProtArp::buildRequestOrReply(*reply, port.getMac(), srcMac, own ? port.getIp() : target, senderIp,
-                                       ARP_REPLY);
+        C_ProtArp::buildRequestOrReply(*reply, port.getMac(), srcMac, own ? port.getIp() : target, senderIp, ARP_REPLY);
         if (!C_ProtEthernet::encapsulate(*reply, srcMac, port.getMac(), ETHERTYPE_ARP))
             return;
         useInterfaceCpu(INTERFACE_FRAME_COST);

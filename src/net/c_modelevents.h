@@ -59,10 +59,7 @@ public:
     // The parts one after the other as one line, without joining them first;
     // with an address, " %d.%d.%d.%d" after them.
     void writeLogJoined(std::initializer_list<std::string_view> parts) { logParts(parts, nullptr); }
-    void writeLogJoined(std::initializer_list<std::string_view> parts, IpAddress address)
-    {
-        logParts(parts, &address);
-    }
+    void writeLogJoined(std::initializer_list<std::string_view> parts, IpAddress address) { logParts(parts, &address); }
 
     // A device's port states changed (the managed switch's port colours).
     virtual void repaint() {}

@@ -5,9 +5,7 @@
 #include "net/c_modelevents.h"
 
 C_Port::C_Port(C_ModelEvents& initEvents, MacAddress initMac)
-    : events(initEvents),
-      mac(initMac),
-      transmitBuffer(&initEvents.simulation(), "Transmit buffer", -1),
+    : events(initEvents), mac(initMac), transmitBuffer(&initEvents.simulation(), "Transmit buffer", -1),
       receiveBuffer(&initEvents.simulation(), "Receive buffer", -1)
 {
 }

@@ -77,9 +77,8 @@ RouteEntry* C_RouteTable::lookupRoute(IpAddress address)
 
 void C_RouteTable::removeConnectedRoutes(int index, IpAddress ownAddress)
 {
-    entries.remove_if([&](const RouteEntry& e) {
-        return e.interfaceIndex == index && e.distance == 0 && e.nextHop == ownAddress;
-    });
+    entries.remove_if(
+        [&](const RouteEntry& e) { return e.interfaceIndex == index && e.distance == 0 && e.nextHop == ownAddress; });
 }
 
 const RouteEntry* C_RouteTable::lookupValidRoute(IpAddress address) const

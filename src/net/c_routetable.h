@@ -16,8 +16,8 @@ struct RouteEntry {
     IpAddress mask;
     IpAddress nextHop;  // a connected route's is the interface's own address
     int interfaceIndex = 0;
-    int metric = 0;     // 0 connected, 1 static, hop count for RIP
-    int distance = 0;   // 0 connected, the given value for static, 120 RIP
+    int metric = 0;    // 0 connected, 1 static, hop count for RIP
+    int distance = 0;  // 0 connected, the given value for static, 120 RIP
     double lastUpdate = 0.0;
     int changed = 1;
     int valid = 1;

@@ -23,8 +23,8 @@ public:
     static constexpr int MESSAGE_SIZE = Layout::RESERVED.end();
 
     // Replaces the packet's content by the message; length becomes 40.
-    static void buildRequestOrReply(C_Packet& packet, MacAddress senderMac, MacAddress targetMac,
-                                    IpAddress senderIp, IpAddress targetIp, int operation);
+    static void buildRequestOrReply(C_Packet& packet, MacAddress senderMac, MacAddress targetMac, IpAddress senderIp,
+                                    IpAddress targetIp, int operation);
 
     static int getOperation(const C_Packet& packet);
     static MacAddress getSenderMac(const C_Packet& packet);

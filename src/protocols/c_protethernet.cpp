@@ -16,11 +16,23 @@ bool C_ProtEthernet::encapsulate(C_Packet& packet, MacAddress dstMac, MacAddress
     return true;
 }
 
-bool C_ProtEthernet::decapsulate(C_Packet& packet) { return packet.removeFront(HEADER_SIZE); }
+bool C_ProtEthernet::decapsulate(C_Packet& packet)
+{
+    return packet.removeFront(HEADER_SIZE);
+}
 
-MacAddress C_ProtEthernet::getDstMac(const C_Packet& packet) { return wire::loadMacAddress(packet.data(), L::DST_MAC); }
-MacAddress C_ProtEthernet::getSrcMac(const C_Packet& packet) { return wire::loadMacAddress(packet.data(), L::SRC_MAC); }
-int C_ProtEthernet::getType(const C_Packet& packet) { return static_cast<std::int32_t>(wire::loadLe(packet.data(), L::TYPE)); }
+MacAddress C_ProtEthernet::getDstMac(const C_Packet& packet)
+{
+    return wire::loadMacAddress(packet.data(), L::DST_MAC);
+}
+MacAddress C_ProtEthernet::getSrcMac(const C_Packet& packet)
+{
+    return wire::loadMacAddress(packet.data(), L::SRC_MAC);
+}
+int C_ProtEthernet::getType(const C_Packet& packet)
+{
+    return static_cast<std::int32_t>(wire::loadLe(packet.data(), L::TYPE));
+}
 
 int C_ProtEthernet::getFrameLength(const C_Packet& packet)
 {

@@ -17,10 +17,19 @@ bool C_ProtIcmp::encapsulate(C_Packet& packet, int type, int code, int identifie
     return true;
 }
 
-bool C_ProtIcmp::decapsulate(C_Packet& packet) { return packet.removeFront(HEADER_SIZE); }
+bool C_ProtIcmp::decapsulate(C_Packet& packet)
+{
+    return packet.removeFront(HEADER_SIZE);
+}
 
-int C_ProtIcmp::getType(const C_Packet& packet) { return static_cast<std::int32_t>(wire::loadLe(packet.data(), L::TYPE)); }
-int C_ProtIcmp::getCode(const C_Packet& packet) { return static_cast<int>(wire::loadLe(packet.data(), L::CODE)); }
+int C_ProtIcmp::getType(const C_Packet& packet)
+{
+    return static_cast<std::int32_t>(wire::loadLe(packet.data(), L::TYPE));
+}
+int C_ProtIcmp::getCode(const C_Packet& packet)
+{
+    return static_cast<int>(wire::loadLe(packet.data(), L::CODE));
+}
 
 int C_ProtIcmp::getIdentifier(const C_Packet& packet)
 {

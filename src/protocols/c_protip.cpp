@@ -26,19 +26,37 @@ bool C_ProtIp::encapsulate(C_Packet& packet, IpAddress srcIp, IpAddress dstIp, i
     return true;
 }
 
-bool C_ProtIp::decapsulate(C_Packet& packet) { return packet.removeFront(HEADER_SIZE); }
+bool C_ProtIp::decapsulate(C_Packet& packet)
+{
+    return packet.removeFront(HEADER_SIZE);
+}
 
-IpAddress C_ProtIp::getSrcIp(const C_Packet& packet) { return IpAddress::fromInt(wire::loadLe(packet.data(), L::SRC_IP)); }
-IpAddress C_ProtIp::getDstIp(const C_Packet& packet) { return IpAddress::fromInt(wire::loadLe(packet.data(), L::DST_IP)); }
-int C_ProtIp::getProtocol(const C_Packet& packet) { return static_cast<std::int32_t>(wire::loadLe(packet.data(), L::PROTOCOL)); }
+IpAddress C_ProtIp::getSrcIp(const C_Packet& packet)
+{
+    return IpAddress::fromInt(wire::loadLe(packet.data(), L::SRC_IP));
+}
+IpAddress C_ProtIp::getDstIp(const C_Packet& packet)
+{
+    return IpAddress::fromInt(wire::loadLe(packet.data(), L::DST_IP));
+}
+int C_ProtIp::getProtocol(const C_Packet& packet)
+{
+    return static_cast<std::int32_t>(wire::loadLe(packet.data(), L::PROTOCOL));
+}
 
 int C_ProtIp::getTotalLength(const C_Packet& packet)
 {
     return static_cast<std::int16_t>(wire::loadLe(packet.data(), L::TOTAL_LENGTH));
 }
 
-int C_ProtIp::getTtl(const C_Packet& packet) { return static_cast<int>(wire::loadLe(packet.data(), L::TTL)); }
-void C_ProtIp::setTtl(C_Packet& packet, int ttl) { wire::storeLe(packet.data(), L::TTL, static_cast<std::uint32_t>(ttl)); }
+int C_ProtIp::getTtl(const C_Packet& packet)
+{
+    return static_cast<int>(wire::loadLe(packet.data(), L::TTL));
+}
+void C_ProtIp::setTtl(C_Packet& packet, int ttl)
+{
+    wire::storeLe(packet.data(), L::TTL, static_cast<std::uint32_t>(ttl));
+}
 
 static bool carriesPorts(const C_Packet& packet)
 {
@@ -58,12 +76,14 @@ int C_ProtIp::getDstPort(const C_Packet& packet)
 
 int C_ProtIp::getTcpSeq(const C_Packet& packet)
 {
-    return getProtocol(packet) == IP_PROTOCOL_TCP ? static_cast<std::int32_t>(wire::loadLe(packet.data(), B::TCP_SEQ)) : -1;
+    return getProtocol(packet) == IP_PROTOCOL_TCP ? static_cast<std::int32_t>(wire::loadLe(packet.data(), B::TCP_SEQ))
+                                                  : -1;
 }
 
 int C_ProtIp::getTcpAck(const C_Packet& packet)
 {
-    return getProtocol(packet) == IP_PROTOCOL_TCP ? static_cast<std::int32_t>(wire::loadLe(packet.data(), B::TCP_ACK)) : -1;
+    return getProtocol(packet) == IP_PROTOCOL_TCP ? static_cast<std::int32_t>(wire::loadLe(packet.data(), B::TCP_ACK))
+                                                  : -1;
 }
 
 int C_ProtIp::getTcpFlags(const C_Packet& packet)

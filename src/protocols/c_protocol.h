@@ -41,7 +41,10 @@ struct Field {
 };
 
 // Field `f` of a header that starts `by` bytes into the packet.
-constexpr Field shifted(int by, Field f) { return {by + f.offset, f.width}; }
+constexpr Field shifted(int by, Field f)
+{
+    return {by + f.offset, f.width};
+}
 
 inline constexpr int ENCAPSULATION_AREA_SIZE = 1500;
 inline constexpr int ICMP_ENCAPSULATION_AREA_SIZE = 100;
@@ -116,6 +119,9 @@ inline void storeMacAddress(std::uint8_t* header, Field f, MacAddress mac)
     header[f.offset + MAC_TEXT_LENGTH] = 0;
 }
 
-inline void zero(std::uint8_t* header, Field f) { std::memset(header + f.offset, 0, static_cast<std::size_t>(f.width)); }
+inline void zero(std::uint8_t* header, Field f)
+{
+    std::memset(header + f.offset, 0, static_cast<std::size_t>(f.width));
+}
 
-} // namespace wire
+}  // namespace wire

@@ -5,10 +5,16 @@
 
 using L = C_ProtRip::Layout;
 
-static Field entryField(int i, Field f) { return shifted(L::ENTRIES + L::ENTRY_SIZE * i, f); }
+static Field entryField(int i, Field f)
+{
+    return shifted(L::ENTRIES + L::ENTRY_SIZE * i, f);
+}
 
 // The count that can be trusted: a received message may carry any byte.
-static int usableCount(const C_Packet& packet) { return std::min(C_ProtRip::getCount(packet), RIP_MAX_ENTRIES); }
+static int usableCount(const C_Packet& packet)
+{
+    return std::min(C_ProtRip::getCount(packet), RIP_MAX_ENTRIES);
+}
 
 void C_ProtRip::startMessage(C_Packet& packet, int command)
 {
@@ -43,6 +49,15 @@ int C_ProtRip::getEntry(const C_Packet& packet, RipEntry& entry, int i)
     return 0;
 }
 
-int C_ProtRip::getCount(const C_Packet& packet) { return static_cast<int>(wire::loadLe(packet.data(), L::COUNT)); }
-int C_ProtRip::getCommand(const C_Packet& packet) { return static_cast<std::int32_t>(wire::loadLe(packet.data(), L::COMMAND)); }
-void C_ProtRip::setCommand(C_Packet& packet, int command) { wire::storeLe(packet.data(), L::COMMAND, static_cast<std::uint32_t>(command)); }
+int C_ProtRip::getCount(const C_Packet& packet)
+{
+    return static_cast<int>(wire::loadLe(packet.data(), L::COUNT));
+}
+int C_ProtRip::getCommand(const C_Packet& packet)
+{
+    return static_cast<std::int32_t>(wire::loadLe(packet.data(), L::COMMAND));
+}
+void C_ProtRip::setCommand(C_Packet& packet, int command)
+{
+    wire::storeLe(packet.data(), L::COMMAND, static_cast<std::uint32_t>(command));
+}

@@ -11,10 +11,14 @@ namespace {
 int flagsOfKind(int kind)
 {
     switch (kind) {
-    case BPDU_KIND_HELLO: return BPDU_FLAG_TOPOLOGY_CHANGE;
-    case BPDU_KIND_CONFIG: return BPDU_FLAG_NONE;
-    case BPDU_KIND_TCN_ACK: return BPDU_FLAG_TOPOLOGY_CHANGE_ACK;
-    default: return -1;
+    case BPDU_KIND_HELLO:
+        return BPDU_FLAG_TOPOLOGY_CHANGE;
+    case BPDU_KIND_CONFIG:
+        return BPDU_FLAG_NONE;
+    case BPDU_KIND_TCN_ACK:
+        return BPDU_FLAG_TOPOLOGY_CHANGE_ACK;
+    default:
+        return -1;
     }
 }
 
@@ -26,15 +30,14 @@ struct CostBand {
 };
 constexpr double LOG_RANGE_END = 4e6;
 constexpr CostBand COST_BANDS[] = {
-    {4e6, 1e7, 1000000000.0},      {1e7, 16e6, 997752809.0},      {16e6, 45e6, 1077632617.0},
-    {45e6, 1e8, 1779417879.0},     {1e8, 155e6, 1979353417.0},    {155e6, 622e6, 2261326912.0},
-    {622e6, 1e9, 3806761056.0},    {1e9, 1e10, 4158415842.0},
+    {4e6, 1e7, 1000000000.0},   {1e7, 16e6, 997752809.0},     {16e6, 45e6, 1077632617.0}, {45e6, 1e8, 1779417879.0},
+    {1e8, 155e6, 1979353417.0}, {155e6, 622e6, 2261326912.0}, {622e6, 1e9, 3806761056.0}, {1e9, 1e10, 4158415842.0},
 };
 constexpr int UNIT_SPEED_COST = 1000;
 constexpr double LOG_COST_SCALE = 225.0;
 constexpr double LOG_COST_BASE = 250.0;
 
-} // namespace
+}  // namespace
 
 void C_ProtStp::buildConfig(C_Packet& packet, int kind, int rootPriority, MacAddress rootMac, int rootPathCost,
                             int bridgePriority, MacAddress bridgeMac, int portId, int messageAge, int maxAge,
@@ -80,10 +83,14 @@ int C_ProtStp::classify(const C_Packet& packet)
     const int type = getType(packet);
     if (type == BPDU_TYPE_CONFIG) {
         switch (getFlags(packet)) {
-        case BPDU_FLAG_TOPOLOGY_CHANGE: return BPDU_KIND_HELLO;
-        case BPDU_FLAG_NONE: return BPDU_KIND_CONFIG;
-        case BPDU_FLAG_TOPOLOGY_CHANGE_ACK: return BPDU_KIND_TCN_ACK;
-        default: return BPDU_UNKNOWN;
+        case BPDU_FLAG_TOPOLOGY_CHANGE:
+            return BPDU_KIND_HELLO;
+        case BPDU_FLAG_NONE:
+            return BPDU_KIND_CONFIG;
+        case BPDU_FLAG_TOPOLOGY_CHANGE_ACK:
+            return BPDU_KIND_TCN_ACK;
+        default:
+            return BPDU_UNKNOWN;
         }
     }
     if (type == BPDU_TYPE_TCN)
@@ -91,8 +98,14 @@ int C_ProtStp::classify(const C_Packet& packet)
     return BPDU_UNKNOWN;
 }
 
-void C_ProtStp::copyBpdu(BpduRecord& dst, const C_Packet& src) { std::memcpy(dst.data(), src.data(), BPDU_SIZE); }
-void C_ProtStp::copyBpdu(BpduRecord& dst, const BpduRecord& src) { dst.bytes = src.bytes; }
+void C_ProtStp::copyBpdu(BpduRecord& dst, const C_Packet& src)
+{
+    std::memcpy(dst.data(), src.data(), BPDU_SIZE);
+}
+void C_ProtStp::copyBpdu(BpduRecord& dst, const BpduRecord& src)
+{
+    dst.bytes = src.bytes;
+}
 
 int C_ProtStp::pathCostFromSpeed(double speed)
 {

@@ -77,32 +77,95 @@ public:
     // Path cost of a port from the speed of its link; -1 outside the bands.
     static int pathCostFromSpeed(double speed);
 
-    template <BpduHolder H> static int getType(const H& b) { return unsignedField(b, Layout::TYPE); }
-    template <BpduHolder H> static int getFlags(const H& b) { return unsignedField(b, Layout::FLAGS); }
+    template <BpduHolder H>
+    static int getType(const H& b)
+    {
+        return unsignedField(b, Layout::TYPE);
+    }
+    template <BpduHolder H>
+    static int getFlags(const H& b)
+    {
+        return unsignedField(b, Layout::FLAGS);
+    }
     // Priorities read back unsigned (0..65535) so that the default 32768
     // compares equal to a bridge's own int32 priority.
-    template <BpduHolder H> static int getRootPriority(const H& b) { return unsignedField(b, Layout::ROOT_PRIORITY); }
-    template <BpduHolder H> static MacAddress getRootMac(const H& b) { return wire::loadMacAddress(b.data(), Layout::ROOT_MAC); }
-    template <BpduHolder H> static int getRootPathCost(const H& b) { return i32(b, Layout::ROOT_PATH_COST); }
-    template <BpduHolder H> static int getBridgePriority(const H& b) { return unsignedField(b, Layout::BRIDGE_PRIORITY); }
-    template <BpduHolder H> static MacAddress getBridgeMac(const H& b) { return wire::loadMacAddress(b.data(), Layout::BRIDGE_MAC); }
-    template <BpduHolder H> static int getPortId(const H& b) { return i16(b, Layout::PORT_ID); }
-    template <BpduHolder H> static int getMessageAge(const H& b) { return i16(b, Layout::MESSAGE_AGE); }
-    template <BpduHolder H> static int getMaxAge(const H& b) { return i16(b, Layout::MAX_AGE); }
-    template <BpduHolder H> static int getHelloTime(const H& b) { return i16(b, Layout::HELLO_TIME); }
-    template <BpduHolder H> static int getForwardDelay(const H& b) { return i16(b, Layout::FORWARD_DELAY); }
+    template <BpduHolder H>
+    static int getRootPriority(const H& b)
+    {
+        return unsignedField(b, Layout::ROOT_PRIORITY);
+    }
+    template <BpduHolder H>
+    static MacAddress getRootMac(const H& b)
+    {
+        return wire::loadMacAddress(b.data(), Layout::ROOT_MAC);
+    }
+    template <BpduHolder H>
+    static int getRootPathCost(const H& b)
+    {
+        return i32(b, Layout::ROOT_PATH_COST);
+    }
+    template <BpduHolder H>
+    static int getBridgePriority(const H& b)
+    {
+        return unsignedField(b, Layout::BRIDGE_PRIORITY);
+    }
+    template <BpduHolder H>
+    static MacAddress getBridgeMac(const H& b)
+    {
+        return wire::loadMacAddress(b.data(), Layout::BRIDGE_MAC);
+    }
+    template <BpduHolder H>
+    static int getPortId(const H& b)
+    {
+        return i16(b, Layout::PORT_ID);
+    }
+    template <BpduHolder H>
+    static int getMessageAge(const H& b)
+    {
+        return i16(b, Layout::MESSAGE_AGE);
+    }
+    template <BpduHolder H>
+    static int getMaxAge(const H& b)
+    {
+        return i16(b, Layout::MAX_AGE);
+    }
+    template <BpduHolder H>
+    static int getHelloTime(const H& b)
+    {
+        return i16(b, Layout::HELLO_TIME);
+    }
+    template <BpduHolder H>
+    static int getForwardDelay(const H& b)
+    {
+        return i16(b, Layout::FORWARD_DELAY);
+    }
 
     // Field setters of a kept record (a port's initial stored BPDU).
     static void setRootPriority(BpduRecord& r, int v) { store(r, Layout::ROOT_PRIORITY, v); }
     static void setRootMac(BpduRecord& r, MacAddress mac) { wire::storeMacAddress(r.data(), Layout::ROOT_MAC, mac); }
     static void setRootPathCost(BpduRecord& r, int v) { store(r, Layout::ROOT_PATH_COST, v); }
     static void setBridgePriority(BpduRecord& r, int v) { store(r, Layout::BRIDGE_PRIORITY, v); }
-    static void setBridgeMac(BpduRecord& r, MacAddress mac) { wire::storeMacAddress(r.data(), Layout::BRIDGE_MAC, mac); }
+    static void setBridgeMac(BpduRecord& r, MacAddress mac)
+    {
+        wire::storeMacAddress(r.data(), Layout::BRIDGE_MAC, mac);
+    }
     static void setPortId(BpduRecord& r, int v) { store(r, Layout::PORT_ID, v); }
 
 private:
-    template <BpduHolder H> static int unsignedField(const H& b, Field f) { return static_cast<int>(wire::loadLe(b.data(), f)); }
-    template <BpduHolder H> static int i16(const H& b, Field f) { return static_cast<std::int16_t>(wire::loadLe(b.data(), f)); }
-    template <BpduHolder H> static int i32(const H& b, Field f) { return static_cast<std::int32_t>(wire::loadLe(b.data(), f)); }
+    template <BpduHolder H>
+    static int unsignedField(const H& b, Field f)
+    {
+        return static_cast<int>(wire::loadLe(b.data(), f));
+    }
+    template <BpduHolder H>
+    static int i16(const H& b, Field f)
+    {
+        return static_cast<std::int16_t>(wire::loadLe(b.data(), f));
+    }
+    template <BpduHolder H>
+    static int i32(const H& b, Field f)
+    {
+        return static_cast<std::int32_t>(wire::loadLe(b.data(), f));
+    }
     static void store(BpduRecord& r, Field f, int v) { wire::storeLe(r.data(), f, static_cast<std::uint32_t>(v)); }
 };

@@ -39,7 +39,10 @@ std::string formatColumn(const char* format, double value)
 }
 }  // namespace
 
-C_PingProcess::C_PingProcess(C_Ping* initPing) : _process("PING command", &initPing->getDevice()->simulation()), ping(initPing) {}
+C_PingProcess::C_PingProcess(C_Ping* initPing)
+    : _process("PING command", &initPing->getDevice()->simulation()), ping(initPing)
+{
+}
 
 void C_PingProcess::body()
 {
@@ -47,12 +50,8 @@ void C_PingProcess::body()
 }
 
 C_Ping::C_Ping(C_Device* initDevice, C_ServiceIcmp* initIcmpService, double initTimeout, int initCount)
-    : device(initDevice),
-      timeout(initTimeout),
-      count(initCount),
-      icmpService(initIcmpService),
-      replyQueue(&initDevice->simulation(), "PING queue", -1),
-      process(std::make_unique<C_PingProcess>(this))
+    : device(initDevice), timeout(initTimeout), count(initCount), icmpService(initIcmpService),
+      replyQueue(&initDevice->simulation(), "PING queue", -1), process(std::make_unique<C_PingProcess>(this))
 {
     assert(device && icmpService && timeout > 0 && count >= 0);
     initIcmpService->setPing(this);
@@ -208,8 +207,9 @@ void C_Ping::run()
         // next command can set its target.
         if (targetIp == IP_BROADCAST) {
             releaseConsole();
-            consolePrint(" \r\n Ping request could not find host 255.255.255.255.\r\n Please check the name and try "
-                         "again.! \r\n");
+            consolePrint(
+                " \r\n Ping request could not find host 255.255.255.255.\r\n Please check the name and try "
+                "again.! \r\n");
             prompt();
             sent = 0;
             running = 0;

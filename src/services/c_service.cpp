@@ -33,8 +33,7 @@ void C_ServiceProcess::body()
 }
 
 C_Service::C_Service(C_Device* initDevice)
-    : device(initDevice),
-      facility(&initDevice->simulation(), "Service facility"),
+    : device(initDevice), facility(&initDevice->simulation(), "Service facility"),
       outgoingQueue(&initDevice->simulation(), "Service outgoing buffer", -1),
       incomingQueue(&initDevice->simulation(), "Service incomming buffer", -1)
 {

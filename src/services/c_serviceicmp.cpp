@@ -27,7 +27,8 @@ std::unique_ptr<C_Packet> buildIcmp(int type, int sequence, IpAddress src, IpAdd
 }
 }  // namespace
 
-C_ServiceIcmp::C_ServiceIcmp(C_Device* initDevice, C_Service* initIpService) : C_Service(initDevice), ipService(initIpService)
+C_ServiceIcmp::C_ServiceIcmp(C_Device* initDevice, C_Service* initIpService)
+    : C_Service(initDevice), ipService(initIpService)
 {
     assert(ipService);
     process = std::make_unique<C_ServiceProcess>("ICMP proces", this);

@@ -35,7 +35,8 @@ void C_TcpTimerProcess::body()
     tcp->runTimer();
 }
 
-C_ServiceTcp::C_ServiceTcp(C_Device* initDevice, C_Service* initIpService) : C_Service(initDevice), ipService(initIpService)
+C_ServiceTcp::C_ServiceTcp(C_Device* initDevice, C_Service* initIpService)
+    : C_Service(initDevice), ipService(initIpService)
 {
     assert(ipService);
     process = std::make_unique<C_TcpServiceProcess>("TCP service", this);
@@ -172,8 +173,8 @@ void C_ServiceTcp::routeSegment(std::unique_ptr<C_Packet> segment)
         return;
     }
     // The segment only opens the session; its payload is not used.
-    sessions[std::size_t(slot)] = std::make_unique<C_TcpSession>(
-        this, application, dstPort, srcPort, srcIp, true, C_ProtIp::getTcpSeq(*segment) & SEQUENCE_MASK);
+    sessions[std::size_t(slot)] = std::make_unique<C_TcpSession>(this, application, dstPort, srcPort, srcIp, true,
+                                                                 C_ProtIp::getTcpSeq(*segment) & SEQUENCE_MASK);
 }
 
 void C_ServiceTcp::release(int slot)

@@ -14,7 +14,8 @@ namespace {
 constexpr int PORT_MASK = 0xFFFF;
 }
 
-C_ServiceUdp::C_ServiceUdp(C_Device* initDevice, C_Service* initIpService) : C_Service(initDevice), ipService(initIpService)
+C_ServiceUdp::C_ServiceUdp(C_Device* initDevice, C_Service* initIpService)
+    : C_Service(initDevice), ipService(initIpService)
 {
     assert(ipService);
     process = std::make_unique<C_ServiceProcess>("UDP proces", this);

@@ -52,16 +52,11 @@ public:
 };
 }  // namespace
 
-C_TcpSession::C_TcpSession(C_ServiceTcp* initTcp, C_TcpAppService* initApplication, int initLocalPort, int initRemotePort,
-                           IpAddress initRemoteAddress, bool passive, int initRemoteSequence)
-    : C_Service(initTcp->getDevice()),
-      tcp(initTcp),
-      application(initApplication),
-      remoteAddress(initRemoteAddress),
-      ownSequence(standardRandom()),
-      remoteSequence(passive ? initRemoteSequence & SEQUENCE_MASK : 0),
-      acknowledgement(passive ? nextSequence(initRemoteSequence) : 0),
-      localPort(initLocalPort),
+C_TcpSession::C_TcpSession(C_ServiceTcp* initTcp, C_TcpAppService* initApplication, int initLocalPort,
+                           int initRemotePort, IpAddress initRemoteAddress, bool passive, int initRemoteSequence)
+    : C_Service(initTcp->getDevice()), tcp(initTcp), application(initApplication), remoteAddress(initRemoteAddress),
+      ownSequence(standardRandom()), remoteSequence(passive ? initRemoteSequence & SEQUENCE_MASK : 0),
+      acknowledgement(passive ? nextSequence(initRemoteSequence) : 0), localPort(initLocalPort),
       remotePort(initRemotePort)
 {
     if (C_Interface* first = device->getInterface(0)) {

@@ -391,10 +391,8 @@ TEST_F(AppDocumentTest, TypedMacsAreCheckedEverywhere)
         std::string mac;
         const char* error;
     } rows[] = {
-        {"0200c91234f", "Bad format of MAC address"},
-        {"0200c91234ffXYZ", "Bad format of MAC address"},
-        {"0200c91234fg", "Bad format of MAC address"},
-        {host.data.mac, "Existing MAC address"},
+        {"0200c91234f", "Bad format of MAC address"},  {"0200c91234ffXYZ", "Bad format of MAC address"},
+        {"0200c91234fg", "Bad format of MAC address"}, {host.data.mac, "Existing MAC address"},
         {routerMac, "Existing MAC address"},
     };
     for (const auto& row : rows) {

@@ -58,8 +58,10 @@ protected:
 // Two stations across a switch answering each other's frames for ever.
 void buildEchoPair(C_Simulator& sim, Station** a, Station** b)
 {
-    auto* sa = static_cast<Station*>(sim.adopt(std::make_unique<Station>(sim.events(), "A", MacAddress("00000000000a"))));
-    auto* sb = static_cast<Station*>(sim.adopt(std::make_unique<Station>(sim.events(), "B", MacAddress("00000000000b"))));
+    auto* sa =
+        static_cast<Station*>(sim.adopt(std::make_unique<Station>(sim.events(), "A", MacAddress("00000000000a"))));
+    auto* sb =
+        static_cast<Station*>(sim.adopt(std::make_unique<Station>(sim.events(), "B", MacAddress("00000000000b"))));
     auto* sw = static_cast<C_Switch*>(sim.adopt(std::make_unique<C_Switch>(sim.events(), "S")));
     sw->addInterfaces("0000000000ff", 2);
     sim.adopt(std::make_unique<C_Connection>(sa->getInterface(0), sw->getInterface(0)));
@@ -172,7 +174,10 @@ TEST_F(SimulationThreadTest, StopAndRestartUnderTrafficManyTimes)
         Station* b = nullptr;
         thread.start([&](C_Simulator& s) { buildEchoPair(s, &a, &b); });
         for (int i = 0; i < 20; ++i)
-            simulationPost([&] { a->send("00000000000b", 100); b->send("00000000000a", 100); });
+            simulationPost([&] {
+                a->send("00000000000b", 100);
+                b->send("00000000000a", 100);
+            });
         std::this_thread::sleep_for(microseconds(200 * (round % 5)));
         thread.stop();
         EXPECT_EQ(C_Simulator::running(), nullptr);

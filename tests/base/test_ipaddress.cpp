@@ -44,15 +44,14 @@ TEST(IpAddress, ContiguousMasksHaveNoOneBitAfterAZeroBit)
         IpAddress mask;
         bool contiguous;
     } cases[] = {
-        {{0, 0, 0, 0}, true},         {{255, 255, 255, 255}, true}, {{255, 0, 0, 0}, true},
-        {{255, 255, 240, 0}, true},   {{255, 255, 255, 252}, true}, {{128, 0, 0, 0}, true},
-        {{255, 255, 0, 255}, false},  {{255, 0, 255, 0}, false},    {{0, 0, 0, 255}, false},
+        {{0, 0, 0, 0}, true},          {{255, 255, 255, 255}, true}, {{255, 0, 0, 0}, true},
+        {{255, 255, 240, 0}, true},    {{255, 255, 255, 252}, true}, {{128, 0, 0, 0}, true},
+        {{255, 255, 0, 255}, false},   {{255, 0, 255, 0}, false},    {{0, 0, 0, 255}, false},
         {{255, 255, 255, 253}, false}, {{254, 255, 0, 0}, false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(c.mask.isContiguousMask(), c.contiguous)
-            << int(c.mask.octet(0)) << '.' << int(c.mask.octet(1)) << '.' << int(c.mask.octet(2)) << '.'
-            << int(c.mask.octet(3));
+        EXPECT_EQ(c.mask.isContiguousMask(), c.contiguous) << int(c.mask.octet(0)) << '.' << int(c.mask.octet(1)) << '.'
+                                                           << int(c.mask.octet(2)) << '.' << int(c.mask.octet(3));
 }
 
 TEST(IpAddress, IncrementSkipsBroadcastNetworkAndFirstHost)
@@ -60,10 +59,8 @@ TEST(IpAddress, IncrementSkipsBroadcastNetworkAndFirstHost)
     const struct {
         IpAddress from, to;
     } cases[] = {
-        {{192, 168, 1, 50}, {192, 168, 1, 51}},
-        {{192, 168, 1, 253}, {192, 168, 1, 254}},
-        {{192, 168, 1, 254}, {192, 168, 2, 2}},
-        {{10, 0, 254, 254}, {10, 1, 2, 2}},
+        {{192, 168, 1, 50}, {192, 168, 1, 51}}, {{192, 168, 1, 253}, {192, 168, 1, 254}},
+        {{192, 168, 1, 254}, {192, 168, 2, 2}}, {{10, 0, 254, 254}, {10, 1, 2, 2}},
         {{10, 254, 254, 254}, {11, 2, 2, 2}},
     };
     for (const auto& c : cases) {

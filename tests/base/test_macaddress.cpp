@@ -87,7 +87,7 @@ TEST(MacAddress, GroupBitIsTheLowBitOfTheFirstOctet)
         bool group;
     };
     const Case cases[] = {
-        {"ffffffffffff", true}, {"0180c2000000", true}, {"010000000000", true},
+        {"ffffffffffff", true},  {"0180c2000000", true},  {"010000000000", true},
         {"000000000000", false}, {"fe0000000000", false}, {"00000000ffff", false},
     };
     for (const Case& c : cases)

@@ -57,7 +57,8 @@ inline bool readOptions(const std::vector<std::uint8_t>& body, std::size_t at, B
             return true;
         if (at + length > body.size())
             return false;
-        b.options.emplace(code, std::string(body.begin() + std::ptrdiff_t(at), body.begin() + std::ptrdiff_t(at + length)));
+        b.options.emplace(code,
+                          std::string(body.begin() + std::ptrdiff_t(at), body.begin() + std::ptrdiff_t(at + length)));
         at += (length + 3u) & ~3u;
     }
     return false;

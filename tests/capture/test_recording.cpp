@@ -26,7 +26,10 @@ constexpr MacAddress MAC_A = "0a000000000a", MAC_B = "0a000000000b";
 constexpr std::uint32_t EPB = pcapng::ENHANCED_PACKET;
 constexpr std::uint16_t OPT_COMMENT = 1, SHB_USERAPPL = 4, IF_NAME = 2, IF_TSRESOL = 9, EPB_FLAGS = 2;
 
-std::string flags(std::uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); }
+std::string flags(std::uint32_t v)
+{
+    return std::string(reinterpret_cast<const char*>(&v), 4);
+}
 
 class RecordingTest : public ::testing::Test {
 protected:
@@ -244,10 +247,7 @@ struct TestFollower : C_FrameFollower {
     void framePut(C_Connection& c, int direction, const C_Packet&) override { note(c, 'P', direction); }
     void frameCarried(C_Connection& c, int direction, const C_Packet&) override { note(c, 'C', direction); }
     void cableGone(C_Connection& c) override { note(c, 'G', -1); }
-    void note(const C_Connection& c, char what, int direction)
-    {
-        events.push_back({&c, what, direction, bench.now()});
-    }
+    void note(const C_Connection& c, char what, int direction) { events.push_back({&c, what, direction, bench.now()}); }
     struct Event {
         const C_Connection* cable;
         char what;

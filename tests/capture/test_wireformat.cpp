@@ -49,7 +49,10 @@ std::string hex(const Bytes& b)
 // a buffer pre-filled with 0xA5 so that a byte read from a reserved field
 // shows up.
 using Frame = std::unique_ptr<C_Packet>;
-Frame payload(const Bytes& bytes = {}) { return Frame(filledPacket(bytes)); }
+Frame payload(const Bytes& bytes = {})
+{
+    return Frame(filledPacket(bytes));
+}
 Frame ethernet(Frame p, MacAddress dst, MacAddress src, int type)
 {
     EXPECT_TRUE(C_ProtEthernet::encapsulate(*p, dst, src, type));
@@ -141,7 +144,10 @@ struct Golden {
     std::function<Frame()> model;
     const char* wire;  // hex
 };
-void PrintTo(const Golden& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Golden& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class WireGolden : public testing::TestWithParam<Golden> {};
 
@@ -154,83 +160,86 @@ TEST_P(WireGolden, TranslatesToStandardBytes)
 
 // Golden frames (Ethernet II unless noted; every frame padded to 60 bytes).
 const Golden GOLDENS[] = {
-        Golden{"ArpRequest", [] { return arp(ARP_REQUEST, MAC_A, IP_A, MAC_BROADCAST, IP_B, MAC_BROADCAST); },
-               "ffffffffffff0a0000000001080600010800060400010a00000000010a000001ffffffffffff0a0000020000000000000000"
-                   "00000000000000000000"},
-        Golden{"ArpReply", [] { return arp(ARP_REPLY, MAC_B, IP_B, MAC_A, IP_A, MAC_A); },
-               "0a00000000010a0000000002080600010800060400020a00000000020a0000020a00000000010a0000010000000000000000"
-                   "00000000000000000000"},
-        Golden{"IcmpEchoRequest", [] { return icmp(ICMP_ECHO_REQUEST, 1, IP_A, IP_B, 127, MAC_B, MAC_A); },
-               "0a00000000020a000000000108004500001c000000007f0127df0a0000010a0000020800f7fe000000010000000000000000"
-                   "00000000000000000000"},
-        Golden{"IcmpEchoReply", [] { return icmp(ICMP_ECHO_REPLY, 1, IP_B, IP_A, 127, MAC_A, MAC_B); },
-               "0a00000000010a000000000208004500001c000000007f0127df0a0000020a0000010000fffe000000010000000000000000"
-                   "00000000000000000000"},
-        Golden{"IcmpUnreachable", [] { return icmp(ICMP_DESTINATION_UNREACHABLE, 0, IP_B, IP_A, 64, MAC_A, MAC_B); },
-               "0a00000000010a000000000208004500001c00000000400166df0a0000020a0000010300fcff000000000000000000000000"
-                   "00000000000000000000"},
-        Golden{"IcmpTimeExceeded", [] { return icmp(ICMP_TIME_EXCEEDED, 0, IP_B, IP_A, 64, MAC_A, MAC_B); },
-               "0a00000000010a000000000208004500001c00000000400166df0a0000020a0000010b00f4ff000000000000000000000000"
-                   "00000000000000000000"},
-        // a payload of no known service stays raw
-        Golden{"UdpRaw", [] { return udp(payload({'a', 'b', 'c'}), 1234, 5678, IP_A, IP_B, MAC_B, MAC_A); },
-               "0a00000000020a000000000108004500001f000000007f1127cc0a0000010a00000204d2162e000b0c736162630000000000"
-                   "00000000000000000000"},
-        // RIPv1 response on UDP 520, two entries
-        Golden{"Rip", [] { return rip(); },
-               "ffffffffffff0a0000000001080045000048000000007f1131a50a000001ffffffff02080208003423c50201000000020000"
-                   "c0a80100000000000000000000000000000200000a000000000000000000000000000003"},
-        Golden{"TcpSyn", [] { return tcp(payload(), 1080, 80, 0x1234, 0, 1, IP_A, IP_B, MAC_B, MAC_A); },
-               "0a00000000020a000000000108004500002800000000800626ce0a0000010a00000204380050000012340000000050022000"
-                   "65240000000000000000"},
-        // sequence 0xFFFF stays 16-bit; close is FIN+ACK
-        Golden{"TcpClose", [] { return tcp(payload(), 1080, 80, 0xFFFF, 7, 18, IP_A, IP_B, MAC_B, MAC_A); },
-               "0a00000000020a000000000108004500002800000000800626ce0a0000010a000002043800500000ffff0000000750112000"
-                   "77420000000000000000"},
-        Golden{"HttpRequest", [] { return http("/index.html", "", 0, false); },
-               "0a00000000020a000000000108004500004400000000800626b20a0000010a00000204380050000000050000000950182000"
-                   "b55c0000474554202f696e6465782e68746d6c20485454502f312e300d0a0d0a"},
-        Golden{"HttpAnswer", [] { return http("/index.html", "Hi", 1, true); },
-               "0a00000000010a0000000002080045000069000000008006268d0a0000020a000001005004380000000a0000000650182000"
-                   "d7630000485454502f312e3020323030204f4b0d0a436f6e74656e742d547970653a20746578742f68746d6c0d0a436f6e74"
-                   "656e742d4c656e6774683a20320d0a0d0a4869"},
-        Golden{"HttpNotFound", [] { return http("/missing.html", "", 0, true); },
-               "0a00000000010a000000000208004500005500000000800626a10a0000020a000001005004380000000a0000000650182000"
-                   "58bb0000485454502f312e3020343034204e6f7420466f756e640d0a436f6e74656e742d4c656e6774683a20300d0a0d0a"},
-        Golden{"DnsQuery", [] { return dns("www.kelvaran.sk", IpAddress(), 0, false); },
-               "0a00000000020a000000000108004500003d000000007f1127ae0a0000010a0000020036003500292e9a069d010000010000"
-                   "0000000003777777086b656c766172616e02736b0000010001"},
-        Golden{"DnsAnswer", [] { return dns("www.kelvaran.sk", IpAddress(192, 168, 1, 5), 1, true); },
-               "0a00000000010a000000000208004500004d000000007f11279e0a0000020a000001003500360039ed76069d818000010001"
-                   "0000000003777777086b656c766172616e02736b0000010001c00c00010001000000000004c0a80105"},
-        Golden{"DnsNameError", [] { return dns("www.kelvaran.sk", IpAddress(), 0, true); },
-               "0a00000000010a000000000208004500003d000000007f1127ae0a0000020a000001003500360029ae16069d818300010000"
-                   "0000000003777777086b656c766172616e02736b0000010001"},
-        // BOOTP request 68 -> 67, padded to 300 bytes
-        Golden{"DhcpDiscover", [] { return dhcpRequest(); },
-               "ffffffffffff0a000000000108004500014800000000401179a600000000ffffffff0044004301347e160101060000000001"
-                   "00008000000000000000000000000000000000000a0000000001000000000000000000000000000000000000000000000000"
-                   "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
-                   "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
-                   "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
-                   "0000000000000000000000000000000000000000000000000000000063825363350101ff0000000000000000000000000000"
-                   "000000000000000000000000000000000000000000000000000000000000000000000000000000000000"},
-        // BOOTP reply 67 -> 68: yiaddr, mask, router, two DNS servers
-        Golden{"DhcpOffer", [] { return dhcpAnswer(); },
-               "0a00000000010a000000000208004500014800000000401179a600000000ffffffff004300440134419f0201060000000001"
-                   "0000800000000000c0a8013200000000000000000a0000000001000000000000000000000000000000000000000000000000"
-                   "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
-                   "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
-                   "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
-                   "00000000000000000000000000000000000000000000000000000000638253633501020104ffffff000304c0a801010608c0"
-                   "a8010508080808ff00000000000000000000000000000000000000000000000000000000000000000000"},
-        // 802.3/LLC, times in 1/256 s
-        Golden{"BpduConfig", [] { return bpdu(false); },
-               "0180c20000000a00000000020026424203000000000180000a00000000010000001380010a00000000020000000014000200"
-                   "0f000000000000000000"},
-        Golden{"BpduTcn", [] { return bpdu(true); },
-               "0180c20000000a00000000020007424203000000800000000000000000000000000000000000000000000000000000000000"
-                   "00000000000000000000"}};
+    Golden{"ArpRequest", [] { return arp(ARP_REQUEST, MAC_A, IP_A, MAC_BROADCAST, IP_B, MAC_BROADCAST); },
+           "ffffffffffff0a0000000001080600010800060400010a00000000010a000001ffffffffffff0a0000020000000000000000"
+           "00000000000000000000"},
+    Golden{"ArpReply", [] { return arp(ARP_REPLY, MAC_B, IP_B, MAC_A, IP_A, MAC_A); },
+           "0a00000000010a0000000002080600010800060400020a00000000020a0000020a00000000010a0000010000000000000000"
+           "00000000000000000000"},
+    Golden{"IcmpEchoRequest", [] { return icmp(ICMP_ECHO_REQUEST, 1, IP_A, IP_B, 127, MAC_B, MAC_A); },
+           "0a00000000020a000000000108004500001c000000007f0127df0a0000010a0000020800f7fe000000010000000000000000"
+           "00000000000000000000"},
+    Golden{"IcmpEchoReply", [] { return icmp(ICMP_ECHO_REPLY, 1, IP_B, IP_A, 127, MAC_A, MAC_B); },
+           "0a00000000010a000000000208004500001c000000007f0127df0a0000020a0000010000fffe000000010000000000000000"
+           "00000000000000000000"},
+    Golden{"IcmpUnreachable", [] { return icmp(ICMP_DESTINATION_UNREACHABLE, 0, IP_B, IP_A, 64, MAC_A, MAC_B); },
+           "0a00000000010a000000000208004500001c00000000400166df0a0000020a0000010300fcff000000000000000000000000"
+           "00000000000000000000"},
+    Golden{"IcmpTimeExceeded", [] { return icmp(ICMP_TIME_EXCEEDED, 0, IP_B, IP_A, 64, MAC_A, MAC_B); },
+           "0a00000000010a000000000208004500001c00000000400166df0a0000020a0000010b00f4ff000000000000000000000000"
+           "00000000000000000000"},
+    // a payload of no known service stays raw
+    Golden{"UdpRaw",
+           [] {
+               return udp(payload({'a', 'b', 'c'}), 1234, 5678, IP_A, IP_B, MAC_B, MAC_A);
+           },
+           "0a00000000020a000000000108004500001f000000007f1127cc0a0000010a00000204d2162e000b0c736162630000000000"
+           "00000000000000000000"},
+    // RIPv1 response on UDP 520, two entries
+    Golden{"Rip", [] { return rip(); },
+           "ffffffffffff0a0000000001080045000048000000007f1131a50a000001ffffffff02080208003423c50201000000020000"
+           "c0a80100000000000000000000000000000200000a000000000000000000000000000003"},
+    Golden{"TcpSyn", [] { return tcp(payload(), 1080, 80, 0x1234, 0, 1, IP_A, IP_B, MAC_B, MAC_A); },
+           "0a00000000020a000000000108004500002800000000800626ce0a0000010a00000204380050000012340000000050022000"
+           "65240000000000000000"},
+    // sequence 0xFFFF stays 16-bit; close is FIN+ACK
+    Golden{"TcpClose", [] { return tcp(payload(), 1080, 80, 0xFFFF, 7, 18, IP_A, IP_B, MAC_B, MAC_A); },
+           "0a00000000020a000000000108004500002800000000800626ce0a0000010a000002043800500000ffff0000000750112000"
+           "77420000000000000000"},
+    Golden{"HttpRequest", [] { return http("/index.html", "", 0, false); },
+           "0a00000000020a000000000108004500004400000000800626b20a0000010a00000204380050000000050000000950182000"
+           "b55c0000474554202f696e6465782e68746d6c20485454502f312e300d0a0d0a"},
+    Golden{"HttpAnswer", [] { return http("/index.html", "Hi", 1, true); },
+           "0a00000000010a0000000002080045000069000000008006268d0a0000020a000001005004380000000a0000000650182000"
+           "d7630000485454502f312e3020323030204f4b0d0a436f6e74656e742d547970653a20746578742f68746d6c0d0a436f6e74"
+           "656e742d4c656e6774683a20320d0a0d0a4869"},
+    Golden{"HttpNotFound", [] { return http("/missing.html", "", 0, true); },
+           "0a00000000010a000000000208004500005500000000800626a10a0000020a000001005004380000000a0000000650182000"
+           "58bb0000485454502f312e3020343034204e6f7420466f756e640d0a436f6e74656e742d4c656e6774683a20300d0a0d0a"},
+    Golden{"DnsQuery", [] { return dns("www.kelvaran.sk", IpAddress(), 0, false); },
+           "0a00000000020a000000000108004500003d000000007f1127ae0a0000010a0000020036003500292e9a069d010000010000"
+           "0000000003777777086b656c766172616e02736b0000010001"},
+    Golden{"DnsAnswer", [] { return dns("www.kelvaran.sk", IpAddress(192, 168, 1, 5), 1, true); },
+           "0a00000000010a000000000208004500004d000000007f11279e0a0000020a000001003500360039ed76069d818000010001"
+           "0000000003777777086b656c766172616e02736b0000010001c00c00010001000000000004c0a80105"},
+    Golden{"DnsNameError", [] { return dns("www.kelvaran.sk", IpAddress(), 0, true); },
+           "0a00000000010a000000000208004500003d000000007f1127ae0a0000020a000001003500360029ae16069d818300010000"
+           "0000000003777777086b656c766172616e02736b0000010001"},
+    // BOOTP request 68 -> 67, padded to 300 bytes
+    Golden{"DhcpDiscover", [] { return dhcpRequest(); },
+           "ffffffffffff0a000000000108004500014800000000401179a600000000ffffffff0044004301347e160101060000000001"
+           "00008000000000000000000000000000000000000a0000000001000000000000000000000000000000000000000000000000"
+           "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+           "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+           "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+           "0000000000000000000000000000000000000000000000000000000063825363350101ff0000000000000000000000000000"
+           "000000000000000000000000000000000000000000000000000000000000000000000000000000000000"},
+    // BOOTP reply 67 -> 68: yiaddr, mask, router, two DNS servers
+    Golden{"DhcpOffer", [] { return dhcpAnswer(); },
+           "0a00000000010a000000000208004500014800000000401179a600000000ffffffff004300440134419f0201060000000001"
+           "0000800000000000c0a8013200000000000000000a0000000001000000000000000000000000000000000000000000000000"
+           "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+           "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+           "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+           "00000000000000000000000000000000000000000000000000000000638253633501020104ffffff000304c0a801010608c0"
+           "a8010508080808ff00000000000000000000000000000000000000000000000000000000000000000000"},
+    // 802.3/LLC, times in 1/256 s
+    Golden{"BpduConfig", [] { return bpdu(false); },
+           "0180c20000000a00000000020026424203000000000180000a00000000010000001380010a00000000020000000014000200"
+           "0f000000000000000000"},
+    Golden{"BpduTcn", [] { return bpdu(true); },
+           "0180c20000000a00000000020007424203000000800000000000000000000000000000000000000000000000000000000000"
+           "00000000000000000000"}};
 INSTANTIATE_TEST_SUITE_P(Protocols, WireGolden, testing::ValuesIn(GOLDENS),
                          [](const auto& row) { return std::string(row.param.name); });
 
@@ -264,7 +273,10 @@ struct Raw {
     int wireType;
     bool wholeFrame;  // the whole model frame is the payload, else what follows its header
 };
-void PrintTo(const Raw& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Raw& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class WireRaw : public testing::TestWithParam<Raw> {};
 
@@ -288,24 +300,41 @@ TEST_P(WireRaw, KeepsTheFrameAsRawBytes)
 
 INSTANTIATE_TEST_SUITE_P(
     Fallbacks, WireRaw,
-    testing::Values(
-        Raw{"UnknownTypeKeepsItsOwn", [] { return ethernet(payload({1, 2, 3}), MAC_B, MAC_A, 0x9000); }, 0x9000, false},
-        Raw{"TypeBelowEthernetRangeIsRaw", [] { return ethernet(payload({1, 2, 3}), MAC_B, MAC_A, 0x0010); },
-            WIRE_ETHERTYPE_RAW, true},
-        Raw{"UndecodableDhcpIsRaw", [] { return ethernet(payload({0xFF, 0xFF, 0xFF, 0x7F}), MAC_B, MAC_A, ETHERTYPE_DHCP_REQUEST); },
-            WIRE_ETHERTYPE_RAW, true},
-        Raw{"UnknownIcmpTypeIsRaw", [] { return icmp(5, 0, IP_A, IP_B, 127, MAC_B, MAC_A); }, WIRE_ETHERTYPE_RAW, true},
-        Raw{"UnknownBpduKindIsRaw",
-            [] {
-                Frame p = payload();
-                C_ProtStp::buildConfig(*p, BPDU_KIND_HELLO, 1, MAC_A, 0, 1, MAC_A, 0, 0, 20, 2, 15);
-                p->data()[C_ProtStp::Layout::FLAGS.offset] = 0x40;
-                return ethernet(std::move(p), MAC_B, MAC_A, ETHERTYPE_STP);
-            },
-            WIRE_ETHERTYPE_RAW, true},
-        Raw{"TruncatedArpIsRaw", [] { return ethernet(payload({1, 0, 0, 0}), MAC_B, MAC_A, ETHERTYPE_ARP); },
-            WIRE_ETHERTYPE_RAW, true},
-        Raw{"ShorterThanTheHeaderIsRaw", [] { return payload({1, 2, 3, 4, 5}); }, WIRE_ETHERTYPE_RAW, true}),
+    testing::Values(Raw{"UnknownTypeKeepsItsOwn",
+                        [] {
+                            return ethernet(payload({1, 2, 3}), MAC_B, MAC_A, 0x9000);
+                        },
+                        0x9000, false},
+                    Raw{"TypeBelowEthernetRangeIsRaw",
+                        [] {
+                            return ethernet(payload({1, 2, 3}), MAC_B, MAC_A, 0x0010);
+                        },
+                        WIRE_ETHERTYPE_RAW, true},
+                    Raw{"UndecodableDhcpIsRaw",
+                        [] {
+                            return ethernet(payload({0xFF, 0xFF, 0xFF, 0x7F}), MAC_B, MAC_A, ETHERTYPE_DHCP_REQUEST);
+                        },
+                        WIRE_ETHERTYPE_RAW, true},
+                    Raw{"UnknownIcmpTypeIsRaw", [] { return icmp(5, 0, IP_A, IP_B, 127, MAC_B, MAC_A); },
+                        WIRE_ETHERTYPE_RAW, true},
+                    Raw{"UnknownBpduKindIsRaw",
+                        [] {
+                            Frame p = payload();
+                            C_ProtStp::buildConfig(*p, BPDU_KIND_HELLO, 1, MAC_A, 0, 1, MAC_A, 0, 0, 20, 2, 15);
+                            p->data()[C_ProtStp::Layout::FLAGS.offset] = 0x40;
+                            return ethernet(std::move(p), MAC_B, MAC_A, ETHERTYPE_STP);
+                        },
+                        WIRE_ETHERTYPE_RAW, true},
+                    Raw{"TruncatedArpIsRaw",
+                        [] {
+                            return ethernet(payload({1, 0, 0, 0}), MAC_B, MAC_A, ETHERTYPE_ARP);
+                        },
+                        WIRE_ETHERTYPE_RAW, true},
+                    Raw{"ShorterThanTheHeaderIsRaw",
+                        [] {
+                            return payload({1, 2, 3, 4, 5});
+                        },
+                        WIRE_ETHERTYPE_RAW, true}),
     [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

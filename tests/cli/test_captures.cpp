@@ -39,10 +39,12 @@ std::string output(const std::string& command, int* status = nullptr)
     return text;
 }
 
-bool haveTshark() { return std::system("command -v tshark > /dev/null 2>&1") == 0; }
+bool haveTshark()
+{
+    return std::system("command -v tshark > /dev/null 2>&1") == 0;
+}
 
-const std::string CHECKSUMS =
-    " -o ip.check_checksum:TRUE -o udp.check_checksum:TRUE -o tcp.check_checksum:TRUE";
+const std::string CHECKSUMS = " -o ip.check_checksum:TRUE -o udp.check_checksum:TRUE -o tcp.check_checksum:TRUE";
 
 // One line per frame: the requested fields, tab-separated.
 std::vector<std::string> fields(const std::string& file, const std::string& filter, const std::string& names)
@@ -99,9 +101,10 @@ protected:
         out << "capture all stop\n";
         out.close();
         int status = 0;
-        const std::string log = output("cd '" KELVARAN_SOURCE_DIR "' && '" KELVARAN_CLI_PATH
-                                       "' --speed max --script '" + script.string() + "' 2>&1",
-                                       &status);
+        const std::string log =
+            output("cd '" KELVARAN_SOURCE_DIR "' && '" KELVARAN_CLI_PATH "' --speed max --script '" + script.string() +
+                       "' 2>&1",
+                   &status);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
         EXPECT_NE(log.find("frames written to " + capture), std::string::npos) << log;
         return capture;
@@ -186,8 +189,7 @@ TEST_F(LabCaptureTest, WebShowsTheDhcpOfferDnsAndHttp)
     const auto offers = fields(f, "dhcp.option.dhcp == 2", "dhcp.ip.your dhcp.option.subnet_mask dhcp.option.router");
     ASSERT_FALSE(offers.empty());
     EXPECT_EQ(offers.front(), "192.168.1.50\t255.255.255.0\t192.168.1.100");
-    EXPECT_TRUE(contains(fields(f, "dns.flags.response == 1", "dns.qry.name dns.a"),
-                         "www.kelvaran.sk\t192.168.1.5"));
+    EXPECT_TRUE(contains(fields(f, "dns.flags.response == 1", "dns.qry.name dns.a"), "www.kelvaran.sk\t192.168.1.5"));
     EXPECT_FALSE(fields(f, "http.request.uri == \"/index.html\"", "http.request.method").empty());
     EXPECT_FALSE(fields(f, "http.response.code == 200", "http.content_length").empty());
     EXPECT_FALSE(fields(f, "tcp.flags.syn == 1 && tcp.flags.ack == 1", "tcp.srcport").empty());

@@ -40,7 +40,8 @@ protected:
 
 TEST_F(CliTest, BuildsAndListsATopology)
 {
-    EXPECT_EQ(run({"add switch", "add hub 10 20", "# a comment", "", "connect Switch_1 Hub_2", "connect Hub_2 Switch_1"}),
+    EXPECT_EQ(run({"add switch", "add hub 10 20", "# a comment", "", "connect Switch_1 Hub_2",
+                   "connect Hub_2 Switch_1"}),
               "Switch_1\nHub_2\nSwitch_1:0 Hub_2:0\nHub_2:1 Switch_1:1\n");
     const std::string devices = run({"devices"});
     EXPECT_NE(devices.find("1 switch Switch_1 "), std::string::npos);
@@ -161,8 +162,7 @@ TEST_F(CliTest, NumberArgumentsOutsideTheirRangeAreRefused)
         {"connect Router_4:-1 Switch_2", "error: IF must be a whole number from 0 to 65535\n"},
         {"host Host_3 - - 10.0.0.5 255.0.0.0 10.0.0.1 64", "error: FLAGS must be a whole number from 0 to 63\n"},
         {"host Host_3 - - 10.0.0.5 255.0.0.0 10.0.0.1 1.5", "error: FLAGS must be a whole number from 0 to 63\n"},
-        {"route Router_4 10.0.0.0 255.0.0.0 10.0.0.1 1e10",
-         "error: IFINDEX must be a whole number from 0 to 65535\n"},
+        {"route Router_4 10.0.0.0 255.0.0.0 10.0.0.1 1e10", "error: IFINDEX must be a whole number from 0 to 65535\n"},
         {"sniffer Switch_1 Switch_2 show 0", "error: I must be a whole number from 1 to 2147483647\n"},
     };
     for (const auto& row : rows)
@@ -238,8 +238,15 @@ TEST_F(CliTest, DeletingElementsAndCables)
 
 TEST(CliSpeedTest, AScriptGivesTheSameLogAtEverySpeed)
 {
-    const char* script[] = {"add host",  "add host", "add switch", "connect Host_1 Switch_3", "connect Host_2 Switch_3",
-                            "console Host_1", "enter ping 192.168.1.2", "idle", "log"};
+    const char* script[] = {"add host",
+                            "add host",
+                            "add switch",
+                            "connect Host_1 Switch_3",
+                            "connect Host_2 Switch_3",
+                            "console Host_1",
+                            "enter ping 192.168.1.2",
+                            "idle",
+                            "log"};
     std::string logs[2];
     const double speeds[2] = {Pacer::MAX_SPEED, 40.0};
     for (int i = 0; i < 2; ++i) {
@@ -404,12 +411,24 @@ TEST_F(CliTest, HostWithoutAGatewayGetsUnreachableAtOnce)
 // clients have their own gateway 192.168.1.100 and take their leases in turn.
 std::vector<const char*> leaseLab(const char* dhcpLine)
 {
-    return {"add host", "add host", "add host", "add host", "add switch", "connect Host_1 Switch_5",
-            "connect Host_2 Switch_5", "connect Host_3 Switch_5", "connect Host_4 Switch_5",
-            "host Host_1 Server - 192.168.1.1 255.255.255.0 0.0.0.0 2", "wait 1", dhcpLine,
-            "host Host_2 - - 192.168.1.12 255.255.255.0 192.168.1.100 1", "wait 1",
-            "host Host_3 - - 192.168.1.13 255.255.255.0 192.168.1.100 1", "wait 1",
-            "host Host_4 - - 192.168.1.14 255.255.255.0 192.168.1.100 1", "wait 1"};
+    return {"add host",
+            "add host",
+            "add host",
+            "add host",
+            "add switch",
+            "connect Host_1 Switch_5",
+            "connect Host_2 Switch_5",
+            "connect Host_3 Switch_5",
+            "connect Host_4 Switch_5",
+            "host Host_1 Server - 192.168.1.1 255.255.255.0 0.0.0.0 2",
+            "wait 1",
+            dhcpLine,
+            "host Host_2 - - 192.168.1.12 255.255.255.0 192.168.1.100 1",
+            "wait 1",
+            "host Host_3 - - 192.168.1.13 255.255.255.0 192.168.1.100 1",
+            "wait 1",
+            "host Host_4 - - 192.168.1.14 255.255.255.0 192.168.1.100 1",
+            "wait 1"};
 }
 
 std::string runAll(C_Cli& cli, std::ostringstream& out, const std::vector<const char*>& lines)
@@ -490,7 +509,10 @@ struct LiveCase {
     const char* console;
     const char* target;
 };
-void PrintTo(const LiveCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LiveCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class CliLiveChange : public CliTest, public ::testing::WithParamInterface<LiveCase> {};
 
@@ -580,7 +602,9 @@ TEST_F(CliTest, MovesElementsAndChangesARouterInterface)
     run({"add host 100 100", "add router 300 300", "interface Router_2 new 10.0.0.1 255.0.0.0", "move Host_1 -40 620"});
     const std::string mac = "00a0c9abcdef";
     EXPECT_EQ(run({("interface Router_2 0 " + mac + " 172.16.0.1 255.255.0.0").c_str()}), "");
-    EXPECT_EQ(run({"interface Router_2 3 " "00a0c9123456 1.2.3.4 255.0.0.0"}), "error: Router_2 has no interface 3\n");
+    EXPECT_EQ(run({"interface Router_2 3 "
+                   "00a0c9123456 1.2.3.4 255.0.0.0"}),
+              "error: Router_2 has no interface 3\n");
     EXPECT_EQ(run({"move Nobody 1 2"}), "error: no element named Nobody\n");
     const std::string devices = run({"devices"});
     EXPECT_NE(devices.find("0:172.16.0.1/255.255.0.0/" + mac), std::string::npos) << devices;

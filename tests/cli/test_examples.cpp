@@ -31,7 +31,8 @@ TEST(ExamplesTest, EveryLabScriptSucceeds)
             continue;
         ++scripts;
         const std::string command = "cd '" KELVARAN_SOURCE_DIR "' && '" KELVARAN_CLI_PATH
-                                    "' --speed max --script 'examples/" + name + "' > /dev/null 2>&1";
+                                    "' --speed max --script 'examples/" +
+                                    name + "' > /dev/null 2>&1";
         const int status = std::system(command.c_str());
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name;
     }

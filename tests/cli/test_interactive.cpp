@@ -158,7 +158,8 @@ TEST(PipedCliTest, HelpListsEveryCommandOnStandardOutput)
     EXPECT_EQ(status, 0);
     const auto [fromCommand, commandStatus] = runCli("--speed max", "help\\n");
     EXPECT_EQ(fromCommand, text);
-    for (const char* name : {"add", "connect", "new", "open", "save", "wait", "idle", "pause", "resume", "help", "quit"})
+    for (const char* name :
+         {"add", "connect", "new", "open", "save", "wait", "idle", "pause", "resume", "help", "quit"})
         EXPECT_NE(text.find("\n  " + std::string(name) + " "), std::string::npos) << name;
 }
 

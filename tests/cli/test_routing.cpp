@@ -96,7 +96,10 @@ struct Deletion {
     const char* survivor;
     const char* lostNetwork;
 };
-void PrintTo(const Deletion& d, std::ostream* os) { *os << d.router; }
+void PrintTo(const Deletion& d, std::ostream* os)
+{
+    *os << d.router;
+}
 
 class RipLabDeletion : public RoutingScript, public ::testing::WithParamInterface<Deletion> {};
 
@@ -126,18 +129,17 @@ INSTANTIATE_TEST_SUITE_P(Lab, RipLabDeletion,
 // link between the routers is 192.168.12.0/24.
 TEST_F(RoutingScript, StaticRoutesOfEveryForm)
 {
-    run({"add host", "add host", "add router", "add router",
-         "host Host_1 - - 192.168.1.10 255.255.255.0 192.168.1.1 0",
-         "host Host_2 - - 192.168.3.10 255.255.255.0 192.168.3.1 0",
-         "interface Router_3 new 192.168.1.1 255.255.255.0", "interface Router_3 new 192.168.12.1 255.255.255.0",
-         "interface Router_4 new 192.168.12.2 255.255.255.0", "interface Router_4 new 192.168.3.1 255.255.255.0",
-         "connect Host_1 Router_3:0", "connect Router_4:1 Host_2", "wait 2"});
+    run({"add host", "add host", "add router", "add router", "host Host_1 - - 192.168.1.10 255.255.255.0 192.168.1.1 0",
+         "host Host_2 - - 192.168.3.10 255.255.255.0 192.168.3.1 0", "interface Router_3 new 192.168.1.1 255.255.255.0",
+         "interface Router_3 new 192.168.12.1 255.255.255.0", "interface Router_4 new 192.168.12.2 255.255.255.0",
+         "interface Router_4 new 192.168.3.1 255.255.255.0", "connect Host_1 Router_3:0", "connect Router_4:1 Host_2",
+         "wait 2"});
     // Typed before the routers are cabled to each other: kept, and working
     // once the cable is there.
-    configure("Router_3", {"interface ethernet 0", "no shutdown", "exit", "interface ethernet 1", "no shutdown",
-                           "exit", "ip route 192.168.3.0 255.255.255.0 192.168.12.2"});
-    configure("Router_4", {"interface ethernet 0", "no shutdown", "exit", "interface ethernet 1", "no shutdown",
-                           "exit", "ip route 0.0.0.0 0.0.0.0 192.168.12.1"});
+    configure("Router_3", {"interface ethernet 0", "no shutdown", "exit", "interface ethernet 1", "no shutdown", "exit",
+                           "ip route 192.168.3.0 255.255.255.0 192.168.12.2"});
+    configure("Router_4", {"interface ethernet 0", "no shutdown", "exit", "interface ethernet 1", "no shutdown", "exit",
+                           "ip route 0.0.0.0 0.0.0.0 192.168.12.1"});
     EXPECT_NE(shown("Router_3", "show running-config").find("ip route 192.168.3.0 255.255.255.0 192.168.12.2"),
               std::string::npos);
     EXPECT_FALSE(pings("Host_1", "192.168.3.10"));
@@ -151,8 +153,7 @@ TEST_F(RoutingScript, StaticRoutesOfEveryForm)
     // proxy ARP answers for the destination.
     configure("Router_3", {"no ip route 192.168.3.0 255.255.255.0 192.168.12.2",
                            "ip route 192.168.3.0 255.255.255.0 ethernet 1 5"});
-    EXPECT_NE(shown("Router_3", "show ip route")
-                  .find("S  192.168.3.0\t /24 [5/1] is directly connected, ethernet1"),
+    EXPECT_NE(shown("Router_3", "show ip route").find("S  192.168.3.0\t /24 [5/1] is directly connected, ethernet1"),
               std::string::npos);
     EXPECT_TRUE(pings("Host_1", "192.168.3.10"));
     const std::string config = shown("Router_3", "show running-config");
@@ -170,8 +171,7 @@ TEST_F(RoutingScript, StaticRoutesOfEveryForm)
          "error: % Invalid next hope address, no local port included in such subnet\n"},
         {"route Router_3 10.0.0.0 255.0.255.0 192.168.12.2 1", "error: the mask is not contiguous: 255.0.255.0\n"},
         {"interface Router_3 new 10.0.0.1 255.255.0.255", "error: the mask is not contiguous: 255.255.0.255\n"},
-        {"host Host_1 - - 192.168.1.10 255.0.255.0 192.168.1.1 0",
-         "error: the mask is not contiguous: 255.0.255.0\n"},
+        {"host Host_1 - - 192.168.1.10 255.0.255.0 192.168.1.1 0", "error: the mask is not contiguous: 255.0.255.0\n"},
         {"dhcp Host_1 192.168.1.50 255.255.0.255 192.168.1.1 192.168.1.1",
          "error: the mask is not contiguous: 255.255.0.255\n"},
     };

@@ -17,8 +17,8 @@
 
 namespace {
 
-const char* const LAN[] = {"add host", "add host", "add switch", "connect Host_1 Switch_3",
-                           "connect Host_2 Switch_3", "console Host_1"};
+const char* const LAN[] = {
+    "add host", "add host", "add switch", "connect Host_1 Switch_3", "connect Host_2 Switch_3", "console Host_1"};
 
 std::vector<std::string> lines(const std::string& text)
 {

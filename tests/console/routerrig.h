@@ -26,8 +26,8 @@ inline std::string routeText(const C_RouteTable& t)
     for (const RouteEntry& e : t.getEntries()) {
         char buf[128];
         std::snprintf(buf, sizeof buf, "%s/%s via %s if%d d%d m%d;", CConsoleBox::formatIp(e.network).c_str(),
-                      CConsoleBox::formatIp(e.mask).c_str(), CConsoleBox::formatIp(e.nextHop).c_str(),
-                      e.interfaceIndex, e.distance, e.metric);
+                      CConsoleBox::formatIp(e.mask).c_str(), CConsoleBox::formatIp(e.nextHop).c_str(), e.interfaceIndex,
+                      e.distance, e.metric);
         s += buf;
     }
     return s;
@@ -75,10 +75,10 @@ struct RouterRig {
     // down; the console is left in global configuration mode.
     void configure()
     {
-        type("enable\rconfigure terminal\r"
-             "interface ethernet 0\rip address 192.168.1.1 255.255.255.0\rno shutdown\rexit\r"
-             "interface ethernet 1\rip address 10.1.0.1 255.255.0.0\rexit\r");
+        type(
+            "enable\rconfigure terminal\r"
+            "interface ethernet 0\rip address 192.168.1.1 255.255.255.0\rno shutdown\rexit\r"
+            "interface ethernet 1\rip address 10.1.0.1 255.255.0.0\rexit\r");
     }
     C_InterfaceRouter& port(int i) { return *r1.getRouterInterface(i); }
 };
-

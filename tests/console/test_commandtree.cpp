@@ -70,9 +70,9 @@ TEST(CommandTrees, RootsCarryTheModeNamesAndNoInfo)
         int number;
         const char* name;
     } cases[] = {
-        {C_TreeCommandDlg::TREE_USER_MODE, "userMode"},         {C_TreeCommandDlg::TREE_PRIVILEG_MODE, "privilegMode"},
-        {C_TreeCommandDlg::TREE_GLOBAL_MODE, "globalMode"},     {C_TreeCommandDlg::TREE_GLOBALIF_MODE, "globalifMode"},
-        {C_TreeCommandDlg::TREE_ROUTER_MODE, "routerMode"},     {C_TreeCommandDlg::TREE_HOST_MODE, "hostMode"},
+        {C_TreeCommandDlg::TREE_USER_MODE, "userMode"},     {C_TreeCommandDlg::TREE_PRIVILEG_MODE, "privilegMode"},
+        {C_TreeCommandDlg::TREE_GLOBAL_MODE, "globalMode"}, {C_TreeCommandDlg::TREE_GLOBALIF_MODE, "globalifMode"},
+        {C_TreeCommandDlg::TREE_ROUTER_MODE, "routerMode"}, {C_TreeCommandDlg::TREE_HOST_MODE, "hostMode"},
     };
     for (const auto& c : cases) {
         const CommandNode* root = commandTrees().treeOf(c.number);
@@ -283,8 +283,8 @@ TEST(CommandTrees, RouterTree)
 
 TEST(CommandNodeOrder, NonLettersBeforeLettersCaseIgnoredWhateverTheInsertionOrder)
 {
-    const Lines sorted = {"-t",  "0-15", "<0-65536>", "~y",        "a",          "A.B.C.D", "b",
-                          "ethernet", "Gateway", "interface", "interfaces", "mac",     "MAC address"};
+    const Lines sorted = {"-t",       "0-15",    "<0-65536>", "~y",         "a",   "A.B.C.D",    "b",
+                          "ethernet", "Gateway", "interface", "interfaces", "mac", "MAC address"};
     Lines forward = sorted;
     std::rotate(forward.begin(), forward.begin() + 5, forward.end());
     Lines backward(sorted.rbegin(), sorted.rend());
@@ -312,4 +312,4 @@ TEST(CommandNodeOrder, NodesBuiltWithoutAMaskBelongToBothKinds)
     EXPECT_EQ(child->firstChild(), nullptr);
 }
 
-} // namespace
+}  // namespace

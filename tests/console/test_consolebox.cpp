@@ -43,12 +43,12 @@ TEST(History, UpAndDownWalkTheRing)
         Shown expected;
         int browseAfter;
     } steps[] = {
-        {ConsoleKey::up, {"c", true}, 1},   // first Up shows the line just entered
-        {ConsoleKey::up, {"b", true}, 0},   //
-        {ConsoleKey::down, {"b", true}, 1}, // Down after Up shows the same line again
-        {ConsoleKey::down, {"c", true}, 2}, //
-        {ConsoleKey::down, {"a", true}, 0}, // wraps to the oldest
-        {ConsoleKey::up, {"a", true}, 2},   // below 0 wraps to the newest
+        {ConsoleKey::up, {"c", true}, 1},    // first Up shows the line just entered
+        {ConsoleKey::up, {"b", true}, 0},    //
+        {ConsoleKey::down, {"b", true}, 1},  // Down after Up shows the same line again
+        {ConsoleKey::down, {"c", true}, 2},  //
+        {ConsoleKey::down, {"a", true}, 0},  // wraps to the oldest
+        {ConsoleKey::up, {"a", true}, 2},    // below 0 wraps to the newest
         {ConsoleKey::up, {"c", true}, 1},
     };
     int i = 0;
@@ -131,7 +131,7 @@ TEST(Busy, EveryKeyButCtrlCIsIgnored)
     EXPECT_EQ(box->text(), before);
     EXPECT_EQ(box->calls.size(), 1u);
 
-    EXPECT_FALSE(box->typeChar(CConsoleBox::KEY_CTRL_C)); // the text field still copies
+    EXPECT_FALSE(box->typeChar(CConsoleBox::KEY_CTRL_C));  // the text field still copies
     EXPECT_EQ(box->interrupts, 1);
 
     std::thread finisher([&] { box->setBusy(false); });
@@ -197,7 +197,7 @@ TEST(Paste, TypesEveryLineAsIfEnteredWithEnter)
 
 TEST(Editing, BackspaceAndDeleteActOnlyPastThePromptColumn)
 {
-    auto box = hostConsole(); // "C:\>" is 4 characters
+    auto box = hostConsole();  // "C:\>" is 4 characters
     box->type("abc");
     const std::size_t promptEnd = 4;
 
@@ -207,12 +207,9 @@ TEST(Editing, BackspaceAndDeleteActOnlyPastThePromptColumn)
         bool backspace;
         const char* after;
     } cases[] = {
-        {"BackspaceAtEnd", promptEnd + 3, true, "C:\\>ab"},
-        {"BackspaceAtPromptEnd", promptEnd, true, "C:\\>abc"},
-        {"BackspaceInPrompt", 2, true, "C:\\>abc"},
-        {"DeleteMidLine", promptEnd + 1, false, "C:\\>ac"},
-        {"DeleteAtPromptEnd", promptEnd, false, "C:\\>abc"},
-        {"DeleteAtEnd", promptEnd + 3, false, "C:\\>abc"},
+        {"BackspaceAtEnd", promptEnd + 3, true, "C:\\>ab"},  {"BackspaceAtPromptEnd", promptEnd, true, "C:\\>abc"},
+        {"BackspaceInPrompt", 2, true, "C:\\>abc"},          {"DeleteMidLine", promptEnd + 1, false, "C:\\>ac"},
+        {"DeleteAtPromptEnd", promptEnd, false, "C:\\>abc"}, {"DeleteAtEnd", promptEnd + 3, false, "C:\\>abc"},
     };
     for (const auto& c : cases) {
         auto b = hostConsole();
@@ -295,11 +292,11 @@ TEST(Editing, CutOnlyOnTheLastLineOutsideThePrompt)
     box->type("def");
     const std::size_t line = box->lastLineStart();
 
-    box->setSelection(0, 3); // earlier line
+    box->setSelection(0, 3);  // earlier line
     EXPECT_EQ(box->cut(), "");
-    box->setSelection(line + 6, line + 4); // caret at the prompt's end
+    box->setSelection(line + 6, line + 4);  // caret at the prompt's end
     EXPECT_EQ(box->cut(), "");
-    box->setSelection(line, line + 6); // selection from inside the prompt
+    box->setSelection(line, line + 6);  // selection from inside the prompt
     EXPECT_EQ(box->cut(), "de");
     EXPECT_EQ(box->lastLine(), "C:\\>f");
     EXPECT_TRUE(box->text().starts_with("C:\\>abc\r\n"));
@@ -330,7 +327,9 @@ TEST(Output, PrintRequestStartsANewLine)
     box->printRequest("a\nb");
     EXPECT_EQ(box->text(), "C:\\>\r\nOdpoved od 1.2.3.4: cas 0.1 ms \r\na\r\nb");
     box->appendPrompt();
-    EXPECT_TRUE(box->text().ends_with("b" "C:\\>"));
+    EXPECT_TRUE(
+        box->text().ends_with("b"
+                              "C:\\>"));
 }
 
 TEST(Output, SetPromptStoresAndAppends)
@@ -397,7 +396,7 @@ TEST(Opening, PromptTreeAndModeOfEachKind)
     }
 }
 
-} // namespace// --- Edits kept in step ----------------------------------------------------------
+}  // namespace
 
 // Random key presses, pastes, output and selections: the box's idea of the
 // last line agrees with the text, and the change it reports rebuilds the
@@ -415,15 +414,33 @@ TEST(Edits, TheLastLineAndTheReportedChangeFollowEveryEdit)
     box->takeChange(prefix, suffix);
     for (int step = 0; step < 3000; ++step) {
         switch (next(9)) {
-        case 0: box->typeChar(CConsoleBox::KEY_BACKSPACE); break;
-        case 1: box->pressKey(ConsoleKey::deleteKey); break;
-        case 2: box->typeChar(next(4) == 0 ? CConsoleBox::KEY_ENTER : CConsoleBox::KEY_TAB); break;
-        case 3: box->pressKey(next(2) ? ConsoleKey::up : ConsoleKey::down); break;
-        case 4: box->paste(next(2) ? "sh ver\r\nen" : "xy\nz"); break;
-        case 5: box->print("out %d\n", step); break;
-        case 6: box->setSelection(next(std::uint32_t(box->text().size() + 1)), next(std::uint32_t(box->text().size() + 1))); break;
-        case 7: (void)box->cut(); break;
-        default: box->typeChar(char('a' + next(26))); break;
+        case 0:
+            box->typeChar(CConsoleBox::KEY_BACKSPACE);
+            break;
+        case 1:
+            box->pressKey(ConsoleKey::deleteKey);
+            break;
+        case 2:
+            box->typeChar(next(4) == 0 ? CConsoleBox::KEY_ENTER : CConsoleBox::KEY_TAB);
+            break;
+        case 3:
+            box->pressKey(next(2) ? ConsoleKey::up : ConsoleKey::down);
+            break;
+        case 4:
+            box->paste(next(2) ? "sh ver\r\nen" : "xy\nz");
+            break;
+        case 5:
+            box->print("out %d\n", step);
+            break;
+        case 6:
+            box->setSelection(next(std::uint32_t(box->text().size() + 1)), next(std::uint32_t(box->text().size() + 1)));
+            break;
+        case 7:
+            (void)box->cut();
+            break;
+        default:
+            box->typeChar(char('a' + next(26)));
+            break;
         }
         const std::string& t = box->text();
         const std::size_t newline = t.rfind('\n');
@@ -453,5 +470,3 @@ TEST(Paste, ALongPasteGivesWhatTypingGives)
     EXPECT_EQ(pasted->text(), typed->text());
     EXPECT_EQ(pasted->calls, typed->calls);
 }
-
-

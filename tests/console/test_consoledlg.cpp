@@ -39,4 +39,4 @@ TEST(ConsoleDlg, FirstOpeningMakesAndBindsTheBoxLaterOnesOnlyShow)
     EXPECT_EQ(dlg.box()->text(), "Router>en");
 }
 
-} // namespace
+}  // namespace

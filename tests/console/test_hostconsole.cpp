@@ -73,7 +73,10 @@ struct Answer {
     const char* keys;
     const char* screen;  // from the typed line to the new prompt
 };
-void PrintTo(const Answer& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Answer& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 void noSetup(HostRig&) {}
 void gateway(HostRig& rig)
@@ -190,8 +193,9 @@ TEST(HostProbes, PingToNeighbourBlocksKeysUntilItEnds)
               "\r\nOdpoved od 10.0.0.2: cas 1.1 ms \r\nOdpoved od 10.0.0.2: cas 0.9 ms "
               "\r\nOdpoved od 10.0.0.2: cas 0.9 ms \r\nC:\\>");
     // The answer filled the ARP cache.
-    EXPECT_EQ(rig.type("arp -a\r"), "C:\\>arp -a\r\nInterface  ....: 10.0.0.1\r\n\r\n"
-                                    "Net Address\tPhysical Address\r\n10.0.0.2\t00000000000b\r\n\r\nC:\\>");
+    EXPECT_EQ(rig.type("arp -a\r"),
+              "C:\\>arp -a\r\nInterface  ....: 10.0.0.1\r\n\r\n"
+              "Net Address\tPhysical Address\r\n10.0.0.2\t00000000000b\r\n\r\nC:\\>");
 }
 
 TEST(HostProbes, PingWithoutLimitRunsUntilCtrlC)
@@ -260,14 +264,14 @@ struct Refusal {
     const char* name;
     const char* line;
 };
-void PrintTo(const Refusal& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Refusal& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const Refusal REFUSALS[] = {
-    {"Ping", "ping 10.0.0.2"},
-    {"PingNoLimit", "ping 10.0.0.2 -t"},
-    {"PingName", "ping pc2"},
-    {"Tracert", "tracert 10.0.0.2"},
-    {"TracertName", "tracert pc2"},
+    {"Ping", "ping 10.0.0.2"},       {"PingNoLimit", "ping 10.0.0.2 -t"}, {"PingName", "ping pc2"},
+    {"Tracert", "tracert 10.0.0.2"}, {"TracertName", "tracert pc2"},
 };
 
 class HostRefusals : public testing::TestWithParam<Refusal> {};
@@ -293,8 +297,9 @@ INSTANTIATE_TEST_SUITE_P(Table, HostRefusals, testing::ValuesIn(REFUSALS),
 
 TEST(HostExit, HidesTheWindowAndReopeningShowsTheOldText)
 {
-    C_ConsoleDlg dlg(C_ConsoleDlg::HOST_KIND,
-                     [](int) -> std::unique_ptr<CConsoleBox> { return std::make_unique<C_HostConsole>(commandTrees()); });
+    C_ConsoleDlg dlg(C_ConsoleDlg::HOST_KIND, [](int) -> std::unique_ptr<CConsoleBox> {
+        return std::make_unique<C_HostConsole>(commandTrees());
+    });
     NetworkBench bench;
     C_Host& pc = bench.add<C_Host>("PC1", MacAddress("00000000000a"));
     dlg.open(&pc, pc.getName());

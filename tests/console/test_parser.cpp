@@ -36,7 +36,10 @@ struct EnterCase {
     std::string shown;
     std::optional<Call> call;
 };
-void PrintTo(const EnterCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EnterCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const EnterCase ENTER_CASES[] = {
     {"LastWordAmbiguous", PRIV, "show interface",
@@ -66,8 +69,7 @@ const EnterCase ENTER_CASES[] = {
     {"NoAloneInInterfaceMode", IFACE, "no", "Router(config-if)#no\r\nRouter(config-if)#", Call{22, {}}},
     {"LeafWithCodeZero", PRIV, "show ip interface ethernet 0",
      "Router#show ip interface ethernet 0\r\n% Incopleted command\r\n\r\nRouter#", std::nullopt},
-    {"SwitchOnlyNodeStillExecutes", PRIV, "show spanning-tree", "Router#show spanning-tree\r\nRouter#",
-     Call{38, {}}},
+    {"SwitchOnlyNodeStillExecutes", PRIV, "show spanning-tree", "Router#show spanning-tree\r\nRouter#", Call{38, {}}},
     {"WordAfterALeaf", USER, "show version now", "Router>show version now\r\n% Unknow command\r\n\r\nRouter>",
      std::nullopt},
 };
@@ -117,7 +119,10 @@ struct TabCase {
     const char* line;
     std::string shown;
 };
-void PrintTo(const TabCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TabCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const TabCase TAB_CASES[] = {
     {"CompletesWord", PRIV, "sh", "Router#show "},
@@ -166,7 +171,10 @@ struct HelpCase {
     const char* line;
     std::string shown;
 };
-void PrintTo(const HelpCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const HelpCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const HelpCase HELP_CASES[] = {
     {"EmptyLineListsRoot", USER, "",
@@ -240,4 +248,4 @@ TEST(HelpThenEnter, TheShownLineIsTheNewCommandLine)
     EXPECT_EQ(box->calls, (std::vector<Call>{Call{4, {}}}));
 }
 
-} // namespace
+}  // namespace

@@ -24,7 +24,10 @@ struct ModeWalk {
     const char* name;
     std::vector<ModeStep> steps;
 };
-void PrintTo(const ModeWalk& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ModeWalk& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const ModeWalk MODE_WALKS[] = {
     {"UpAndDownThroughInterfaceMode",
@@ -83,16 +86,18 @@ TEST(RouterConsole, ModeChangeTextsOnTheScreen)
     EXPECT_EQ(rig.type("configure terminal\r"),
               "Router#configure terminal\r\n"
               "Enter configuration commands, one per line. End with END or CTRL - Z\r\nRouter(config)#");
-    EXPECT_EQ(rig.type("interface ethernet 5\r"), "Router(config)#interface ethernet 5\r\n\r\nInvalid input\r\n"
-                                                  "Router(config)#");
+    EXPECT_EQ(rig.type("interface ethernet 5\r"),
+              "Router(config)#interface ethernet 5\r\n\r\nInvalid input\r\n"
+              "Router(config)#");
     EXPECT_EQ(rig.type("interface ethernet 1\r"), "Router(config)#interface ethernet 1\r\nRouter(config-if)#");
     EXPECT_EQ(rig.box.selectedInterface(), 1);
     EXPECT_EQ(rig.type("exit\r"), "Router(config-if)#exit\r\n\r\nRouter(config)#");
     EXPECT_EQ(rig.type("interface ethernet 0\rdescription uplink\r"),
               "Router(config)#interface ethernet 0\r\nRouter(config-if)#description uplink\r\nRouter(config-if)#");
     // Ctrl+Z leaves what was typed on the old line.
-    EXPECT_EQ(rig.type("ip addr\x1a"), "Router(config-if)#ip addr\r\n"
-                                       "\t%SYS-5-CONFIG-I: Configured from console by console\r\nRouter#");
+    EXPECT_EQ(rig.type("ip addr\x1a"),
+              "Router(config-if)#ip addr\r\n"
+              "\t%SYS-5-CONFIG-I: Configured from console by console\r\nRouter#");
     EXPECT_EQ(rig.box.selectedInterface(), 0);
 }
 
@@ -104,7 +109,10 @@ struct FixedAnswer {
     const char* line;
     const char* output;
 };
-void PrintTo(const FixedAnswer& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FixedAnswer& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const FixedAnswer FIXED_ANSWERS[] = {
     {"ShowVersion", "", "show version", "Nothing To Do!!!  :)\r\n"},
@@ -179,7 +187,10 @@ struct AddressCase {
     IpAddress address;
     IpAddress mask;
 };
-void PrintTo(const AddressCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const AddressCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const AddressCase ADDRESS_CASES[] = {
     {"Accepted", "ip address 10.0.0.1 255.0.0.0", "\r\n", ip(10, 0, 0, 1), ip(255, 0, 0, 0)},
@@ -187,8 +198,8 @@ const AddressCase ADDRESS_CASES[] = {
      ip(255, 255, 255, 0)},
     {"LeadingZero", "ip address 10.0.0.01 255.0.0.0", "% Invalid input in IP address!\r\n", ip(192, 168, 1, 1),
      ip(255, 255, 255, 0)},
-    {"NonContiguousMask", "ip address 10.0.0.1 255.64.0.0", "% Invalid input in Subnet Mask!\r\n",
-     ip(192, 168, 1, 1), ip(255, 255, 255, 0)},
+    {"NonContiguousMask", "ip address 10.0.0.1 255.64.0.0", "% Invalid input in Subnet Mask!\r\n", ip(192, 168, 1, 1),
+     ip(255, 255, 255, 0)},
     {"MaskWithAHole", "ip address 10.0.0.1 255.0.255.0", "% Invalid input in Subnet Mask!\r\n", ip(192, 168, 1, 1),
      ip(255, 255, 255, 0)},
     {"MaskWithAHoleInTheLastOctet", "ip address 10.0.0.1 255.255.0.255", "% Invalid input in Subnet Mask!\r\n",
@@ -197,8 +208,8 @@ const AddressCase ADDRESS_CASES[] = {
      ip(192, 168, 1, 1), ip(255, 255, 255, 0)},
     {"RemoveOtherMask", "no ip address 192.168.1.1 255.255.0.0", "% No such IP address or sub mask\r\n\r\n",
      ip(192, 168, 1, 1), ip(255, 255, 255, 0)},
-    {"RemoveBadMask", "no ip address 192.168.1.1 255.64.0.0", "% Invalid input in Subnet Mask!\r\n",
-     ip(192, 168, 1, 1), ip(255, 255, 255, 0)},
+    {"RemoveBadMask", "no ip address 192.168.1.1 255.64.0.0", "% Invalid input in Subnet Mask!\r\n", ip(192, 168, 1, 1),
+     ip(255, 255, 255, 0)},
     {"Remove", "no ip address 192.168.1.1 255.255.255.0", "\r\n", IpAddress(), IpAddress()},
 };
 
@@ -239,15 +250,17 @@ struct RouteCase {
     // The routing table afterwards (the connected route included).
     std::string table;
 };
-void PrintTo(const RouteCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RouteCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const RouteCase ROUTE_CASES[] = {
     {"ViaGateway", "ip route 10.0.0.0 255.0.0.0 192.168.1.2", "\r\n",
      std::string(CONNECTED) + "10.0.0.0/255.0.0.0 via 192.168.1.2 if0 d1 m1;"},
     {"DestinationNotMasked", "ip route 10.1.2.3 255.0.0.0 192.168.1.2", "\r\n",
      std::string(CONNECTED) + "10.1.2.3/255.0.0.0 via 192.168.1.2 if0 d1 m1;"},
-    {"MaskWithAHole", "ip route 10.0.0.0 255.255.0.255 192.168.1.2", "% Invalid input in Subnet Mask!\r\n",
-     CONNECTED},
+    {"MaskWithAHole", "ip route 10.0.0.0 255.255.0.255 192.168.1.2", "% Invalid input in Subnet Mask!\r\n", CONNECTED},
     {"DefaultRoute", "ip route 0.0.0.0 0.0.0.0 192.168.1.2", "\r\n",
      std::string(CONNECTED) + "0.0.0.0/0.0.0.0 via 192.168.1.2 if0 d1 m1;"},
     {"GatewayIsOwnAddress", "ip route 10.0.0.0 255.0.0.0 192.168.1.1",
@@ -256,8 +269,8 @@ const RouteCase ROUTE_CASES[] = {
      std::string(CONNECTED) + "10.0.0.0/255.0.0.0 via 192.168.1.2 if0 d254 m1;"},
     {"Distance255", "ip route 10.0.0.0 255.0.0.0 192.168.1.2 255",
      "\r\n% Invalid input in adminitrative distance\r\n\r\n", CONNECTED},
-    {"Distance0", "ip route 10.0.0.0 255.0.0.0 192.168.1.2 0",
-     "\r\n% Invalid input in adminitrative distance\r\n\r\n", CONNECTED},
+    {"Distance0", "ip route 10.0.0.0 255.0.0.0 192.168.1.2 0", "\r\n% Invalid input in adminitrative distance\r\n\r\n",
+     CONNECTED},
     {"DistanceNegative", "ip route 10.0.0.0 255.0.0.0 192.168.1.2 -5",
      "\r\n% Invalid input in adminitrative distance\r\n\r\n", CONNECTED},
     {"DistanceOfRip", "ip route 10.0.0.0 255.0.0.0 192.168.1.2 120",
@@ -285,8 +298,7 @@ const RouteCase ROUTE_CASES[] = {
      "\r\n% Error: administrative distance defined for RIP\r\n\r\n", CONNECTED},
     {"ViaInterfaceBadDistance", "ip route 10.0.0.0 255.0.0.0 ethernet 1 300",
      "\r\n% Invalid input in adminitrative distance\r\n\r\n", CONNECTED},
-    {"ViaInterfaceBadMask", "ip route 10.0.0.0 0.255.0.0 ethernet 1", "% Invalid input in Subnet Mask!\r\n",
-     CONNECTED},
+    {"ViaInterfaceBadMask", "ip route 10.0.0.0 0.255.0.0 ethernet 1", "% Invalid input in Subnet Mask!\r\n", CONNECTED},
 };
 
 class RouterStaticRoutes : public testing::TestWithParam<RouteCase> {};
@@ -305,8 +317,8 @@ INSTANTIATE_TEST_SUITE_P(Lines, RouterStaticRoutes, testing::ValuesIn(ROUTE_CASE
                          [](const auto& row) { return std::string(row.param.name); });
 
 // Removal, with two static routes present.
-const std::string BOTH = std::string(CONNECTED) +
-                         "10.0.0.0/255.0.0.0 via 192.168.1.2 if0 d1 m1;10.0.0.0/255.0.0.0 via 0.0.0.0 if0 d5 m1;";
+const std::string BOTH =
+    std::string(CONNECTED) + "10.0.0.0/255.0.0.0 via 192.168.1.2 if0 d1 m1;10.0.0.0/255.0.0.0 via 0.0.0.0 if0 d5 m1;";
 const RouteCase REMOVE_CASES[] = {
     {"ViaGateway", "no ip route 10.0.0.0 255.0.0.0 192.168.1.2", "\r\n",
      std::string(CONNECTED) + "10.0.0.0/255.0.0.0 via 0.0.0.0 if0 d5 m1;"},
@@ -324,8 +336,7 @@ const RouteCase REMOVE_CASES[] = {
      "% No such item in routing table\r\n", BOTH},
     {"ViaBadInterface", "no ip route 10.0.0.0 255.0.0.0 ethernet 9", "% Invalid interface number\r\n\r\n", BOTH},
     // The mask is not checked for contiguity here.
-    {"NonContiguousMask", "no ip route 10.0.0.0 255.64.0.0 192.168.1.2", "% No such item in routing table\r\n",
-     BOTH},
+    {"NonContiguousMask", "no ip route 10.0.0.0 255.64.0.0 192.168.1.2", "% No such item in routing table\r\n", BOTH},
     {"BadGateway", "no ip route 10.0.0.0 255.0.0.0 1.2.3", "% Invalid input in nexthope net IP address!\r\n", BOTH},
 };
 
@@ -429,8 +440,9 @@ TEST(RouterProbes, TracertToNeighbourAndInterruptedTrace)
     EXPECT_TRUE(rig.r1.getTracert().isInterrupted());
     rig.bench.runUntil(rig.bench.now() + 60e9);
     text = rig.box.text().substr(mark);
-    EXPECT_EQ(text, "tracert 192.168.1.77\r\n\r\nTrasovanie cesty k 192.168.1.77 s maximalnou dlzkou cesty 5.\r\n"
-                    "1.\t*\t*\t*\tVyprsal casovy limit ziadosti\r\nControl - C\r\nRouter>");
+    EXPECT_EQ(text,
+              "tracert 192.168.1.77\r\n\r\nTrasovanie cesty k 192.168.1.77 s maximalnou dlzkou cesty 5.\r\n"
+              "1.\t*\t*\t*\tVyprsal casovy limit ziadosti\r\nControl - C\r\nRouter>");
     EXPECT_FALSE(rig.box.isBusy());
 }
 
@@ -453,13 +465,59 @@ TEST(RouterProbes, CommandStillRunningLeavesTheConsoleFree)
 // and mode, tree and prompt stay in step.
 TEST(RouterConsoleRandom, RandomKeysKeepModeTreeAndPromptInStep)
 {
-    const char* words[] = {"enable", "en", "conf", "t", "configure", "terminal", "interface", "int", "e",
-                           "ethernet", "0", "1", "2", "00", "exit", "end", "no", "ip", "address", "route",
-                           "router", "rip", "network", "passive-interface", "shutdown", "show", "sh", "history",
-                           "running-config", "arp", "interfaces", "protocols", "version", "hostname", "ping",
-                           "tracert", "description", "192.168.1.2", "10.0.0.0", "255.0.0.0", "255.255.255.0",
-                           "0.0.0.0", "120", "254", "300", "-7", "a", "mask", "<", "spanning-tree", "\xff\xfe",
-                           "x", "99999999999"};
+    const char* words[] = {"enable",
+                           "en",
+                           "conf",
+                           "t",
+                           "configure",
+                           "terminal",
+                           "interface",
+                           "int",
+                           "e",
+                           "ethernet",
+                           "0",
+                           "1",
+                           "2",
+                           "00",
+                           "exit",
+                           "end",
+                           "no",
+                           "ip",
+                           "address",
+                           "route",
+                           "router",
+                           "rip",
+                           "network",
+                           "passive-interface",
+                           "shutdown",
+                           "show",
+                           "sh",
+                           "history",
+                           "running-config",
+                           "arp",
+                           "interfaces",
+                           "protocols",
+                           "version",
+                           "hostname",
+                           "ping",
+                           "tracert",
+                           "description",
+                           "192.168.1.2",
+                           "10.0.0.0",
+                           "255.0.0.0",
+                           "255.255.255.0",
+                           "0.0.0.0",
+                           "120",
+                           "254",
+                           "300",
+                           "-7",
+                           "a",
+                           "mask",
+                           "<",
+                           "spanning-tree",
+                           "\xff\xfe",
+                           "x",
+                           "99999999999"};
     const char keys[] = {'\r', '\t', '?', '\b', 3, 26, ' ', 0x7f, 1, '\n'};
     std::mt19937 rng(20240611);
     RouterRig rig;

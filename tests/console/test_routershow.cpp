@@ -17,11 +17,12 @@ struct ShowRig : RouterRig {
     ShowRig()
     {
         configure();
-        type("ip route 10.0.0.0 255.0.0.0 192.168.1.2\r"
-             "ip route 172.16.0.0 255.255.0.0 ethernet 0\r"
-             "ip route 20.0.0.0 255.0.0.0 192.168.1.2 5\r"
-             "ip route 30.0.0.0 255.0.0.0 ethernet 1 7\r"
-             "end\r");
+        type(
+            "ip route 10.0.0.0 255.0.0.0 192.168.1.2\r"
+            "ip route 172.16.0.0 255.255.0.0 ethernet 0\r"
+            "ip route 20.0.0.0 255.0.0.0 192.168.1.2 5\r"
+            "ip route 30.0.0.0 255.0.0.0 ethernet 1 7\r"
+            "end\r");
     }
     // R2 advertises 192.168.1.0 and 172.20.0.0 (cabled to a second router
     // of its own); R1 runs RIP on 192.168.1.0.
@@ -62,21 +63,22 @@ TEST(RouterShow, RunningConfig)
 {
     ShowRig rig;
     rig.r1.addInterface("00e0a0000a03");  // no address, shut down
-    EXPECT_EQ(rig.line("show running-config"), "\r\nCurrent configuration:\r\n!\r\nhostname Router\r\n!\r\n"
-                                               "interface ethernet0\r\n"
-                                               "  ip address 192.168.1.1 255.255.255.0\r\n!\r\n"
-                                               "interface ethernet1\r\n"
-                                               "  ip address 10.1.0.1 255.255.0.0\r\n  shutdown\r\n\r\n!\r\n"
-                                               "interface ethernet2\r\n"
-                                               "no ip address\r\nshutdown\r\n\r\n!\r\n"
-                                               "\r\n"
-                                               "\r\n"  // the connected route of ethernet0
-                                               "ip route 172.16.0.0 255.255.0.0 ethernet 0\r\n"
-                                               "ip route 30.0.0.0 255.0.0.0 ethernet 1 7\r\n"  // waits for ethernet1
-                                               "ip route 20.0.0.0 255.0.0.0 192.168.1.2 5\r\n"
-                                               "ip route 10.0.0.0 255.0.0.0 192.168.1.2\r\n"
-                                               "!\r\n!\r\n"
-                                               "\r\n");
+    EXPECT_EQ(rig.line("show running-config"),
+              "\r\nCurrent configuration:\r\n!\r\nhostname Router\r\n!\r\n"
+              "interface ethernet0\r\n"
+              "  ip address 192.168.1.1 255.255.255.0\r\n!\r\n"
+              "interface ethernet1\r\n"
+              "  ip address 10.1.0.1 255.255.0.0\r\n  shutdown\r\n\r\n!\r\n"
+              "interface ethernet2\r\n"
+              "no ip address\r\nshutdown\r\n\r\n!\r\n"
+              "\r\n"
+              "\r\n"  // the connected route of ethernet0
+              "ip route 172.16.0.0 255.255.0.0 ethernet 0\r\n"
+              "ip route 30.0.0.0 255.0.0.0 ethernet 1 7\r\n"  // waits for ethernet1
+              "ip route 20.0.0.0 255.0.0.0 192.168.1.2 5\r\n"
+              "ip route 10.0.0.0 255.0.0.0 192.168.1.2\r\n"
+              "!\r\n!\r\n"
+              "\r\n");
 }
 
 TEST(RouterShow, RunningConfigRouteLinesTypeBackIn)
@@ -128,16 +130,18 @@ TEST(RouterShow, RunningConfigWithoutRipAfterNoRouterRip)
 TEST(RouterShow, ArpListsTheOneCacheUnderEveryInterface)
 {
     ShowRig rig;
-    EXPECT_EQ(rig.line("show arp"), "Interface  ....: 192.168.1.1\r\n\r\n\tNet Address\tPhysical Address\r\n"
-                                    "No item in Arp Cache\r\n\r\n"
-                                    "Interface  ....: 10.1.0.1\r\n\r\n\tNet Address\tPhysical Address\r\n"
-                                    "No item in Arp Cache\r\n\r\n");
+    EXPECT_EQ(rig.line("show arp"),
+              "Interface  ....: 192.168.1.1\r\n\r\n\tNet Address\tPhysical Address\r\n"
+              "No item in Arp Cache\r\n\r\n"
+              "Interface  ....: 10.1.0.1\r\n\r\n\tNet Address\tPhysical Address\r\n"
+              "No item in Arp Cache\r\n\r\n");
     rig.r1.getArpCache().add("00e0b0000b01", ip(192, 168, 1, 2));
     rig.r1.getArpCache().add("00e0c0000c01", ip(192, 168, 1, 3));
     const std::string entries = "\t192.168.1.2\t00e0b0000b01\r\n\t192.168.1.3\t00e0c0000c01\r\n";
     EXPECT_EQ(rig.line("show arp"), "Interface  ....: 192.168.1.1\r\n\r\n\tNet Address\tPhysical Address\r\n" +
-                                        entries + "\r\n\r\nInterface  ....: 10.1.0.1\r\n\r\n"
-                                                  "\tNet Address\tPhysical Address\r\n" +
+                                        entries +
+                                        "\r\n\r\nInterface  ....: 10.1.0.1\r\n\r\n"
+                                        "\tNet Address\tPhysical Address\r\n" +
                                         entries + "\r\n\r\n");
 }
 
@@ -147,11 +151,11 @@ TEST(RouterShow, InterfacesAndProtocols)
     const std::string e0 = "Ethernet0 is up, line protocol is up\r\n\tInternet address is 192.168.1.1/24\r\n";
     const std::string e1 =
         "Ethernet1 is administratively down, line protocol is down\r\n\tInternet address is 10.1.0.1/16\r\n";
-    EXPECT_EQ(rig.line("show interfaces"),
-              "\r\nGlobal values:\r\n\r\n" + e0 +
-                  "\tHardware address is 00e0.a000.0a01\r\n\tQueueing strategy: fifo\r\n"
-                  "Global values:\r\n\r\n" +
-                  e1 + "\tHardware address is 00e0.a000.0a02\r\n\tQueueing strategy: fifo\r\n");
+    EXPECT_EQ(rig.line("show interfaces"), "\r\nGlobal values:\r\n\r\n" + e0 +
+                                               "\tHardware address is 00e0.a000.0a01\r\n\tQueueing strategy: fifo\r\n"
+                                               "Global values:\r\n\r\n" +
+                                               e1 +
+                                               "\tHardware address is 00e0.a000.0a02\r\n\tQueueing strategy: fifo\r\n");
     EXPECT_EQ(rig.line("show interface ethernet 1"),
               "Global values:\r\n\r\n" + e1 + "\tHardware address is 00e0.a000.0a02\r\n\tQueueing strategy: fifo\r\n");
     EXPECT_EQ(rig.line("show protocols"), "Global values:\r\n\r\n" + e0 + e1);

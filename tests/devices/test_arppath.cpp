@@ -44,7 +44,8 @@ TEST_P(ArpPath, LearnsAnswersAndLogsByTheInterfaceKind)
     C_Device* device = nullptr;
     if (c.router) {
         C_Router& r = bench.add<C_Router>("R");
-        const std::pair<MacAddress, IpAddress> ports[] = {{MacAddress("0000000000e0"), OWN}, {MacAddress("0000000000e1"), {10, 0, 1, 1}}};
+        const std::pair<MacAddress, IpAddress> ports[] = {{MacAddress("0000000000e0"), OWN},
+                                                          {MacAddress("0000000000e1"), {10, 0, 1, 1}}};
         for (const auto& [mac, address] : ports) {
             C_InterfaceRouter& i = *r.getRouterInterface(r.addInterface(mac) - 1);
             i.setIpMask(address, MASK_24);

@@ -76,77 +76,78 @@ TEST_P(Drops, CountOnlyTheirReasonOnce)
         EXPECT_EQ(after[std::size_t(r)] - before[std::size_t(r)], r == int(c.reason) ? 1 : 0) << "reason " << r;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Model, Drops,
-    ::testing::Values(
-        DropCase{"FrameOnAPortWithoutCable",
-                 [](NetworkBench& bench) {
-                     Station& s = bench.add<Station>("S", MAC_S);
-                     s.send(MAC_A);
-                     bench.runUntil(1e6);
-                 },
-                 DropReason::NoCable},
-        DropCase{"HubWithOneLinkedPort",
-                 [](NetworkBench& bench) {
-                     Station& s = bench.add<Station>("S", MAC_S);
-                     C_Hub& hub = bench.add<C_Hub>("H");
-                     hub.addInterfaces(MacAddress("0000000000ff"), 2);
-                     bench.connect(s.getInterface(0), hub.getInterface(0));
-                     bench.runUntil(1e3);
-                     s.send(MAC_A);
-                     bench.runUntil(1e6);
-                     EXPECT_TRUE(bench.logged("H Zahadzuje paket"));
-                 },
-                 DropReason::LinkDown},
-        DropCase{"SwitchFrameForTheArrivalPort",
-                 [](NetworkBench& bench) {
-                     // S and X share a hub on switch port 0; B is on port 1.
-                     Station& s = bench.add<Station>("S", MAC_S);
-                     Station& x = bench.add<Station>("X", MAC_OTHER);
-                     Station& b = bench.add<Station>("B", MAC_A);
-                     C_Hub& hub = bench.add<C_Hub>("H");
-                     hub.addInterfaces(MacAddress("0000000000ff"), 3);
-                     C_Switch& sw = bench.add<C_Switch>("W");
-                     sw.addInterfaces(MacAddress("0000000000fe"), 2);
-                     bench.connect(s.getInterface(0), hub.getInterface(0));
-                     bench.connect(x.getInterface(0), hub.getInterface(1));
-                     bench.connect(hub.getInterface(2), sw.getInterface(0));
-                     bench.connect(b.getInterface(0), sw.getInterface(1));
-                     bench.runUntil(1e3);
-                     x.send(MAC_A);  // the switch learns X on port 0
-                     bench.runUntil(1e6);
-                     s.send(MAC_OTHER);
-                     bench.runUntil(2e6);
-                     EXPECT_EQ(bench.count("W Zahadzuje paket"), 1);
-                 },
-                 DropReason::Filtered},
-        DropCase{"HostFrameForAnotherMac",
-                 [](NetworkBench& bench) {
-                     HostAndStation n(bench);
-                     n.s.send(MAC_OTHER);
-                     bench.runUntil(1e6);
-                     EXPECT_TRUE(bench.logged("A prisiel paket ktory nie je pre mna a ma dst MAC:  " + MAC_OTHER.text()));
-                 },
-                 DropReason::NotForUs},
-        DropCase{"HostFrameOfAnUnknownType",
-                 [](NetworkBench& bench) {
-                     HostAndStation n(bench);
-                     sendTyped(n.s, MAC_A, 0x1234);
-                     bench.runUntil(1e6);
-                 },
-                 DropReason::UnknownProtocol},
-        DropCase{"HostEchoWhoseNextHopNeverAnswers",
-                 [](NetworkBench& bench) {
-                     HostAndStation n(bench);
-                     CaptureConsole console;
-                     bench.attachConsole(n.a, &console);
-                     ASSERT_TRUE(n.a.getPing().setTargetIp(IP_NOBODY));
-                     ASSERT_TRUE(n.a.getPing().start());
-                     // The first echo only: its ARP wait ends long before the next echo.
-                     bench.runUntil(bench.now() + 1e6);
-                     bench.attachConsole(n.a, nullptr);
-                 },
-                 DropReason::ArpTimeout}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Model, Drops,
+                         ::testing::Values(DropCase{"FrameOnAPortWithoutCable",
+                                                    [](NetworkBench& bench) {
+                                                        Station& s = bench.add<Station>("S", MAC_S);
+                                                        s.send(MAC_A);
+                                                        bench.runUntil(1e6);
+                                                    },
+                                                    DropReason::NoCable},
+                                           DropCase{"HubWithOneLinkedPort",
+                                                    [](NetworkBench& bench) {
+                                                        Station& s = bench.add<Station>("S", MAC_S);
+                                                        C_Hub& hub = bench.add<C_Hub>("H");
+                                                        hub.addInterfaces(MacAddress("0000000000ff"), 2);
+                                                        bench.connect(s.getInterface(0), hub.getInterface(0));
+                                                        bench.runUntil(1e3);
+                                                        s.send(MAC_A);
+                                                        bench.runUntil(1e6);
+                                                        EXPECT_TRUE(bench.logged("H Zahadzuje paket"));
+                                                    },
+                                                    DropReason::LinkDown},
+                                           DropCase{"SwitchFrameForTheArrivalPort",
+                                                    [](NetworkBench& bench) {
+                                                        // S and X share a hub on switch port 0; B is on port 1.
+                                                        Station& s = bench.add<Station>("S", MAC_S);
+                                                        Station& x = bench.add<Station>("X", MAC_OTHER);
+                                                        Station& b = bench.add<Station>("B", MAC_A);
+                                                        C_Hub& hub = bench.add<C_Hub>("H");
+                                                        hub.addInterfaces(MacAddress("0000000000ff"), 3);
+                                                        C_Switch& sw = bench.add<C_Switch>("W");
+                                                        sw.addInterfaces(MacAddress("0000000000fe"), 2);
+                                                        bench.connect(s.getInterface(0), hub.getInterface(0));
+                                                        bench.connect(x.getInterface(0), hub.getInterface(1));
+                                                        bench.connect(hub.getInterface(2), sw.getInterface(0));
+                                                        bench.connect(b.getInterface(0), sw.getInterface(1));
+                                                        bench.runUntil(1e3);
+                                                        x.send(MAC_A);  // the switch learns X on port 0
+                                                        bench.runUntil(1e6);
+                                                        s.send(MAC_OTHER);
+                                                        bench.runUntil(2e6);
+                                                        EXPECT_EQ(bench.count("W Zahadzuje paket"), 1);
+                                                    },
+                                                    DropReason::Filtered},
+                                           DropCase{"HostFrameForAnotherMac",
+                                                    [](NetworkBench& bench) {
+                                                        HostAndStation n(bench);
+                                                        n.s.send(MAC_OTHER);
+                                                        bench.runUntil(1e6);
+                                                        EXPECT_TRUE(bench.logged(
+                                                            "A prisiel paket ktory nie je pre mna a ma dst MAC:  " +
+                                                            MAC_OTHER.text()));
+                                                    },
+                                                    DropReason::NotForUs},
+                                           DropCase{"HostFrameOfAnUnknownType",
+                                                    [](NetworkBench& bench) {
+                                                        HostAndStation n(bench);
+                                                        sendTyped(n.s, MAC_A, 0x1234);
+                                                        bench.runUntil(1e6);
+                                                    },
+                                                    DropReason::UnknownProtocol},
+                                           DropCase{"HostEchoWhoseNextHopNeverAnswers",
+                                                    [](NetworkBench& bench) {
+                                                        HostAndStation n(bench);
+                                                        CaptureConsole console;
+                                                        bench.attachConsole(n.a, &console);
+                                                        ASSERT_TRUE(n.a.getPing().setTargetIp(IP_NOBODY));
+                                                        ASSERT_TRUE(n.a.getPing().start());
+                                                        // The first echo only: its ARP wait ends long before the next
+                                                        // echo.
+                                                        bench.runUntil(bench.now() + 1e6);
+                                                        bench.attachConsole(n.a, nullptr);
+                                                    },
+                                                    DropReason::ArpTimeout}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

@@ -72,7 +72,8 @@ std::vector<std::string> logFrom(NetworkBench& bench, const std::string& from)
 // --- ping across a hub and a switch ---------------------------------------
 
 template <class Middle>
-class PingAcross : public ::testing::Test {};
+class PingAcross : public ::testing::Test {
+};
 using Middles = ::testing::Types<C_Hub, C_Switch>;
 struct MiddleName {
     template <class Middle>
@@ -127,9 +128,12 @@ struct PingCase {
     std::string transcript;
     std::vector<std::string> logLines;  // each logged exactly `times` times
     int times;
-    double endsBy;                      // the prompt is printed before this time
+    double endsBy;  // the prompt is printed before this time
 };
-void PrintTo(const PingCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class PingOutcome : public ::testing::TestWithParam<PingCase> {};
 
@@ -155,20 +159,34 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // No ARP reply: the packet leaves the pending list after 25 us, the
         // echo times out after 3 s and the next leaves at once.
-        PingCase{"SilentTarget", IP_NOBODY, TIMEOUT_9 + TIMEOUT_9 + TIMEOUT_9 + "\r\nPC>",
+        PingCase{"SilentTarget",
+                 IP_NOBODY,
+                 TIMEOUT_9 + TIMEOUT_9 + TIMEOUT_9 + "\r\nPC>",
                  {"A poslal ziadost o MAC pre IP:  10.0.0.9", "A Posiela ICMP paket",
                   "A vyhadzuje z cakajucich paketov paket s dst IP:  10.0.0.9"},
-                 3, 9.001e9},
+                 3,
+                 9.001e9},
         // No route: the ICMP service answers at once, nothing is sent.
-        PingCase{"NoRoute", ip(192, 168, 5, 5), UNREACHABLE + UNREACHABLE + UNREACHABLE + "\r\nPC>",
-                 {"A prisiel 'echo reponse' paket v timeoute"}, 3, 1e6},
+        PingCase{"NoRoute",
+                 ip(192, 168, 5, 5),
+                 UNREACHABLE + UNREACHABLE + UNREACHABLE + "\r\nPC>",
+                 {"A prisiel 'echo reponse' paket v timeoute"},
+                 3,
+                 1e6},
         // Own address: answered by the host's own ICMP service.
-        PingCase{"OwnAddress", IP_A, OWN + OWN + OWN + "\r\nPC>", {"A Posiela ICMP paket", "B odpoveda na 'echo request' paket"},
-                 0, 4e9},
-        PingCase{"Broadcast", ip(255, 255, 255, 255),
+        PingCase{"OwnAddress",
+                 IP_A,
+                 OWN + OWN + OWN + "\r\nPC>",
+                 {"A Posiela ICMP paket", "B odpoveda na 'echo request' paket"},
+                 0,
+                 4e9},
+        PingCase{"Broadcast",
+                 ip(255, 255, 255, 255),
                  " \r\n Ping request could not find host 255.255.255.255.\r\n Please check the name and try again.! "
                  "\r\nPC>",
-                 {"A Posiela ICMP paket"}, 0, 1.0}),
+                 {"A Posiela ICMP paket"},
+                 0,
+                 1.0}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(HostPing, SilentTargetTimesOutAfterExactlyTheTimeout)
@@ -224,8 +242,9 @@ TEST(HostPing, ReplyToAnEarlierEchoIsSkippedAndTheWaitGoesOn)
     lan.a.getPing().setTimeout(1000.0);
     lan.ping(IP_B);
     lan.bench.runUntil(5e9);
-    EXPECT_EQ(lan.console.transcript, "\r\nCas na odpoved od 10.0.0.2 vyprsal ! \r\nOdpoved od 10.0.0.2: cas 0.9 ms "
-                                      "\r\nOdpoved od 10.0.0.2: cas 0.9 ms \r\nPC>");
+    EXPECT_EQ(lan.console.transcript,
+              "\r\nCas na odpoved od 10.0.0.2 vyprsal ! \r\nOdpoved od 10.0.0.2: cas 0.9 ms "
+              "\r\nOdpoved od 10.0.0.2: cas 0.9 ms \r\nPC>");
     EXPECT_EQ(lan.bench.count("A prisiel 'echo reponse' paket, ktory uz necakame"), 1);
 }
 
@@ -365,8 +384,8 @@ TEST(HostArp, OverheardRequestFloodKeepsTheMappingInUse)
     for (int n = 0; n < 2 * ARP_CACHE_CAPACITY; ++n) {
         const MacAddress mac = MacAddress::fromInt(0x0000001'00000ull | unsigned(n));
         auto request = std::make_unique<C_Packet>();
-        C_ProtArp::buildRequestOrReply(*request, mac, MAC_BROADCAST, ip(10, 0, 1 + n / 250, 1 + n % 250),
-                                       IP_NOBODY, ARP_REQUEST);
+        C_ProtArp::buildRequestOrReply(*request, mac, MAC_BROADCAST, ip(10, 0, 1 + n / 250, 1 + n % 250), IP_NOBODY,
+                                       ARP_REQUEST);
         ASSERT_TRUE(C_ProtEthernet::encapsulate(*request, MAC_BROADCAST, mac, ETHERTYPE_ARP));
         chatty.getInterface(0)->sendFrame(std::move(request));
     }
@@ -453,11 +472,10 @@ TEST(HostArp, MappingsLearnedByPingExpireTwentySecondsAfterLastUse)
     EXPECT_FALSE(slots[1].used);
     // A's interface last looked B up for the third echo at 2.2257 s, B's
     // looked A up for the third answer at 2.2658 s.
-    EXPECT_EQ(logFrom(lan.bench, "zmazany"),
-              (std::vector<std::string>{
-                  "[00:00:22.000002257]  ARP zaznam s mac: [00000000000b] zmazany ",
-                  "[00:00:22.000002658]  ARP zaznam s mac: [00000000000a] zmazany ",
-              }));
+    EXPECT_EQ(logFrom(lan.bench, "zmazany"), (std::vector<std::string>{
+                                                 "[00:00:22.000002257]  ARP zaznam s mac: [00000000000b] zmazany ",
+                                                 "[00:00:22.000002658]  ARP zaznam s mac: [00000000000a] zmazany ",
+                                             }));
 }
 
 TEST(HostInterface, StartsWithARandomLinkLocalAddressAndNoLog)
@@ -518,7 +536,10 @@ struct NoGatewayCase {
     const char* name;
     std::vector<IpAddress> gateways;  // given in turn; the last is 0.0.0.0
 };
-void PrintTo(const NoGatewayCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const NoGatewayCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class HostWithoutGateway : public ::testing::TestWithParam<NoGatewayCase> {};
 
@@ -580,7 +601,10 @@ struct AddressChange {
     IpAddress ip, mask;
     IpAddress peer;  // B's new address, pinged afterwards
 };
-void PrintTo(const AddressChange& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const AddressChange& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class LinkedAddressChange : public ::testing::TestWithParam<AddressChange> {};
 
@@ -594,7 +618,7 @@ TEST_P(LinkedAddressChange, ReplacesTheConnectedRoute)
     lan.a.getInterface(0)->setIpMask(c.ip, c.mask);
     lan.b.getInterface(0)->setIpMask(c.peer, c.mask);
     const std::vector<std::vector<IpAddress>> expected = {{c.ip & c.mask, c.mask, c.ip},
-                                                           {IpAddress(), IpAddress(), ip(10, 0, 0, 254)}};
+                                                          {IpAddress(), IpAddress(), ip(10, 0, 0, 254)}};
     EXPECT_EQ(routesOf(lan.a), expected);
     lan.a.setDefaultGateway(IpAddress());
     lan.ping(c.peer);
@@ -603,12 +627,11 @@ TEST_P(LinkedAddressChange, ReplacesTheConnectedRoute)
     EXPECT_EQ(lan.console.results[0].rfind("Odpoved od", 0), 0u) << lan.console.results[0];
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Host, LinkedAddressChange,
-    ::testing::Values(AddressChange{"NewNetwork", ip(10, 0, 1, 1), MASK_24, ip(10, 0, 1, 2)},
-                      AddressChange{"WiderMask", IP_A, ip(255, 255, 0, 0), ip(10, 0, 7, 2)},
-                      AddressChange{"NarrowerMask", IP_A, ip(255, 255, 255, 128), IP_B}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Host, LinkedAddressChange,
+                         ::testing::Values(AddressChange{"NewNetwork", ip(10, 0, 1, 1), MASK_24, ip(10, 0, 1, 2)},
+                                           AddressChange{"WiderMask", IP_A, ip(255, 255, 0, 0), ip(10, 0, 7, 2)},
+                                           AddressChange{"NarrowerMask", IP_A, ip(255, 255, 255, 128), IP_B}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // Readdressed while the cable was out: the old network's route does not
 // come back with the cable.

@@ -361,7 +361,10 @@ struct AgeingCase {
     double refresh;  // s after the first frame; 0: none
     double gone;     // s after the first frame when the entry is gone
 };
-void PrintTo(const AgeingCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const AgeingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class SwitchAgeing : public SwitchTest, public ::testing::WithParamInterface<AgeingCase> {};
 

@@ -69,8 +69,8 @@ TEST_F(MSwitchTest, PortsWithoutNeighbourForwardAtTheFirstAdvanceBridgeAfterThre
     EXPECT_TRUE(bench.logged("M  (M SWITCH)STARTED!"));
     EXPECT_TRUE(bench.logged("M  (M SWITCH Hello Timer)STARTED!"));
     EXPECT_TRUE(bench.logged("M  (M SWITCH Init Timer)STARTED!"));
-    for (const char* line : {"M change state to Listening", "M change state to Learning",
-                             "M change state to Forwarding"})
+    for (const char* line :
+         {"M change state to Listening", "M change state to Learning", "M change state to Forwarding"})
         EXPECT_EQ(bench.count(line), 1) << line;
 
     // Forwarding: the first frame floods, the answer goes straight back.

@@ -111,8 +111,9 @@ TEST(RouterForwarding, PingAcrossOneRouterWithItsLogLines)
     Chain n(1);
     ping(n.a.getPing(), ip(192, 168, 1, 10));
     n.bench.runUntil(10e9);
-    EXPECT_EQ(n.console.transcript, "\r\nOdpoved od 192.168.1.10: cas 1.7 ms \r\nOdpoved od 192.168.1.10: cas 1.3 ms "
-                                    "\r\nOdpoved od 192.168.1.10: cas 1.3 ms \r\nPC>");
+    EXPECT_EQ(n.console.transcript,
+              "\r\nOdpoved od 192.168.1.10: cas 1.7 ms \r\nOdpoved od 192.168.1.10: cas 1.3 ms "
+              "\r\nOdpoved od 192.168.1.10: cas 1.3 ms \r\nPC>");
     const std::vector<std::string> routerLines = {
         "R0 ARP response poslany",
         "R0 Smerujem paket z portu 0 na port 1",
@@ -160,10 +161,13 @@ struct InjectCase {
     int protocol;
     IpAddress dst;
     int ttl;
-    std::vector<std::string> logged;     // each exactly once
+    std::vector<std::string> logged;  // each exactly once
     std::vector<std::string> notLogged;
 };
-void PrintTo(const InjectCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const InjectCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class RouterInjected : public ::testing::TestWithParam<InjectCase> {};
 
@@ -202,15 +206,30 @@ INSTANTIATE_TEST_SUITE_P(
         InjectCase{"UdpWithoutRouteGetsType3", IP_PROTOCOL_UDP, NOWHERE, 64, {UNROUTABLE, UNDELIVERED}, {FORWARDED}},
         InjectCase{"IcmpWithoutRouteIsDroppedSilently", IP_PROTOCOL_ICMP, NOWHERE, 64, {}, {UNROUTABLE, UNDELIVERED}},
         InjectCase{"UdpWithTtl1GetsType11", IP_PROTOCOL_UDP, ip(192, 168, 1, 10), 1, {EXCEEDED}, {FORWARDED}},
-        InjectCase{"IcmpWithTtl1GetsType11", IP_PROTOCOL_ICMP, ip(192, 168, 1, 10), 1, {EXCEEDED},
+        InjectCase{"IcmpWithTtl1GetsType11",
+                   IP_PROTOCOL_ICMP,
+                   ip(192, 168, 1, 10),
+                   1,
+                   {EXCEEDED},
                    {FORWARDED, "B odpoveda na 'echo request' paket"}},
         InjectCase{"TtlZeroHasRunOutToo", IP_PROTOCOL_UDP, ip(192, 168, 1, 10), 0, {EXCEEDED}, {FORWARDED}},
-        InjectCase{"Ttl2IsForwarded", IP_PROTOCOL_UDP, ip(192, 168, 1, 10), 2,
+        InjectCase{"Ttl2IsForwarded",
+                   IP_PROTOCOL_UDP,
+                   ip(192, 168, 1, 10),
+                   2,
                    {FORWARDED, "B prisiel UDP paket na port: '9', pre ktory nie je registrovana aplikacna sluzba! "},
                    {EXCEEDED}},
-        InjectCase{"UnknownProtocolForTheRouter", 6, ip(192, 168, 0, 1), 64,
-                   {"R0 prisiel paket s nedefinovanym protokolom na sietovej vrstve ! "}, {FORWARDED}},
-        InjectCase{"UdpForTheRouterOnAPassiveInterfaceNeverReachesUdp", IP_PROTOCOL_UDP, ip(192, 168, 0, 1), 64, {},
+        InjectCase{"UnknownProtocolForTheRouter",
+                   6,
+                   ip(192, 168, 0, 1),
+                   64,
+                   {"R0 prisiel paket s nedefinovanym protokolom na sietovej vrstve ! "},
+                   {FORWARDED}},
+        InjectCase{"UdpForTheRouterOnAPassiveInterfaceNeverReachesUdp",
+                   IP_PROTOCOL_UDP,
+                   ip(192, 168, 0, 1),
+                   64,
+                   {},
                    {"R0 prisiel UDP paket na port: '9', pre ktory nie je registrovana aplikacna sluzba! "}}),
     [](const auto& row) { return std::string(row.param.name); });
 
@@ -308,7 +327,12 @@ TEST(RouterInterface, ShutdownAndAddressChangesKeepOneConnectedRoute)
          "192.168.7.0/255.255.255.0 if0 d0 m0;" + other},
         {"new mask", [&] { i.setAddress(ip(192, 168, 7, 1), ip(255, 255, 0, 0)); },
          other + "192.168.0.0/255.255.0.0 if0 d0 m0;"},
-        {"address while shut down", [&] { i.setAdminShutdown(1); i.setAddress(ip(192, 168, 8, 1), MASK_24); }, other},
+        {"address while shut down",
+         [&] {
+             i.setAdminShutdown(1);
+             i.setAddress(ip(192, 168, 8, 1), MASK_24);
+         },
+         other},
         {"up again", [&] { i.setAdminShutdown(0); }, "192.168.8.0/255.255.255.0 if0 d0 m0;" + other},
         {"address removed", [&] { i.clearAddress(); }, other},
     };
@@ -479,8 +503,8 @@ TEST(RouterStaticRoute, AnInvalidRipRouteNeverGivesTheNextHop)
     TwoRouters n;
     n.r0.addStaticRoute(C_StaticRoute{IpAddress(), IpAddress(), ip(192, 168, 1, 1), 1, 1});
     n.r1.addStaticRoute(C_StaticRoute{ip(192, 168, 0, 0), MASK_24, ip(192, 168, 1, 2), 0, 1});
-    RouteEntry& dead = n.r0.getRouteTable().addRoute(ip(192, 168, 2, 0), MASK_24, ip(192, 168, 0, 99), 0,
-                                                     RIP_DISTANCE, RIP_INFINITY);
+    RouteEntry& dead =
+        n.r0.getRouteTable().addRoute(ip(192, 168, 2, 0), MASK_24, ip(192, 168, 0, 99), 0, RIP_DISTANCE, RIP_INFINITY);
     dead.valid = 0;
     EXPECT_EQ(n.answered(), 3);
     EXPECT_FALSE(n.bench.logged("R0 poslal ziadost o MAC pre IP:  192.168.0.99"));
@@ -533,8 +557,8 @@ TEST(Tracert, SilentHopPrintsStarsAndTheTraceGoesOn)
     ASSERT_TRUE(n.a.getTracert().startByIp(ip(192, 168, 2, 10)));
     n.bench.runUntil(60e9);
     const std::string silent = "\t*\t*\t*\tVyprsal casovy limit ziadosti\r\n";
-    EXPECT_EQ(n.console.transcript, HEADER_B2 + hopLine(1, "\t0.9 ms\t0.7 ms\t0.7 ms", "192.168.0.1") + "2." +
-                                        silent + "3." + silent + "4." + silent + "5." + silent + DONE);
+    EXPECT_EQ(n.console.transcript, HEADER_B2 + hopLine(1, "\t0.9 ms\t0.7 ms\t0.7 ms", "192.168.0.1") + "2." + silent +
+                                        "3." + silent + "4." + silent + "5." + silent + DONE);
 }
 
 TEST(Tracert, ControlCEndsAfterTheHopInProgressAndRestoresTheCount)
@@ -578,12 +602,16 @@ TEST(Tracert, OwnAndBroadcastTargetsAreNotTraced)
         std::string transcript;
     };
     const Row rows[] = {
-        {ip(192, 168, 0, 10), "\r\nTrasovanie cesty k 192.168.0.10 s maximalnou dlzkou cesty 5.\r\n"
-                              "\r\n\t< 1 ms\t< 1ms\t< 1ms\t192.168.0.10\r\n" + DONE},
-        {ip(255, 255, 255, 255), "\r\nTrasovanie cesty k 255.255.255.255 s maximalnou dlzkou cesty 5.\r\n"
-                                 "\r\n\t< 1 ms\t< 1ms\t< 1ms\t255.255.255.255\r\n"
-                                 "\r\n\tZadanu adresu nie je mozne trasovat!!! (broadcast IP)\r\n"
-                                 "\tCheck address and try again!\r\n" + DONE},
+        {ip(192, 168, 0, 10),
+         "\r\nTrasovanie cesty k 192.168.0.10 s maximalnou dlzkou cesty 5.\r\n"
+         "\r\n\t< 1 ms\t< 1ms\t< 1ms\t192.168.0.10\r\n" +
+             DONE},
+        {ip(255, 255, 255, 255),
+         "\r\nTrasovanie cesty k 255.255.255.255 s maximalnou dlzkou cesty 5.\r\n"
+         "\r\n\t< 1 ms\t< 1ms\t< 1ms\t255.255.255.255\r\n"
+         "\r\n\tZadanu adresu nie je mozne trasovat!!! (broadcast IP)\r\n"
+         "\tCheck address and try again!\r\n" +
+             DONE},
     };
     for (const Row& row : rows) {
         Chain n(1);

@@ -174,7 +174,10 @@ struct NewMac {
     const char* mac;
     int root;
 };
-void PrintTo(const NewMac& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const NewMac& c, std::ostream* os)
+{
+    *os << c.name;
+}
 class BridgeMac : public StpLab, public ::testing::WithParamInterface<NewMac> {};
 
 TEST_P(BridgeMac, TheTreeFollowsANewBridgeMac)
@@ -281,7 +284,10 @@ struct SameSegmentCase {
     const char* name;
     bool withRoot;  // a bridge with a smaller MAC behind port 2
 };
-void PrintTo(const SameSegmentCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SameSegmentCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class SameSegment : public StpLab, public ::testing::WithParamInterface<SameSegmentCase> {};
 
@@ -311,8 +317,7 @@ TEST_P(SameSegment, TheLowerPortStaysDesignatedTheOtherBlocks)
 }
 
 INSTANTIATE_TEST_SUITE_P(Bridge, SameSegment,
-                         ::testing::Values(SameSegmentCase{"AtTheRoot", false},
-                                           SameSegmentCase{"BelowTheRoot", true}),
+                         ::testing::Values(SameSegmentCase{"AtTheRoot", false}, SameSegmentCase{"BelowTheRoot", true}),
                          [](const auto& row) { return std::string(row.param.name); });
 
 // --- ports cabled after the tree settled -------------------------------------------

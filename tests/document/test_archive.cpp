@@ -31,7 +31,10 @@ struct LengthCase {
     std::size_t length;
     const char* prefix;
 };
-void PrintTo(const LengthCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LengthCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class TextLength : public ::testing::TestWithParam<LengthCase> {};
 
@@ -95,8 +98,8 @@ TEST(Archive, ClassesAndObjectsAreNumberedTogether)
 TEST(Archive, BigClassIndex)
 {
     ArchiveWriter w;
-    w.writeObjectHeader("CWSElement", 100);     // class 1, object 2
-    for (int i = 0; i < 0x7FFF - 3; ++i)        // objects 3 to 0x7FFE
+    w.writeObjectHeader("CWSElement", 100);  // class 1, object 2
+    for (int i = 0; i < 0x7FFF - 3; ++i)     // objects 3 to 0x7FFE
         w.writeObjectHeader("CWSElement", 100);
     w.writeObjectHeader("CWSConnection", 100);  // class 0x7FFF
     const std::size_t mark = w.bytes().size();
@@ -117,7 +120,10 @@ struct BadCase {
     const char* bytes;
     const char* error;  // part of the message
 };
-void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class BadObjectHeader : public ::testing::TestWithParam<BadCase> {};
 

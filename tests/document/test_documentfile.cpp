@@ -65,7 +65,10 @@ struct GoldenCase {
     std::function<void(CKelvaranDoc&)> build;
     const char* contents;
 };
-void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const GoldenCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const GoldenCase GOLDEN[] = {
     {"EmptyDocument", [](CKelvaranDoc&) {}, "00000000 0100 " PLACEHOLDER "0000"},
@@ -79,14 +82,12 @@ const GoldenCase GOLDEN[] = {
          addBox(d, KIND_SWITCH, "Switch_", 20, 20, "0000000000B2");
          addHost(d, 30, 30, "0000000000B3");
      },
-     "03000000 0400 " PLACEHOLDER
-     "0180 01000000 01000000 0A000000 0A000000 05 'Hub_1' 0C '0000000000B1' "
+     "03000000 0400 " PLACEHOLDER "0180 01000000 01000000 0A000000 0A000000 05 'Hub_1' 0C '0000000000B1' "
      "0180 02000000 02000000 14000000 14000000 08 'Switch_2' 0C '0000000000B2' "
      "0180 03000000 00000000 1E000000 1E000000 06 'Host_3' C0A80103 FFFFFF00 C0A80164 0C '0000000000B3' "
      "0000"},
     {"RouterTwoInterfacesOneRoute", [](CKelvaranDoc& d) { addRouter(d, 200, 100); },
-     "01000000 0200 " PLACEHOLDER
-     "0180 01000000 04000000 C8000000 64000000 08 'Router_1' "
+     "01000000 0200 " PLACEHOLDER "0180 01000000 04000000 C8000000 64000000 08 'Router_1' "
      "02000000 0A000001 FF000000 0C '0000000000A1' C0A80164 FFFFFF00 0C '0000000000A2' "
      "01000000 AC100000 FFFF0000 0A000002 01000000 00000000 "
      "0000"},
@@ -249,7 +250,10 @@ struct BadContents {
     std::function<std::vector<std::uint8_t>()> bytes;
     const char* error;  // part of the message
 };
-void PrintTo(const BadContents& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BadContents& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const char* const EMPTY = GOLDEN[0].contents;
 const char* const ROUTER = GOLDEN[3].contents;
@@ -271,16 +275,14 @@ const BadContents BAD_CONTENTS[] = {
      "route count -1 is negative"},
     {"RouteCountExceedsData", [] { return patched(ROUTER, "01000000 AC10", "02000000 AC10"); },
      "route count 2 exceeds the 22 bytes left"},
-    {"TextLengthExceedsData", [] { return patched(HUB, "05 'Hub_1'", "FF 0001 'Hub_1'"); },
-     "text length 256 exceeds"},
+    {"TextLengthExceedsData", [] { return patched(HUB, "05 'Hub_1'", "FF 0001 'Hub_1'"); }, "text length 256 exceeds"},
     {"UnknownClassName", [] { return patched(EMPTY, "'CWSElement'", "'CWSElemenX'"); },
      "unknown class name \"CWSElemenX\""},
     {"WrongSchema", [] { return patched(EMPTY, "6400", "6300"); }, "schema 99, expected 100"},
     {"ConnectionInElementList",
      [] { return bytesOf("00000000 0100 FFFF 6400 0D00 'CWSConnection' 00000000 00000000 00000000 00000000 0000"); },
      "the element list holds a connection"},
-    {"ElementInConnectionList",
-     [] { return patched(CONNECTIONS, "FFFF 6400 0D00 'CWSConnection'", "0180"); },
+    {"ElementInConnectionList", [] { return patched(CONNECTIONS, "FFFF 6400 0D00 'CWSConnection'", "0180"); },
      "the connection list holds an element"},
     {"UnknownKind", [] { return patched(HUB, "01000000 FBFF", "07000000 FBFF"); }, "has unknown kind 7"},
     {"EmptyElementList", [] { return bytesOf("00000000 0000 0000"); }, "does not start with the placeholder"},
@@ -293,7 +295,10 @@ const BadContents BAD_CONTENTS[] = {
      },
      "does not start with the placeholder"},
     {"SecondPlaceholder",
-     [] { return stored([](CKelvaranDoc& d) { d.elements.push_back(std::make_unique<CWSElement>(0, KIND_PLACEHOLDER)); }); },
+     [] {
+         return stored(
+             [](CKelvaranDoc& d) { d.elements.push_back(std::make_unique<CWSElement>(0, KIND_PLACEHOLDER)); });
+     },
      "a second placeholder"},
     {"DuplicateNumber",
      [] {
@@ -565,7 +570,10 @@ struct SettingsCase {
     HostSettings host;
     RouterSettings router;
 };
-void PrintTo(const SettingsCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SettingsCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 HostSettings withServices(std::int32_t bits, HostSettings h = everyService())
 {
@@ -614,10 +622,12 @@ const SettingsCase SETTINGS_CASES[] = {
      }(),
      everyRouterSetting()},
     {"RipOffWithNetworks", everyService(), routerWith([](RouterSettings& r) { r.ripEnabled = false; })},
-    {"AllShutAndPassive", everyService(),
-     routerWith([](RouterSettings& r) { r.interfaces = {{true, true}, {true, true}}; })},
-    {"AllUpAndActive", everyService(),
-     routerWith([](RouterSettings& r) { r.interfaces = {{false, false}, {false, false}}; })},
+    {"AllShutAndPassive", everyService(), routerWith([](RouterSettings& r) {
+         r.interfaces = {{true, true}, {true, true}};
+     })},
+    {"AllUpAndActive", everyService(), routerWith([](RouterSettings& r) {
+         r.interfaces = {{false, false}, {false, false}};
+     })},
     {"DefaultHostname", everyService(), routerWith([](RouterSettings& r) { r.hostname.clear(); })},
     {"NoStaticRoutes", everyService(), routerWith([](RouterSettings& r) { r.staticRoutes.clear(); })},
 };
@@ -647,7 +657,10 @@ struct BadSettings {
     const char* to;
     const char* error;
 };
-void PrintTo(const BadSettings& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BadSettings& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const BadSettings BAD_SETTINGS[] = {
     {"NewerVersion", "0100 0200 01000000", "0200 0200 01000000", "version 2 is not supported"},
@@ -721,7 +734,11 @@ protected:
         std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
     }
 
-    static void build(CKelvaranDoc& doc) { GOLDEN[6].build(doc); addRouter(doc, 5, 5); }
+    static void build(CKelvaranDoc& doc)
+    {
+        GOLDEN[6].build(doc);
+        addRouter(doc, 5, 5);
+    }
 
     std::filesystem::path dir_;
 };
@@ -772,22 +789,19 @@ TEST_F(DocumentFile, AFailedSaveLeavesTheOldFileAndNoTemporaryFile)
         {"MissingDirectory", "no/such/lab.ntw", nullptr, "No such file or directory"},
         {"ParentIsAFile", "lab.ntw/inner.ntw", nullptr, "Not a directory"},
         {"TargetIsADirectory", "folder.ntw", nullptr, "not a regular file"},
-        {"WriterFails",
-         "lab.ntw",
+        {"WriterFails", "lab.ntw",
          [](const std::string&, const std::string& temp) {
              std::ofstream(temp) << "half a docu";
              return "cannot write \"" + temp + "\": No space left on device (libgsf: assertion 'x' failed)";
          },
          "No space left on device"},
-        {"WriterRemovesItsFile",
-         "lab.ntw",
+        {"WriterRemovesItsFile", "lab.ntw",
          [](const std::string&, const std::string& temp) {
              fs::remove(temp);
              return std::string();
          },
          "No such file or directory"},
-        {"RenameFails",
-         "lab.ntw",
+        {"RenameFails", "lab.ntw",
          [](const std::string& file, const std::string& temp) {
              std::ofstream(temp) << "new";
              fs::remove(file);
@@ -859,14 +873,13 @@ TEST_F(DocumentFile, IndependentReaderSeesBothStreams)
     configure(doc);
     ASSERT_EQ(saveDocument(doc, path("a.ntw")), "");
 
-    const std::string command =
-        std::string(python) +
-        " -c 'import olefile, sys\n"
-        "o = olefile.OleFileIO(sys.argv[1])\n"
-        "print(o.listdir(streams=True, storages=True))\n"
-        "print(o.openstream(\"Contents\").read().hex())\n"
-        "print(o.openstream(\"Settings\").read().hex())' " +
-        path("a.ntw");
+    const std::string command = std::string(python) +
+                                " -c 'import olefile, sys\n"
+                                "o = olefile.OleFileIO(sys.argv[1])\n"
+                                "print(o.listdir(streams=True, storages=True))\n"
+                                "print(o.openstream(\"Contents\").read().hex())\n"
+                                "print(o.openstream(\"Settings\").read().hex())' " +
+                                path("a.ntw");
     FILE* pipe = ::popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string out;
@@ -935,13 +948,16 @@ struct BadFile {
     std::function<void(DocumentFile&, const std::string&)> make;  // nothing made: no file
     const char* error;
 };
-void PrintTo(const BadFile& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BadFile& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class BadFileTest : public DocumentFile, public ::testing::WithParamInterface<BadFile> {
 public:
     using DocumentFile::path;
-    using DocumentFile::writeFile;
     using DocumentFile::readFile;
+    using DocumentFile::writeFile;
 };
 
 TEST_P(BadFileTest, IsRefusedQuietlyAndLeavesTheDocument)
@@ -970,7 +986,8 @@ void saveThenEdit(const std::string& p, const std::function<void(std::vector<std
     std::vector<std::uint8_t> b{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     in.close();
     edit(b);
-    std::ofstream(p, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+    std::ofstream(p, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -1000,7 +1017,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"TruncatedContents",
                 [](DocumentFile&, const std::string& p) {
                     ASSERT_EQ(CompoundFile::writeContents(
-                                  p, bytesOf("00000000 0100 FFFF 6400 0A00 'CWSElement' 00000000 FFFFFFFF 00000000")), "");
+                                  p, bytesOf("00000000 0100 FFFF 6400 0A00 'CWSElement' 00000000 FFFFFFFF 00000000")),
+                              "");
                 },
                 "truncated data"}),
     [](const auto& row) { return std::string(row.param.name); });

@@ -76,8 +76,9 @@ TEST(MacTextTest, Validity)
     const struct {
         const char* text;
         bool valid;
-    } rows[] = {{"00a0C91234ff", true}, {"00a0c91234ffXYZ", true}, {"00a0c91234f", false},
-                {"00a0c91234fg", false}, {"", false},           {"ABCDEF012345", true}};
+    } rows[] = {
+        {"00a0C91234ff", true}, {"00a0c91234ffXYZ", true}, {"00a0c91234f", false}, {"00a0c91234fg", false}, {"", false},
+        {"ABCDEF012345", true}};
     for (const auto& row : rows)
         EXPECT_EQ(isValidMacText(row.text), row.valid) << row.text;
 }

@@ -151,7 +151,9 @@ private slots:
         };
         for (int step = 0; step < 500; ++step) {
             switch (next(7)) {
-            case 0: QTest::keyClick(field, Qt::Key(keys[next(std::size(keys))])); break;
+            case 0:
+                QTest::keyClick(field, Qt::Key(keys[next(std::size(keys))]));
+                break;
             case 1:
                 box->print(outputs[next(std::size(outputs))], step);
                 window->render();
@@ -160,12 +162,16 @@ private slots:
                 box->setSelection(next(std::uint32_t(box->text().size())), box->text().size());
                 window->render();
                 break;
-            case 3: QTest::keyClicks(field, QString(int(next(3 * std::uint32_t(field->columns()))), 'w')); break;
+            case 3:
+                QTest::keyClicks(field, QString(int(next(3 * std::uint32_t(field->columns()))), 'w'));
+                break;
             case 4:
                 if (next(4) == 0)
                     window->resize(200 + int(next(300)), 200);
                 break;
-            default: QTest::keyClicks(field, "ab c"); break;
+            default:
+                QTest::keyClicks(field, "ab c");
+                break;
             }
             const Layout want = layoutOf(box->text(), field->columns(), box->caret());
             QCOMPARE(field->rowStarts(), want.rowStarts);

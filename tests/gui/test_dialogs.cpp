@@ -161,9 +161,12 @@ private slots:
             IpAddress expected;
         };
         const Form forms[] = {
-            {"192.168.3.1", IpAddress(192, 168, 3, 1)},    {"10.0.0.1", IpAddress(10, 0, 0, 1)},
-            {"1.2.3.4", IpAddress(1, 2, 3, 4)},            {"1921683.1", IpAddress(192, 168, 3, 1)},
-            {"255.255.255.0", IpAddress(255, 255, 255, 0)}, {"300.1.2.3", IpAddress(255, 1, 2, 3)},
+            {"192.168.3.1", IpAddress(192, 168, 3, 1)},
+            {"10.0.0.1", IpAddress(10, 0, 0, 1)},
+            {"1.2.3.4", IpAddress(1, 2, 3, 4)},
+            {"1921683.1", IpAddress(192, 168, 3, 1)},
+            {"255.255.255.0", IpAddress(255, 255, 255, 0)},
+            {"300.1.2.3", IpAddress(255, 1, 2, 3)},
         };
         CHostPropertiesDlg host;
         CRouterInterfaceDlg routerInterface;
@@ -185,8 +188,7 @@ private slots:
                     QVERIFY(edit->field(0)->hasFocus());
                     QCOMPARE(edit->field(0)->selectedText(), QString("7"));
                     typeKeys(f.keys);
-                    QVERIFY2(edit->address() == f.expected,
-                             qPrintable(dlg->windowTitle() + ": " + f.keys));
+                    QVERIFY2(edit->address() == f.expected, qPrintable(dlg->windowTitle() + ": " + f.keys));
                 }
             dlg->hide();
         }
@@ -245,8 +247,9 @@ private slots:
             QVERIFY(macEdit);
             QCOMPARE(macEdit->maxLength(), 12);
             const QString own = macEdit->text();
-            const Row rows[] = {
-                {otherMac, "Existing MAC address"}, {"00a0c91234g0", "Bad format of MAC address"}, {own, ""}};
+            const Row rows[] = {{otherMac, "Existing MAC address"},
+                                {"00a0c91234g0", "Bad format of MAC address"},
+                                {own, ""}};
             for (const Row& r : rows) {
                 macEdit->setText(r.mac);
                 if (e == hub)
@@ -271,9 +274,10 @@ private slots:
         CRouterInterfaceDlg routerInterface;
         CRouteTableDlg route;
         CDhcpServerDlg dhcp;
-        const std::pair<CPropertyDlg*, CIpAddressEdit*> dialogs[] = {
-            {&host, host.maskEdit}, {&routerInterface, routerInterface.maskEdit}, {&route, route.maskEdit},
-            {&dhcp, dhcp.maskEdit}};
+        const std::pair<CPropertyDlg*, CIpAddressEdit*> dialogs[] = {{&host, host.maskEdit},
+                                                                     {&routerInterface, routerInterface.maskEdit},
+                                                                     {&route, route.maskEdit},
+                                                                     {&dhcp, dhcp.maskEdit}};
         for (const auto& [dlg, mask] : dialogs) {
             int applied = 0;
             dlg->apply = [&applied] {
@@ -352,8 +356,8 @@ private slots:
         bool found = false;
         for (int i = 0; i < dlg->routeList()->topLevelItemCount(); ++i) {
             QTreeWidgetItem* r = dlg->routeList()->topLevelItem(i);
-            found = found || (r->text(1) == "10.0.0.0" && r->text(3) == "192.168.1.1" &&
-                              r->text(5) == QString::number(before));
+            found = found ||
+                    (r->text(1) == "10.0.0.0" && r->text(3) == "192.168.1.1" && r->text(5) == QString::number(before));
         }
         QVERIFY(found);
         dlg->reject();
@@ -383,7 +387,9 @@ private slots:
     {
         CWSElement* router = make(KIND_ROUTER, 300, 300);
         QVERIFY(router);
-        QVERIFY(core().addRouterInterface(*router, "00a0c9000a01", IpAddress(10, 0, 0, 1), IpAddress(255, 0, 0, 0)).empty());
+        QVERIFY(core()
+                    .addRouterInterface(*router, "00a0c9000a01", IpAddress(10, 0, 0, 1), IpAddress(255, 0, 0, 0))
+                    .empty());
         QVERIFY(command({300, 300}, "Configure interface"));
         auto* dlg = opened<CRouterPropertiesDlg>();
         QVERIFY(dlg);
@@ -523,18 +529,18 @@ private slots:
         QVERIFY(server && client && sw);
         QVERIFY(cable(server, sw) && cable(client, sw));
         const IpAddress mask(255, 255, 255, 0), gateway(192, 168, 1, 100);
-        QVERIFY(core()
-                    .applyHostProperties(*server, "Server", server->data.mac, IpAddress(192, 168, 1, 5), mask, gateway,
-                                         42)
-                    .empty());
+        QVERIFY(
+            core()
+                .applyHostProperties(*server, "Server", server->data.mac, IpAddress(192, 168, 1, 5), mask, gateway, 42)
+                .empty());
         core().setHostServices(*server, 42);
-        QTRY_VERIFY(core()
-                        .configureDhcpServer(*server, IpAddress(192, 168, 1, 50), mask, IpAddress(192, 168, 1, 5),
-                                             gateway)
-                        .empty());
+        QTRY_VERIFY(
+            core()
+                .configureDhcpServer(*server, IpAddress(192, 168, 1, 50), mask, IpAddress(192, 168, 1, 5), gateway)
+                .empty());
         QVERIFY(core()
-                    .applyHostProperties(*client, client->data.name, client->data.mac, IpAddress(192, 168, 1, 2),
-                                         mask, gateway, 21)
+                    .applyHostProperties(*client, client->data.name, client->data.mac, IpAddress(192, 168, 1, 2), mask,
+                                         gateway, 21)
                     .empty());
         core().setHostServices(*client, 21);
         // The client takes its address from the server.

@@ -50,7 +50,10 @@ class EditingTest : public QObject {
         click(tree->viewport(), tree->visualItemRect(found.front()).center());
     }
     QString paletteItem() { return frame->palette()->tree()->currentItem()->text(0); }
-    bool settled() { return QTest::qWaitFor([&] { return !view()->requestPending(); }, 5000); }
+    bool settled()
+    {
+        return QTest::qWaitFor([&] { return !view()->requestPending(); }, 5000);
+    }
     CWSElement* place(const char* root, QPoint at)
     {
         pickTool(root);
@@ -556,9 +559,8 @@ private slots:
         const QString sw = view()->toolTipAt({400, 150});
         QVERIFY2(sw.contains("Switch_2") && sw.contains("link down") && !sw.contains("/ "), qPrintable(sw));
         const CWSConnection* c = doc().connections[0].get();
-        QCOMPARE(view()->toolTipAt({275, 150}), QString("Cable Host_1 port %1 - Switch_2 port %2")
-                                                    .arg(c->firstPort)
-                                                    .arg(c->secondPort));
+        QCOMPARE(view()->toolTipAt({275, 150}),
+                 QString("Cable Host_1 port %1 - Switch_2 port %2").arg(c->firstPort).arg(c->secondPort));
         QVERIFY(view()->toolTipAt({700, 500}).isEmpty());
     }
 

@@ -43,8 +43,8 @@ private slots:
         QTRY_COMPARE(view.count(), 1);
         for (std::size_t i = 0; i < LOG_TAIL_LINES; ++i)
             writeLogLine(nullptr, {"Host_1 neodpovedam na ARP request", " ", std::to_string(i)});
-        QTRY_VERIFY(view.count() > 0 && view.item(view.count() - 1)->text().endsWith(
-                                            QString(" %1").arg(LOG_TAIL_LINES - 1)));
+        QTRY_VERIFY(view.count() > 0 &&
+                    view.item(view.count() - 1)->text().endsWith(QString(" %1").arg(LOG_TAIL_LINES - 1)));
         QCOMPARE(view.count(), int(LOG_TAIL_LINES));
         QVERIFY(view.item(0)->text().endsWith("] Host_1 neodpovedam na ARP request 0"));
     }

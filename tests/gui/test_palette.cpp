@@ -59,10 +59,7 @@ class PaletteTest : public QObject {
         QFile f(file());
         return f.open(QIODevice::ReadOnly) ? f.readAll() : Bytes();
     }
-    std::unique_ptr<CDeviceListView> palette()
-    {
-        return std::make_unique<CDeviceListView>(*app);
-    }
+    std::unique_ptr<CDeviceListView> palette() { return std::make_unique<CDeviceListView>(*app); }
 
 private slots:
     void init()

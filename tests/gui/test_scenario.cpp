@@ -184,8 +184,9 @@ private slots:
             int kind;
             QPoint at;
         };
-        const Expected expected[] = {
-            {"Host_1", KIND_HOST, HOST1_AT}, {"Host_2", KIND_HOST, HOST2_AT}, {"Switch_3", KIND_SWITCH, SWITCH_AT}};
+        const Expected expected[] = {{"Host_1", KIND_HOST, HOST1_AT},
+                                     {"Host_2", KIND_HOST, HOST2_AT},
+                                     {"Switch_3", KIND_SWITCH, SWITCH_AT}};
         for (const Expected& x : expected) {
             const CWSElement* e = named(x.name);
             QVERIFY2(e, x.name);

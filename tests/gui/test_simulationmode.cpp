@@ -199,10 +199,12 @@ private slots:
         QVERIFY(waitForRows(8));
         QVERIFY(summary(7).startsWith("ICMP Echo reply 192.168.1.2 > 192.168.1.1"));
         pane()->setPlaying(false);
-        QVERIFY(QTest::qWaitFor([&] {
-            app->deliverEvents();
-            return !pane()->stepPending();
-        }, WAIT_MS));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                app->deliverEvents();
+                return !pane()->stepPending();
+            },
+            WAIT_MS));
         const int stopped = rows();
         QTest::qWait(200);
         app->deliverEvents();

@@ -69,8 +69,9 @@ private slots:
         QTest::qWait(300);
         const QPixmap shot = frame.grab();
         const QString dir = qEnvironmentVariable("KELVARAN_SCREENSHOT_DIR", QDir::currentPath());
-        QVERIFY(shot.toImage().convertToFormat(QImage::Format_RGB32).save(QDir(dir).filePath("kelvaran-simulation.png"),
-                                                                         "PNG", 0));
+        QVERIFY(shot.toImage()
+                    .convertToFormat(QImage::Format_RGB32)
+                    .save(QDir(dir).filePath("kelvaran-simulation.png"), "PNG", 0));
         frame.simulationModeAction()->trigger();
         frame.close();
         pacer().setSpeed(Pacer::REAL_TIME);

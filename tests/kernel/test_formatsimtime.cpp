@@ -10,7 +10,10 @@ struct TimeCase {
     const char* withFraction;
     const char* withoutFraction;
 };
-void PrintTo(const TimeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TimeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const TimeCase TIME_CASES[] = {
     {"zero", 0.0, "00:00:00.000000000", "00:00:00"},

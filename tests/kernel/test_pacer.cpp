@@ -104,8 +104,8 @@ TEST_F(PacerTest, InterruptEndsAWaitWhereTheWallClockStands)
     const double reached = waiter.get();
     // The wait began when the thread ran, which a loaded machine may delay.
     const double sinceStart =
-        double((interruptedAt.time_since_epoch() - std::chrono::steady_clock::duration(started.load())).count()) *
-        1e9 * std::chrono::steady_clock::period::num / std::chrono::steady_clock::period::den;
+        double((interruptedAt.time_since_epoch() - std::chrono::steady_clock::duration(started.load())).count()) * 1e9 *
+        std::chrono::steady_clock::period::num / std::chrono::steady_clock::period::den;
     EXPECT_GE(reached, sinceStart - 5 * MS);
     EXPECT_LT(reached, PROMPT_MS * MS);
 
@@ -212,7 +212,9 @@ TEST_F(PacerTest, TheClockNeverRunsAheadAcrossAnyGap)
     PacedSimulation sim(1e18);
     std::vector<std::pair<double, double>> seen;  // simulated s, wall s
     Clock::time_point start;
-    auto note = [&] { seen.emplace_back(sim.time() * 1e-9, std::chrono::duration<double>(Clock::now() - start).count()); };
+    auto note = [&] {
+        seen.emplace_back(sim.time() * 1e-9, std::chrono::duration<double>(Clock::now() - start).count());
+    };
     FnProcess helper("helper", &sim, [&](FnProcess&) {
         for (;;) {
             note();

@@ -302,8 +302,7 @@ TEST(ProcessDeathTest, EmptyBodyIsFatal)
             s.init = [&] { p.activate(1.0); };
             s.simulate();
         },
-        ::testing::ExitedWithCode(99),
-        "\\*\\*ERROR\\*\\* Method _process::body\\(\\) is empty.\nSIMULATION SHUTDOWN");
+        ::testing::ExitedWithCode(99), "\\*\\*ERROR\\*\\* Method _process::body\\(\\) is empty.\nSIMULATION SHUTDOWN");
 }
 
 TEST(ProcessDeathTest, EvtimeOfIdleProcessIsFatal)

@@ -154,7 +154,8 @@ TEST(Queue, ReportAtTimeZeroPrintsZeroMeanLength)
     Transaction a;
     q.insert(&a);
     q.remove();
-    EXPECT_EQ(reportOf(sim, q), std::string(QUEUE_HEADER) + "q0             0.0          0.0   0.000    1          1        1\n");
+    EXPECT_EQ(reportOf(sim, q),
+              std::string(QUEUE_HEADER) + "q0             0.0          0.0   0.000    1          1        1\n");
 }
 
 // --- Facility ---------------------------------------------------------------
@@ -198,7 +199,8 @@ TEST(Facility, ReportAtTimeZeroPrintsZeroUtilization)
     Transaction a;
     f.seize(&a);
     f.release(&a);
-    EXPECT_EQ(reportOf(sim, f), std::string(FACILITY_HEADER) + "Switch                 0.0            0.00            1\n");
+    EXPECT_EQ(reportOf(sim, f),
+              std::string(FACILITY_HEADER) + "Switch                 0.0            0.00            1\n");
 }
 
 // --- Storage ----------------------------------------------------------------
@@ -231,7 +233,8 @@ TEST(Storage, OccupantsInEntryOrderAndReport)
     EXPECT_EQ(s.attributeValue("sumTime"), 10.0);
     EXPECT_EQ(s.attributeValue("numberOfReleases"), 2);
     // 10 units of stay over 10 time units and 2 units of capacity.
-    EXPECT_EQ(row, std::string(STORAGE_HEADER) + "Store           2      5.0         50.00       1.00      2          2\n");
+    EXPECT_EQ(row,
+              std::string(STORAGE_HEADER) + "Store           2      5.0         50.00       1.00      2          2\n");
 }
 
 TEST(Storage, NeverLeftReportsNotUsed)
@@ -272,11 +275,12 @@ TEST(Entity, SimulationReportHasEveryBlockInOrder)
     Facility f(&sim, "CPU");
     FifoQueue q(&sim, "PING queue", -1);
     sim.report();
-    EXPECT_EQ(sim.take(), std::string("                     \n----------------------SIMULATION REPORT---------------------------\n"
-                                      "Simulation name : net\nSimulation time :     0.00\n") +
-                              FACILITY_HEADER + "CPU             FACILITY NOT USED-LEAVED \n" + QUEUE_HEADER +
-                              "PING queue     QUEUE NOT USED                0          0        0\n"
-                              "\n----------------------- END OF REPORT ----------------------------\n");
+    EXPECT_EQ(sim.take(),
+              std::string("                     \n----------------------SIMULATION REPORT---------------------------\n"
+                          "Simulation name : net\nSimulation time :     0.00\n") +
+                  FACILITY_HEADER + "CPU             FACILITY NOT USED-LEAVED \n" + QUEUE_HEADER +
+                  "PING queue     QUEUE NOT USED                0          0        0\n"
+                  "\n----------------------- END OF REPORT ----------------------------\n");
 }
 
 TEST(Entity, BaseReportWritesName)
@@ -293,7 +297,10 @@ struct FatalCase {
     std::function<void(TestSimulation&)> act;
     const char* line;
 };
-void PrintTo(const FatalCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FatalCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ResourceFatal : public ::testing::TestWithParam<FatalCase> {};
 
@@ -317,8 +324,7 @@ Transaction* tr()
 INSTANTIATE_TEST_SUITE_P(
     Cases, ResourceFatal,
     ::testing::Values(
-        FatalCase{"QueueSizeZeroRefusesFirst",
-                  [](TestSimulation& s) { (new FifoQueue(&s, "q", 0))->insert(tr()); },
+        FatalCase{"QueueSizeZeroRefusesFirst", [](TestSimulation& s) { (new FifoQueue(&s, "q", 0))->insert(tr()); },
                   "Inserting into the full queue (length >= size)"},
         FatalCase{"QueueFull",
                   [](TestSimulation& s) {

@@ -50,17 +50,14 @@ TEST(Semaphore, SleepersWakeFirstComeFirstServed)
         sem.wait();
         trace.mark(p.getName(), sim.time());
     };
-    runProcesses(sim, {{"A", sleeper},
-                       {"B", sleeper},
-                       {"C", sleeper},
-                       {"D", [&](FnProcess&) {
-                            hold(1.0);
-                            EXPECT_EQ(sem.cardinal(), 3);
-                            for (int i = 0; i < 3; ++i) {
-                                sem.signal();
-                                hold(1.0);
-                            }
-                        }}});
+    runProcesses(sim, {{"A", sleeper}, {"B", sleeper}, {"C", sleeper}, {"D", [&](FnProcess&) {
+                                                                            hold(1.0);
+                                                                            EXPECT_EQ(sem.cardinal(), 3);
+                                                                            for (int i = 0; i < 3; ++i) {
+                                                                                sem.signal();
+                                                                                hold(1.0);
+                                                                            }
+                                                                        }}});
     EXPECT_EQ(trace.rows, (Rows{{"A", 1.0}, {"B", 2.0}, {"C", 3.0}}));
 }
 

@@ -26,9 +26,9 @@ TEST(VarReference, ReadsEveryType)
         int type;
         double value;
     } rows[] = {
-        {VarReference(&i), ST_INT, -3.0},     {VarReference(&u), ST_UINT, 4000000000.0},
-        {VarReference(&l), ST_LONG, -5.0},    {VarReference(&ul), ST_ULONG, 7.0},
-        {VarReference(&d), ST_DOUBLE, 2.5},   {VarReference(&f), ST_FLOAT, 0.25},
+        {VarReference(&i), ST_INT, -3.0},   {VarReference(&u), ST_UINT, 4000000000.0},
+        {VarReference(&l), ST_LONG, -5.0},  {VarReference(&ul), ST_ULONG, 7.0},
+        {VarReference(&d), ST_DOUBLE, 2.5}, {VarReference(&f), ST_FLOAT, 0.25},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(row.ref.type, row.type);
@@ -100,15 +100,29 @@ TEST(Histogram, PrintBars)
     sim.take();
     h.print(&sim);
     // 1 of 4 samples is 12 of 50 stars (integer division), shown as 24%.
-    EXPECT_EQ(sim.take(), "Histogram\n---------Min: 0.000000  Max: 10.000000  Classes: 5\n"
-                          "Totaly 4 values were entered"
-                          "<Min  " + bar(0) + " 0.00% (0)"
-                          "   0  " + bar(12) + " 24.00% (1)"
-                          "   1  " + bar(25) + " 50.00% (2)"
-                          "   2  " + bar(0) + " 0.00% (0)"
-                          "   3  " + bar(0) + " 0.00% (0)"
-                          "   4  " + bar(0) + " 0.00% (0)"
-                          ">Max  " + bar(12) + " 24.00% (1)\n");
+    EXPECT_EQ(sim.take(),
+              "Histogram\n---------Min: 0.000000  Max: 10.000000  Classes: 5\n"
+              "Totaly 4 values were entered"
+              "<Min  " +
+                  bar(0) +
+                  " 0.00% (0)"
+                  "   0  " +
+                  bar(12) +
+                  " 24.00% (1)"
+                  "   1  " +
+                  bar(25) +
+                  " 50.00% (2)"
+                  "   2  " +
+                  bar(0) +
+                  " 0.00% (0)"
+                  "   3  " +
+                  bar(0) +
+                  " 0.00% (0)"
+                  "   4  " +
+                  bar(0) +
+                  " 0.00% (0)"
+                  ">Max  " +
+                  bar(12) + " 24.00% (1)\n");
 }
 
 TEST(Histogram, PrintWithoutSamples)
@@ -183,7 +197,10 @@ struct FatalCase {
     std::function<void(TestSimulation&)> act;
     const char* line;
 };
-void PrintTo(const FatalCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FatalCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class StatisticsFatal : public ::testing::TestWithParam<FatalCase> {};
 

@@ -81,10 +81,11 @@ TEST_F(WaitTest, ReceiveEndsAtTheDeliveryOrAtTheTimeOut)
         {"a delivery ends the wait early", 3, false, {{"put", 3}, {"item", 3}}},
         {"nothing comes: the time-out", -1, false, {{"time-out", 10}}},
         {"one instant, the producer first: in time", 10, true, {{"put", 10}, {"item", 10}}},
-        {"one instant, the time-out first: too late, then woken", 10, false,
+        {"one instant, the time-out first: too late, then woken",
+         10,
+         false,
          {{"time-out", 10}, {"put", 10}, {"woken", 10}}},
-        {"a delivery after the time-out wakes the receiver", 12, false,
-         {{"time-out", 10}, {"put", 12}, {"woken", 12}}},
+        {"a delivery after the time-out wakes the receiver", 12, false, {{"time-out", 10}, {"put", 12}, {"woken", 12}}},
     };
     for (const ReceiveCase& c : cases) {
         Bench b;

@@ -31,7 +31,10 @@ struct Row {
     const char* protocol;
     const char* summary;
 };
-void PrintTo(const Row& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Row& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class FrameSummaryTest : public ::testing::TestWithParam<Row> {};
 
@@ -79,24 +82,25 @@ const Row rows[] = {
      },
      "RIP", "RIP Response 192.168.1.1 > 192.168.1.2, 2 routes"},
     {"DnsQuery",
-     [](C_Packet& p) { return p.setLength(8) && C_ProtUdp::encapsulate(p, 54, 53) && ip(p, IP_PROTOCOL_UDP); },
-     "DNS", "DNS Query 192.168.1.1 > 192.168.1.2"},
+     [](C_Packet& p) { return p.setLength(8) && C_ProtUdp::encapsulate(p, 54, 53) && ip(p, IP_PROTOCOL_UDP); }, "DNS",
+     "DNS Query 192.168.1.1 > 192.168.1.2"},
     {"DnsAnswer",
-     [](C_Packet& p) { return p.setLength(8) && C_ProtUdp::encapsulate(p, 53, 54) && ip(p, IP_PROTOCOL_UDP); },
-     "DNS", "DNS Answer 192.168.1.1 > 192.168.1.2"},
+     [](C_Packet& p) { return p.setLength(8) && C_ProtUdp::encapsulate(p, 53, 54) && ip(p, IP_PROTOCOL_UDP); }, "DNS",
+     "DNS Answer 192.168.1.1 > 192.168.1.2"},
     {"OtherUdp",
      [](C_Packet& p) { return p.setLength(8) && C_ProtUdp::encapsulate(p, 7000, 7001) && ip(p, IP_PROTOCOL_UDP); },
      "UDP", "UDP 192.168.1.1:7000 > 192.168.1.2:7001"},
-    {"Tcp",
-     [](C_Packet& p) { return C_ProtTcp::encapsulate(p, 1080, 80, 5, 6, 0) && ip(p, IP_PROTOCOL_TCP); },
-     "TCP", "TCP 192.168.1.1:1080 > 192.168.1.2:80 seq 5 ack 6"},
+    {"Tcp", [](C_Packet& p) { return C_ProtTcp::encapsulate(p, 1080, 80, 5, 6, 0) && ip(p, IP_PROTOCOL_TCP); }, "TCP",
+     "TCP 192.168.1.1:1080 > 192.168.1.2:80 seq 5 ack 6"},
     {"DhcpRequest",
      [](C_Packet& p) {
          return p.setLength(8) && C_ProtEthernet::encapsulate(p, "ffffffffffff", MAC_A, ETHERTYPE_DHCP_REQUEST);
      },
      "DHCP", "DHCP Request from 00:a0:c9:00:00:01"},
     {"DhcpResponse",
-     [](C_Packet& p) { return p.setLength(8) && C_ProtEthernet::encapsulate(p, MAC_A, MAC_B, ETHERTYPE_DHCP_RESPONSE); },
+     [](C_Packet& p) {
+         return p.setLength(8) && C_ProtEthernet::encapsulate(p, MAC_A, MAC_B, ETHERTYPE_DHCP_RESPONSE);
+     },
      "DHCP", "DHCP Reply to 00:a0:c9:00:00:01"},
     {"StpConfig",
      [](C_Packet& p) {
@@ -110,9 +114,8 @@ const Row rows[] = {
          return C_ProtEthernet::encapsulate(p, "0180c2000000", MAC_B, ETHERTYPE_STP);
      },
      "STP", "STP Topology change notification"},
-    {"UnknownType",
-     [](C_Packet& p) { return p.setLength(8) && C_ProtEthernet::encapsulate(p, MAC_B, MAC_A, 0x1234); }, "ETH",
-     "ETH type 0x1234 00:a0:c9:00:00:01 > 00:a0:c9:00:00:02"},
+    {"UnknownType", [](C_Packet& p) { return p.setLength(8) && C_ProtEthernet::encapsulate(p, MAC_B, MAC_A, 0x1234); },
+     "ETH", "ETH type 0x1234 00:a0:c9:00:00:01 > 00:a0:c9:00:00:02"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Protocols, FrameSummaryTest, ::testing::ValuesIn(rows),

@@ -28,7 +28,10 @@ struct Golden {
     std::function<bool(C_Packet&)> emit;
     Bytes expected;  // packet content after it
 };
-void PrintTo(const Golden& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Golden& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class HeaderGolden : public testing::TestWithParam<Golden> {};
 
@@ -44,35 +47,65 @@ INSTANTIATE_TEST_SUITE_P(
     Views, HeaderGolden,
     testing::Values(
         Golden{"Ethernet", PAYLOAD,
-               [](C_Packet& p) { return C_ProtEthernet::encapsulate(p, "ffffffffffff", "00a0c9123456", ETHERTYPE_ARP); },
-               cat({mac("ffffffffffff"), mac("00a0c9123456"), {0, 0}, {0x06, 0x08, 0, 0}, {43, 0, 0, 0}, zeros(4),
-                    PAYLOAD})},
-        Golden{"Arp", {},
                [](C_Packet& p) {
-                   C_ProtArp::buildRequestOrReply(p, "00a0c9123456", "ffffffffffff", HOST_A, HOST_B, ARP_REQUEST);
-                   return true;
+                   return C_ProtEthernet::encapsulate(p, "ffffffffffff", "00a0c9123456", ETHERTYPE_ARP);
                },
-               cat({{1, 0, 0, 0}, mac("00a0c9123456"), {192, 168, 1, 1}, mac("ffffffffffff"), {192, 168, 1, 2},
-                    {0, 0}})},
+               cat({mac("ffffffffffff"),
+                    mac("00a0c9123456"),
+                    {0, 0},
+                    {0x06, 0x08, 0, 0},
+                    {43, 0, 0, 0},
+                    zeros(4),
+                    PAYLOAD})},
+        Golden{
+            "Arp",
+            {},
+            [](C_Packet& p) {
+                C_ProtArp::buildRequestOrReply(p, "00a0c9123456", "ffffffffffff", HOST_A, HOST_B, ARP_REQUEST);
+                return true;
+            },
+            cat({{1, 0, 0, 0}, mac("00a0c9123456"), {192, 168, 1, 1}, mac("ffffffffffff"), {192, 168, 1, 2}, {0, 0}})},
         Golden{"Ip", PAYLOAD,
-               [](C_Packet& p) { return C_ProtIp::encapsulate(p, HOST_B, IpAddress(10, 0, 0, 1), IP_PROTOCOL_UDP, 127); },
-               cat({zeros(4), {127}, zeros(3), {17, 0, 0, 0}, {31, 0}, {192, 168, 1, 2}, {10, 0, 0, 1}, zeros(2),
-                    zeros(4), PAYLOAD})},
-        Golden{"Icmp", {},
+               [](C_Packet& p) {
+                   return C_ProtIp::encapsulate(p, HOST_B, IpAddress(10, 0, 0, 1), IP_PROTOCOL_UDP, 127);
+               },
+               cat({zeros(4),
+                    {127},
+                    zeros(3),
+                    {17, 0, 0, 0},
+                    {31, 0},
+                    {192, 168, 1, 2},
+                    {10, 0, 0, 1},
+                    zeros(2),
+                    zeros(4),
+                    PAYLOAD})},
+        Golden{"Icmp",
+               {},
                [](C_Packet& p) { return C_ProtIcmp::encapsulate(p, ICMP_ECHO_REQUEST, 7, -2, 0x0304); },
                cat({{8, 0, 0, 0}, {7}, {0}, {0xFE, 0xFF}, {0x04, 0x03}, zeros(2), zeros(4)})},
         Golden{"Udp", PAYLOAD, [](C_Packet& p) { return C_ProtUdp::encapsulate(p, 520, 53); },
                cat({{0x08, 0x02}, {53, 0}, {3, 0}, zeros(2), zeros(4), PAYLOAD})},
         Golden{"Tcp", PAYLOAD, [](C_Packet& p) { return C_ProtTcp::encapsulate(p, 80, 1025, 0xFFFF, 0x1234, 6); },
-               cat({{80, 0}, {0x01, 0x04}, {0xFF, 0xFF, 0xFF, 0xFF}, {0x34, 0x12, 0, 0}, {6}, zeros(3), zeros(4),
+               cat({{80, 0},
+                    {0x01, 0x04},
+                    {0xFF, 0xFF, 0xFF, 0xFF},
+                    {0x34, 0x12, 0, 0},
+                    {6},
+                    zeros(3),
+                    zeros(4),
                     PAYLOAD})},
-        Golden{"Rip", {},
+        Golden{"Rip",
+               {},
                [](C_Packet& p) {
                    C_ProtRip::startMessage(p, RIP_COMMAND_RESPONSE);
                    return C_ProtRip::addEntry(p, {IpAddress(10, 0, 0, 0), 1}) == 0 &&
                           C_ProtRip::addEntry(p, {IpAddress(192, 168, 2, 0), 16}) == 0;
                },
-               cat({{2}, zeros(3), {2, 0, 0, 0}, {10, 0, 0, 0, 1, 0, 0, 0}, {192, 168, 2, 0, 16, 0, 0, 0},
+               cat({{2},
+                    zeros(3),
+                    {2, 0, 0, 0},
+                    {10, 0, 0, 0, 1, 0, 0, 0},
+                    {192, 168, 2, 0, 16, 0, 0, 0},
                     zeros(208 - 24)})}),
     [](const testing::TestParamInfo<Golden>& row) { return std::string(row.param.name); });
 
@@ -182,10 +215,14 @@ struct Layer {
     std::function<bool(C_Packet&)> encapsulate;
     std::function<bool(C_Packet&)> decapsulate;
 };
-void PrintTo(const Layer& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Layer& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const Layer LAYERS[] = {
-    {"Ethernet", 40, 1460, [](C_Packet& p) { return C_ProtEthernet::encapsulate(p, "ffffffffffff", "00a0c9123456", ETHERTYPE_IP); },
+    {"Ethernet", 40, 1460,
+     [](C_Packet& p) { return C_ProtEthernet::encapsulate(p, "ffffffffffff", "00a0c9123456", ETHERTYPE_IP); },
      [](C_Packet& p) { return C_ProtEthernet::decapsulate(p); }},
     {"Ip", 28, 1472, [](C_Packet& p) { return C_ProtIp::encapsulate(p, HOST_A, HOST_B, IP_PROTOCOL_ICMP, 127); },
      [](C_Packet& p) { return C_ProtIp::decapsulate(p); }},
@@ -312,4 +349,4 @@ TEST(MacText, ZeroFieldReadsAsZero)
     EXPECT_EQ(C_ProtEthernet::getSrcMac(*p), MacAddress());
 }
 
-} // namespace
+}  // namespace

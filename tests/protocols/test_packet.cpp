@@ -45,7 +45,11 @@ TEST(Packet, CopiesStayIndependentWhateverWritesAndWhicheverGoesFirst)
     using Change = void (*)(C_Packet&);
     const Change changes[] = {
         [](C_Packet& p) { p.data()[0] = 9; },
-        [](C_Packet& p) { ASSERT_TRUE(p.prepend(2)); p.data()[0] = 9; p.data()[1] = 9; },
+        [](C_Packet& p) {
+            ASSERT_TRUE(p.prepend(2));
+            p.data()[0] = 9;
+            p.data()[1] = 9;
+        },
         [](C_Packet& p) { ASSERT_TRUE(p.removeFront(2)); },
     };
     for (const Change change : changes)
@@ -150,7 +154,10 @@ struct LimitCase {
     int limit;
     bool accepted;
 };
-static void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
+static void PrintTo(const LimitCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class PacketLimits : public testing::TestWithParam<LimitCase> {};
 
@@ -173,19 +180,18 @@ TEST_P(PacketLimits, RefusalLeavesPacketUnchanged)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bounds, PacketLimits,
-    testing::Values(LimitCase{"FillsBufferExactly", 1500, true, 40, PACKET_BUFFER_SIZE, true},
-                    LimitCase{"OneByteOverBuffer", 1501, true, 40, PACKET_BUFFER_SIZE, false},
-                    LimitCase{"LimitAboveBufferStillCapped", 1501, true, 40, 100000, false},
-                    LimitCase{"FillsLimitExactly", 60, true, 40, 100, true},
-                    LimitCase{"OneByteOverLimit", 61, true, 40, 100, false},
-                    LimitCase{"NegativePrepend", 10, true, -1, PACKET_BUFFER_SIZE, false},
-                    LimitCase{"RemoveAll", 40, false, 40, 0, true},
-                    LimitCase{"RemoveMoreThanHeld", 39, false, 40, 0, false},
-                    LimitCase{"RemoveFromEmpty", 0, false, 1, 0, false},
-                    LimitCase{"NegativeRemove", 10, false, -1, 0, false}),
-    [](const testing::TestParamInfo<LimitCase>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Bounds, PacketLimits,
+                         testing::Values(LimitCase{"FillsBufferExactly", 1500, true, 40, PACKET_BUFFER_SIZE, true},
+                                         LimitCase{"OneByteOverBuffer", 1501, true, 40, PACKET_BUFFER_SIZE, false},
+                                         LimitCase{"LimitAboveBufferStillCapped", 1501, true, 40, 100000, false},
+                                         LimitCase{"FillsLimitExactly", 60, true, 40, 100, true},
+                                         LimitCase{"OneByteOverLimit", 61, true, 40, 100, false},
+                                         LimitCase{"NegativePrepend", 10, true, -1, PACKET_BUFFER_SIZE, false},
+                                         LimitCase{"RemoveAll", 40, false, 40, 0, true},
+                                         LimitCase{"RemoveMoreThanHeld", 39, false, 40, 0, false},
+                                         LimitCase{"RemoveFromEmpty", 0, false, 1, 0, false},
+                                         LimitCase{"NegativeRemove", 10, false, -1, 0, false}),
+                         [](const testing::TestParamInfo<LimitCase>& row) { return std::string(row.param.name); });
 
 TEST(Packet, SetLengthRefusesOutsideBuffer)
 {

@@ -9,7 +9,10 @@ using namespace wire_test;
 
 namespace {
 
-RipEntry entryNo(int i) { return {IpAddress(10, static_cast<std::uint8_t>(i), 0, 0), i}; }
+RipEntry entryNo(int i)
+{
+    return {IpAddress(10, static_cast<std::uint8_t>(i), 0, 0), i};
+}
 
 class RipMessage : public testing::Test {
 protected:
@@ -66,4 +69,4 @@ TEST(RipMessageDeath, StartOnNonEmptyPacketAsserts)
     EXPECT_DEBUG_DEATH(C_ProtRip::startMessage(*p, RIP_COMMAND_RESPONSE), "not empty");
 }
 
-} // namespace
+}  // namespace

@@ -32,9 +32,15 @@ inline Bytes mac(std::string_view text)
     return out;
 }
 
-inline Bytes zeros(int n) { return Bytes(static_cast<std::size_t>(n), 0); }
+inline Bytes zeros(int n)
+{
+    return Bytes(static_cast<std::size_t>(n), 0);
+}
 
-inline Bytes used(const C_Packet& p) { return Bytes(p.bytes().begin(), p.bytes().end()); }
+inline Bytes used(const C_Packet& p)
+{
+    return Bytes(p.bytes().begin(), p.bytes().end());
+}
 
 // A packet whose whole buffer is FILL and whose first bytes are `payload`.
 inline std::unique_ptr<C_Packet> filledPacket(const Bytes& payload = {})
@@ -47,4 +53,4 @@ inline std::unique_ptr<C_Packet> filledPacket(const Bytes& payload = {})
     return p;
 }
 
-} // namespace wire_test
+}  // namespace wire_test

@@ -63,9 +63,9 @@ TEST(NamedCodes, ServiceBitsFollowTheCreatedServices)
         ResultCode (C_Host::*create)();
         int bit;
     } rows[] = {
-        {"DnsServer", &C_Host::createDnsServer, DNS_SERVER},     {"HttpClient", &C_Host::createHttpClient, HTTP_CLIENT},
-        {"DhcpServer", &C_Host::createDhcpServer, DHCP_SERVER},  {"DnsClient", &C_Host::createDnsClient, DNS_CLIENT},
-        {"HttpServer", &C_Host::createHttpServer, HTTP_SERVER},  {"DhcpClient", &C_Host::createDhcpClient, DHCP_CLIENT},
+        {"DnsServer", &C_Host::createDnsServer, DNS_SERVER},    {"HttpClient", &C_Host::createHttpClient, HTTP_CLIENT},
+        {"DhcpServer", &C_Host::createDhcpServer, DHCP_SERVER}, {"DnsClient", &C_Host::createDnsClient, DNS_CLIENT},
+        {"HttpServer", &C_Host::createHttpServer, HTTP_SERVER}, {"DhcpClient", &C_Host::createDhcpClient, DHCP_CLIENT},
     };
     int expected = 0;
     for (const auto& row : rows) {

@@ -122,7 +122,10 @@ struct RenewalCase {
     const char* name;
     bool gateway, preferred, alternate, pool;
 };
-void PrintTo(const RenewalCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RenewalCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class DhcpRenewal : public Dhcp, public ::testing::WithParamInterface<RenewalCase> {};
 
@@ -172,15 +175,14 @@ TEST_P(DhcpRenewal, CarriesExactlyWhatTheFirstAnswerCarried)
     EXPECT_EQ(s.buildAnswer("0000000000aa").encode(), first.encode());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Dhcp, DhcpRenewal,
-    ::testing::Values(RenewalCase{"PoolOnly", false, false, false, true},
-                      RenewalCase{"Gateway", true, false, false, true},
-                      RenewalCase{"PreferredDns", false, true, false, true},
-                      RenewalCase{"Everything", true, true, true, true},
-                      RenewalCase{"NoPool", false, false, false, false},
-                      RenewalCase{"NoPoolButGateway", true, false, false, false}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Dhcp, DhcpRenewal,
+                         ::testing::Values(RenewalCase{"PoolOnly", false, false, false, true},
+                                           RenewalCase{"Gateway", true, false, false, true},
+                                           RenewalCase{"PreferredDns", false, true, false, true},
+                                           RenewalCase{"Everything", true, true, true, true},
+                                           RenewalCase{"NoPool", false, false, false, false},
+                                           RenewalCase{"NoPoolButGateway", true, false, false, false}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(Dhcp, ZeroServerValuesAreNoValues)
 {
@@ -203,7 +205,10 @@ struct PoolCase {
     ResultCode result;
     std::vector<IpAddress> given;  // the addresses of the next answers, then none
 };
-void PrintTo(const PoolCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PoolCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class DhcpPoolRange : public ::testing::TestWithParam<PoolCase> {};
 
@@ -232,12 +237,21 @@ TEST_P(DhcpPoolRange, GivesHostAddressesOfItsNetworkOnly)
 INSTANTIATE_TEST_SUITE_P(
     Dhcp, DhcpPoolRange,
     ::testing::Values(
-        PoolCase{"EndOfA24", ip(192, 168, 1, 253), MASK_24, ResultCode::Ok, {ip(192, 168, 1, 253), ip(192, 168, 1, 254)}},
-        PoolCase{"EndOfA25", ip(192, 168, 1, 125), ip(255, 255, 255, 128), ResultCode::Ok,
+        PoolCase{
+            "EndOfA24", ip(192, 168, 1, 253), MASK_24, ResultCode::Ok, {ip(192, 168, 1, 253), ip(192, 168, 1, 254)}},
+        PoolCase{"EndOfA25",
+                 ip(192, 168, 1, 125),
+                 ip(255, 255, 255, 128),
+                 ResultCode::Ok,
                  {ip(192, 168, 1, 125), ip(192, 168, 1, 126)}},
-        PoolCase{"EndOfA30", ip(10, 0, 0, 5), ip(255, 255, 255, 252), ResultCode::Ok, {ip(10, 0, 0, 5), ip(10, 0, 0, 6)}},
+        PoolCase{
+            "EndOfA30", ip(10, 0, 0, 5), ip(255, 255, 255, 252), ResultCode::Ok, {ip(10, 0, 0, 5), ip(10, 0, 0, 6)}},
         // The carry after .254.254 would leave 10.1.0.0/16.
-        PoolCase{"EndOfA16", ip(10, 1, 254, 253), ip(255, 255, 0, 0), ResultCode::Ok, {ip(10, 1, 254, 253), ip(10, 1, 254, 254)}},
+        PoolCase{"EndOfA16",
+                 ip(10, 1, 254, 253),
+                 ip(255, 255, 0, 0),
+                 ResultCode::Ok,
+                 {ip(10, 1, 254, 253), ip(10, 1, 254, 254)}},
         PoolCase{"NetworkAddress", ip(192, 168, 1, 0), MASK_24, ResultCode::RefusedAddress, {}},
         PoolCase{"BroadcastAddress", ip(192, 168, 1, 255), MASK_24, ResultCode::RefusedAddress, {}},
         PoolCase{"BroadcastOfA25", ip(192, 168, 1, 127), ip(255, 255, 255, 128), ResultCode::RefusedAddress, {}},

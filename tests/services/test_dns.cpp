@@ -160,9 +160,9 @@ TEST_F(Dns, AddRecordResults)
         IpAddress address;
         ResultCode result;
     } rows[] = {
-        {"host1", ip(10, 0, 0, 1), ResultCode::Exists},                  // name exists
-        {"other", ip(192, 168, 1, 101), ResultCode::Exists},             // address exists
-        {"bcast", ip(255, 255, 255, 255), ResultCode::RefusedAddress},   // broadcast refused
+        {"host1", ip(10, 0, 0, 1), ResultCode::Exists},                 // name exists
+        {"other", ip(192, 168, 1, 101), ResultCode::Exists},            // address exists
+        {"bcast", ip(255, 255, 255, 255), ResultCode::RefusedAddress},  // broadcast refused
         {std::string(DnsMessage::MAX_NAME_LENGTH + 1, 'x'), ip(10, 0, 0, 2), ResultCode::TextTooLong},
         {std::string(DnsMessage::MAX_NAME_LENGTH, 'x'), ip(10, 0, 0, 3), ResultCode::Ok},  // the longest that fits
     };
@@ -184,7 +184,8 @@ TEST_F(Dns, TheLongestNameStillTravelsInOneMessage)
 TEST_F(Dns, TheTableGrowsPast128Records)
 {
     for (int i = 0; i < 300; ++i)
-        ASSERT_EQ(server().addRecord("n" + std::to_string(i), IpAddress::fromInt(0x0A000000u + std::uint32_t(i) + 1)), ResultCode::Ok);
+        ASSERT_EQ(server().addRecord("n" + std::to_string(i), IpAddress::fromInt(0x0A000000u + std::uint32_t(i) + 1)),
+                  ResultCode::Ok);
     EXPECT_EQ(server().getRecords().size(), 306u);
     EXPECT_GE(server().getCapacity(), 306);
 }

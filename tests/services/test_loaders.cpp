@@ -46,10 +46,18 @@ std::vector<Bytes> mutations(const Bytes& seed, int count)
         for (int e = 0; e < edits && !b.empty(); ++e) {
             const std::size_t at = random() % b.size();
             switch (random() % 4) {
-            case 0: b[at] = std::uint8_t(random()); break;
-            case 1: b.resize(at); break;
-            case 2: b.insert(b.begin() + std::ptrdiff_t(at), std::uint8_t(random())); break;
-            default: b[at] ^= 0x80; break;
+            case 0:
+                b[at] = std::uint8_t(random());
+                break;
+            case 1:
+                b.resize(at);
+                break;
+            case 2:
+                b.insert(b.begin() + std::ptrdiff_t(at), std::uint8_t(random()));
+                break;
+            default:
+                b[at] ^= 0x80;
+                break;
             }
         }
         out.push_back(std::move(b));

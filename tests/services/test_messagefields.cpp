@@ -86,10 +86,10 @@ DhcpConfiguration dhcpConfiguration()
 
 struct Golden {
     const char* name;
-    Bytes encoded;                                  // what encode() gives
-    Bytes expected;                                 // written from the layout
+    Bytes encoded;                                   // what encode() gives
+    Bytes expected;                                  // written from the layout
     std::function<bool(const Bytes&, Bytes&)> redo;  // decode, then encode again
-    bool message;                                   // a message: cut short it is refused
+    bool message;                                    // a message: cut short it is refused
 };
 
 template <class T>
@@ -129,16 +129,38 @@ TEST(MessageFields, EncodeToTheLayoutAndDecodeBack)
         {"HttpMessage", httpMessage().encode(), cat({text("/x"), text("hi"), zeros12, le(1)}),
          messageRedo<HttpMessage>(), true},
         {"DhcpMessage", dhcpMessage().encode(),
-         cat({text("00000000000a"), {10, 0, 0, 5}, {255, 255, 255, 0}, le(1), {10, 0, 0, 1}, le(1), {10, 0, 0, 3}, le(1),
-              {0, 0, 0, 0}, le(0)}),
+         cat({text("00000000000a"),
+              {10, 0, 0, 5},
+              {255, 255, 255, 0},
+              le(1),
+              {10, 0, 0, 1},
+              le(1),
+              {10, 0, 0, 3},
+              le(1),
+              {0, 0, 0, 0},
+              le(0)}),
          messageRedo<DhcpMessage>(), true},
         {"DnsConfiguration", dns.encode(), cat({le(1), le(SERVER_TABLE_CAPACITY), text("a"), {1, 2, 3, 4}}),
          fileRedo<DnsConfiguration>(), false},
-        {"HttpConfiguration", http.encode(), cat({le(1), le(2), text("/"), text("ok")}),
-         fileRedo<HttpConfiguration>(), false},
+        {"HttpConfiguration", http.encode(), cat({le(1), le(2), text("/"), text("ok")}), fileRedo<HttpConfiguration>(),
+         false},
         {"DhcpConfiguration", dhcpConfiguration().encode(),
-         cat({{10, 0, 0, 50}, {255, 255, 255, 0}, le(1), {0, 0, 0, 0}, le(0), {0, 0, 0, 0}, le(0), {10, 0, 0, 4},
-              le(1), le(1), le(8), text("0b"), {10, 0, 0, 50}, {255, 255, 255, 0}, {0, 0, 0, 0}, {0, 0, 0, 0},
+         cat({{10, 0, 0, 50},
+              {255, 255, 255, 0},
+              le(1),
+              {0, 0, 0, 0},
+              le(0),
+              {0, 0, 0, 0},
+              le(0),
+              {10, 0, 0, 4},
+              le(1),
+              le(1),
+              le(8),
+              text("0b"),
+              {10, 0, 0, 50},
+              {255, 255, 255, 0},
+              {0, 0, 0, 0},
+              {0, 0, 0, 0},
               {0, 0, 0, 0}}),
          fileRedo<DhcpConfiguration>(), false},
     };

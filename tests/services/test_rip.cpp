@@ -162,7 +162,10 @@ struct EntryCase {
     bool added;
     IpAddress mask;
 };
-void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EntryCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class RipEntryRule : public Receiver, public ::testing::WithParamInterface<EntryCase> {};
 
@@ -192,17 +195,17 @@ const std::string REFUSED_ADDRESS = "R prijal IP typu D, E, broadcast alebo 0.0.
 
 INSTANTIATE_TEST_SUITE_P(
     Rip, RipEntryRule,
-    ::testing::Values(EntryCase{"ClassA", {ip(20, 0, 0, 0), 1}, ADDED, true, ip(255, 0, 0, 0)},
-                      EntryCase{"ClassB", {ip(172, 16, 0, 0), 3}, ADDED, true, ip(255, 255, 0, 0)},
-                      EntryCase{"ClassC", {ip(223, 1, 1, 0), 0}, ADDED, true, MASK_24},
-                      EntryCase{"Metric15IsStoredAs16AndValid", {ip(200, 1, 1, 0), 15}, ADDED, true, MASK_24},
-                      EntryCase{"Metric16IsIgnored", {ip(200, 1, 1, 0), 16}, "R hop count = 16, ignorujem", false, {}},
-                      EntryCase{"Metric17IsRefused", {ip(200, 1, 1, 0), 17}, "R prijal paket s hopCount > 16", false,
-                                {}},
-                      EntryCase{"ClassD", {ip(224, 0, 0, 0), 1}, REFUSED_ADDRESS, false, {}},
-                      EntryCase{"Zero", {ip(0, 0, 0, 0), 1}, REFUSED_ADDRESS, false, {}},
-                      EntryCase{"Broadcast", {ip(255, 255, 255, 255), 1}, REFUSED_ADDRESS, false, {}},
-                      EntryCase{"OwnConnectedNetworkIsKept", {ip(10, 0, 0, 0), 0}, "", false, {}}),
+    ::testing::Values(
+        EntryCase{"ClassA", {ip(20, 0, 0, 0), 1}, ADDED, true, ip(255, 0, 0, 0)},
+        EntryCase{"ClassB", {ip(172, 16, 0, 0), 3}, ADDED, true, ip(255, 255, 0, 0)},
+        EntryCase{"ClassC", {ip(223, 1, 1, 0), 0}, ADDED, true, MASK_24},
+        EntryCase{"Metric15IsStoredAs16AndValid", {ip(200, 1, 1, 0), 15}, ADDED, true, MASK_24},
+        EntryCase{"Metric16IsIgnored", {ip(200, 1, 1, 0), 16}, "R hop count = 16, ignorujem", false, {}},
+        EntryCase{"Metric17IsRefused", {ip(200, 1, 1, 0), 17}, "R prijal paket s hopCount > 16", false, {}},
+        EntryCase{"ClassD", {ip(224, 0, 0, 0), 1}, REFUSED_ADDRESS, false, {}},
+        EntryCase{"Zero", {ip(0, 0, 0, 0), 1}, REFUSED_ADDRESS, false, {}},
+        EntryCase{"Broadcast", {ip(255, 255, 255, 255), 1}, REFUSED_ADDRESS, false, {}},
+        EntryCase{"OwnConnectedNetworkIsKept", {ip(10, 0, 0, 0), 0}, "", false, {}}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(Receiver, SubnetAddressIsLearnedUnderItsClassfulNetworkOnce)
@@ -346,7 +349,6 @@ TEST(RipUpdate, NothingGoesOutOnPassiveOrUnusableInterfacesOrWithNothingToSay)
     EXPECT_DOUBLE_EQ(rip.getRouteTimeout(), 1.8e11);
     EXPECT_DOUBLE_EQ(rip.getDeleteTimeout(), 1.2e11);
 }
-
 
 // --- a line of five routers with a subnetted class-A network ----------------
 

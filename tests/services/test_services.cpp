@@ -168,7 +168,10 @@ struct IncomingCase {
     int protocol;
     const char* logLine;  // written by B
 };
-void PrintTo(const IncomingCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const IncomingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class IncomingIp : public ServicesTest, public ::testing::WithParamInterface<IncomingCase> {};
 
@@ -182,10 +185,10 @@ TEST_P(IncomingIp, IsLoggedAndDropped)
 
 INSTANTIATE_TEST_SUITE_P(
     Host, IncomingIp,
-    ::testing::Values(IncomingCase{"WrongAddress", ip(192, 168, 9, 9), IP_PROTOCOL_UDP, "B Prisiel mi IP paket so zlou IP"},
-                      IncomingCase{"Igmp", IP_B, 2, "B prisiel IGMP paket(not implemented) "},
-                      IncomingCase{"UnknownProtocol", IP_B, 99,
-                                   "B prisiel paket s nedefinovanym protokolom na sietovej vrstve ! "}),
+    ::testing::Values(
+        IncomingCase{"WrongAddress", ip(192, 168, 9, 9), IP_PROTOCOL_UDP, "B Prisiel mi IP paket so zlou IP"},
+        IncomingCase{"Igmp", IP_B, 2, "B prisiel IGMP paket(not implemented) "},
+        IncomingCase{"UnknownProtocol", IP_B, 99, "B prisiel paket s nedefinovanym protokolom na sietovej vrstve ! "}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(ServicesTest, BroadcastEchoRequestIsAnsweredByEveryHostThatHearsIt)

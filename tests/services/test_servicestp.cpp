@@ -37,15 +37,60 @@ TEST(StpSuperiorTest, FieldsCountInOrder)
     base.portId = 5;
     const SuperiorRow rows[] = {
         {"identical", [](BpduFields&) {}, false},
-        {"lower root priority beats a higher cost", [](BpduFields& w) { w.rootPriority = 4096; w.rootPathCost = 900; }, true},
-        {"higher root priority loses", [](BpduFields& w) { w.rootPriority = 40000; w.rootMac = "000000000001"; }, false},
-        {"smaller root MAC", [](BpduFields& w) { w.rootMac = "000000000002"; w.rootPathCost = 900; }, true},
-        {"greater root MAC", [](BpduFields& w) { w.rootMac = "000000000004"; w.rootPathCost = 0; }, false},
-        {"lower cost", [](BpduFields& w) { w.rootPathCost = 99; w.bridgePriority = 65535; }, true},
-        {"higher cost", [](BpduFields& w) { w.rootPathCost = 101; w.bridgePriority = 0; }, false},
-        {"lower bridge priority", [](BpduFields& w) { w.bridgePriority = 4096; w.bridgeMac = "00000000000f"; }, true},
-        {"smaller bridge MAC", [](BpduFields& w) { w.bridgeMac = "000000000006"; w.portId = 9; }, true},
-        {"greater bridge MAC", [](BpduFields& w) { w.bridgeMac = "000000000008"; w.portId = 0; }, false},
+        {"lower root priority beats a higher cost",
+         [](BpduFields& w) {
+             w.rootPriority = 4096;
+             w.rootPathCost = 900;
+         },
+         true},
+        {"higher root priority loses",
+         [](BpduFields& w) {
+             w.rootPriority = 40000;
+             w.rootMac = "000000000001";
+         },
+         false},
+        {"smaller root MAC",
+         [](BpduFields& w) {
+             w.rootMac = "000000000002";
+             w.rootPathCost = 900;
+         },
+         true},
+        {"greater root MAC",
+         [](BpduFields& w) {
+             w.rootMac = "000000000004";
+             w.rootPathCost = 0;
+         },
+         false},
+        {"lower cost",
+         [](BpduFields& w) {
+             w.rootPathCost = 99;
+             w.bridgePriority = 65535;
+         },
+         true},
+        {"higher cost",
+         [](BpduFields& w) {
+             w.rootPathCost = 101;
+             w.bridgePriority = 0;
+         },
+         false},
+        {"lower bridge priority",
+         [](BpduFields& w) {
+             w.bridgePriority = 4096;
+             w.bridgeMac = "00000000000f";
+         },
+         true},
+        {"smaller bridge MAC",
+         [](BpduFields& w) {
+             w.bridgeMac = "000000000006";
+             w.portId = 9;
+         },
+         true},
+        {"greater bridge MAC",
+         [](BpduFields& w) {
+             w.bridgeMac = "000000000008";
+             w.portId = 0;
+         },
+         false},
         {"lower port identifier", [](BpduFields& w) { w.portId = 4; }, true},
         {"higher port identifier", [](BpduFields& w) { w.portId = 6; }, false},
     };

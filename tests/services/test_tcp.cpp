@@ -50,7 +50,8 @@ public:
 
 // A segment from the peer: the template with only the given fields changed.
 struct Segment {
-    Segment(int initFlags, int initSeq = PEER_SEQ, int initAck = 0, std::string initPayload = "", int initDstPort = SERVER_PORT)
+    Segment(int initFlags, int initSeq = PEER_SEQ, int initAck = 0, std::string initPayload = "",
+            int initDstPort = SERVER_PORT)
         : flags(initFlags), seq(initSeq), ack(initAck), payload(std::move(initPayload)), dstPort(initDstPort)
     {
     }

@@ -158,7 +158,8 @@ TEST_F(Web, SecondFetchWhileOneIsActiveStartsAfresh)
     ASSERT_EQ(client.getTcpService()->getSessionCount(), 1);
     http().fetchByAddress(IP_WEB, "/index.html", &recorder);
     bench.runUntil(bench.now() + 1e9);
-    EXPECT_EQ(recorder.codes, (std::vector<HttpStatus>{HttpStatus::AddressKnown, HttpStatus::AddressKnown, HttpStatus::PageReceived}));
+    EXPECT_EQ(recorder.codes,
+              (std::vector<HttpStatus>{HttpStatus::AddressKnown, HttpStatus::AddressKnown, HttpStatus::PageReceived}));
     EXPECT_EQ(recorder.pageContent, PAGE_TEXT);
     EXPECT_EQ(client.getTcpService()->getSessionCount(), 0);
 }
@@ -175,7 +176,8 @@ TEST_F(Web, NoDnsClientReportsAtOnce)
     // The client is free for the next fetch.
     web.getHttpClient()->fetchByAddress(IP_WEB, "/index.html", &recorder);
     bench.runUntil(bench.now() + 1e9);
-    EXPECT_EQ(recorder.codes, (std::vector<HttpStatus>{HttpStatus::NoDnsClient, HttpStatus::AddressKnown, HttpStatus::PageReceived}));
+    EXPECT_EQ(recorder.codes,
+              (std::vector<HttpStatus>{HttpStatus::NoDnsClient, HttpStatus::AddressKnown, HttpStatus::PageReceived}));
 }
 
 // Someone else's query in progress on the DNS client.

@@ -56,7 +56,9 @@ public:
                 continue;
             }
             std::unique_ptr<C_Packet> frame = port.receiveBuffer.take<C_Packet>();
-            ProbeFrame r{C_ProtEthernet::getSrcMac(*frame), C_ProtEthernet::getDstMac(*frame), 0,
+            ProbeFrame r{C_ProtEthernet::getSrcMac(*frame),
+                         C_ProtEthernet::getDstMac(*frame),
+                         0,
                          {frame->data(), frame->data() + frame->length()}};
             if (r.dst == MAC_STP_GROUP && C_ProtEthernet::decapsulate(*frame))
                 r.kind = C_ProtStp::classify(*frame);
@@ -79,8 +81,8 @@ public:
     void sendConfig(const BpduFields& f)
     {
         auto frame = std::make_unique<C_Packet>();
-        C_ProtStp::buildConfig(*frame, f.kind, f.rootPriority, f.rootMac, f.rootPathCost, f.bridgePriority,
-                               f.bridgeMac, f.portId, 0, f.maxAge, f.helloTime, f.forwardDelay);
+        C_ProtStp::buildConfig(*frame, f.kind, f.rootPriority, f.rootMac, f.rootPathCost, f.bridgePriority, f.bridgeMac,
+                               f.portId, 0, f.maxAge, f.helloTime, f.forwardDelay);
         emit(std::move(frame));
     }
     void sendTcn()

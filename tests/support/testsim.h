@@ -15,7 +15,9 @@ namespace testing_support {
 class TestSimulation : public CProcessSimulation {
 public:
     explicit TestSimulation(double initEndTime = 1e18, const char* initName = "test", bool initEcho = false)
-        : CProcessSimulation(initEndTime, initName), echo(initEcho) {}
+        : CProcessSimulation(initEndTime, initName), echo(initEcho)
+    {
+    }
 
     void initSimulation() override
     {
@@ -75,7 +77,9 @@ public:
 class FnProcess : public _process {
 public:
     FnProcess(const char* initName, CSimulation* initOwner, std::function<void(FnProcess&)> initFn)
-        : _process(initName, initOwner), fn(std::move(initFn)) {}
+        : _process(initName, initOwner), fn(std::move(initFn))
+    {
+    }
     void body() override { fn(*this); }
     std::function<void(FnProcess&)> fn;
 };
