@@ -7,12 +7,10 @@
 // device's console output to the console attached to the device (the
 // element's console link, which queues it to the front end).
 #include <functional>
-#include <unordered_map>
 
 #include "net/c_modelevents.h"
 
 class C_CaptureRecorder;
-class C_ConsoleOutput;
 class C_FrameEvents;
 
 class C_SimulatorEvents : public C_ModelEvents {
@@ -26,17 +24,7 @@ public:
     // it must only queue.
     std::function<void()> onRepaint;
 
-    // Simulation thread: the device's console output goes to `console` from
-    // now on (null: nowhere). Not owned; the simulator detaches a device's
-    // console when it destroys the device.
-    void attachConsole(const C_Device& device, C_ConsoleOutput* console);
-    void detachConsoles() { consoles.clear(); }
-
     void repaint() override;
-    void consolePrintRequest(const C_Device& device, const std::string& text) override;
-    void consoleAppendText(const C_Device& device, const std::string& text) override;
-    void consoleAppendPrompt(const C_Device& device) override;
-    void consoleSetBusy(const C_Device& device, bool busy) override;
     void framePut(C_Connection& cable, int direction, const C_Packet& frame) override;
     void frameCarried(C_Connection& cable, int direction, const C_Packet& frame) override;
     void cableGone(C_Connection& cable) override;
@@ -45,9 +33,6 @@ protected:
     void logParts(std::initializer_list<std::string_view> parts, const IpAddress* address) override;
 
 private:
-    C_ConsoleOutput* consoleOf(const C_Device& device) const;
-
     C_FrameEvents& frames;
     C_CaptureRecorder& captures;
-    std::unordered_map<const C_Device*, C_ConsoleOutput*> consoles;
 };

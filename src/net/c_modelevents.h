@@ -17,11 +17,13 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "base/ipaddress.h"
 
 class CSimulation;
 class C_Connection;
+class C_ConsoleOutput;
 class C_Device;
 class C_Packet;
 
@@ -65,12 +67,18 @@ public:
     virtual void repaint() {}
 
     // A device's console output: the C_ConsoleOutput operations
-    // (c_consoleoutput.h) the model uses, for the console the implementation
-    // keeps for the device; dropped while it keeps none.
-    virtual void consolePrintRequest(const C_Device& /*device*/, const std::string& /*text*/) {}
-    virtual void consoleAppendText(const C_Device& /*device*/, const std::string& /*text*/) {}
-    virtual void consoleAppendPrompt(const C_Device& /*device*/) {}
-    virtual void consoleSetBusy(const C_Device& /*device*/, bool /*busy*/) {}
+    // (c_consoleoutput.h) the model uses, relayed to the console attached
+    // to the device; dropped while none is.
+    void consolePrintRequest(const C_Device& device, const std::string& text);
+    void consoleAppendText(const C_Device& device, const std::string& text);
+    void consoleAppendPrompt(const C_Device& device);
+    void consoleSetBusy(const C_Device& device, bool busy);
+
+    // Simulation thread: the device's console output goes to `console` from
+    // now on (null: nowhere). Not owned: whoever attaches it detaches it, or
+    // all consoles, before the console or the device goes.
+    void attachConsole(const C_Device& device, C_ConsoleOutput* console);
+    void detachConsoles() { consoles.clear(); }
 
     // Frames on cables: the C_FrameFollower operations, called by every
     // cable of the simulation for every frame (keep them cheap while no
@@ -82,5 +90,12 @@ protected:
     virtual void logParts(std::initializer_list<std::string_view> parts, const IpAddress* address) = 0;
 
 private:
+    C_ConsoleOutput* consoleOf(const C_Device& device) const
+    {
+        auto it = consoles.find(&device);
+        return it == consoles.end() ? nullptr : it->second;
+    }
+
     CSimulation* sim;
+    std::unordered_map<const C_Device*, C_ConsoleOutput*> consoles;
 };

@@ -24,7 +24,6 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #ifdef KELVARAN_GTEST
@@ -50,26 +49,6 @@ public:
     explicit BenchEvents(CSimulation& simulation) : C_ModelEvents(simulation) {}
 
     void repaint() override { ++repaints; }
-    void consolePrintRequest(const C_Device& device, const std::string& text) override
-    {
-        if (C_ConsoleOutput* c = consoleOf(device))
-            c->printRequest(text);
-    }
-    void consoleAppendText(const C_Device& device, const std::string& text) override
-    {
-        if (C_ConsoleOutput* c = consoleOf(device))
-            c->appendText(text);
-    }
-    void consoleAppendPrompt(const C_Device& device) override
-    {
-        if (C_ConsoleOutput* c = consoleOf(device))
-            c->appendPrompt();
-    }
-    void consoleSetBusy(const C_Device& device, bool busy) override
-    {
-        if (C_ConsoleOutput* c = consoleOf(device))
-            c->setBusy(busy);
-    }
     void framePut(C_Connection& cable, int direction, const C_Packet& frame) override
     {
         for (C_FrameFollower* f : followers)
@@ -89,20 +68,11 @@ public:
     int repaints = 0;
     // Not owned; forgotten before the bench's own cables go.
     std::vector<C_FrameFollower*> followers;
-    // The console of each device that has one; not owned.
-    std::unordered_map<const C_Device*, C_ConsoleOutput*> consoles;
 
 protected:
     void logParts(std::initializer_list<std::string_view> parts, const IpAddress* address) override
     {
         writeLogLine(&simulation(), parts, address);
-    }
-
-private:
-    C_ConsoleOutput* consoleOf(const C_Device& device) const
-    {
-        auto it = consoles.find(&device);
-        return it == consoles.end() ? nullptr : it->second;
     }
 };
 
@@ -155,18 +125,12 @@ public:
     void remove(C_Device& d)
     {
         auto it = std::find_if(devices.begin(), devices.end(), [&](auto& p) { return p.get() == &d; });
-        channel.consoles.erase(&d);
+        channel.attachConsole(d, nullptr);
         devices.erase(it);
     }
     // The device's console output goes to `console` from now on (null:
     // nowhere). Not owned: detach it, or end the run, before it goes.
-    void attachConsole(const C_Device& d, C_ConsoleOutput* console)
-    {
-        if (console)
-            channel.consoles[&d] = console;
-        else
-            channel.consoles.erase(&d);
-    }
+    void attachConsole(const C_Device& d, C_ConsoleOutput* console) { channel.attachConsole(d, console); }
 
     // Runs every process due up to simulated time t (ns) and returns at t.
     void runUntil(double t)
@@ -184,7 +148,7 @@ public:
     {
         // The test's consoles may be gone already: what a process still
         // writes on its way to the stop goes nowhere.
-        channel.consoles.clear();
+        channel.detachConsoles();
         setSimulationStopping(1);
         for (int round = 0; round < END_ROUNDS; ++round) {
             const EventNotice* next = firstOther();
