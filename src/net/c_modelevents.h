@@ -7,7 +7,7 @@
 //
 // What goes through it: the event log, repaints of port states, the frames
 // cables carry (captures, stepping) and a device's console output (ping,
-// tracert), which the implementation hands to the console it keeps for the
+// tracert), which the channel relays to the console attached to the
 // device.
 //
 // Every call comes from the simulation thread. An implementation must not
