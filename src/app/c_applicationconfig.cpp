@@ -306,7 +306,7 @@ void C_Application::setHostServiceSet(CWSElement& host, int serviceFlags)
                 c->slot->connection = nullptr;
             }
         sim->destroy(slot->device);
-        slot->device = nullptr;
+        slot->setDevice(nullptr);
         buildDevice(*sim, host);
         for (CWSConnection* c : cables)
             buildConnection(*sim, *c);

@@ -179,7 +179,7 @@ void C_Application::buildDevice(C_Simulator& sim, CWSElement& element)
         return;
     if (element.kind == KIND_HOST || element.kind == KIND_ROUTER)
         sim.events().attachConsole(*device, &consoleRecord(element).link);
-    element.slot->device = sim.adopt(std::move(device));
+    element.slot->setDevice(sim.adopt(std::move(device)));
 }
 
 // Simulation thread: a loaded cable on its stored ports.

@@ -57,8 +57,9 @@ CWSElement& C_Application::createElement(std::int32_t kind, std::int32_t x, std:
         if (auto* host = dynamic_cast<C_Host*>(device.get()))
             createServices(*host, serviceFlags,
                            {DHCP_SERVER, HTTP_SERVER, DNS_SERVER, DHCP_CLIENT, HTTP_CLIENT, DNS_CLIENT});
-        slot->device = sim.adopt(std::move(device));
+        C_Device* made = sim.adopt(std::move(device));
         sim.events().writeLog(ready);
+        slot->setDevice(made);
         repaint();
     });
     modified();
@@ -67,10 +68,7 @@ CWSElement& C_Application::createElement(std::int32_t kind, std::int32_t x, std:
 
 bool C_Application::hasDevice(const CWSElement& element)
 {
-    bool exists = false;
-    std::shared_ptr<ElementSlot> slot = element.slot;
-    simulationCall([&] { exists = slot->device != nullptr; });
-    return exists;
+    return element.slot->isMade();
 }
 
 CWSConnection* C_Application::connectElements(std::uint32_t first, std::uint32_t second, int firstRouterPort,
@@ -186,7 +184,7 @@ void C_Application::deleteElement(CWSElement* element)
             if (C_Simulator* sim = runningSimulator())
                 sim->destroy(d);
         }
-        slot->device = nullptr;
+        slot->setDevice(nullptr);
     });
     if (element->kind == KIND_HOST)
         releaseMac(element->data.mac);
@@ -239,7 +237,7 @@ CWSElement* C_Application::restoreElement(const SavedElement& saved)
         sim.events().attachConsole(*device, link);
         if (auto* host = dynamic_cast<C_Host*>(device.get()))
             createServices(*host, flags, {DHCP_SERVER, HTTP_SERVER, DNS_SERVER, DHCP_CLIENT, HTTP_CLIENT, DNS_CLIENT});
-        slot->device = sim.adopt(std::move(device));
+        slot->setDevice(sim.adopt(std::move(device)));
         repaint();
     });
     modified();

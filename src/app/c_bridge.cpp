@@ -1,8 +1,12 @@
 #include "app/c_bridge.h"
 
+#include <sched.h>
+
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -12,22 +16,54 @@
 #include "kernel/simulation.h"
 
 namespace {
+// A wait first spins this long when another core can answer meanwhile: a
+// quick answer then costs neither thread a sleep and a wake-up, which are
+// most of a round trip's cost.
+constexpr auto SPIN = std::chrono::microseconds(200);
+
+bool otherCoreAvailable()
+{
+    static const bool available = [] {
+        cpu_set_t set;
+        return sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 1;
+    }();
+    return available;
+}
+
+// Spins while `waiting` holds, until `until` at most. True when it stopped
+// holding.
+template <class Waiting>
+bool spinWhile(Waiting waiting, std::chrono::steady_clock::time_point until)
+{
+    if (!otherCoreAvailable())
+        return !waiting();
+    do {
+        if (!waiting())
+            return true;
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    } while (std::chrono::steady_clock::now() < until);
+    return !waiting();
+}
+
 struct Done {
     std::mutex mutex;
     std::condition_variable cv;
-    bool finished = false;
+    std::atomic<bool> finished{false};
     bool ran = false;
     void finish(bool didRun)
     {
         std::lock_guard lock(mutex);
-        finished = true;
         ran = didRun;
+        finished.store(true, std::memory_order_release);
         cv.notify_all();
     }
     bool wait()
     {
+        spinWhile([&] { return !finished.load(std::memory_order_acquire); }, std::chrono::steady_clock::now() + SPIN);
         std::unique_lock lock(mutex);
-        cv.wait(lock, [&] { return finished; });
+        cv.wait(lock, [&] { return finished.load(std::memory_order_relaxed); });
         return ran;
     }
 };
@@ -42,13 +78,42 @@ struct C_Bridge::State {
     };
 
     std::mutex mutex;
-    std::condition_variable changed;
+    std::condition_variable changed;  // requests and gate moves, for the gate process
+    std::condition_variable reached;  // reachedAt, for the front ends
     std::deque<Request> requests;
     bool closed = false;
     double gate = NO_GATE;
     double reachedAt = -1.0;
     std::uint64_t gateVersion = 0;
+    // Moves (under the mutex) with every change a waiter waits for, so that a
+    // wait can spin on it without the lock.
+    std::atomic<std::uint64_t> stamp{0};
     std::thread::id thread = std::this_thread::get_id();
+
+    void changedUnderLock() { stamp.fetch_add(1, std::memory_order_release); }
+    // Waits on cv for ready (checked under the lock), after a short spin.
+    template <class Ready>
+    void await(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, Ready ready)
+    {
+        spinFor(lock, ready);
+        cv.wait(lock, ready);
+    }
+    // Spins for ready with the lock released, checking it under the lock
+    // each time the stamp moves. True when ready.
+    template <class Ready>
+    bool spinFor(std::unique_lock<std::mutex>& lock, Ready ready)
+    {
+        const auto until = std::chrono::steady_clock::now() + SPIN;
+        while (!ready()) {
+            const std::uint64_t seen = stamp.load(std::memory_order_acquire);
+            lock.unlock();
+            const bool moved = spinWhile([&] { return stamp.load(std::memory_order_acquire) == seen; }, until);
+            lock.lock();
+            if (!moved)
+                return ready();
+        }
+        return true;
+    }
 
     bool enqueue(Request request)
     {
@@ -60,6 +125,7 @@ struct C_Bridge::State {
                 return false;
             }
             requests.push_back(std::move(request));
+            changedUnderLock();
             changed.notify_all();
         }
         signalFrontEndRequest();
@@ -86,7 +152,9 @@ struct C_Bridge::State {
             std::lock_guard lock(mutex);
             closed = true;
             dropped.swap(requests);
+            changedUnderLock();
             changed.notify_all();
+            reached.notify_all();
         }
         for (Request& r : dropped)
             if (r.done)
@@ -166,9 +234,10 @@ public:
             {
                 std::unique_lock lock(state.mutex);
                 state.reachedAt = now;
-                state.changed.notify_all();
+                state.changedUnderLock();
+                state.reached.notify_all();
                 const std::uint64_t version = state.gateVersion;
-                state.changed.wait(lock, [&] {
+                state.await(lock, state.changed, [&] {
                     return state.gateVersion != version || !state.requests.empty() || state.closed ||
                            simulationStopping.load();
                 });
@@ -213,6 +282,7 @@ void C_Bridge::setGate(double time)
         std::lock_guard lock(state->mutex);
         state->gate = time;
         ++state->gateVersion;
+        state->changedUnderLock();
         state->changed.notify_all();
     }
     if (time == NO_GATE || _process::current == gateProcess.get())
@@ -272,8 +342,7 @@ bool simulationRunUntil(double time)
         }))
         return false;
     std::unique_lock lock(state->mutex);
-    auto reached = [&] { return state->reachedAt >= time || state->closed; };
-    state->changed.wait(lock, reached);
+    state->await(lock, state->reached, [&] { return state->reachedAt >= time || state->closed; });
     return !state->closed;
 }
 
@@ -282,23 +351,31 @@ bool simulationRunFor(double span, const std::function<void()>& whileWaiting, bo
     auto state = currentState();
     if (!state)
         return false;
-    double time = 0.0;
-    if (!simulationCall([span, &time] {
-            if (activeBridge) {
-                time = activeBridge->getSimulation()->time() + span;
-                activeBridge->setGate(time);
-            }
-        }))
+    // One crossing: the request gates the clock where it then stands plus
+    // span and leaves the target; the gate process reports reaching it.
+    auto target = std::make_shared<double>(std::numeric_limits<double>::quiet_NaN());
+    if (!state->enqueue({[state, target, span] {
+                             double time = -std::numeric_limits<double>::infinity();
+                             if (activeBridge) {
+                                 time = activeBridge->getSimulation()->time() + span;
+                                 activeBridge->setGate(time);
+                             }
+                             std::lock_guard lock(state->mutex);
+                             *target = time;
+                         },
+                         nullptr}))
         return false;
     constexpr auto SLICE = std::chrono::milliseconds(10);
-    const auto reached = [&] { return state->reachedAt >= time || state->closed; };
+    // NaN (target not yet set) compares false.
+    const auto reached = [&] { return state->reachedAt >= *target || state->closed; };
     std::unique_lock lock(state->mutex);
+    state->spinFor(lock, reached);
     while (!reached()) {
         if (!whileWaiting && !giveUp) {
-            state->changed.wait(lock, reached);
+            state->reached.wait(lock, reached);
             break;
         }
-        if (state->changed.wait_for(lock, SLICE, reached))
+        if (state->reached.wait_for(lock, SLICE, reached))
             break;
         if (giveUp && giveUp())
             return false;

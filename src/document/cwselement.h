@@ -7,6 +7,7 @@
 // The device data are what a saved document stores for the element; they
 // are filled when the element is created, refreshed from the device before
 // saving, and read back when a document is opened.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -20,11 +21,22 @@ class C_Connection;
 
 // What the simulation made for an element. Shared by the element and the
 // simulation's pending request for it; read and written on the simulation
-// thread only. An element deleted before its request runs is cancelled.
+// thread only, but for isMade, which any thread may ask. An element deleted
+// before its request runs is cancelled.
 struct ElementSlot {
     C_Device* device = nullptr;
     C_Connection* connection = nullptr;
     bool cancelled = false;
+
+    void setDevice(C_Device* d)
+    {
+        device = d;
+        made.store(d != nullptr, std::memory_order_release);
+    }
+    bool isMade() const { return made.load(std::memory_order_acquire); }
+
+private:
+    std::atomic<bool> made{false};
 };
 
 enum ElementKind : std::int32_t {
