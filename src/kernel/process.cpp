@@ -1,9 +1,9 @@
 #include "kernel/process.h"
 
-#include <boost/context/protected_fixedsize_stack.hpp>
 #include <cassert>
 
 #include "kernel/simulation.h"
+#include "kernel/stackpool.h"
 
 #ifdef KELVARAN_ASAN
 #include <sanitizer/common_interface_defs.h>
@@ -33,9 +33,9 @@ void _process::destroyTerminated()
 }
 
 namespace {
-// Records the stack bounds the allocator hands out, for the sanitizer.
+// Records the stack bounds the pool hands out, for the sanitizer.
 struct RecordingStack {
-    ctx::protected_fixedsize_stack inner{_process::STACK_SIZE};
+    PooledStack inner;
     const void** bottom;
     std::size_t* size;
     ctx::stack_context allocate()
@@ -165,35 +165,36 @@ void _process::ensureContext()
 {
     if (context || system)
         return;
-    context = ctx::fiber(std::allocator_arg, RecordingStack{{}, &stackBottom, &stackSize}, [this](ctx::fiber&&) {
+    context =
+        ctx::fiber(std::allocator_arg, RecordingStack{{STACK_SIZE}, &stackBottom, &stackSize}, [this](ctx::fiber&&) {
 #ifdef KELVARAN_ASAN
-        const void* oldBottom;
-        std::size_t oldSize;
-        __sanitizer_finish_switch_fiber(nullptr, &oldBottom, &oldSize);
-        if (switchingFrom && !switchingFrom->stackBottom) {
-            switchingFrom->stackBottom = oldBottom;
-            switchingFrom->stackSize = oldSize;
-        }
+            const void* oldBottom;
+            std::size_t oldSize;
+            __sanitizer_finish_switch_fiber(nullptr, &oldBottom, &oldSize);
+            if (switchingFrom && !switchingFrom->stackBottom) {
+                switchingFrom->stackBottom = oldBottom;
+                switchingFrom->stackSize = oldSize;
+            }
 #endif
-        try {
-            body();
-        } catch (const ProcessKilled&) {
+            try {
+                body();
+            } catch (const ProcessKilled&) {
             // Unwound by the destructor: back to it; the library frees the stack.
 #ifdef KELVARAN_ASAN
-            __sanitizer_start_switch_fiber(nullptr, killerBottom, killerSize);
+                __sanitizer_start_switch_fiber(nullptr, killerBottom, killerSize);
 #endif
-            return std::move(*killReturn);
-        }
-        terminate();
-        // Jump into the new current process; the library frees this stack.
-        _process* next = current;
-        next->ensureContext();
+                return std::move(*killReturn);
+            }
+            terminate();
+            // Jump into the new current process; the library frees this stack.
+            _process* next = current;
+            next->ensureContext();
 #ifdef KELVARAN_ASAN
-        switchingFrom = nullptr;
-        __sanitizer_start_switch_fiber(nullptr, next->stackBottom, next->stackSize);
+            switchingFrom = nullptr;
+            __sanitizer_start_switch_fiber(nullptr, next->stackBottom, next->stackSize);
 #endif
-        return std::move(next->context);
-    });
+            return std::move(next->context);
+        });
 }
 
 void _process::switchFrom(_process* from)
