@@ -123,8 +123,12 @@ void EventList::insert(EventNotice* notice, bool prior)
     assert(!notice->list && !notice->inList());
     notice->list = this;
     EventNotice* f = firstNotice();
-    if (!plain && (notice->kind != ProcessNotice::PROCESS_KIND || (f && notice->time < f->time)))
+    if (!plain && notice->kind != ProcessNotice::PROCESS_KIND)
         makePlain();
+    if (!plain && f && notice->time < f->time) {
+        demotePresent();
+        f = nullptr;
+    }
     if (plain || !f || notice->time == f->time) {
         walkInsert(notice, prior);
         return;
@@ -137,8 +141,10 @@ void EventList::putFirst(EventNotice* notice)
     assert(!notice->list && !notice->inList());
     notice->list = this;
     EventNotice* f = firstNotice();
-    if (!plain && (notice->kind != ProcessNotice::PROCESS_KIND || (f && notice->time != f->time)))
+    if (!plain && (notice->kind != ProcessNotice::PROCESS_KIND || (f && notice->time > f->time)))
         makePlain();
+    if (!plain && f && notice->time < f->time)
+        demotePresent();
     notice->follow(&present);
 }
 
@@ -217,6 +223,18 @@ void EventList::refillFrom(double t)
         EventNotice* n = heap.front().notice;
         heapErase(0);
         n->into(&present);
+    }
+}
+
+// A notice due before the present time is about to become the present one:
+// the present list goes back into the heap in its order. The heap holds no
+// other notice of that time, and later insertions there number on from it.
+void EventList::demotePresent()
+{
+    while (Link* l = present.first()) {
+        auto* n = static_cast<EventNotice*>(l);
+        n->out();
+        heapPush(n, ++nextHigh);
     }
 }
 

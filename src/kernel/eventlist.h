@@ -13,10 +13,12 @@
 // notice placed next to another takes a number between its neighbours). When
 // the present list runs empty the next time's notices move into it in key
 // order. This gives the same order as a walk of one sorted list from its end,
-// at O(log n) per hold. A list that ever sees a notice whose kind is not the
-// process kind, or a placement into the past, switches for good to that plain
-// sorted list (every notice in the linked list), which is exact for any mix
-// of kinds.
+// at O(log n) per hold. A notice due before the present notices (a wake-up
+// while the clock is between two times) sends them back into the heap and
+// becomes the present one. A list that ever sees a notice whose kind is not
+// the process kind, or one placed first with a later time than the first
+// notice, switches for good to that plain sorted list (every notice in the
+// linked list), which is exact for any mix of kinds.
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -149,6 +151,7 @@ private:
     void renumber(double time);
     void refill();
     void refillFrom(double time);
+    void demotePresent();
     void makePlain();
     void siftUp(std::size_t i);
     inline void siftDown(std::size_t i);

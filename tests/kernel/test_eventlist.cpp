@@ -92,16 +92,19 @@ TEST(EventListTest, RandomSchedulesMatchTheListWalk)
             const double base = ref.empty() ? 0.0 : ref.front().time;
             const int kind = mixedKinds ? 550 + pick(4) * 5 : 555;
             if (op <= 4) {
-                const double t = base + pick(seed % 3 == 0 ? 4 : 400);
+                // Now and then due before the present notices (a wake-up
+                // while the clock is between two times).
+                const double t = pick(8) == 0 ? base - 1 - pick(50) : base + pick(seed % 3 == 0 ? 4 : 400);
                 const bool prior = pick(5) == 0;
                 auto* n = made(new TestNotice(t, kind, nextId));
                 list.insert(n, prior);
                 referenceInsert(ref, {t, kind, nextId}, prior);
                 ++nextId;
             } else if (op == 5) {
-                auto* n = made(new TestNotice(base, kind, nextId));
+                const double t = pick(3) == 0 ? base - 1 - pick(5) : base;
+                auto* n = made(new TestNotice(t, kind, nextId));
                 list.putFirst(n);
-                ref.insert(ref.begin(), {base, kind, nextId});
+                ref.insert(ref.begin(), {t, kind, nextId});
                 ++nextId;
             } else if (op == 6) {
                 const int at = pick(int(ref.size()));
