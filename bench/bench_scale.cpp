@@ -119,10 +119,12 @@ void countLog(Run& run)
     });
 }
 
-// Takes the log lines written so far, as a front end would.
+// Takes the log lines written so far, as a front end would (into lines it
+// keeps from one frame to the next).
 void takeLog()
 {
-    (void)logSink().drain();
+    static std::vector<std::string> lines;
+    (void)logSink().drainInto(lines);
 }
 
 // Runs the bench for `duration` ns in steps, emptying the log and sampling

@@ -18,17 +18,17 @@ void C_ConsoleLink::attach(CConsoleBox* box)
     target->box = box;
 }
 
-void C_ConsoleLink::printRequest(const std::string& text)
+void C_ConsoleLink::printRequest(std::string_view text)
 {
-    frontEnd.post([t = target, text] {
+    frontEnd.post([t = target, text = std::string(text)] {
         if (t->box)
             t->box->printRequest(text);
     });
 }
 
-void C_ConsoleLink::appendText(const std::string& text)
+void C_ConsoleLink::appendText(std::string_view text)
 {
-    frontEnd.post([t = target, text] {
+    frontEnd.post([t = target, text = std::string(text)] {
         if (t->box)
             t->box->appendText(text);
     });

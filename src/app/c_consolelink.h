@@ -18,8 +18,8 @@ public:
     explicit C_ConsoleLink(C_EventQueue& frontEnd, CConsoleBox* box = nullptr);
     ~C_ConsoleLink() override;
 
-    void printRequest(const std::string& text) override;
-    void appendText(const std::string& text) override;
+    void printRequest(std::string_view text) override;
+    void appendText(std::string_view text) override;
     void appendPrompt() override;
     void setBusy(bool busy) override;
     bool isBusy() const override;

@@ -575,7 +575,7 @@ void CConsoleBox::eraseRange(std::size_t from, std::size_t to)
 
 // --- output -------------------------------------------------------------------
 
-void CConsoleBox::appendText(const std::string& text)
+void CConsoleBox::appendText(std::string_view text)
 {
     caretToEnd(-1);
     insertAtCaret(text);
@@ -607,11 +607,11 @@ void CConsoleBox::print(const char* format, ...)
     appendText(out);
 }
 
-void CConsoleBox::printRequest(const std::string& text)
+void CConsoleBox::printRequest(std::string_view text)
 {
     caretToEnd(-1);
     appendText(NEW_LINE);
-    print("%s", text.c_str());
+    print("%.*s", int(text.size()), text.data());
 }
 
 void CConsoleBox::setPrompt(const std::string& text)

@@ -137,11 +137,11 @@ public:
 
     // --- output -----------------------------------------------------------
     // Moves the caret to the end of the text and inserts `text` there.
-    void appendText(const std::string& text) override;
+    void appendText(std::string_view text) override;
     // printf-like; every "\n" of the result becomes "\r\n".
     void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // Moves to the end, starts a new line and prints the text.
-    void printRequest(const std::string& text) override;
+    void printRequest(std::string_view text) override;
     void appendPrompt() override { appendText(prompt_); }
     void setBusy(bool busy) override { busy_.store(busy); }
     bool isBusy() const override { return busy_.load(); }

@@ -5,7 +5,7 @@
 // Calls come from the simulation thread. An implementation for a window
 // queues them to its own thread and delivers them in the order they were
 // made; `setBusy(false)` must be safe from any thread.
-#include <string>
+#include <string_view>
 
 class C_ConsoleOutput {
 public:
@@ -13,9 +13,9 @@ public:
 
     // The print request: the console moves to the end, starts a new line
     // ("\r\n") and prints the text with every "\n" turned into "\r\n".
-    virtual void printRequest(const std::string& text) = 0;
+    virtual void printRequest(std::string_view text) = 0;
     // Inserts the text at the end, unchanged.
-    virtual void appendText(const std::string& text) = 0;
+    virtual void appendText(std::string_view text) = 0;
     // Appends the console's current prompt.
     virtual void appendPrompt() = 0;
     // A long-running command owns the console while busy.

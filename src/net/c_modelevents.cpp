@@ -10,13 +10,13 @@ void C_ModelEvents::attachConsole(const C_Device& device, C_ConsoleOutput* conso
         consoles.erase(&device);
 }
 
-void C_ModelEvents::consolePrintRequest(const C_Device& device, const std::string& text)
+void C_ModelEvents::consolePrintRequest(const C_Device& device, std::string_view text)
 {
     if (C_ConsoleOutput* console = consoleOf(device))
         console->printRequest(text);
 }
 
-void C_ModelEvents::consoleAppendText(const C_Device& device, const std::string& text)
+void C_ModelEvents::consoleAppendText(const C_Device& device, std::string_view text)
 {
     if (C_ConsoleOutput* console = consoleOf(device))
         console->appendText(text);

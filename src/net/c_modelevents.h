@@ -69,8 +69,8 @@ public:
     // A device's console output: the C_ConsoleOutput operations
     // (c_consoleoutput.h) the model uses, relayed to the console attached
     // to the device; dropped while none is.
-    void consolePrintRequest(const C_Device& device, const std::string& text);
-    void consoleAppendText(const C_Device& device, const std::string& text);
+    void consolePrintRequest(const C_Device& device, std::string_view text);
+    void consoleAppendText(const C_Device& device, std::string_view text);
     void consoleAppendPrompt(const C_Device& device);
     void consoleSetBusy(const C_Device& device, bool busy);
 

@@ -3,9 +3,51 @@
 #include <algorithm>
 #include <cassert>
 
+namespace {
+constexpr std::size_t FIRST_RING_BYTES = 64 * 1024;
+}  // namespace
+
 LogSink::LogSink(std::size_t capacity) : limit(capacity)
 {
     assert(capacity > 0);
+}
+
+std::string_view LogSink::textAt(std::uint64_t index) const
+{
+    const Line& l = lineAt(index);
+    return {bytes.data() + std::size_t(l.at % bytes.size()), l.length};
+}
+
+std::uint64_t LogSink::reserve(std::size_t length)
+{
+    if (bytes.size() < length + 1)
+        grow(length + 1);
+    for (;;) {
+        const std::size_t size = bytes.size();
+        // A line never wraps: one that would is written from the ring's start.
+        std::uint64_t at = head;
+        if (at % size + length > size)
+            at += size - at % size;
+        const std::uint64_t start = kept() ? lineAt(oldest).at : at;
+        if (at + length - start <= size)
+            return at;
+        grow(2 * size);
+    }
+}
+
+// Copies the kept lines to the start of a ring of at least `atLeast` bytes.
+void LogSink::grow(std::size_t atLeast)
+{
+    std::vector<char> larger(std::max({atLeast, 2 * bytes.size(), FIRST_RING_BYTES}));
+    std::uint64_t at = 0;
+    for (std::uint64_t i = oldest; i < total; ++i) {
+        const std::string_view text = textAt(i);
+        std::copy(text.begin(), text.end(), larger.begin() + std::ptrdiff_t(at));
+        lines[std::size_t(i % limit)].at = at;
+        at += text.size();
+    }
+    bytes.swap(larger);
+    head = at;
 }
 
 void LogSink::append(std::string_view line)
@@ -13,27 +55,37 @@ void LogSink::append(std::string_view line)
     std::lock_guard lock(mutex);
     if (tee)
         tee(line);
-    if (ring.size() < limit)
-        ring.emplace_back(line);
-    else
-        ring[std::size_t(total % limit)].assign(line);
+    if (lines.empty())
+        lines.resize(limit);
+    if (kept() == limit)
+        ++oldest;
+    const std::uint64_t at = reserve(line.size());
+    std::copy(line.begin(), line.end(), bytes.begin() + std::ptrdiff_t(at % bytes.size()));
+    lines[std::size_t(total % limit)] = {at, line.size()};
+    head = at + line.size();
     ++total;
-    if (kept() > limit)
-        oldest = total - limit;
     if (notify)
         notify();
 }
 
 std::vector<std::string> LogSink::drain()
 {
-    std::lock_guard lock(mutex);
     std::vector<std::string> taken;
-    const std::uint64_t from = std::max(drained, oldest);
-    taken.reserve(std::size_t(total - from));
-    for (std::uint64_t i = from; i < total; ++i)
-        taken.push_back(at(i));
-    drained = total;
+    taken.resize(drainInto(taken));
     return taken;
+}
+
+std::size_t LogSink::drainInto(std::vector<std::string>& into)
+{
+    std::lock_guard lock(mutex);
+    const std::uint64_t from = std::max(drained, oldest);
+    const std::size_t n = std::size_t(total - from);
+    if (into.size() < n)
+        into.resize(n);
+    for (std::size_t k = 0; k < n; ++k)
+        into[k].assign(textAt(from + k));
+    drained = total;
+    return n;
 }
 
 std::vector<std::string> LogSink::tail() const
@@ -42,7 +94,7 @@ std::vector<std::string> LogSink::tail() const
     std::vector<std::string> all;
     all.reserve(kept());
     for (std::uint64_t i = oldest; i < total; ++i)
-        all.push_back(at(i));
+        all.emplace_back(textAt(i));
     return all;
 }
 
@@ -50,7 +102,7 @@ bool LogSink::contains(std::string_view text) const
 {
     std::lock_guard lock(mutex);
     for (std::uint64_t i = oldest; i < total; ++i)
-        if (at(i).find(text) != std::string::npos)
+        if (textAt(i).find(text) != std::string_view::npos)
             return true;
     return false;
 }
@@ -58,9 +110,11 @@ bool LogSink::contains(std::string_view text) const
 void LogSink::clear()
 {
     std::lock_guard lock(mutex);
-    ring.clear();
-    ring.shrink_to_fit();
-    total = oldest = drained = 0;
+    lines.clear();
+    lines.shrink_to_fit();
+    bytes.clear();
+    bytes.shrink_to_fit();
+    head = total = oldest = drained = 0;
 }
 
 bool LogSink::empty() const

@@ -2,8 +2,10 @@
 // The event log's in-memory destination: the newest LOG_TAIL_LINES lines,
 // kept for the front ends (the desktop's list, the CLI's `log` and
 // `expect-log`); older lines fall out of it. Writers never wait for a
-// consumer: an append copies the line into its slot under one short lock
-// and, once the tail is full, reuses the storage of the line it replaces.
+// consumer: an append copies the line into a ring of bytes under one short
+// lock. The ring grows (doubling) only when the lines it must keep no longer
+// fit, so once it has grown to the log's usual lines an append allocates
+// nothing.
 //
 // A front end drains the lines it has not yet taken (the tail still keeps
 // them), or installs a notify callback that tells it lines are waiting (the
@@ -34,6 +36,10 @@ public:
     // Removes from the waiting lines and returns, oldest first, every line
     // appended since the last drain that the tail still keeps.
     std::vector<std::string> drain();
+    // The same into lines[0, n), n returned: the vector never shrinks and
+    // its strings are reused, so a caller that keeps it allocates nothing
+    // once its strings are long enough.
+    std::size_t drainInto(std::vector<std::string>& lines);
     // Every line the tail keeps, oldest first, drained or not.
     std::vector<std::string> tail() const;
     // True when some kept line contains text.
@@ -49,12 +55,25 @@ public:
     void setTee(Tee tee);
 
 private:
+    // Where a line's bytes start in the byte ring (a count of bytes since
+    // the last clear or growth, taken modulo the ring's size) and its length.
+    struct Line {
+        std::uint64_t at;
+        std::size_t length;
+    };
     std::size_t kept() const { return std::size_t(total - oldest); }
-    const std::string& at(std::uint64_t index) const { return ring[std::size_t(index % limit)]; }
+    const Line& lineAt(std::uint64_t index) const { return lines[std::size_t(index % limit)]; }
+    std::string_view textAt(std::uint64_t index) const;
+    // Makes room for `length` contiguous bytes after the newest line; returns
+    // where they start.
+    std::uint64_t reserve(std::size_t length);
+    void grow(std::size_t atLeast);
 
     const std::size_t limit;
     mutable std::mutex mutex;
-    std::vector<std::string> ring;
+    std::vector<Line> lines;    // a ring of `limit` slots
+    std::vector<char> bytes;    // the ring of line bytes
+    std::uint64_t head = 0;     // end of the newest line's bytes
     std::uint64_t total = 0;    // lines appended since the last clear
     std::uint64_t oldest = 0;   // index of the oldest kept line
     std::uint64_t drained = 0;  // index of the first line not yet drained

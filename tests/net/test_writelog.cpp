@@ -252,6 +252,33 @@ TEST(LogSinkTail, KeepsTheNewestLinesAndTeesEveryLine)
     EXPECT_THAT(sink.tail(), ElementsAre("i"));
 }
 
+// Lines of every length, long ones among short ones, through the byte
+// ring's wrap and its growth: the tail always holds exactly the newest lines.
+TEST(LogSinkTail, LinesOfAnyLengthSurviveTheRingsWrapAndGrowth)
+{
+    LogSink sink(7);
+    std::vector<std::string> all;
+    for (int i = 0; i < 3000; ++i) {
+        const std::size_t length = std::size_t(i * 37 % 701) * (i % 97 == 0 ? 300 : 1);
+        all.push_back(std::to_string(i) + std::string(length, char('a' + i % 26)));
+        sink.append(all.back());
+        if (i % 5 == 0) {
+            const std::vector<std::string> tail = sink.tail();
+            ASSERT_EQ(tail.size(), std::min<std::size_t>(all.size(), 7)) << "after line " << i;
+            for (std::size_t k = 0; k < tail.size(); ++k)
+                ASSERT_TRUE(tail[k] == all[all.size() - tail.size() + k]) << "line " << k << " after line " << i;
+        }
+    }
+    std::vector<std::string> kept(3, "reused");
+    ASSERT_EQ(sink.drainInto(kept), 7u);
+    EXPECT_EQ(kept.size(), 7u);
+    EXPECT_EQ(std::vector<std::string>(kept.begin(), kept.end()), std::vector<std::string>(all.end() - 7, all.end()));
+    sink.append("x");
+    EXPECT_EQ(sink.drainInto(kept), 1u);
+    EXPECT_EQ(kept[0], "x");
+    EXPECT_EQ(kept.size(), 7u);  // never shrinks
+}
+
 // The process-wide sink behind destination 2 holds LOG_TAIL_LINES lines.
 TEST_F(WriteLog, ListKeepsTheNewestTailOfTheLog)
 {

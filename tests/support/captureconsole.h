@@ -13,7 +13,7 @@ class CaptureConsole : public C_ConsoleOutput {
 public:
     explicit CaptureConsole(std::string initPrompt = "PC>") : prompt(std::move(initPrompt)) {}
 
-    void printRequest(const std::string& text) override
+    void printRequest(std::string_view text) override
     {
         std::string converted;
         for (char ch : text) {
@@ -24,7 +24,7 @@ public:
         transcript += "\r\n" + converted;
         results.push_back(converted);
     }
-    void appendText(const std::string& text) override { transcript += text; }
+    void appendText(std::string_view text) override { transcript += text; }
     void appendPrompt() override { transcript += prompt; }
     void setBusy(bool b) override { busy = b; }
     bool isBusy() const override { return busy; }

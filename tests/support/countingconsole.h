@@ -1,7 +1,7 @@
 #pragma once
 // A console that only counts the ping result lines: those reporting an
 // answer and all of them (benchmarks and long scenarios that need no text).
-#include <string>
+#include <string_view>
 
 #include "net/c_consoleoutput.h"
 
@@ -9,13 +9,13 @@ namespace testing_support {
 
 class CountingConsole : public C_ConsoleOutput {
 public:
-    void printRequest(const std::string& text) override
+    void printRequest(std::string_view text) override
     {
         ++results;
         if (text.compare(0, 7, "Odpoved") == 0)
             ++replies;
     }
-    void appendText(const std::string&) override {}
+    void appendText(std::string_view) override {}
     void appendPrompt() override {}
     void setBusy(bool) override {}
     bool isBusy() const override { return false; }
