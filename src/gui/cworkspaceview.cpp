@@ -181,11 +181,12 @@ void CWorkspaceView::scrollContentsBy(int, int)
 QRect CWorkspaceView::sceneRect() const
 {
     QRect r(0, 0, DOCUMENT_SIZE, DOCUMENT_SIZE);
+    const CableIndex cables = cableIndex();
     for (const auto& e : doc.elements)
         if (e.get() != &doc.placeholder() && e->isDevice()) {
             r |= QRect(e->x - ICON_SIZE / 2, e->y - ICON_SIZE / 2, ICON_SIZE, ICON_SIZE)
                      .adjusted(-MARGIN, -MARGIN, MARGIN, MARGIN);
-            r |= labelRect(*e).adjusted(-MARGIN, -MARGIN, MARGIN, MARGIN);
+            r |= labelRect(*e, cables).adjusted(-MARGIN, -MARGIN, MARGIN, MARGIN);
         }
     return r;
 }
@@ -240,9 +241,10 @@ namespace {
 QRect devicesRect(const CKelvaranDoc& doc, const CWorkspaceView& view)
 {
     QRect r;
+    const CWorkspaceView::CableIndex cables = view.cableIndex();
     for (const auto& e : doc.elements)
         if (e.get() != &doc.placeholder() && e->isDevice())
-            r |= QRect(e->x - ICON_SIZE / 2, e->y - ICON_SIZE / 2, ICON_SIZE, ICON_SIZE) | view.labelRect(*e);
+            r |= QRect(e->x - ICON_SIZE / 2, e->y - ICON_SIZE / 2, ICON_SIZE, ICON_SIZE) | view.labelRect(*e, cables);
     return r;
 }
 }  // namespace
@@ -360,7 +362,27 @@ QRect CWorkspaceView::legendRect() const
     return QRect(QPoint(viewport()->width() - size.width() - 8, 8), size);
 }
 
+CWorkspaceView::CableIndex CWorkspaceView::cableIndex() const
+{
+    CableIndex index;
+    for (const auto& c : doc.connections) {
+        index[c->firstNumber].push_back(c.get());
+        if (c->secondNumber != c->firstNumber)
+            index[c->secondNumber].push_back(c.get());
+    }
+    return index;
+}
+
 QRect CWorkspaceView::labelRect(const CWSElement& e) const
+{
+    CableIndex own;
+    for (const auto& c : doc.connections)
+        if (c->firstNumber == e.number || c->secondNumber == e.number)
+            own[e.number].push_back(c.get());
+    return labelRect(e, own);
+}
+
+QRect CWorkspaceView::labelRect(const CWSElement& e, const CableIndex& index) const
 {
     const int height = LABEL_HEIGHT * (e.kind == KIND_HOST ? 2 : 1);
     const int half = ICON_SIZE / 2;
@@ -371,13 +393,12 @@ QRect CWorkspaceView::labelRect(const CWSElement& e) const
         QRect(e.x - half - LABEL_GAP - LABEL_WIDTH, e.y - height / 2, LABEL_WIDTH, height),  // left
     };
     std::vector<QLineF> cables;
-    for (const auto& c : doc.connections) {
-        if (c->firstNumber != e.number && c->secondNumber != e.number)
-            continue;
-        const CWSElement* other = doc.findElement(c->firstNumber == e.number ? c->secondNumber : c->firstNumber);
-        if (other && other->x >= 0 && other != &e)
-            cables.emplace_back(e.x, e.y, other->x, other->y);
-    }
+    if (auto it = index.find(e.number); it != index.end())
+        for (const CWSConnection* c : it->second) {
+            const CWSElement* other = doc.findElement(c->firstNumber == e.number ? c->secondNumber : c->firstNumber);
+            if (other && other->x >= 0 && other != &e)
+                cables.emplace_back(e.x, e.y, other->x, other->y);
+        }
     for (const QRect& r : candidates)
         if (std::none_of(cables.begin(), cables.end(), [&](const QLineF& l) { return crosses(l, QRectF(r)); }))
             return r;
@@ -1403,11 +1424,21 @@ void CWorkspaceView::paintEvent(QPaintEvent*)
     small.setPixelSize(11);
     p.setFont(small);
 
+    // Only what the viewport shows is drawn: the visible part of the
+    // document, widened by the farthest a label reaches from its icon.
+    const QRectF visible(horizontalScrollBar()->value() / zoomFactor, verticalScrollBar()->value() / zoomFactor,
+                         viewport()->width() / zoomFactor, viewport()->height() / zoomFactor);
+    constexpr int REACH = ICON_SIZE / 2 + LABEL_GAP + LABEL_WIDTH + 2 * LABEL_HEIGHT;
+    const QRectF reachable = visible.adjusted(-REACH, -REACH, REACH, REACH);
+    const CableIndex cables = cableIndex();
+
     // Cables under the icons.
     for (const auto& c : doc.connections) {
         const CWSElement* a = doc.findElement(c->firstNumber);
         const CWSElement* b = doc.findElement(c->secondNumber);
         if (!a || !b || b->x < 0)
+            continue;
+        if (!QRectF(QPointF(a->x, a->y), QPointF(b->x, b->y)).normalized().adjusted(-2, -2, 2, 2).intersects(visible))
             continue;
         p.setPen(cablePen(colourState(*c), selConnections.count(c.get()) != 0, pendingConnections.count(c.get()) != 0));
         p.drawLine(a->x, a->y, b->x, b->y);
@@ -1421,7 +1452,7 @@ void CWorkspaceView::paintEvent(QPaintEvent*)
         }
 
     for (const auto& e : doc.elements) {
-        if (e.get() == &doc.placeholder() || !e->isDevice())
+        if (e.get() == &doc.placeholder() || !e->isDevice() || !reachable.contains(e->x, e->y))
             continue;
         const QRect square(e->x - ICON_SIZE / 2, e->y - ICON_SIZE / 2, ICON_SIZE, ICON_SIZE);
         if (selElements.count(e.get())) {
@@ -1433,7 +1464,7 @@ void CWorkspaceView::paintEvent(QPaintEvent*)
         p.drawPixmap(square, deviceIcon(e->kind, isPending(*e), iconScale));
         p.setPen(Qt::black);
         // The label on the side of the icon that no cable leaves from.
-        const QRect label = labelRect(*e);
+        const QRect label = labelRect(*e, cables);
         const QRect nameBox(label.topLeft(), QSize(label.width(), LABEL_HEIGHT));
         const Qt::Alignment align = label.left() > e->x    ? Qt::AlignLeft
                                     : label.right() < e->x ? Qt::AlignRight
@@ -1445,10 +1476,11 @@ void CWorkspaceView::paintEvent(QPaintEvent*)
         }
         // Port numbers beside the cables, PORT_LABEL_DISTANCE from the centre.
         p.setPen(QColor(150, 0, 0));
-        for (const auto& c : doc.connections) {
-            const bool isFirst = c->firstNumber == e->number;
-            const bool isSecond = c->secondNumber == e->number;
-            const int port = isFirst ? c->firstPort : isSecond ? c->secondPort : -1;
+        const auto own = cables.find(e->number);
+        if (own == cables.end())
+            continue;
+        for (const CWSConnection* c : own->second) {
+            const int port = c->firstNumber == e->number ? c->firstPort : c->secondPort;
             if (port < 0)
                 continue;
             const QRectF at = portLabelRect(*e, *c);

@@ -20,6 +20,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -85,8 +86,13 @@ public:
     QRect sceneRect() const;
     // Scrolls so that the devices are in view.
     void scrollToDevices();
+    // The cables of every element, by element number: one pass over the
+    // document for the passes that look at every element's cables.
+    using CableIndex = std::unordered_map<std::uint32_t, std::vector<const CWSConnection*>>;
+    CableIndex cableIndex() const;
     // The rectangle of an element's name (and address) label, clear of its cables.
     QRect labelRect(const CWSElement& element) const;
+    QRect labelRect(const CWSElement& element, const CableIndex& cables) const;
     // Where a port number is drawn for the cable end at `element`.
     QRectF portLabelRect(const CWSElement& element, const CWSConnection& connection) const;
     // The tooltip text of the device or cable at a document point (empty: none).

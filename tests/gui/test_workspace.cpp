@@ -328,6 +328,30 @@ private slots:
         }
     }
 
+    void farDevicesAndCablesAreDrawnWhenScrolledTo()
+    {
+        // Only what the viewport shows is drawn: a device far off, and a long
+        // cable whose ends are both out of view, still appear.
+        C_Application& core = app->application();
+        CWSElement& near = core.createElement(KIND_HOST, 200, 200);
+        CWSElement& far = core.createElement(KIND_HOST, 4200, 3200);
+        QVERIFY(QTest::qWaitFor([&] { return core.hasDevice(near) && core.hasDevice(far); }, 5000));
+        QVERIFY(core.connectElements(near.number, far.number));
+        view()->setZoom(1.0);
+        auto pixelAt = [&](QPointF documentPoint) {
+            view()->horizontalScrollBar()->setValue(int(documentPoint.x()) - surface()->width() / 2);
+            view()->verticalScrollBar()->setValue(int(documentPoint.y()) - surface()->height() / 2);
+            const QImage image = surface()->grab().toImage();
+            const QPoint at = view()->toViewport(documentPoint.toPoint());
+            return image.pixelColor(at * image.devicePixelRatio());
+        };
+        // The icon beside the end of the cable, which leaves it to the upper left.
+        QVERIFY(pixelAt(QPointF(far.x + 15, far.y + 5)) != QColor(Qt::white));
+        const QLineF cable(near.x, near.y, far.x, far.y);
+        QVERIFY(pixelAt(cable.pointAt(0.5)) != QColor(Qt::white));
+        QVERIFY(pixelAt(cable.pointAt(0.5) + QPointF(0, 40)) == QColor(Qt::white));
+    }
+
     void spanningTreeLegendAndBlockingColour()
     {
         QAction* legend = frame->findChild<QAction*>("legend");
