@@ -53,14 +53,19 @@ TEST(StackPoolTest, ReleasedStacksAreReusedAndEmptySlabsUnmapped)
 
 TEST(StackPoolTest, MoreStacksThanTheMappingLimitWouldAllow)
 {
-    if (!stack_pool::guardRegions())
-        GTEST_SKIP() << "this kernel has no guard regions: every stack is two mappings";
     // About 65 000 mappings are allowed; two per stack would stop at 32 000.
+    // Without guard regions every guard does split its slab, as before.
+    std::vector<boost::context::stack_context> stacks{stack_pool::allocate(SIZE)};
+    const bool regions = stack_pool::guardRegions();
+    const std::size_t count = regions ? 40000 : 4000;
     const std::size_t before = mappings();
-    std::vector<boost::context::stack_context> stacks;
-    for (int i = 0; i < 40000; ++i)
+    while (stacks.size() < count)
         stacks.push_back(stack_pool::allocate(SIZE));
-    EXPECT_LT(mappings() - before, 40000 / stack_pool::SLAB_STACKS + 50);
+    const std::size_t added = mappings() - before;
+    if (regions)
+        EXPECT_LT(added, count / stack_pool::SLAB_STACKS + 50);
+    else
+        EXPECT_GE(added, count - stack_pool::SLAB_STACKS);
     for (auto& sc : stacks)
         stack_pool::release(sc);
 }
