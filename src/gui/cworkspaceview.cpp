@@ -375,11 +375,7 @@ CWorkspaceView::CableIndex CWorkspaceView::cableIndex() const
 
 QRect CWorkspaceView::labelRect(const CWSElement& e) const
 {
-    CableIndex own;
-    for (const auto& c : doc.connections)
-        if (c->firstNumber == e.number || c->secondNumber == e.number)
-            own[e.number].push_back(c.get());
-    return labelRect(e, own);
+    return labelRect(e, cableIndex());
 }
 
 QRect CWorkspaceView::labelRect(const CWSElement& e, const CableIndex& index) const

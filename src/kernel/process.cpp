@@ -35,17 +35,16 @@ void _process::destroyTerminated()
 namespace {
 // Records the stack bounds the pool hands out, for the sanitizer.
 struct RecordingStack {
-    PooledStack inner;
     const void** bottom;
     std::size_t* size;
     ctx::stack_context allocate()
     {
-        ctx::stack_context sc = inner.allocate();
+        ctx::stack_context sc = stack_pool::allocate(_process::STACK_SIZE);
         *bottom = static_cast<char*>(sc.sp) - sc.size;
         *size = sc.size;
         return sc;
     }
-    void deallocate(ctx::stack_context& sc) noexcept { inner.deallocate(sc); }
+    void deallocate(ctx::stack_context& sc) noexcept { stack_pool::release(sc); }
 };
 
 #ifdef KELVARAN_ASAN
@@ -165,36 +164,35 @@ void _process::ensureContext()
 {
     if (context || system)
         return;
-    context =
-        ctx::fiber(std::allocator_arg, RecordingStack{{STACK_SIZE}, &stackBottom, &stackSize}, [this](ctx::fiber&&) {
+    context = ctx::fiber(std::allocator_arg, RecordingStack{&stackBottom, &stackSize}, [this](ctx::fiber&&) {
 #ifdef KELVARAN_ASAN
-            const void* oldBottom;
-            std::size_t oldSize;
-            __sanitizer_finish_switch_fiber(nullptr, &oldBottom, &oldSize);
-            if (switchingFrom && !switchingFrom->stackBottom) {
-                switchingFrom->stackBottom = oldBottom;
-                switchingFrom->stackSize = oldSize;
-            }
+        const void* oldBottom;
+        std::size_t oldSize;
+        __sanitizer_finish_switch_fiber(nullptr, &oldBottom, &oldSize);
+        if (switchingFrom && !switchingFrom->stackBottom) {
+            switchingFrom->stackBottom = oldBottom;
+            switchingFrom->stackSize = oldSize;
+        }
 #endif
-            try {
-                body();
-            } catch (const ProcessKilled&) {
+        try {
+            body();
+        } catch (const ProcessKilled&) {
             // Unwound by the destructor: back to it; the library frees the stack.
 #ifdef KELVARAN_ASAN
-                __sanitizer_start_switch_fiber(nullptr, killerBottom, killerSize);
+            __sanitizer_start_switch_fiber(nullptr, killerBottom, killerSize);
 #endif
-                return std::move(*killReturn);
-            }
-            terminate();
-            // Jump into the new current process; the library frees this stack.
-            _process* next = current;
-            next->ensureContext();
+            return std::move(*killReturn);
+        }
+        terminate();
+        // Jump into the new current process; the library frees this stack.
+        _process* next = current;
+        next->ensureContext();
 #ifdef KELVARAN_ASAN
-            switchingFrom = nullptr;
-            __sanitizer_start_switch_fiber(nullptr, next->stackBottom, next->stackSize);
+        switchingFrom = nullptr;
+        __sanitizer_start_switch_fiber(nullptr, next->stackBottom, next->stackSize);
 #endif
-            return std::move(next->context);
-        });
+        return std::move(next->context);
+    });
 }
 
 void _process::switchFrom(_process* from)

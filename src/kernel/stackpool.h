@@ -28,10 +28,3 @@ std::size_t stacksInUse();
 std::size_t slabsMapped();
 bool guardRegions();
 }  // namespace stack_pool
-
-// A Boost.Context stack allocator over the pool.
-struct PooledStack {
-    std::size_t size;
-    boost::context::stack_context allocate() { return stack_pool::allocate(size); }
-    void deallocate(boost::context::stack_context& stack) noexcept { stack_pool::release(stack); }
-};
