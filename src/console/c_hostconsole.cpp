@@ -19,16 +19,23 @@ std::string adapterLine(int index)
 }
 }  // namespace
 
-void C_HostConsole::execute(std::int32_t code, const Params& params, int)
+void C_HostConsole::execute(std::int32_t code, const Params& params, int paramCount)
 {
     switch (code) {
     case PING:
     case PING_NO_LIMIT:
         ping(params[0], code == PING_NO_LIMIT);
         return;
-    case TRACERT:
-        tracert(params[0]);
+    case TRACERT: {
+        // "tracert -h N TARGET" or "tracert TARGET".
+        int hops = TRACERT_MAX_HOPS;
+        if (paramCount >= 2 && !C_Tracert::parseHops(params[0], hops)) {
+            appendText(std::string("\r\n") + TRACERT_BAD_HOPS + "\r\n\r\n");
+            break;
+        }
+        tracert(params[paramCount >= 2 ? 1 : 0], hops);
         return;
+    }
     case IPCONFIG_RENEW: {
         bool renewed = false;
         runOnModel([&] {
@@ -144,7 +151,7 @@ void C_HostConsole::ping(const std::string& target, bool noLimit)
     refusedUnlessStarted(started);
 }
 
-void C_HostConsole::tracert(const std::string& target)
+void C_HostConsole::tracert(const std::string& target, int hops)
 {
     IpAddress ip;
     const bool isAddress = parseIp(target, ip);
@@ -156,10 +163,10 @@ void C_HostConsole::tracert(const std::string& target)
             return;
         C_Tracert& t = host->getTracert();
         if (isAddress) {
-            started = t.startByIp(ip);
+            started = t.startByIp(ip, hops);
         } else if (!t.isRunning()) {
             // A name that fails prints its message and frees the console.
-            t.startByName(target);
+            t.startByName(target, hops);
             started = true;
         }
     });

@@ -27,7 +27,7 @@ private:
     std::string ipconfigText(bool all);
     std::string arpText();
     void ping(const std::string& target, bool noLimit);
-    void tracert(const std::string& target);
+    void tracert(const std::string& target, int hops);
     // A ping or tracert that did not start releases the console with a prompt.
     void refusedUnlessStarted(bool started);
 };

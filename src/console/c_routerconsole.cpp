@@ -127,9 +127,18 @@ void C_RouterConsole::execute(std::int32_t code, const Params& params, int param
         out = showIpRoute();
         break;
     case PING:
-    case TRACERT:
-        startProbe(params[0], code == TRACERT);
+        startProbe(params[0], false, TRACERT_MAX_HOPS);
         return;
+    case TRACERT: {
+        // "tracert -h N TARGET" or "tracert TARGET".
+        int hops = TRACERT_MAX_HOPS;
+        if (paramCount >= 2 && !C_Tracert::parseHops(params[0], hops)) {
+            out = std::string(NEW_LINE) + "% " + TRACERT_BAD_HOPS + NEW_LINE + NEW_LINE;
+            break;
+        }
+        startProbe(params[paramCount >= 2 ? 1 : 0], true, hops);
+        return;
+    }
     case EXIT:
         out = exitMode();
         break;
@@ -551,7 +560,7 @@ void C_RouterConsole::disableRip()
     });
 }
 
-void C_RouterConsole::startProbe(const std::string& target, bool trace)
+void C_RouterConsole::startProbe(const std::string& target, bool trace, int hops)
 {
     IpAddress ip;
     if (!parseIp(target, ip)) {
@@ -567,7 +576,7 @@ void C_RouterConsole::startProbe(const std::string& target, bool trace)
         // Busy before the process can run: it clears the flag when it ends.
         setBusy(true);
         if (trace) {
-            started = r->getTracert().startByIp(ip);
+            started = r->getTracert().startByIp(ip, hops);
         } else {
             C_Ping& p = r->getPing();
             started = p.setTargetIp(ip) && p.start();

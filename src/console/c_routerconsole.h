@@ -112,7 +112,7 @@ private:
     void disableRip();
     // Ping (false) or tracert (true) of an address; the process prints the
     // prompt when it ends.
-    void startProbe(const std::string& target, bool trace);
+    void startProbe(const std::string& target, bool trace, int hops);
 
     // --- show commands ----------------------------------------------------
     std::string showHistory() const;

@@ -33,6 +33,14 @@ constexpr std::int32_t B = DEVICE_BOTH;
 // A switch-only help text shared by many nodes (sic).
 constexpr const char* SWITCH_PLACEHOLDER_HELP = "Turn on privileg commands";
 
+// "tracert -h N TARGET": the most hops before the target.
+void addTracertHops(CommandNode* tracert)
+{
+    CommandNode* option = keyword(tracert, "-h", 0, B, "Maximum number of hops to search for target");
+    CommandNode* hops = param(option, "<1-255>", 0, B, "Maximum number of hops");
+    param(hops, "A.B.C.D", 10, B, "Ip address");
+}
+
 }  // namespace
 
 CommandNode::CommandNode(std::string text) : text_(std::move(text)) {}
@@ -134,6 +142,7 @@ void C_TreeCommandDlg::buildHostMode(CommandNode& root)
 
     CommandNode* tracert = keyword(&root, "tracert", 0, B, "Trace route to destination");
     param(tracert, "A.B.C.D", 10, B, "Ip address");
+    addTracertHops(tracert);
 }
 
 void C_TreeCommandDlg::buildUserMode(CommandNode& root)
@@ -153,6 +162,7 @@ void C_TreeCommandDlg::buildUserMode(CommandNode& root)
 
     CommandNode* tracert = keyword(&root, "tracert", 0, B, "Trace route to destination");
     param(tracert, "A.B.C.D", 10, B, "Ip address");
+    addTracertHops(tracert);
 }
 
 void C_TreeCommandDlg::buildPrivilegMode(CommandNode& root)

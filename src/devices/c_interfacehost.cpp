@@ -102,6 +102,7 @@ void C_InterfaceHost::processBody()
             passivate();
             continue;
         }
+        announceIfPending();
         if (port.receiveBuffer.empty() && outgoingQueue.empty()) {
             passivate();
             continue;

@@ -100,6 +100,7 @@ void C_InterfaceRouter::processBody()
         }
         if (linkChanged == 1)
             followLinkChange();
+        announceIfPending();
         if (port.receiveBuffer.empty() && outgoingQueue.empty()) {
             passivate();
             continue;

@@ -42,6 +42,7 @@ protected:
     // False when the interface stopped being usable; both queues are then
     // emptied (the caller drops what it holds).
     bool stillUsable() override;
+    bool canAnnounce() const override { return isUsable(); }
 
 private:
     // Replaces any connected route of the interface with the one of its

@@ -86,19 +86,19 @@ void C_ServiceIpRouter::handleIncoming(std::unique_ptr<Transaction> item)
     const IpAddress src = C_ProtIp::getSrcIp(*packet);
     const int index = router->getRouteTable().lookupInterface(dst);
     if (index == -1) {
-        drop(std::move(packet), DropReason::NoRoute);
         // Never an error message about an ICMP packet.
-        if (protocol == IP_PROTOCOL_ICMP)
-            return;
-        writeLog(name + " neviem smerovat paket na: ");
-        sendIcmpError(ICMP_DESTINATION_UNREACHABLE, arrival, src);
+        if (protocol != IP_PROTOCOL_ICMP) {
+            writeLog(name + " neviem smerovat paket na: ");
+            sendIcmpError(ICMP_DESTINATION_UNREACHABLE, *packet, src);
+        }
+        drop(std::move(packet), DropReason::NoRoute);
         return;
     }
     // A time to live of 0 cannot be decremented: it has run out as well.
     const int ttl = C_ProtIp::getTtl(*packet) - 1;
     if (ttl <= 0) {
+        sendIcmpError(ICMP_TIME_EXCEEDED, *packet, src);
         drop(std::move(packet), DropReason::TtlExpired);
-        sendIcmpError(ICMP_TIME_EXCEEDED, arrival, src);
         return;
     }
     C_ProtIp::setTtl(*packet, ttl);
@@ -115,15 +115,24 @@ void C_ServiceIpRouter::handleIncoming(std::unique_ptr<Transaction> item)
         drop(std::move(packet), DropReason::NoRoute);
 }
 
-void C_ServiceIpRouter::sendIcmpError(int type, int arrival, IpAddress dst)
+void C_ServiceIpRouter::sendIcmpError(int type, const C_Packet& datagram, IpAddress dst)
 {
-    C_Interface* in = router->getInterface(arrival);
+    // Routed like every packet the router sends, from the address of the
+    // interface it leaves by; without a way back it is not sent.
+    const int index = router->getRouteTable().lookupInterface(dst);
+    C_InterfaceRouter* out = router->getRouterInterface(index);
+    if (!out || router->isOwnAddress(dst))
+        return;
     IpAddress src;
-    router->getInterfaceAddress(src, arrival);
+    router->getInterfaceAddress(src, index);
     auto message = std::make_unique<C_Packet>();
-    if (!C_ProtIcmp::encapsulate(*message, type, 0, 0, 0) ||
+    if (!C_ProtIcmp::buildError(*message, type, datagram) ||
         !C_ProtIp::encapsulate(*message, src, dst, IP_PROTOCOL_ICMP, ICMP_ERROR_TTL))
         return;
-    message->setInterfaceIndex(arrival);
-    deliver(in->outgoingQueue, std::move(message), in->getProcess());
+    message->setInterfaceIndex(index);
+    if (!out->isUsable()) {
+        drop(std::move(message), DropReason::LinkDown);
+        return;
+    }
+    deliver(out->outgoingQueue, std::move(message), out->getProcess());
 }

@@ -3,11 +3,12 @@
 // addresses and the limited broadcast) go to ICMP or, unless RIP is passive
 // on the arrival interface, to UDP. Every other packet is forwarded by the
 // routing table with its time to live decremented; an undeliverable one is
-// answered from the arrival interface with destination unreachable (never
-// about ICMP) or time exceeded.
+// answered with destination unreachable (never about ICMP) or time
+// exceeded.
 //
 // Outgoing packets of the router's own services leave through the
-// interface in their interfaceIndex, if it is usable.
+// interface in their interfaceIndex, if it is usable. The error messages
+// quote the datagram they answer and are routed back to its source.
 #include "base/ipaddress.h"
 #include "services/c_service.h"
 
@@ -31,10 +32,11 @@ protected:
     void handleIncoming(std::unique_ptr<Transaction> item) override;
 
 private:
-    // Sends an ICMP message of the type (code, identifier and sequence 0,
-    // no payload) from the arrival interface's address to `dst`, straight
-    // into that interface's outgoing queue.
-    void sendIcmpError(int type, int arrival, IpAddress dst);
+    // Sends an ICMP error of the type quoting `datagram` (as it arrived) to
+    // `dst` through the interface the routing table names, from that
+    // interface's address, straight into its outgoing queue. Nothing is
+    // sent without a usable way back.
+    void sendIcmpError(int type, const C_Packet& datagram, IpAddress dst);
 
     C_Router* router;
     C_Service* icmpService = nullptr;

@@ -70,14 +70,33 @@ int C_ArpCache::lookup(MacAddress& mac, IpAddress ip)
         mac = MAC_BROADCAST;
         return 0;
     }
-    for (ArpEntry& e : entries) {
+    // A lookup does not make a mapping younger: only ARP confirms it.
+    for (const ArpEntry& e : entries) {
         if (e.ip == ip && e.used) {
             mac = e.mac;
-            e.expiresAt = now() + ARP_ENTRY_LIFETIME;
             return 0;
         }
     }
     return -1;
+}
+
+bool C_ArpCache::replaceMac(MacAddress mac, IpAddress ip, double t, bool keepOne)
+{
+    bool kept = false;
+    for (ArpEntry& e : entries) {
+        if (!e.used || e.ip != ip || e.mac == mac)
+            continue;
+        if (keepOne && !kept) {
+            e.mac = mac;
+            e.expiresAt = t + ARP_ENTRY_LIFETIME;
+            events.writeLog(" upravena MAC adresa", mac.text());
+            kept = true;
+        } else {
+            // The address has its mapping elsewhere already.
+            e = ArpEntry{};
+        }
+    }
+    return kept;
 }
 
 bool C_ArpCache::updateMatching(MacAddress mac, IpAddress ip, double t)
@@ -97,7 +116,8 @@ bool C_ArpCache::updateMatching(MacAddress mac, IpAddress ip, double t)
 void C_ArpCache::update(MacAddress mac, IpAddress ip)
 {
     const double t = now();
-    if (!updateMatching(mac, ip, t))
+    const bool byMac = updateMatching(mac, ip, t);
+    if (!replaceMac(mac, ip, t, !byMac) && !byMac)
         writeNextSlot(mac, ip, t);
     startTimer();
 }
@@ -105,14 +125,25 @@ void C_ArpCache::update(MacAddress mac, IpAddress ip)
 void C_ArpCache::updateOverheard(MacAddress mac, IpAddress ip)
 {
     const double t = now();
-    if (!updateMatching(mac, ip, t) && !entries[std::size_t((lastWritten + 1) % capacity)].used)
+    const bool byMac = updateMatching(mac, ip, t);
+    if (!replaceMac(mac, ip, t, !byMac) && !byMac && !entries[std::size_t((lastWritten + 1) % capacity)].used)
         writeNextSlot(mac, ip, t);
     startTimer();
 }
 
 void C_ArpCache::add(MacAddress mac, IpAddress ip)
 {
-    writeNextSlot(mac, ip, now());
+    const double t = now();
+    // A mapping of the address is confirmed, or takes the new MAC, in place.
+    bool known = false;
+    for (ArpEntry& e : entries) {
+        if (!e.used || e.ip != ip || e.mac != mac)
+            continue;
+        e.expiresAt = t + ARP_ENTRY_LIFETIME;
+        known = true;
+    }
+    if (!replaceMac(mac, ip, t, !known) && !known)
+        writeNextSlot(mac, ip, t);
     startTimer();
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // The ARP cache of an IP device: a fixed ring of IP-to-MAC slots. New
 // mappings go to the slot after the last one written, whatever it holds; a
-// timer process blanks every mapping ARP_ENTRY_LIFETIME after it was last
-// written or looked up.
+// mapping of an address already held is changed in place. A timer process
+// blanks every mapping ARP_ENTRY_LIFETIME after an ARP message last
+// confirmed it, however often it is looked up meanwhile: a mapping in use
+// is asked for again, so a changed MAC is learned within that time.
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,18 +42,21 @@ public:
     C_ArpCache(const C_ArpCache&) = delete;
     C_ArpCache& operator=(const C_ArpCache&) = delete;
 
-    // 0 and the MAC of the lowest slot holding ip (its lifetime starts
-    // again), or -1. The broadcast address always resolves to
-    // ffffffffffff and touches no slot.
+    // 0 and the MAC of the lowest slot holding ip, or -1; the lifetime
+    // runs on. The broadcast address always resolves to ffffffffffff and
+    // touches no slot.
     int lookup(MacAddress& mac, IpAddress ip);
     // Host rule: every slot with this MAC takes the new address (logged);
-    // without one, the next ring slot receives the mapping.
+    // without one, a slot holding the address takes the new MAC (logged);
+    // without either, the next ring slot receives the mapping. Each slot
+    // it writes lives ARP_ENTRY_LIFETIME from now.
     void update(MacAddress mac, IpAddress ip);
     // Host rule for a request meant for another station: as update, but a
     // new mapping only takes the next ring slot when that slot is free, so
     // overheard traffic never evicts a mapping in use.
     void updateOverheard(MacAddress mac, IpAddress ip);
-    // Router rule: the next ring slot receives the mapping.
+    // Router rule: a slot holding the address is confirmed, or takes the
+    // new MAC (logged); otherwise the next ring slot receives the mapping.
     void add(MacAddress mac, IpAddress ip);
 
     const std::vector<ArpEntry>& getEntries() const { return entries; }
@@ -64,6 +69,9 @@ private:
     void writeNextSlot(MacAddress mac, IpAddress ip, double now);
     // Every slot with this MAC takes the address (logged); true if any did.
     bool updateMatching(MacAddress mac, IpAddress ip, double now);
+    // Slots holding ip under another MAC: with keepOne the first takes
+    // `mac` (logged) and true is returned; every other one is blanked.
+    bool replaceMac(MacAddress mac, IpAddress ip, double now, bool keepOne);
     void startTimer();
     double now() const;
 

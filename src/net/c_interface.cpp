@@ -63,6 +63,8 @@ std::string ipText(IpAddress a)
 
 void C_Interface::setIpMask(IpAddress ip, IpAddress mask)
 {
+    if (ip != port.getIp())
+        requestAnnouncement();
     port.setIpMask(ip, mask);
     lineProtocol = linkState == LINK_UP ? LINK_UP : LINK_DOWN;
     writeLog("<" + device->getName() + "> nastavil IP na: [" + ipText(ip) + "] s maskou [" + ipText(mask) + "] ");
@@ -77,6 +79,8 @@ void C_Interface::clearIp()
 
 void C_Interface::setMac(MacAddress mac)
 {
+    if (mac != port.getMac())
+        requestAnnouncement();
     port.setMac(mac);
     writeLog("<" + device->getName() + "> nastavil MAC na : [" + mac.text() + "] ");
 }
@@ -212,7 +216,9 @@ void C_Interface::receiveArp(std::unique_ptr<C_Packet> packet, MacAddress srcMac
     switch (C_ProtArp::getOperation(*packet)) {
     case ARP_REQUEST: {
         const IpAddress target = C_ProtArp::getTargetIp(*packet);
-        const bool own = target == port.getIp();
+        // An announcement (a request for the sender's own address) is
+        // learned from and never answered.
+        const bool own = target == port.getIp() && target != senderIp;
         learnFromArp(srcMac, senderIp, !own);
         bool answer = own;
         // Proxy ARP: the target lies behind another interface.
@@ -254,6 +260,35 @@ void C_Interface::receiveArp(std::unique_ptr<C_Packet> packet, MacAddress srcMac
         drop(std::move(packet), DropReason::UnknownProtocol);
         return;
     }
+}
+
+void C_Interface::requestAnnouncement()
+{
+    // A lab being built or opened changes addresses before its cables
+    // exist: nobody to tell.
+    if (linkState != LINK_UP || !port.connection)
+        return;
+    announcePending = true;
+    schedule(process.get(), 0.0);
+}
+
+void C_Interface::announceIfPending()
+{
+    if (!announcePending)
+        return;
+    announcePending = false;
+    if (linkState != LINK_UP || !port.connection || port.getIp().isZero() || !canAnnounce())
+        return;
+    useInterfaceCpu(INTERFACE_FRAME_COST);
+    if (!stillUsable() || linkState != LINK_UP)
+        return;
+    const IpAddress own = port.getIp();
+    auto announcement = std::make_unique<C_Packet>();
+    C_ProtArp::buildRequestOrReply(*announcement, port.getMac(), MAC_BROADCAST, own, own, ARP_REQUEST);
+    if (!C_ProtEthernet::encapsulate(*announcement, MAC_BROADCAST, port.getMac(), ETHERTYPE_ARP))
+        return;
+    sendFrame(std::move(announcement));
+    writeLog(JoinedText{device->getName(), " poslal ARP oznamenie pre IP: "}, own);
 }
 
 void C_Interface::sendResolvedPending()

@@ -118,6 +118,13 @@ public:
     // address (or, with proxy ARP, one routed behind another interface) and,
     // on a reply, sends every waiting packet whose next hop now resolves.
     void receiveArp(std::unique_ptr<C_Packet> message, MacAddress srcMac);
+    // A changed MAC or address is announced by a gratuitous ARP (a
+    // broadcast request for the own address), which every station that
+    // holds the address takes into its cache. The interface process sends
+    // it at its next pass, once for changes made together, if the interface
+    // is then linked, addressed and able to send.
+    void requestAnnouncement();
+    bool announcementPending() const { return announcePending; }
 
     _process* getProcess() const { return process.get(); }
 
@@ -153,11 +160,18 @@ protected:
     // False when the interface stopped being usable while its process held
     // (the kind then empties its queues); the ARP path then sends nothing.
     virtual bool stillUsable() { return true; }
+    // Whether the kind may send an announcement now (a router interface:
+    // only while usable).
+    virtual bool canAnnounce() const { return true; }
+    // Sends a pending announcement (the interface process, INTERFACE_FRAME_COST
+    // ns of its facility); nothing when none is pending.
+    void announceIfPending();
     void learnFromArp(MacAddress mac, IpAddress ip, bool overheard);
     // Sends, in their order, the waiting packets whose next hop resolves.
     void sendResolvedPending();
 
     ArpRules arpRules;
+    bool announcePending = false;
     // Declared last: destroyed first, while the queues still exist.
     std::unique_ptr<_process> timeoutProcess;
     std::unique_ptr<C_InterfaceProcess> process;

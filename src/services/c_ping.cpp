@@ -22,8 +22,6 @@
 namespace {
 // Elapsed simulated ns as printed after "cas" (one decimal, " ms").
 constexpr double ELAPSED_SCALE = 0.001;
-// The scale of tracert's column for an unreachable answer to an older echo.
-constexpr double OLD_ECHO_ELAPSED_SCALE = 0.000001;
 constexpr int SEQUENCE_MASK = 0xFFFF;
 
 const char* const REPLY_LINE = "Odpoved od %d.%d.%d.%d: cas %.1f ms ";
@@ -281,45 +279,35 @@ void C_Ping::echoRemote()
             noAnswer();
             return;
         }
-        const bool late = elapsed >= timeout;
+        // Replies and errors name the echo they answer: one about an
+        // earlier echo comes late, and the wait for this one goes on.
+        if ((r->sequence & SEQUENCE_MASK) != (echoNumber & SEQUENCE_MASK)) {
+            device->writeLog(JoinedText{device->getName(), " prisiel 'echo reponse' paket, ktory uz necakame"});
+            continue;
+        }
+        if (elapsed >= timeout) {
+            answerTooLate();
+            return;
+        }
         // A router on the way dropped the echo (time to live exceeded).
         if (r->timeExceededFlag == 1) {
-            if (late)
-                answerTooLate();
-            else if (tracert)
+            if (tracert)
                 tracertHop(*r, elapsed);
             else
                 resultLine(UNREACHABLE_EXCEEDED_LINE);
             return;
         }
-        // The answer to this echo.
-        if ((r->sequence & SEQUENCE_MASK) == (echoNumber & SEQUENCE_MASK)) {
-            if (late) {
-                answerTooLate();
-                return;
-            }
-            device->writeLog(JoinedText{device->getName(), " prisiel 'echo reponse' paket v timeoute"});
-            if (tracert) {
-                tracertHop(*r, elapsed);
-            } else if (r->replyFlag == 1) {
-                replyLine(elapsed);
-                pacedHold(PING_INTERVAL);
-            } else {
-                resultLine(UNREACHABLE_LINE);
-            }
-            return;
+        device->writeLog(JoinedText{device->getName(), " prisiel 'echo reponse' paket v timeoute"});
+        if (tracert) {
+            tracertHop(*r, elapsed);
+            if (r->replyFlag != 1)
+                tracert->setUnreachable();
+        } else if (r->replyFlag == 1) {
+            replyLine(elapsed);
+            pacedHold(PING_INTERVAL);
+        } else {
+            resultLine(UNREACHABLE_LINE);
         }
-        // Unreachable, said of an earlier echo: it ends this one too.
-        if (r->replyFlag == 0) {
-            if (tracert) {
-                tracert->setHop(r->address);
-                consolePrint(formatColumn("\t%1.f ms ", elapsed * OLD_ECHO_ELAPSED_SCALE));
-            } else {
-                resultLine(UNREACHABLE_LINE);
-            }
-            return;
-        }
-        // A late reply to an earlier echo: keep waiting for this one.
-        device->writeLog(JoinedText{device->getName(), " prisiel 'echo reponse' paket, ktory uz necakame"});
+        return;
     }
 }

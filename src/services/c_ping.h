@@ -34,6 +34,8 @@ public:
     virtual void setHop(IpAddress hop) = 0;
     // The probe's answer came from the target itself.
     virtual void setReached() = 0;
+    // The probe's answer said the target cannot be reached.
+    virtual void setUnreachable() {}
     // Scheduled when a probe round is over.
     virtual _process* getTracertProcess() = 0;
 };

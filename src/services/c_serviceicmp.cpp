@@ -86,7 +86,9 @@ void C_ServiceIcmp::handleIncoming(std::unique_ptr<Transaction> item)
     }
     auto result = std::make_unique<C_EchoRecord>();
     result->address = src;
-    switch (C_ProtIcmp::getType(*packet)) {
+    result->sequence = C_ProtIcmp::getSequence(*packet);
+    const int type = C_ProtIcmp::getType(*packet);
+    switch (type) {
     case ICMP_ECHO_REPLY:
         result->replyFlag = 1;
         break;
@@ -100,7 +102,17 @@ void C_ServiceIcmp::handleIncoming(std::unique_ptr<Transaction> item)
     default:
         break;
     }
-    result->sequence = C_ProtIcmp::getSequence(*packet);
+    if (type == ICMP_DESTINATION_UNREACHABLE || type == ICMP_TIME_EXCEEDED) {
+        // An error answers the echo request it quotes; one about any other
+        // datagram, or about another station's echo, is nothing for ping.
+        C_ProtIcmp::QuotedEcho echo;
+        if (!C_ProtIcmp::getQuotedEcho(*packet, echo) || !device->isOwnAddress(echo.src) ||
+            echo.src == IP_BROADCAST) {
+            drop(std::move(packet), DropReason::NoReceiver);
+            return;
+        }
+        result->sequence = echo.sequence;
+    }
     packet.reset();
     toPing(std::move(result));
 }

@@ -1,5 +1,7 @@
 #include "services/c_tracert.h"
 
+#include <cassert>
+#include <charconv>
 #include <cstdio>
 
 #include "net/c_device.h"
@@ -36,21 +38,36 @@ C_Tracert::~C_Tracert()
         ping.clearTracert();
 }
 
-bool C_Tracert::startByIp(IpAddress ip)
+bool C_Tracert::parseHops(const std::string& text, int& hops)
 {
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [at, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || at != end || value < TRACERT_HOPS_LOWEST ||
+        value > TRACERT_HOPS_HIGHEST)
+        return false;
+    hops = value;
+    return true;
+}
+
+bool C_Tracert::startByIp(IpAddress ip, int hops)
+{
+    assert(hops >= TRACERT_HOPS_LOWEST && hops <= TRACERT_HOPS_HIGHEST);
     // A trace in progress waits passively for its ping: only a process that
     // has not started or has ended its trace is free.
     if (!process->idle() || registered)
         return false;
     targetIp = ip;
     targetName.clear();
+    maxHops = hops;
     schedule(process.get(), 0.0);
     return true;
 }
 
-void C_Tracert::startByName(const std::string& name)
+void C_Tracert::startByName(const std::string& name, int hops)
 {
     targetName = name;
+    hopsByName = hops;
     targetIp = IpAddress();
     if (auto* resolver = dynamic_cast<C_NameResolver*>(ping.getDevice()->getDnsClient())) {
         resolver->resolveName(name, this);
@@ -63,7 +80,7 @@ void C_Tracert::onNameResolved(DnsResult result)
 {
     if (result == DnsResult::Resolved) {
         const std::string name = targetName;
-        if (startByIp(resolvedIp))
+        if (startByIp(resolvedIp, hopsByName))
             targetName = name;
         return;
     }
@@ -112,6 +129,7 @@ void C_Tracert::trace()
     // The console stays busy for the whole trace: it is released with the
     // closing line and the prompt.
     reached = 0;
+    unreachable = 0;
     bool allowed = true;
     char header[128];
     std::snprintf(header, sizeof header, "\r\nTrasovanie cesty k %d.%d.%d.%d s maximalnou dlzkou cesty %d.\r\n",
@@ -153,7 +171,7 @@ void C_Tracert::trace()
             print("\tVyprsal casovy limit ziadosti\r\n");
         } else {
             print(formatAddress("\t   %d.%d.%d.%d\r\n", hopAddress));
-            if (reached)
+            if (reached || unreachable)
                 break;
         }
     }

@@ -129,6 +129,9 @@ TEST(CommandTrees, HostTree)
         R"(ping A.B.C.D | param 7 both | "Ip address")",
         R"(ping A.B.C.D -t | keyword 14 both | "ping to infinity")",
         R"(tracert | keyword 0 both | "Trace route to destination")",
+        R"(tracert -h | keyword 0 both | "Maximum number of hops to search for target")",
+        R"(tracert -h <1-255> | param 0 both | "Maximum number of hops")",
+        R"(tracert -h <1-255> A.B.C.D | param 10 both | "Ip address")",
         R"(tracert A.B.C.D | param 10 both | "Ip address")",
     };
     EXPECT_EQ(wholeTree(C_TreeCommandDlg::TREE_HOST_MODE), expected);
@@ -148,6 +151,9 @@ TEST(CommandTrees, UserTree)
         R"(show mac-address-table | keyword 5 switch | "Display mac-address -table")",
         R"(show version | keyword 4 both | "System HW and SW status")",
         R"(tracert | keyword 0 both | "Trace route to destination")",
+        R"(tracert -h | keyword 0 both | "Maximum number of hops to search for target")",
+        R"(tracert -h <1-255> | param 0 both | "Maximum number of hops")",
+        R"(tracert -h <1-255> A.B.C.D | param 10 both | "Ip address")",
         R"(tracert A.B.C.D | param 10 both | "Ip address")",
     };
     EXPECT_EQ(wholeTree(C_TreeCommandDlg::TREE_USER_MODE), expected);

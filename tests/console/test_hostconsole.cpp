@@ -240,7 +240,7 @@ TEST(HostProbes, TracertToNeighbour)
     rig.run(20);
     EXPECT_FALSE(rig.box.isBusy());
     EXPECT_EQ(rig.box.text().substr(mark),
-              "tracert 10.0.0.2\r\n\r\nTrasovanie cesty k 10.0.0.2 s maximalnou dlzkou cesty 5.\r\n"
+              "tracert 10.0.0.2\r\n\r\nTrasovanie cesty k 10.0.0.2 s maximalnou dlzkou cesty 30.\r\n"
               "1.\t1.1 ms\t0.9 ms\t0.9 ms\t   10.0.0.2\r\n\tTrasovanie ukoncene\r\nC:\\>");
 }
 
@@ -254,8 +254,39 @@ TEST(HostProbes, TracertInterruptedByCtrlC)
     rig.run(60);
     EXPECT_FALSE(rig.box.isBusy());
     EXPECT_EQ(rig.box.text().substr(mark),
-              "tracert 10.0.0.77\r\n\r\nTrasovanie cesty k 10.0.0.77 s maximalnou dlzkou cesty 5.\r\n"
+              "tracert 10.0.0.77\r\n\r\nTrasovanie cesty k 10.0.0.77 s maximalnou dlzkou cesty 30.\r\n"
               "1.\t*\t*\t*\tVyprsal casovy limit ziadosti\r\nControl - C\r\nC:\\>");
+}
+
+// "tracert -h N TARGET" sets the most hops; a number outside 1..255 is
+// refused and nothing is sent.
+TEST(HostProbes, TracertTakesTheMostHops)
+{
+    struct Row {
+        const char* line;
+        const char* shown;  // what follows the typed line
+    };
+    const Row rows[] = {
+        {"tracert -h 1 10.0.0.77", "\r\nTrasovanie cesty k 10.0.0.77 s maximalnou dlzkou cesty 1.\r\n"
+                                   "1.\t*\t*\t*\tVyprsal casovy limit ziadosti\r\n\tTrasovanie ukoncene\r\nC:\\>"},
+        {"tracert -h 255 10.0.0.2", "\r\nTrasovanie cesty k 10.0.0.2 s maximalnou dlzkou cesty 255.\r\n"
+                                    "1.\t1.1 ms\t0.9 ms\t0.9 ms\t   10.0.0.2\r\n\tTrasovanie ukoncene\r\nC:\\>"},
+        {"tracert -h 0 10.0.0.2", "\r\nBad value for option -h, valid range is from 1 to 255.\r\n\r\nC:\\>"},
+        {"tracert -h 256 10.0.0.2", "\r\nBad value for option -h, valid range is from 1 to 255.\r\n\r\nC:\\>"},
+        {"tracert -h x5 10.0.0.2", "\r\nBad value for option -h, valid range is from 1 to 255.\r\n\r\nC:\\>"},
+        {"tracert -h 5", "% Incopleted command\r\n\r\nC:\\>"},
+    };
+    for (const Row& row : rows) {
+        HostRig rig;
+        const std::size_t mark = rig.box.text().size();
+        rig.type(std::string(row.line) + "\r");
+        rig.run(20);
+        EXPECT_FALSE(rig.box.isBusy()) << row.line;
+        EXPECT_EQ(rig.box.text().substr(mark), std::string(row.line) + "\r\n" + row.shown) << row.line;
+        if (std::string(row.shown).find("Bad value") != std::string::npos) {
+            EXPECT_FALSE(rig.bench.logged("PC1 Posiela ICMP paket")) << row.line;
+        }
+    }
 }
 
 // A ping or tracert that cannot start (its command object is taken) leaves

@@ -441,9 +441,32 @@ TEST(RouterProbes, TracertToNeighbourAndInterruptedTrace)
     rig.bench.runUntil(rig.bench.now() + 60e9);
     text = rig.box.text().substr(mark);
     EXPECT_EQ(text,
-              "tracert 192.168.1.77\r\n\r\nTrasovanie cesty k 192.168.1.77 s maximalnou dlzkou cesty 5.\r\n"
+              "tracert 192.168.1.77\r\n\r\nTrasovanie cesty k 192.168.1.77 s maximalnou dlzkou cesty 30.\r\n"
               "1.\t*\t*\t*\tVyprsal casovy limit ziadosti\r\nControl - C\r\nRouter>");
     EXPECT_FALSE(rig.box.isBusy());
+}
+
+TEST(RouterProbes, TracertTakesTheMostHops)
+{
+    struct Row {
+        const char* line;
+        const char* shown;
+    };
+    const Row rows[] = {
+        {"tracert -h 2 192.168.1.2", "\r\nTrasovanie cesty k 192.168.1.2 s maximalnou dlzkou cesty 2.\r\n1."},
+        {"tracert -h 300 192.168.1.2", "\r\n% Bad value for option -h, valid range is from 1 to 255.\r\n\r\nRouter>"},
+    };
+    for (const Row& row : rows) {
+        RouterRig rig;
+        rig.configure();
+        rig.type("end\rexit\r");
+        const std::size_t mark = rig.box.text().size();
+        rig.type(std::string(row.line) + "\r");
+        rig.bench.runUntil(rig.bench.now() + 20e9);
+        const std::string text = rig.box.text().substr(mark);
+        EXPECT_EQ(text.rfind(std::string(row.line) + "\r\n" + row.shown, 0), 0u) << text;
+        EXPECT_FALSE(rig.box.isBusy()) << row.line;
+    }
 }
 
 TEST(RouterProbes, CommandStillRunningLeavesTheConsoleFree)

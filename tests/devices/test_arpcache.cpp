@@ -57,21 +57,73 @@ TEST_F(ArpCacheTest, UpdateOfAKnownMacMovesItsAddressInPlace)
     EXPECT_EQ(bench.count(" upravena IP adresa 000000000001"), 1);
 }
 
-TEST_F(ArpCacheTest, LookupsKeepAMappingAliveAndTheTimerSleepsWhenAllExpired)
+// Lookups do not keep a mapping: it lives from the ARP message that last
+// confirmed it, so one in use is asked for again.
+TEST_F(ArpCacheTest, LookupsKeepNoMappingAliveAndTheTimerSleepsWhenAllExpired)
 {
     cache.update(mac(1), host(1));
+    bench.runUntil(5e9);
     cache.update(mac(2), host(2));
     MacAddress out;
-    for (double t = 10e9; t <= 40e9; t += 10e9) {
+    for (double t = 2e9; t < 20e9; t += 2e9) {
         bench.runUntil(t);
         EXPECT_EQ(cache.lookup(out, host(1)), 0) << t;
     }
-    EXPECT_EQ(bench.log().back(), "[00:00:20.000000000]  ARP zaznam s mac: [000000000002] zmazany ");
-    bench.runUntil(61e9);
-    EXPECT_EQ(bench.log().back(), "[00:01:00.000000000]  ARP zaznam s mac: [000000000001] zmazany ");
+    bench.runUntil(21e9);
+    EXPECT_EQ(cache.lookup(out, host(1)), -1);
+    EXPECT_EQ(bench.log().back(), "[00:00:20.000000000]  ARP zaznam s mac: [000000000001] zmazany ");
+    // A confirmation starts the lifetime again.
+    bench.runUntil(24e9);
+    cache.update(mac(2), host(2));
+    bench.runUntil(30e9);
+    EXPECT_EQ(cache.lookup(out, host(2)), 0);
+    bench.runUntil(45e9);
+    EXPECT_EQ(bench.log().back(), "[00:00:44.000000000]  ARP zaznam s mac: [000000000002] zmazany ");
     EXPECT_TRUE(cache.getTimer()->idle());
     cache.update(mac(3), host(3));
-    EXPECT_DOUBLE_EQ(cache.getTimer()->evtime(), 81e9);
+    EXPECT_DOUBLE_EQ(cache.getTimer()->evtime(), 65e9);
+}
+
+// An address that another MAC now answers for: every learning rule changes
+// the mapping in place, logged, and never leaves the old one to be found.
+TEST(ArpCacheChange, AnAddressWithANewMacIsChangedInPlace)
+{
+    struct Row {
+        const char* rule;
+        void (C_ArpCache::*learn)(MacAddress, IpAddress);
+    };
+    for (const Row& row : {Row{"update", &C_ArpCache::update}, Row{"overheard", &C_ArpCache::updateOverheard},
+                           Row{"add", &C_ArpCache::add}}) {
+        NetworkBench b;
+        C_ArpCache c{b.events(), ARP_CACHE_CAPACITY};
+        c.add(mac(1), host(1));
+        c.add(mac(2), host(2));
+        b.runUntil(10e9);
+        (c.*row.learn)(mac(9), host(1));
+        MacAddress out;
+        EXPECT_EQ(c.lookup(out, host(1)), 0) << row.rule;
+        EXPECT_EQ(out, mac(9)) << row.rule;
+        EXPECT_EQ(c.getLastWritten(), 2) << row.rule;
+        EXPECT_EQ(b.count(" upravena MAC adresa 000000000009"), 1) << row.rule;
+        // The changed mapping lives from its confirmation.
+        b.runUntil(25e9);
+        EXPECT_EQ(c.lookup(out, host(2)), -1) << row.rule;
+        EXPECT_EQ(c.lookup(out, host(1)), 0) << row.rule;
+    }
+    // A MAC already cached under another address takes this one; the
+    // stale slot of the address goes.
+    NetworkBench bench;
+    C_ArpCache cache{bench.events(), ARP_CACHE_CAPACITY};
+    cache.update(mac(1), host(1));
+    cache.update(mac(2), host(2));
+    cache.update(mac(2), host(1));
+    int holding = 0;
+    for (const ArpEntry& e : cache.getEntries())
+        holding += e.used && e.ip == host(1);
+    EXPECT_EQ(holding, 1);
+    MacAddress out;
+    EXPECT_EQ(cache.lookup(out, host(1)), 0);
+    EXPECT_EQ(out, mac(2));
 }
 
 // A request meant for another station: the mapping is learned only into a

@@ -459,7 +459,7 @@ TEST(HostArp, WaitForTheReplyLeavesOutTheTimeSpentReadingABurst)
     }
 }
 
-TEST(HostArp, MappingsLearnedByPingExpireTwentySecondsAfterLastUse)
+TEST(HostArp, MappingsLearnedByPingExpireTwentySecondsAfterTheirArpMessage)
 {
     Lan<C_Switch> lan;
     lan.ping(IP_B);
@@ -470,11 +470,11 @@ TEST(HostArp, MappingsLearnedByPingExpireTwentySecondsAfterLastUse)
     EXPECT_EQ(lan.b.getArpCache().getEntries()[1].mac, MAC_A);
     lan.bench.runUntil(30e9);
     EXPECT_FALSE(slots[1].used);
-    // A's interface last looked B up for the third echo at 2.2257 s, B's
-    // looked A up for the third answer at 2.2658 s.
+    // B learned A from the request at 301 ns, A learned B from the reply
+    // at 402 ns; the lookups for the three echoes made neither younger.
     EXPECT_EQ(logFrom(lan.bench, "zmazany"), (std::vector<std::string>{
-                                                 "[00:00:22.000002257]  ARP zaznam s mac: [00000000000b] zmazany ",
-                                                 "[00:00:22.000002658]  ARP zaznam s mac: [00000000000a] zmazany ",
+                                                 "[00:00:20.000000301]  ARP zaznam s mac: [00000000000a] zmazany ",
+                                                 "[00:00:20.000000402]  ARP zaznam s mac: [00000000000b] zmazany ",
                                              }));
 }
 

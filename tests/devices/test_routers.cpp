@@ -517,7 +517,7 @@ std::string hopLine(int hop, const std::string& probes, const std::string& addre
 {
     return std::to_string(hop) + "." + probes + "\t   " + address + "\r\n";
 }
-const std::string HEADER_B2 = "\r\nTrasovanie cesty k 192.168.2.10 s maximalnou dlzkou cesty 5.\r\n";
+const std::string HEADER_B2 = "\r\nTrasovanie cesty k 192.168.2.10 s maximalnou dlzkou cesty 30.\r\n";
 const std::string DONE = "\tTrasovanie ukoncene\r\nPC>";
 
 TEST(Tracert, TargetTwoRoutersAwayTakesThreeHops)
@@ -534,30 +534,47 @@ TEST(Tracert, TargetTwoRoutersAwayTakesThreeHops)
     EXPECT_EQ(n.a.getPing().getCount(), 3);
 }
 
-TEST(Tracert, StopsAfterFiveHopsAndPlainPingWorksAgain)
+// Thirty hops by default, or the number given: a target six routers away
+// is reached unless the trace is shorter; a plain ping works afterwards.
+TEST(Tracert, GoesUpToTheMostHopsAndPlainPingWorksAgain)
 {
-    Chain n(6);
-    ASSERT_TRUE(n.a.getTracert().startByIp(ip(192, 168, 6, 10)));
-    n.bench.runUntil(30e9);
-    const std::string& t = n.console.transcript;
-    EXPECT_EQ(t.rfind("\r\nTrasovanie cesty k 192.168.6.10 s maximalnou dlzkou cesty 5.\r\n1.", 0), 0u);
-    EXPECT_NE(t.find("\t   192.168.4.1\r\n\tTrasovanie ukoncene\r\nPC>"), std::string::npos);
-    EXPECT_EQ(t.find("\r\n6."), std::string::npos);
-    // The next plain ping crosses all six routers again.
-    n.console.transcript.clear();
-    ping(n.a.getPing(), ip(192, 168, 6, 10));
-    n.bench.runUntil(40e9);
-    ASSERT_EQ(n.console.results.size(), 3u);
-    EXPECT_EQ(n.console.results[0].rfind("Odpoved od 192.168.6.10", 0), 0u);
+    struct Row {
+        int hops;
+        const char* header;
+        const char* end;  // the last hop line and the closing line
+        int lastHop;
+    };
+    const Row rows[] = {
+        {TRACERT_MAX_HOPS, "s maximalnou dlzkou cesty 30.\r\n1.", "\t   192.168.6.10\r\n\tTrasovanie ukoncene\r\nPC>", 7},
+        {7, "s maximalnou dlzkou cesty 7.\r\n1.", "\t   192.168.6.10\r\n\tTrasovanie ukoncene\r\nPC>", 7},
+        {5, "s maximalnou dlzkou cesty 5.\r\n1.", "\t   192.168.4.1\r\n\tTrasovanie ukoncene\r\nPC>", 5},
+        {1, "s maximalnou dlzkou cesty 1.\r\n1.", "\t   192.168.0.1\r\n\tTrasovanie ukoncene\r\nPC>", 1},
+    };
+    for (const Row& row : rows) {
+        Chain n(6);
+        ASSERT_TRUE(n.a.getTracert().startByIp(ip(192, 168, 6, 10), row.hops));
+        n.bench.runUntil(30e9);
+        const std::string& t = n.console.transcript;
+        EXPECT_EQ(t.rfind(std::string("\r\nTrasovanie cesty k 192.168.6.10 ") + row.header, 0), 0u) << t;
+        EXPECT_EQ(t.substr(t.size() - std::string(row.end).size()), row.end) << t;
+        EXPECT_NE(t.find("\r\n" + std::to_string(row.lastHop) + "."), std::string::npos) << t;
+        EXPECT_EQ(t.find("\r\n" + std::to_string(row.lastHop + 1) + "."), std::string::npos) << t;
+        n.console.transcript.clear();
+        ping(n.a.getPing(), ip(192, 168, 6, 10));
+        n.bench.runUntil(40e9);
+        ASSERT_EQ(n.console.results.size(), 3u) << row.hops;
+        EXPECT_EQ(n.console.results[0].rfind("Odpoved od 192.168.6.10", 0), 0u) << row.hops;
+    }
 }
 
 TEST(Tracert, SilentHopPrintsStarsAndTheTraceGoesOn)
 {
     Chain n(2, false);  // R1 cannot answer back to A's network
-    ASSERT_TRUE(n.a.getTracert().startByIp(ip(192, 168, 2, 10)));
+    ASSERT_TRUE(n.a.getTracert().startByIp(ip(192, 168, 2, 10), 5));
     n.bench.runUntil(60e9);
     const std::string silent = "\t*\t*\t*\tVyprsal casovy limit ziadosti\r\n";
-    EXPECT_EQ(n.console.transcript, HEADER_B2 + hopLine(1, "\t0.9 ms\t0.7 ms\t0.7 ms", "192.168.0.1") + "2." + silent +
+    EXPECT_EQ(n.console.transcript, "\r\nTrasovanie cesty k 192.168.2.10 s maximalnou dlzkou cesty 5.\r\n" +
+                                        hopLine(1, "\t0.9 ms\t0.7 ms\t0.7 ms", "192.168.0.1") + "2." + silent +
                                         "3." + silent + "4." + silent + "5." + silent + DONE);
 }
 
@@ -603,11 +620,11 @@ TEST(Tracert, OwnAndBroadcastTargetsAreNotTraced)
     };
     const Row rows[] = {
         {ip(192, 168, 0, 10),
-         "\r\nTrasovanie cesty k 192.168.0.10 s maximalnou dlzkou cesty 5.\r\n"
+         "\r\nTrasovanie cesty k 192.168.0.10 s maximalnou dlzkou cesty 30.\r\n"
          "\r\n\t< 1 ms\t< 1ms\t< 1ms\t192.168.0.10\r\n" +
              DONE},
         {ip(255, 255, 255, 255),
-         "\r\nTrasovanie cesty k 255.255.255.255 s maximalnou dlzkou cesty 5.\r\n"
+         "\r\nTrasovanie cesty k 255.255.255.255 s maximalnou dlzkou cesty 30.\r\n"
          "\r\n\t< 1 ms\t< 1ms\t< 1ms\t255.255.255.255\r\n"
          "\r\n\tZadanu adresu nie je mozne trasovat!!! (broadcast IP)\r\n"
          "\tCheck address and try again!\r\n" +
