@@ -375,6 +375,32 @@ const IcmpType ICMP_TYPES[] = {
     {ICMP_TIME_EXCEEDED, ICMP_WIRE_TIME_EXCEEDED, false},
 };
 
+bool ipDatagram(Out& o, Bytes m);
+
+// The start of the datagram an error quotes, as it went on the wire: its
+// IPv4 header (with the datagram's whole length) and the first 8 bytes
+// behind it. A quote without a whole model IP header stays as it is.
+void quotedDatagram(Out& o, Bytes quote)
+{
+    using L = C_ProtIp::Layout;
+    constexpr std::size_t QUOTED_WIRE = IPV4_HEADER + 8;
+    Out inner;
+    if (int(quote.size()) < C_ProtIp::HEADER_SIZE || !ipDatagram(inner, quote) || inner.size() < IPV4_HEADER) {
+        putBytes(o, quote);
+        return;
+    }
+    // What the quote leaves out of the datagram counts byte for byte.
+    const int modelTotal = std::int16_t(le(quote, L::TOTAL_LENGTH));
+    const std::size_t left = modelTotal > int(quote.size()) ? std::size_t(modelTotal) - quote.size() : 0;
+    const std::size_t total = inner.size() + left;
+    patch16(inner, 2, unsigned(total));
+    if (inner[9] == IP_PROTOCOL_UDP && inner.size() >= IPV4_HEADER + UDP_HEADER)
+        patch16(inner, IPV4_HEADER + 4, unsigned(total - IPV4_HEADER));
+    patch16(inner, 10, 0);
+    patch16(inner, 10, fold(sum16(inner.data(), IPV4_HEADER)));
+    putBytes(o, Bytes(inner).first(std::min(inner.size(), QUOTED_WIRE)));
+}
+
 bool icmp(Out& o, std::size_t, Bytes m)
 {
     using L = C_ProtIcmp::Layout;
@@ -391,13 +417,15 @@ bool icmp(Out& o, std::size_t, Bytes m)
     put8(o, unsigned(type->wire));
     put8(o, le(m, L::CODE));
     put16(o, 0);  // checksum, below
+    const Bytes rest = m.subspan(std::size_t(C_ProtIcmp::HEADER_SIZE));
     if (type->echo) {
         put16(o, le(m, L::IDENTIFIER));
         put16(o, le(m, L::SEQUENCE));
+        putBytes(o, rest);
     } else {
         put32(o, 0);
+        quotedDatagram(o, rest);
     }
-    putBytes(o, m.subspan(std::size_t(C_ProtIcmp::HEADER_SIZE)));
     patch16(o, at + 2, fold(sum16(&o[at], o.size() - at)));
     return true;
 }
@@ -474,17 +502,23 @@ const IpProtocol IP_PROTOCOLS[] = {
 
 bool ipPacket(Out& o, const Frame& f)
 {
-    using L = C_ProtIp::Layout;
-    Bytes m = f.payload;
-    if (int(m.size()) < C_ProtIp::HEADER_SIZE)
+    if (int(f.payload.size()) < C_ProtIp::HEADER_SIZE)
         return false;
+    ethernetII(o, f, ETHERTYPE_IPV4);
+    return ipDatagram(o, f.payload);
+}
+
+// The model's IP packet `m` (at least its header) as IPv4; false when its
+// ICMP message has no standard form.
+bool ipDatagram(Out& o, Bytes m)
+{
+    using L = C_ProtIp::Layout;
     const int total = std::int16_t(le(m, L::TOTAL_LENGTH));
     if (total >= C_ProtIp::HEADER_SIZE && std::size_t(total) < m.size())
         m = m.first(std::size_t(total));
     const int protocol = std::int32_t(le(m, L::PROTOCOL));
     const Bytes inner = m.subspan(std::size_t(C_ProtIp::HEADER_SIZE));
     bool ok = true;
-    ethernetII(o, f, ETHERTYPE_IPV4);
     ipv4(o, Ip::fromInt(le(m, L::SRC_IP)), Ip::fromInt(le(m, L::DST_IP)), protocol, int(le(m, L::TTL)),
          [&](std::size_t ipAt) {
              for (const IpProtocol& p : IP_PROTOCOLS)

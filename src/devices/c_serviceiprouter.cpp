@@ -121,7 +121,7 @@ void C_ServiceIpRouter::sendIcmpError(int type, const C_Packet& datagram, IpAddr
     // interface it leaves by; without a way back it is not sent.
     const int index = router->getRouteTable().lookupInterface(dst);
     C_InterfaceRouter* out = router->getRouterInterface(index);
-    if (!out || router->isOwnAddress(dst))
+    if (!out || dst == IP_BROADCAST)
         return;
     IpAddress src;
     router->getInterfaceAddress(src, index);
@@ -130,6 +130,11 @@ void C_ServiceIpRouter::sendIcmpError(int type, const C_Packet& datagram, IpAddr
         !C_ProtIp::encapsulate(*message, src, dst, IP_PROTOCOL_ICMP, ICMP_ERROR_TTL))
         return;
     message->setInterfaceIndex(index);
+    // About a datagram the router sent itself: its own ICMP hears it.
+    if (router->isOwnAddress(dst)) {
+        icmpService->deliverIncoming(std::move(message));
+        return;
+    }
     if (!out->isUsable()) {
         drop(std::move(message), DropReason::LinkDown);
         return;

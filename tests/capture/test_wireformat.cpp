@@ -69,6 +69,14 @@ Frame icmp(int type, int sequence, IpAddress src, IpAddress dst, int ttl, MacAdd
     EXPECT_TRUE(C_ProtIcmp::encapsulate(*p, type, 0, 0, sequence));
     return ip(std::move(p), src, dst, IP_PROTOCOL_ICMP, ttl, dstMac, srcMac);
 }
+// An error from the router at 10.0.0.254 to A quoting `datagram` (a model
+// IP packet), as the router builds it.
+Frame icmpError(int type, Frame datagram)
+{
+    Frame p = payload();
+    EXPECT_TRUE(C_ProtIcmp::buildError(*p, type, *datagram));
+    return ip(std::move(p), IpAddress(10, 0, 0, 254), IP_A, IP_PROTOCOL_ICMP, 30, MAC_A, MAC_B);
+}
 Frame udp(Frame p, int srcPort, int dstPort, IpAddress src, IpAddress dst, MacAddress dstMac, MacAddress srcMac)
 {
     EXPECT_TRUE(C_ProtUdp::encapsulate(*p, srcPort, dstPort));
@@ -178,6 +186,26 @@ const Golden GOLDENS[] = {
     Golden{"IcmpTimeExceeded", [] { return icmp(ICMP_TIME_EXCEEDED, 0, IP_B, IP_A, 64, MAC_A, MAC_B); },
            "0a00000000010a000000000208004500001c00000000400166df0a0000020a0000010b00f4ff000000000000000000000000"
            "00000000000000000000"},
+    // an error quotes the IPv4 header and first 8 bytes of the datagram it
+    // answers: the probe of a trace whose time to live ran out
+    Golden{"IcmpTimeExceededQuotesTheProbe",
+           [] {
+               Frame probe = payload();
+               EXPECT_TRUE(C_ProtIcmp::encapsulate(*probe, ICMP_ECHO_REQUEST, 0, 0, 7));
+               EXPECT_TRUE(C_ProtIp::encapsulate(*probe, IP_A, IP_B, IP_PROTOCOL_ICMP, 1));
+               return icmpError(ICMP_TIME_EXCEEDED, std::move(probe));
+           },
+           "0a00000000010a0000000002080045000038000000001e0187c70a0000fe0a0000010b00f4ff000000004500001c000000000101"
+           "a5df0a0000010a0000020800f7f800000007"},
+    Golden{"IcmpUnreachableQuotesTheUdpDatagram",
+           [] {
+               Frame datagram = payload({'a', 'b', 'c'});
+               EXPECT_TRUE(C_ProtUdp::encapsulate(*datagram, 1234, 5678));
+               EXPECT_TRUE(C_ProtIp::encapsulate(*datagram, IP_A, IP_B, IP_PROTOCOL_UDP, 127));
+               return icmpError(ICMP_DESTINATION_UNREACHABLE, std::move(datagram));
+           },
+           "0a00000000010a0000000002080045000038000000001e0187c70a0000fe0a0000010300d581000000004500001f000000007f11"
+           "27cc0a0000010a00000204d2162e000b0c73"},
     // a payload of no known service stays raw
     Golden{"UdpRaw",
            [] {

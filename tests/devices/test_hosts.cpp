@@ -43,6 +43,7 @@ struct Lan {
     C_Host& b = bench.add<C_Host>("B", MAC_B);
     Middle& middle = bench.add<Middle>("M");
     C_Connection* cableA = nullptr;
+    C_Connection* cableB = nullptr;
 
     Lan()
     {
@@ -51,7 +52,7 @@ struct Lan {
         bench.attachConsole(a, &console);
         middle.addInterfaces("0000000000ff", 3);
         cableA = &bench.connect(a.getInterface(0), middle.getInterface(0));
-        bench.connect(b.getInterface(0), middle.getInterface(1));
+        cableB = &bench.connect(b.getInterface(0), middle.getInterface(1));
     }
     void ping(IpAddress target)
     {
@@ -476,6 +477,95 @@ TEST(HostArp, MappingsLearnedByPingExpireTwentySecondsAfterTheirArpMessage)
                                                  "[00:00:20.000000301]  ARP zaznam s mac: [00000000000a] zmazany ",
                                                  "[00:00:20.000000402]  ARP zaznam s mac: [00000000000b] zmazany ",
                                              }));
+}
+
+// B's MAC changes while A pings it without a limit. Changed on a linked
+// interface, the new MAC is announced and the next echo is answered;
+// changed while B is unplugged, A learns it when its mapping, 20 s after
+// the ARP reply that made it, runs out and A asks again.
+TEST(HostArp, APingWithoutALimitReachesAHostWhoseMacChanged)
+{
+    struct Row {
+        const char* name;
+        bool unplugged;
+        double changeAt;
+        double answeredBy;  // simulated time, ns
+    };
+    constexpr MacAddress MAC_NEW = "0000000000bb";
+    const Row rows[] = {
+        {"announced", false, 5.5e9, 6.6e9},
+        {"announcedLate", false, 30.5e9, 31.6e9},
+        {"silent", true, 5.5e9, ARP_ENTRY_LIFETIME + 3.1e9},
+    };
+    for (const Row& row : rows) {
+        Lan<C_Switch> lan;
+        lan.a.getPing().setCount(0);
+        lan.ping(IP_B);
+        lan.bench.runUntil(row.changeAt);
+        if (row.unplugged) {
+            lan.bench.disconnect(*lan.cableB);
+            lan.bench.runUntil(lan.bench.now() + 1e3);
+        }
+        lan.b.getInterface(0)->setMac(MAC_NEW);
+        if (row.unplugged) {
+            lan.cableB = &lan.bench.connect(lan.b.getInterface(0), lan.middle.getInterface(1));
+            lan.bench.runUntil(lan.bench.now() + 1e3);
+        }
+        const std::size_t before = lan.console.results.size();
+        double answeredAt = 0.0;
+        for (double t = lan.bench.now(); t < row.changeAt + 60e9 && answeredAt == 0.0; t += 0.1e9) {
+            lan.bench.runUntil(t);
+            for (std::size_t i = before; i < lan.console.results.size(); ++i)
+                if (lan.console.results[i].starts_with("Odpoved od 10.0.0.2"))
+                    answeredAt = t;
+        }
+        EXPECT_GT(answeredAt, 0.0) << row.name;
+        EXPECT_LE(answeredAt, row.answeredBy) << row.name;
+        EXPECT_EQ(lan.bench.logged("B poslal ARP oznamenie pre IP:  10.0.0.2"), !row.unplugged) << row.name;
+        MacAddress mac;
+        EXPECT_EQ(lan.a.getArpCache().lookup(mac, IP_B), 0) << row.name;
+        EXPECT_EQ(mac, MAC_NEW) << row.name;
+        lan.a.getPing().setCount(1);
+        lan.bench.runUntil(lan.bench.now() + 5e9);
+    }
+}
+
+// A changed address or MAC is announced once, after the changes made
+// together, and only by a linked interface. Nobody answers the
+// announcement; the stations learn from it.
+TEST(HostArp, ChangesAreAnnouncedOnceByALinkedInterface)
+{
+    Lan<C_Switch> lan;
+    C_Host& c = lan.bench.add<C_Host>("C", MacAddress("00000000000c"));
+    c.getInterface(0)->setIpMask(ip(10, 0, 0, 3), MASK_24);
+    lan.bench.connect(c.getInterface(0), lan.middle.getInterface(2));
+    lan.ping(IP_B);
+    lan.bench.runUntil(4e9);
+    ASSERT_EQ(lan.console.results.size(), 3u);
+    // The same MAC and address again: nothing to tell.
+    lan.b.getInterface(0)->setMac(MAC_B);
+    lan.b.getInterface(0)->setIpMask(IP_B, MASK_24);
+    lan.bench.runUntil(5e9);
+    EXPECT_EQ(lan.bench.count("B poslal ARP oznamenie pre IP:  10.0.0.2"), 0);
+    // A new MAC and address together: one announcement of both.
+    const std::string ANNOUNCED = "B poslal ARP oznamenie pre IP:  10.0.0.22";
+    lan.b.getInterface(0)->setMac(MacAddress("0000000000bb"));
+    lan.b.getInterface(0)->setIpMask(ip(10, 0, 0, 22), MASK_24);
+    lan.bench.runUntil(6e9);
+    EXPECT_EQ(lan.bench.count(ANNOUNCED), 1);
+    for (C_Host* h : {&lan.a, &c}) {
+        MacAddress mac;
+        EXPECT_EQ(h->getArpCache().lookup(mac, ip(10, 0, 0, 22)), 0) << h->getName();
+        EXPECT_EQ(mac, MacAddress("0000000000bb")) << h->getName();
+    }
+    EXPECT_FALSE(lan.bench.logged("A ARP response poslany"));
+    EXPECT_FALSE(lan.bench.logged("C ARP response poslany"));
+    // Unplugged: the change stays unannounced.
+    lan.bench.disconnect(*lan.cableB);
+    lan.bench.runUntil(7e9);
+    lan.b.getInterface(0)->setMac(MacAddress("0000000000be"));
+    lan.bench.runUntil(8e9);
+    EXPECT_EQ(lan.bench.count(ANNOUNCED), 1);
 }
 
 TEST(HostInterface, StartsWithARandomLinkLocalAddressAndNoLog)

@@ -648,6 +648,70 @@ TEST(Tracert, NameWithoutDnsClientIsRefused)
     EXPECT_FALSE(n.console.busy);
 }
 
+// 10.9.9.0/24 sends R0 to R1 and R1 back to R0: a loop of static routes.
+// The probes whose time to live runs out at R0 arrive from R1, on the far
+// side from A; R0's answer is routed back to A like any packet R0 sends.
+struct Loop : Chain {
+    Loop() : Chain(2)
+    {
+        router(0).getRouteTable().addRoute(ip(10, 9, 9, 0), MASK_24, ip(192, 168, 1, 1), 1, 1, 1);
+        router(1).getRouteTable().addRoute(ip(10, 9, 9, 0), MASK_24, ip(192, 168, 1, 2), 0, 1, 1);
+    }
+};
+
+TEST(Tracert, IntoARoutingLoopNamesEveryHop)
+{
+    Loop n;
+    ASSERT_TRUE(n.a.getTracert().startByIp(ip(10, 9, 9, 9), 6));
+    n.bench.runUntil(60e9);
+    const std::string& t = n.console.transcript;
+    std::vector<std::string> hops;
+    for (std::size_t at = t.find("\t   "); at != std::string::npos; at = t.find("\t   ", at + 1))
+        hops.push_back(t.substr(at + 4, t.find("\r\n", at) - at - 4));
+    EXPECT_EQ(hops, (std::vector<std::string>{"192.168.0.1", "192.168.1.1", "192.168.0.1", "192.168.1.1",
+                                              "192.168.0.1", "192.168.1.1"}))
+        << t;
+    EXPECT_EQ(t.find("*"), std::string::npos) << t;
+    EXPECT_EQ(n.bench.count("A ------> Time Exceeded"), 18);
+}
+
+// A plain ping into the loop: every echo runs out somewhere in it, and
+// each expiry is reported; a router answers an expiry back to a ping it
+// sent itself too.
+TEST(RouterForwarding, PingIntoARoutingLoopReportsEachExpiry)
+{
+    struct Row {
+        const char* from;
+        int ttl;
+    };
+    for (const Row& row : {Row{"A", 127}, Row{"A", 126}, Row{"R1", 127}, Row{"R1", 4}}) {
+        Loop n;
+        CaptureConsole rc{"Router>"};
+        n.bench.attachConsole(n.router(1), &rc);
+        C_Ping& p = std::string(row.from) == "A" ? n.a.getPing() : n.router(1).getPing();
+        CaptureConsole& console = std::string(row.from) == "A" ? n.console : rc;
+        p.setTtl(row.ttl);
+        ping(p, ip(10, 9, 9, 9));
+        n.bench.runUntil(10e9);
+        EXPECT_EQ(console.results, std::vector<std::string>(3, "Hostitel 10.9.9.9 nedosiahnutelny! "))
+            << row.from << " " << row.ttl;
+    }
+}
+
+// An error answers the echo it quotes: destination unreachable about
+// another datagram of A's never ends the echo under way.
+TEST(RouterForwarding, AnErrorAboutAnotherDatagramLeavesThePingAlone)
+{
+    Chain n(1);
+    ping(n.a.getPing(), ip(192, 168, 1, 10));
+    n.a.getIpService()->deliverOutgoing(datagram(ip(192, 168, 0, 10), NOWHERE, IP_PROTOCOL_UDP, 64));
+    n.bench.runUntil(10e9);
+    EXPECT_EQ(n.bench.count(UNDELIVERED), 1);
+    ASSERT_EQ(n.console.results.size(), 3u);
+    for (const std::string& r : n.console.results)
+        EXPECT_EQ(r.rfind("Odpoved od 192.168.1.10", 0), 0u) << r;
+}
+
 TEST(Tracert, FromARouter)
 {
     Chain n(2);
