@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -110,6 +111,26 @@ protected:
         return capture;
     }
 
+    // Runs the script lines through kelvaran-cli; returns the capture file
+    // the lines name as CAPTURE.
+    std::string recordScript(const std::string& name, const std::vector<std::string>& lines)
+    {
+        const std::string capture = (dir / (name + ".pcapng")).string();
+        const fs::path script = dir / (name + ".cli");
+        std::ofstream out(script);
+        for (std::string line : lines) {
+            if (const std::size_t at = line.find("CAPTURE"); at != std::string::npos)
+                line.replace(at, 7, capture);
+            out << line << '\n';
+        }
+        out.close();
+        int status = 0;
+        const std::string log = output("'" KELVARAN_CLI_PATH "' --speed max --script '" + script.string() + "' 2>&1", &status);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
+        EXPECT_NE(log.find("frames written to " + capture), std::string::npos) << log;
+        return capture;
+    }
+
     // The analyser's expert summary has no error: no malformed frame, no bad checksum.
     void expectClean(const std::string& file)
     {
@@ -164,9 +185,66 @@ TEST_F(LabCaptureTest, RouterShowsTimeExceededOfTheTrace)
 {
     const std::string f = record("router");
     expectClean(f);
-    const auto icmp = fields(f, "icmp.type == 11", "ip.src ip.dst icmp.code");
+    // The router's answer and, inside it, the probe it answers.
+    const auto icmp = fields(f, "icmp.type == 11", "ip.src ip.dst icmp.code icmp.seq");  // codes: outer, inner
     ASSERT_FALSE(icmp.empty());
-    EXPECT_TRUE(contains(icmp, "192.168.1.100\t192.168.1.4\t0"));
+    for (const char* seq : {"4", "5", "6"})
+        EXPECT_TRUE(contains(icmp, std::string("192.168.1.100,192.168.1.4\t192.168.1.4,192.168.2.5\t0,0\t") + seq))
+            << seq;
+}
+
+// Each time exceeded carries the probe it answers (its IPv4 header as it
+// arrived and its echo header): the analyser shows the probe's addresses
+// and sequence inside every one, of a trace across two routers and of one
+// into a loop of static routes, and each names a probe of the capture.
+TEST_F(LabCaptureTest, TimeExceededQuotesItsProbeAcrossRouters)
+{
+    const std::string f = recordScript(
+        "trace", {"add host", "add host", "add router", "add router",
+                  "host Host_1 - - 192.168.1.10 255.255.255.0 192.168.1.1 0",
+                  "host Host_2 - - 192.168.3.10 255.255.255.0 192.168.3.1 0",
+                  "interface Router_3 new 192.168.1.1 255.255.255.0", "interface Router_3 new 192.168.2.1 255.255.255.0",
+                  "interface Router_4 new 192.168.2.2 255.255.255.0", "interface Router_4 new 192.168.3.1 255.255.255.0",
+                  "connect Host_1 Router_3:0", "connect Router_3:1 Router_4:0", "connect Router_4:1 Host_2", "wait 2",
+                  "console Router_3", "enter enable", "enter configure terminal", "enter interface ethernet 0",
+                  "enter no shutdown", "enter exit", "enter interface ethernet 1", "enter no shutdown", "key ctrl-z",
+                  "console Router_4", "enter enable", "enter configure terminal", "enter interface ethernet 0",
+                  "enter no shutdown", "enter exit", "enter interface ethernet 1", "enter no shutdown", "key ctrl-z",
+                  "route Router_3 192.168.3.0 255.255.255.0 192.168.2.2 1",
+                  "route Router_4 192.168.1.0 255.255.255.0 192.168.2.1 0",
+                  "route Router_3 10.9.9.0 255.255.255.0 192.168.2.2 1",
+                  "route Router_4 10.9.9.0 255.255.255.0 192.168.2.1 0", "wait 1", "capture all CAPTURE",
+                  "console Host_1", "enter tracert 192.168.3.10", "idle", "expect Trasovanie ukoncene",
+                  "enter tracert -h 4 10.9.9.9", "idle", "expect Trasovanie ukoncene", "capture all stop"});
+    expectClean(f);
+    // Outer and inner values, comma-separated.
+    const auto exceeded = fields(f, "icmp.type == 11", "ip.src ip.dst ip.ttl icmp.seq");
+    const auto probes = fields(f, "icmp.type == 8", "ip.src ip.dst icmp.seq");
+    ASSERT_EQ(exceeded.size() % 3, 0u);
+    std::set<std::string> hops;
+    int quoted = 0;
+    for (const std::string& e : exceeded) {
+        std::istringstream in(e);
+        std::string src, dst, ttl, seq;
+        std::getline(in, src, '\t');
+        std::getline(in, dst, '\t');
+        std::getline(in, ttl, '\t');
+        std::getline(in, seq, '\t');
+        const std::size_t s = src.find(','), d = dst.find(',');
+        ASSERT_NE(s, std::string::npos) << e;
+        ASSERT_NE(d, std::string::npos) << e;
+        EXPECT_EQ(src.substr(s + 1), "192.168.1.10") << e;  // the probe's source
+        EXPECT_EQ(dst.substr(0, d), "192.168.1.10") << e;
+        EXPECT_EQ(ttl.substr(ttl.find(',') + 1), "1") << e;  // as it arrived
+        EXPECT_TRUE(contains(probes, "192.168.1.10\t" + dst.substr(d + 1) + "\t" + seq)) << e;
+        hops.insert(src.substr(0, s));
+        ++quoted;
+    }
+    // Three probes per hop; an answer of Router_3 crosses one cable, one of
+    // Router_4 two: hops 1 and 2 before 192.168.3.10, hops 1 to 4 into the
+    // loop.
+    EXPECT_EQ(quoted, 3 * (1 + 2) + 3 * (1 + 2 + 1 + 2));
+    EXPECT_EQ(hops, (std::set<std::string>{"192.168.1.1", "192.168.2.2"}));
 }
 
 TEST_F(LabCaptureTest, RingShowsBpdus)

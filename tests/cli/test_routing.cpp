@@ -184,3 +184,95 @@ TEST_F(RoutingScript, StaticRoutesOfEveryForm)
 }
 
 }  // namespace
+
+// Host_1 (192.168.1.10) - Router_3 - Router_4 - Host_2 (192.168.3.10), with
+// static routes both ways and a loop of static routes for 10.9.9.0/24
+// between the two routers, built entirely from the CLI.
+class StaticLoopScript : public RoutingScript {
+protected:
+    StaticLoopScript()
+    {
+        run({"add host", "add host", "add router", "add router",
+             "host Host_1 - - 192.168.1.10 255.255.255.0 192.168.1.1 0",
+             "host Host_2 - - 192.168.3.10 255.255.255.0 192.168.3.1 0",
+             "interface Router_3 new 192.168.1.1 255.255.255.0", "interface Router_3 new 192.168.2.1 255.255.255.0",
+             "interface Router_4 new 192.168.2.2 255.255.255.0", "interface Router_4 new 192.168.3.1 255.255.255.0",
+             "connect Host_1 Router_3:0", "connect Router_3:1 Router_4:0", "connect Router_4:1 Host_2", "wait 2"});
+        for (const char* r : {"Router_3", "Router_4"})
+            configure(r, {"interface ethernet 0", "no shutdown", "exit", "interface ethernet 1", "no shutdown", "exit"});
+        run({"route Router_3 192.168.3.0 255.255.255.0 192.168.2.2 1",
+             "route Router_4 192.168.1.0 255.255.255.0 192.168.2.1 0",
+             "route Router_3 10.9.9.0 255.255.255.0 192.168.2.2 1",
+             "route Router_4 10.9.9.0 255.255.255.0 192.168.2.1 0", "wait 1"});
+    }
+    // The addresses of a trace's hop lines, in order.
+    static std::vector<std::string> hops(const std::string& trace)
+    {
+        std::vector<std::string> out;
+        for (std::size_t at = trace.find("\t   "); at != std::string::npos; at = trace.find("\t   ", at + 1))
+            out.push_back(trace.substr(at + 4, trace.find_first_of("\r\n", at) - at - 4));
+        return out;
+    }
+};
+
+TEST_F(StaticLoopScript, TracesStopAtTheTargetOrAfterTheHopsGiven)
+{
+    struct Row {
+        const char* command;
+        std::vector<std::string> hops;
+    };
+    const Row rows[] = {
+        {"tracert 192.168.3.10", {"192.168.1.1", "192.168.2.2", "192.168.3.10"}},
+        {"tracert -h 2 192.168.3.10", {"192.168.1.1", "192.168.2.2"}},
+        // Into the loop: every hop answers, also those whose probe expires
+        // at Router_3 coming back from Router_4.
+        {"tracert -h 5 10.9.9.9", {"192.168.1.1", "192.168.2.2", "192.168.1.1", "192.168.2.2", "192.168.1.1"}},
+    };
+    for (const Row& row : rows) {
+        const std::string trace = shown("Host_1", row.command);
+        EXPECT_EQ(hops(trace), row.hops) << trace;
+        EXPECT_EQ(trace.find("*"), std::string::npos) << trace;
+        EXPECT_NE(trace.find("\tTrasovanie ukoncene"), std::string::npos) << trace;
+    }
+    EXPECT_NE(shown("Host_1", "tracert 192.168.3.10").find("s maximalnou dlzkou cesty 30."), std::string::npos);
+    // A ping into the loop reports each expiry.
+    const std::string ping = shown("Host_1", "ping 10.9.9.9");
+    std::size_t expiries = 0;
+    for (std::size_t at = ping.find("Hostitel 10.9.9.9 nedosiahnutelny! "); at != std::string::npos;
+         at = ping.find("Hostitel 10.9.9.9 nedosiahnutelny! ", at + 1))
+        ++expiries;
+    EXPECT_EQ(expiries, 3u) << ping;
+    EXPECT_EQ(cli.failures(), 0);
+}
+
+// A MAC changed while a ping runs without a limit: a host's by `host`, a
+// router interface's by `interface`. Each announces itself, so the next
+// echo is answered.
+TEST_F(StaticLoopScript, APingGoesOnAcrossAChangedMac)
+{
+    struct Row {
+        const char* from;
+        const char* target;
+        const char* change;
+    };
+    const Row rows[] = {
+        {"Host_1", "192.168.3.10", "host Host_2 - 0a00000000b2 192.168.3.10 255.255.255.0 192.168.3.1 0"},
+        {"Host_1", "192.168.1.1", "interface Router_3 0 0a00000000c3 192.168.1.1 255.255.255.0"},
+    };
+    for (const Row& row : rows) {
+        run({std::string("console ") + row.from, "enter ping " + std::string(row.target) + " -t", "wait 3.5"});
+        EXPECT_EQ(run({row.change}), "") << row.change;
+        run({"wait 0.1"});
+        const std::size_t mark = run({"screen"}).size();
+        run({"wait 3", std::string("console ") + row.from, "key ctrl-c", "idle"});
+        const std::string after = run({"screen"}).substr(mark > 200 ? mark - 200 : 0);
+        const std::string answered = "Odpoved od " + std::string(row.target);
+        EXPECT_NE(after.rfind(answered), std::string::npos) << after;
+        EXPECT_EQ(after.find("vyprsal"), std::string::npos) << after;
+    }
+    run({"log"});
+    EXPECT_EQ(run({"expect-log Host_2 poslal ARP oznamenie pre IP:  192.168.3.10",
+                   "expect-log Router_3 poslal ARP oznamenie pre IP:  192.168.1.1"}),
+              "");
+    EXPECT_EQ(cli.failures(), 0);
+}
