@@ -106,8 +106,7 @@ void C_ServiceIcmp::handleIncoming(std::unique_ptr<Transaction> item)
         // An error answers the echo request it quotes; one about any other
         // datagram, or about another station's echo, is nothing for ping.
         C_ProtIcmp::QuotedEcho echo;
-        if (!C_ProtIcmp::getQuotedEcho(*packet, echo) || !device->isOwnAddress(echo.src) ||
-            echo.src == IP_BROADCAST) {
+        if (!C_ProtIcmp::getQuotedEcho(*packet, echo) || !device->isOwnAddress(echo.src) || echo.src == IP_BROADCAST) {
             drop(std::move(packet), DropReason::NoReceiver);
             return;
         }

@@ -111,21 +111,18 @@ protected:
         return capture;
     }
 
-    // Runs the script lines through kelvaran-cli; returns the capture file
-    // the lines name as CAPTURE.
-    std::string recordScript(const std::string& name, const std::vector<std::string>& lines)
+    // Runs the script through kelvaran-cli; returns the capture file the
+    // script names as CAPTURE.
+    std::string recordScript(const std::string& name, std::string text)
     {
         const std::string capture = (dir / (name + ".pcapng")).string();
         const fs::path script = dir / (name + ".cli");
-        std::ofstream out(script);
-        for (std::string line : lines) {
-            if (const std::size_t at = line.find("CAPTURE"); at != std::string::npos)
-                line.replace(at, 7, capture);
-            out << line << '\n';
-        }
-        out.close();
+        if (const std::size_t at = text.find("CAPTURE"); at != std::string::npos)
+            text.replace(at, std::string("CAPTURE").size(), capture);
+        std::ofstream(script) << text;
         int status = 0;
-        const std::string log = output("'" KELVARAN_CLI_PATH "' --speed max --script '" + script.string() + "' 2>&1", &status);
+        const std::string log =
+            output("'" KELVARAN_CLI_PATH "' --speed max --script '" + script.string() + "' 2>&1", &status);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
         EXPECT_NE(log.find("frames written to " + capture), std::string::npos) << log;
         return capture;
@@ -199,23 +196,53 @@ TEST_F(LabCaptureTest, RouterShowsTimeExceededOfTheTrace)
 // into a loop of static routes, and each names a probe of the capture.
 TEST_F(LabCaptureTest, TimeExceededQuotesItsProbeAcrossRouters)
 {
-    const std::string f = recordScript(
-        "trace", {"add host", "add host", "add router", "add router",
-                  "host Host_1 - - 192.168.1.10 255.255.255.0 192.168.1.1 0",
-                  "host Host_2 - - 192.168.3.10 255.255.255.0 192.168.3.1 0",
-                  "interface Router_3 new 192.168.1.1 255.255.255.0", "interface Router_3 new 192.168.2.1 255.255.255.0",
-                  "interface Router_4 new 192.168.2.2 255.255.255.0", "interface Router_4 new 192.168.3.1 255.255.255.0",
-                  "connect Host_1 Router_3:0", "connect Router_3:1 Router_4:0", "connect Router_4:1 Host_2", "wait 2",
-                  "console Router_3", "enter enable", "enter configure terminal", "enter interface ethernet 0",
-                  "enter no shutdown", "enter exit", "enter interface ethernet 1", "enter no shutdown", "key ctrl-z",
-                  "console Router_4", "enter enable", "enter configure terminal", "enter interface ethernet 0",
-                  "enter no shutdown", "enter exit", "enter interface ethernet 1", "enter no shutdown", "key ctrl-z",
-                  "route Router_3 192.168.3.0 255.255.255.0 192.168.2.2 1",
-                  "route Router_4 192.168.1.0 255.255.255.0 192.168.2.1 0",
-                  "route Router_3 10.9.9.0 255.255.255.0 192.168.2.2 1",
-                  "route Router_4 10.9.9.0 255.255.255.0 192.168.2.1 0", "wait 1", "capture all CAPTURE",
-                  "console Host_1", "enter tracert 192.168.3.10", "idle", "expect Trasovanie ukoncene",
-                  "enter tracert -h 4 10.9.9.9", "idle", "expect Trasovanie ukoncene", "capture all stop"});
+    const std::string f = recordScript("trace", R"(add host
+add host
+add router
+add router
+host Host_1 - - 192.168.1.10 255.255.255.0 192.168.1.1 0
+host Host_2 - - 192.168.3.10 255.255.255.0 192.168.3.1 0
+interface Router_3 new 192.168.1.1 255.255.255.0
+interface Router_3 new 192.168.2.1 255.255.255.0
+interface Router_4 new 192.168.2.2 255.255.255.0
+interface Router_4 new 192.168.3.1 255.255.255.0
+connect Host_1 Router_3:0
+connect Router_3:1 Router_4:0
+connect Router_4:1 Host_2
+wait 2
+console Router_3
+enter enable
+enter configure terminal
+enter interface ethernet 0
+enter no shutdown
+enter exit
+enter interface ethernet 1
+enter no shutdown
+key ctrl-z
+console Router_4
+enter enable
+enter configure terminal
+enter interface ethernet 0
+enter no shutdown
+enter exit
+enter interface ethernet 1
+enter no shutdown
+key ctrl-z
+route Router_3 192.168.3.0 255.255.255.0 192.168.2.2 1
+route Router_4 192.168.1.0 255.255.255.0 192.168.2.1 0
+route Router_3 10.9.9.0 255.255.255.0 192.168.2.2 1
+route Router_4 10.9.9.0 255.255.255.0 192.168.2.1 0
+wait 1
+capture all CAPTURE
+console Host_1
+enter tracert 192.168.3.10
+idle
+expect Trasovanie ukoncene
+enter tracert -h 4 10.9.9.9
+idle
+expect Trasovanie ukoncene
+capture all stop
+)");
     expectClean(f);
     // Outer and inner values, comma-separated.
     const auto exceeded = fields(f, "icmp.type == 11", "ip.src ip.dst ip.ttl icmp.seq");

@@ -199,7 +199,8 @@ protected:
              "interface Router_4 new 192.168.2.2 255.255.255.0", "interface Router_4 new 192.168.3.1 255.255.255.0",
              "connect Host_1 Router_3:0", "connect Router_3:1 Router_4:0", "connect Router_4:1 Host_2", "wait 2"});
         for (const char* r : {"Router_3", "Router_4"})
-            configure(r, {"interface ethernet 0", "no shutdown", "exit", "interface ethernet 1", "no shutdown", "exit"});
+            configure(r,
+                      {"interface ethernet 0", "no shutdown", "exit", "interface ethernet 1", "no shutdown", "exit"});
         run({"route Router_3 192.168.3.0 255.255.255.0 192.168.2.2 1",
              "route Router_4 192.168.1.0 255.255.255.0 192.168.2.1 0",
              "route Router_3 10.9.9.0 255.255.255.0 192.168.2.2 1",

@@ -267,10 +267,12 @@ TEST(HostProbes, TracertTakesTheMostHops)
         const char* shown;  // what follows the typed line
     };
     const Row rows[] = {
-        {"tracert -h 1 10.0.0.77", "\r\nTrasovanie cesty k 10.0.0.77 s maximalnou dlzkou cesty 1.\r\n"
-                                   "1.\t*\t*\t*\tVyprsal casovy limit ziadosti\r\n\tTrasovanie ukoncene\r\nC:\\>"},
-        {"tracert -h 255 10.0.0.2", "\r\nTrasovanie cesty k 10.0.0.2 s maximalnou dlzkou cesty 255.\r\n"
-                                    "1.\t1.1 ms\t0.9 ms\t0.9 ms\t   10.0.0.2\r\n\tTrasovanie ukoncene\r\nC:\\>"},
+        {"tracert -h 1 10.0.0.77",
+         "\r\nTrasovanie cesty k 10.0.0.77 s maximalnou dlzkou cesty 1.\r\n"
+         "1.\t*\t*\t*\tVyprsal casovy limit ziadosti\r\n\tTrasovanie ukoncene\r\nC:\\>"},
+        {"tracert -h 255 10.0.0.2",
+         "\r\nTrasovanie cesty k 10.0.0.2 s maximalnou dlzkou cesty 255.\r\n"
+         "1.\t1.1 ms\t0.9 ms\t0.9 ms\t   10.0.0.2\r\n\tTrasovanie ukoncene\r\nC:\\>"},
         {"tracert -h 0 10.0.0.2", "\r\nBad value for option -h, valid range is from 1 to 255.\r\n\r\nC:\\>"},
         {"tracert -h 256 10.0.0.2", "\r\nBad value for option -h, valid range is from 1 to 255.\r\n\r\nC:\\>"},
         {"tracert -h x5 10.0.0.2", "\r\nBad value for option -h, valid range is from 1 to 255.\r\n\r\nC:\\>"},

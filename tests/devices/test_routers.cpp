@@ -545,7 +545,8 @@ TEST(Tracert, GoesUpToTheMostHopsAndPlainPingWorksAgain)
         int lastHop;
     };
     const Row rows[] = {
-        {TRACERT_MAX_HOPS, "s maximalnou dlzkou cesty 30.\r\n1.", "\t   192.168.6.10\r\n\tTrasovanie ukoncene\r\nPC>", 7},
+        {TRACERT_MAX_HOPS, "s maximalnou dlzkou cesty 30.\r\n1.", "\t   192.168.6.10\r\n\tTrasovanie ukoncene\r\nPC>",
+         7},
         {7, "s maximalnou dlzkou cesty 7.\r\n1.", "\t   192.168.6.10\r\n\tTrasovanie ukoncene\r\nPC>", 7},
         {5, "s maximalnou dlzkou cesty 5.\r\n1.", "\t   192.168.4.1\r\n\tTrasovanie ukoncene\r\nPC>", 5},
         {1, "s maximalnou dlzkou cesty 1.\r\n1.", "\t   192.168.0.1\r\n\tTrasovanie ukoncene\r\nPC>", 1},
@@ -574,8 +575,8 @@ TEST(Tracert, SilentHopPrintsStarsAndTheTraceGoesOn)
     n.bench.runUntil(60e9);
     const std::string silent = "\t*\t*\t*\tVyprsal casovy limit ziadosti\r\n";
     EXPECT_EQ(n.console.transcript, "\r\nTrasovanie cesty k 192.168.2.10 s maximalnou dlzkou cesty 5.\r\n" +
-                                        hopLine(1, "\t0.9 ms\t0.7 ms\t0.7 ms", "192.168.0.1") + "2." + silent +
-                                        "3." + silent + "4." + silent + "5." + silent + DONE);
+                                        hopLine(1, "\t0.9 ms\t0.7 ms\t0.7 ms", "192.168.0.1") + "2." + silent + "3." +
+                                        silent + "4." + silent + "5." + silent + DONE);
 }
 
 TEST(Tracert, ControlCEndsAfterTheHopInProgressAndRestoresTheCount)
@@ -668,8 +669,8 @@ TEST(Tracert, IntoARoutingLoopNamesEveryHop)
     std::vector<std::string> hops;
     for (std::size_t at = t.find("\t   "); at != std::string::npos; at = t.find("\t   ", at + 1))
         hops.push_back(t.substr(at + 4, t.find("\r\n", at) - at - 4));
-    EXPECT_EQ(hops, (std::vector<std::string>{"192.168.0.1", "192.168.1.1", "192.168.0.1", "192.168.1.1",
-                                              "192.168.0.1", "192.168.1.1"}))
+    EXPECT_EQ(hops, (std::vector<std::string>{"192.168.0.1", "192.168.1.1", "192.168.0.1", "192.168.1.1", "192.168.0.1",
+                                              "192.168.1.1"}))
         << t;
     EXPECT_EQ(t.find("*"), std::string::npos) << t;
     EXPECT_EQ(n.bench.count("A ------> Time Exceeded"), 18);
@@ -710,6 +711,19 @@ TEST(RouterForwarding, AnErrorAboutAnotherDatagramLeavesThePingAlone)
     ASSERT_EQ(n.console.results.size(), 3u);
     for (const std::string& r : n.console.results)
         EXPECT_EQ(r.rfind("Odpoved od 192.168.1.10", 0), 0u) << r;
+}
+
+// A probe answered with destination unreachable ends the trace: here A
+// has no route off its network, and its own ICMP says so at once.
+TEST(Tracert, AnUnreachableTargetEndsTheTrace)
+{
+    Chain n(1);
+    n.a.getRouteTable().removeRoute(IpAddress(), IpAddress());
+    ASSERT_TRUE(n.a.getTracert().startByIp(NOWHERE));
+    n.bench.runUntil(30e9);
+    EXPECT_EQ(n.console.transcript, "\r\nTrasovanie cesty k 172.16.0.1 s maximalnou dlzkou cesty 30.\r\n" +
+                                        hopLine(1, "\t0.1 ms\t0.1 ms\t0.1 ms", "172.16.0.1") + DONE);
+    EXPECT_FALSE(n.bench.logged("A Posiela ICMP paket"));
 }
 
 TEST(Tracert, FromARouter)
