@@ -90,7 +90,7 @@ void BM_Hold(benchmark::State& state)
     }
     state.SetItemsProcessed(total);
 }
-BENCHMARK(BM_Hold)->Arg(10)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Hold)->Arg(10)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The plain reference for BM_Hold: one fiber per process on a stack like
 // the kernel's, a binary heap of (time, sequence, process), and a hold that
@@ -210,7 +210,7 @@ void BM_HoldReference(benchmark::State& state)
     }
     state.SetItemsProcessed(total);
 }
-BENCHMARK(BM_HoldReference)->Arg(10)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HoldReference)->Arg(10)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Two processes handing over: each wakes the other after itself and passivates.
 class Ping : public _process {

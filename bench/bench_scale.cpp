@@ -219,6 +219,58 @@ void BM_FlatLan(benchmark::State& state)
 }
 BENCHMARK(BM_FlatLan)->Name("BM_FlatLan256")->Args({256, 10, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The flat LAN of 1 024 hosts over the first wave of MAC ageing: every
+// switch learned every address in the first ARP round, and most of those
+// entries, never refreshed, reach their lifetime together at about 300 s.
+// Reports the wall time per simulated second from 10 s to 290 s and from
+// 300 s to 330 s, and their ratio.
+void BM_FlatLanAgeing(benchmark::State& state)
+{
+    constexpr int HOSTS = 1024;
+    constexpr double BEFORE_FROM = 10e9, BEFORE_TO = 290e9, AFTER_FROM = 300e9, AFTER_TO = 330e9;
+    double before = 0.0, after = 0.0;
+    long replies = 0, results = 0;
+    for (auto _ : state) {
+        NetworkBench bench;
+        CountingConsole console;
+        std::vector<C_Host*> hosts;
+        std::vector<C_Interface*> ports;
+        for (int n = 0; n < HOSTS; ++n) {
+            C_Host& host = bench.add<C_Host>("H" + std::to_string(n), macText(0, n + 1));
+            host.getInterface(0)->setIpMask(hostIp(0, n), IpAddress(255, 255, 0, 0));
+            bench.attachConsole(host, &console);
+            hosts.push_back(&host);
+            ports.push_back(host.getInterface(0));
+        }
+        switchTree(bench, ports, "");
+        logSink().clear();
+        for (int n = 0; n < HOSTS; ++n)
+            startPing(*hosts[std::size_t(n)], hostIp(0, (n + SWITCH_PORTS - 1) % HOSTS));
+        auto wallOf = [&](double from, double to) {
+            bench.runUntil(from);
+            takeLog();
+            const auto began = std::chrono::steady_clock::now();
+            for (double t = from + STEP; t <= to; t += STEP) {
+                bench.runUntil(t);
+                takeLog();
+            }
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        };
+        before += wallOf(BEFORE_FROM, BEFORE_TO) / ((BEFORE_TO - BEFORE_FROM) * 1e-9);
+        after += wallOf(AFTER_FROM, AFTER_TO) / ((AFTER_TO - AFTER_FROM) * 1e-9);
+        replies += console.replies;
+        results += console.results;
+        logSink().clear();
+    }
+    const double runs = double(state.iterations());
+    state.counters["before_ms_per_sim_s"] = 1e3 * before / runs;
+    state.counters["after_ms_per_sim_s"] = 1e3 * after / runs;
+    state.counters["after_over_before"] = before > 0 ? after / before : 0.0;
+    state.counters["answered"] = results ? double(replies) / double(results) : 0.0;
+    state.counters["echoes"] = double(results);
+}
+BENCHMARK(BM_FlatLanAgeing)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
 // Larger LANs take a while: registered only when KELVARAN_BENCH_LARGE is
 // set, to the number of hosts (2 000 when it is not a number above 14).
 const bool largeLan = [] {

@@ -1,5 +1,8 @@
 #include "net/c_mactable.h"
 
+#include <algorithm>
+#include <functional>
+
 #include "net/wakeup.h"
 #include "kernel/pacedhold.h"
 #include "kernel/simulationstate.h"
@@ -39,7 +42,8 @@ void C_MacTable::learn(int interfaceIndex, MacAddress mac)
 {
     const double now = events.simulation().time();
     if (auto known = entries.find(mac); known != entries.end()) {
-        known->second = MacTableEntry{interfaceIndex, now};
+        known->second.interfaceIndex = interfaceIndex;
+        known->second.learnedAt = now;
         return;
     }
     if (int(entries.size()) >= MAC_TABLE_LIMIT) {
@@ -52,9 +56,22 @@ void C_MacTable::learn(int interfaceIndex, MacAddress mac)
                 oldest = it;
         entries.erase(oldest);
     }
-    entries[mac] = MacTableEntry{interfaceIndex, now};
+    entries[mac] = MacTableEntry{interfaceIndex, now, now};
+    queue(mac, now);
     // The ageing process sleeps only while the table is empty.
     schedule(ageing.get(), MAC_ENTRY_LIFETIME);
+}
+
+void C_MacTable::queue(MacAddress mac, double at)
+{
+    due.push_back(Due{at, mac});
+    std::push_heap(due.begin(), due.end(), std::greater<>());
+}
+
+void C_MacTable::clear()
+{
+    entries.clear();
+    due.clear();
 }
 
 void C_MacTable::remove(Map::iterator it)
@@ -78,25 +95,29 @@ void C_MacTable::runAgeing()
     CSimulation* sim = ageing->owner;
     for (;;) {
         if (simulationStopping || entries.empty()) {
+            due.clear();
             passivate();
             continue;
         }
         const double now = sim->time();
-        double next = 0.0;
-        bool waiting = false;
-        for (auto it = entries.begin(); it != entries.end();) {
-            auto following = std::next(it);
-            const double deadline = it->second.learnedAt + MAC_ENTRY_LIFETIME;
-            if (timeReached(deadline, now)) {
-                remove(it);
-            } else if (!waiting || deadline < next) {
-                next = deadline;
-                waiting = true;
+        while (!due.empty()) {
+            const Due top = due.front();
+            if (!timeReached(top.at + MAC_ENTRY_LIFETIME, now)) {
+                pacedHold(top.at + MAC_ENTRY_LIFETIME - now);
+                break;
             }
-            it = following;
+            std::pop_heap(due.begin(), due.end(), std::greater<>());
+            due.pop_back();
+            auto it = entries.find(top.mac);
+            // An item of an entry that went (and perhaps came back since).
+            if (it == entries.end() || it->second.queuedAt != top.at)
+                continue;
+            if (timeReached(it->second.learnedAt + MAC_ENTRY_LIFETIME, now)) {
+                remove(it);
+            } else {
+                it->second.queuedAt = it->second.learnedAt;
+                queue(top.mac, it->second.learnedAt);
+            }
         }
-        if (!waiting)
-            continue;
-        pacedHold(next - now);
     }
 }

@@ -3,9 +3,17 @@
 // which the address was last seen and when. At most MAC_TABLE_LIMIT
 // entries; a full table loses its oldest entry to a new one. An entry not
 // refreshed for MAC_ENTRY_LIFETIME ns ages out, with a log line.
+//
+// Ageing keeps a min-heap of (time, address) that never runs ahead of the
+// entries: each entry has one item, whose time is at most the entry's
+// learnedAt. A refresh only writes learnedAt; when the item of an entry
+// that was refreshed since comes to the top, it goes back in at learnedAt.
+// So the ageing process wakes exactly at each deadline, a frame costs no
+// heap work, and an expiry costs O(log n) instead of a scan of the table.
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "base/macaddress.h"
 
@@ -21,6 +29,8 @@ struct MacTableEntry {
     int interfaceIndex;
     // When a frame from the address was last seen (ns).
     double learnedAt;
+    // The time of the entry's item in the ageing heap.
+    double queuedAt;
 };
 
 class C_MacTable {
@@ -40,7 +50,7 @@ public:
     void learn(int interfaceIndex, MacAddress mac);
     // Entries learned on an interface whose cable went.
     void forgetInterface(int interfaceIndex);
-    void clear() { entries.clear(); }
+    void clear();
     const Map& getEntries() const { return entries; }
 
     // The ageing process body: removes entries as they reach their lifetime.
@@ -48,9 +58,16 @@ public:
 
 private:
     void remove(Map::iterator it);
+    struct Due {
+        double at;
+        MacAddress mac;
+        bool operator>(const Due& o) const { return at > o.at || (at == o.at && o.mac < mac); }
+    };
+    void queue(MacAddress mac, double at);
 
     C_ModelEvents& events;
     const std::string& owner;
     Map entries;
+    std::vector<Due> due;  // min-heap by time; stale items are skipped
     std::unique_ptr<_process> ageing;
 };

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
+#include <limits>
+
+#include "kernel/formatsimtime.h"
 
 namespace {
 constexpr std::size_t FIRST_RING_BYTES = 64 * 1024;
@@ -12,10 +16,32 @@ LogSink::LogSink(std::size_t capacity) : limit(capacity)
     assert(capacity > 0);
 }
 
-std::string_view LogSink::textAt(std::uint64_t index) const
+namespace {
+void stampedLine(double time, std::string_view body, std::string& out)
+{
+    char buf[SIM_TIME_TEXT_MAX + 3];
+    buf[0] = '[';
+    std::size_t n = 1 + formatSimTimeTo(buf + 1, time, true);
+    buf[n++] = ']';
+    buf[n++] = ' ';
+    out.assign(buf, n);
+    out += body;
+}
+}  // namespace
+
+std::string_view LogSink::bodyAt(std::uint64_t index) const
 {
     const Line& l = lineAt(index);
     return {bytes.data() + std::size_t(l.at % bytes.size()), l.length};
+}
+
+void LogSink::lineInto(std::uint64_t index, std::string& out) const
+{
+    const double time = lineAt(index).time;
+    if (std::isnan(time))
+        out.assign(bodyAt(index));
+    else
+        stampedLine(time, bodyAt(index), out);
 }
 
 std::uint64_t LogSink::reserve(std::size_t length)
@@ -41,7 +67,7 @@ void LogSink::grow(std::size_t atLeast)
     std::vector<char> larger(std::max({atLeast, 2 * bytes.size(), FIRST_RING_BYTES}));
     std::uint64_t at = 0;
     for (std::uint64_t i = oldest; i < total; ++i) {
-        const std::string_view text = textAt(i);
+        const std::string_view text = bodyAt(i);
         std::copy(text.begin(), text.end(), larger.begin() + std::ptrdiff_t(at));
         lines[std::size_t(i % limit)].at = at;
         at += text.size();
@@ -55,13 +81,29 @@ void LogSink::append(std::string_view line)
     std::lock_guard lock(mutex);
     if (tee)
         tee(line);
+    put(line, std::numeric_limits<double>::quiet_NaN());
+}
+
+void LogSink::appendStamped(double time, std::string_view body)
+{
+    std::lock_guard lock(mutex);
+    if (tee) {
+        thread_local std::string line;
+        stampedLine(time, body, line);
+        tee(line);
+    }
+    put(body, time);
+}
+
+void LogSink::put(std::string_view line, double time)
+{
     if (lines.empty())
         lines.resize(limit);
     if (kept() == limit)
         ++oldest;
     const std::uint64_t at = reserve(line.size());
     std::copy(line.begin(), line.end(), bytes.begin() + std::ptrdiff_t(at % bytes.size()));
-    lines[std::size_t(total % limit)] = {at, line.size()};
+    lines[std::size_t(total % limit)] = {at, line.size(), time};
     head = at + line.size();
     ++total;
     if (notify)
@@ -83,7 +125,7 @@ std::size_t LogSink::drainInto(std::vector<std::string>& into)
     if (into.size() < n)
         into.resize(n);
     for (std::size_t k = 0; k < n; ++k)
-        into[k].assign(textAt(from + k));
+        lineInto(from + k, into[k]);
     drained = total;
     return n;
 }
@@ -94,16 +136,19 @@ std::vector<std::string> LogSink::tail() const
     std::vector<std::string> all;
     all.reserve(kept());
     for (std::uint64_t i = oldest; i < total; ++i)
-        all.emplace_back(textAt(i));
+        lineInto(i, all.emplace_back());
     return all;
 }
 
 bool LogSink::contains(std::string_view text) const
 {
     std::lock_guard lock(mutex);
-    for (std::uint64_t i = oldest; i < total; ++i)
-        if (textAt(i).find(text) != std::string_view::npos)
+    std::string line;
+    for (std::uint64_t i = oldest; i < total; ++i) {
+        lineInto(i, line);
+        if (line.find(text) != std::string_view::npos)
             return true;
+    }
     return false;
 }
 

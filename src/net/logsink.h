@@ -33,6 +33,10 @@ public:
     explicit LogSink(std::size_t capacity = LOG_TAIL_LINES);
 
     void append(std::string_view line);
+    // The line "[" + stamp of `time` + "] " + body. The stamp is formatted
+    // only when the line is read (drained, searched, teed), so a line that
+    // falls out of the tail unread costs no formatting.
+    void appendStamped(double time, std::string_view body);
     // Removes from the waiting lines and returns, oldest first, every line
     // appended since the last drain that the tail still keeps.
     std::vector<std::string> drain();
@@ -60,10 +64,14 @@ private:
     struct Line {
         std::uint64_t at;
         std::size_t length;
+        double time;  // NaN: the bytes are the whole line
     };
     std::size_t kept() const { return std::size_t(total - oldest); }
     const Line& lineAt(std::uint64_t index) const { return lines[std::size_t(index % limit)]; }
-    std::string_view textAt(std::uint64_t index) const;
+    std::string_view bodyAt(std::uint64_t index) const;
+    // The whole line into out (replaced).
+    void lineInto(std::uint64_t index, std::string& out) const;
+    void put(std::string_view body, double time);
     // Makes room for `length` contiguous bytes after the newest line; returns
     // where they start.
     std::uint64_t reserve(std::size_t length);

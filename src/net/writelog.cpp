@@ -120,10 +120,18 @@ void writeLogLine(const CSimulation* clock, std::initializer_list<std::string_vi
     if (!anyoneKeeps(where))
         return;
     std::string& line = lineBuffer();
-    putStamp(line, clock);
+    // The list formats the stamp only for the lines someone reads.
+    const bool lazyStamp = where == LOG_TO_LIST && clock;
+    if (lazyStamp)
+        line.clear();
+    else
+        putStamp(line, clock);
     for (std::string_view part : parts)
         line += part;
     if (address)
         putAddress(line, *address);
-    emit(where, line);
+    if (lazyStamp)
+        logSink().appendStamped(clock->time(), line);
+    else
+        emit(where, line);
 }

@@ -391,6 +391,37 @@ INSTANTIATE_TEST_SUITE_P(Switch, SwitchAgeing,
                                            AgeingCase{"RefreshedAt299", 299, 599}),
                          [](const auto& row) { return std::string(row.param.name); });
 
+// Entries learned at different times, one refreshed on the way, one
+// forgotten with its cable and learned again: each ages out at its own
+// deadline, and what ageing held for the forgotten one removes nothing.
+TEST_F(SwitchTest, EachEntryAgesOutAtItsOwnDeadline)
+{
+    constexpr double S = 1e9;
+    const double t0 = bench.now();
+    const MacAddress first("000000000101"), second("000000000102"), moved("000000000103");
+    sw.learnMac(3, first);
+    bench.runUntil(t0 + 1 * S);
+    sw.learnMac(3, second);
+    sw.learnMac(2, moved);
+    bench.runUntil(t0 + 150 * S);
+    sw.learnMac(3, first);
+    bench.disconnect(*cableOf(c));
+    bench.runUntil(t0 + 160 * S);
+    sw.learnMac(1, moved);
+    auto gone = [&](const MacAddress& mac) { return bench.count("S vyhadzuje z tabulky MAC adresu: " + mac.text()); };
+    const struct {
+        double at;
+        int first, second, moved;
+    } expected[] = {{300.5, 0, 0, 1}, {301.5, 0, 1, 1}, {449.5, 0, 1, 1}, {450.5, 1, 1, 1}, {460.5, 1, 1, 2}};
+    for (const auto& row : expected) {
+        bench.runUntil(t0 + row.at * S);
+        EXPECT_EQ(gone(first), row.first) << row.at;
+        EXPECT_EQ(gone(second), row.second) << row.at;
+        EXPECT_EQ(gone(moved), row.moved) << row.at;
+    }
+    EXPECT_TRUE(sw.getMacTable().empty());
+}
+
 TEST_F(SwitchTest, FullTableEvictsTheEarliestLearned)
 {
     for (int i = 0; i < MAC_TABLE_LIMIT; ++i) {

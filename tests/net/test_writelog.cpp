@@ -279,6 +279,23 @@ TEST(LogSinkTail, LinesOfAnyLengthSurviveTheRingsWrapAndGrowth)
     EXPECT_EQ(kept.size(), 7u);  // never shrinks
 }
 
+// A stamped line reads back whole wherever it is read: drained, in the tail,
+// searched across its stamp, teed; plain lines keep their bytes beside it.
+TEST(LogSinkTail, StampedLinesReadBackWhole)
+{
+    LogSink sink(2);
+    std::vector<std::string> teed;
+    sink.setTee([&](std::string_view line) { teed.emplace_back(line); });
+    sink.appendStamped(3723e9 + 5, "Host_1 x");
+    sink.append("plain");
+    EXPECT_THAT(sink.tail(), ElementsAre("[01:02:03.000000005] Host_1 x", "plain"));
+    EXPECT_TRUE(sink.contains(".000000005] Host"));
+    EXPECT_THAT(sink.drain(), ElementsAre("[01:02:03.000000005] Host_1 x", "plain"));
+    sink.appendStamped(0, "y");
+    EXPECT_THAT(sink.tail(), ElementsAre("plain", "[00:00:00.000000000] y"));
+    EXPECT_THAT(teed, ElementsAre("[01:02:03.000000005] Host_1 x", "plain", "[00:00:00.000000000] y"));
+}
+
 // The process-wide sink behind destination 2 holds LOG_TAIL_LINES lines.
 TEST_F(WriteLog, ListKeepsTheNewestTailOfTheLog)
 {
