@@ -33,10 +33,18 @@ public:
     int getAdminShutdown() const { return adminShutdown; }
     void setRipPassive(int flag) { ripPassive = flag; }
     int getRipPassive() const { return ripPassive; }
+    // 1: RIP leaves out of this interface's updates what it learned through
+    // it (split horizon). 0 at creation.
+    void setRipSplitHorizon(int flag) { ripSplitHorizon = flag; }
+    int getRipSplitHorizon() const { return ripSplitHorizon; }
     bool isUsable() const;
+    // As the interface's, and the RIP network statements follow the new
+    // address.
+    void setIpMask(IpAddress ip, IpAddress mask) override;
 
     int adminShutdown = 1;
     int ripPassive = 1;
+    int ripSplitHorizon = 0;
 
 protected:
     // False when the interface stopped being usable; both queues are then

@@ -322,9 +322,11 @@ TEST(RipUpdate, NothingGoesOutOnPassiveOrUnusableInterfacesOrWithNothingToSay)
     bench.runUntil(1e9);
     EXPECT_FALSE(rip.getUpdateTimer()->idle());
     EXPECT_FALSE(bench.logged("R RIP update poslany na port 0"));
-    // A network on no interface is ignored.
+    // A network on no interface is kept and sends nothing.
     rip.addNetwork(ip(11, 0, 0, 0));
-    EXPECT_TRUE(rip.getNetworks().empty());
+    EXPECT_EQ(rip.getNetworks().size(), 1u);
+    EXPECT_EQ(r.getRouterInterface(0)->getRipPassive(), 1);
+    EXPECT_TRUE(rip.removeNetwork(ip(11, 0, 0, 0)));
     rip.addNetwork(ip(10, 0, 0, 0));
     EXPECT_EQ(r.getRouterInterface(0)->getRipPassive(), 0);
     // The timer already runs: the network goes out with the next update.
