@@ -193,7 +193,8 @@ std::vector<RipEntry> C_ServiceRip::messageFor(const std::vector<Advertised>& al
             // Another major network: its classful network stands for it.
             sent = a.network & classful;
         }
-        const auto same = std::find_if(entries.begin(), entries.end(), [&](const RipEntry& e) { return e.network == sent; });
+        const auto same =
+            std::find_if(entries.begin(), entries.end(), [&](const RipEntry& e) { return e.network == sent; });
         if (same == entries.end())
             entries.push_back({sent, a.metric});
         else

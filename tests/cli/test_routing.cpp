@@ -200,9 +200,10 @@ TEST_P(RipBesideStaticRoute, LearnsAndUsesTheNetworksInside)
          "interface Router_5 new 192.168.2.2 255.255.255.0", "interface Router_5 new 192.168.3.1 255.255.255.0",
          "connect Host_1 Router_4:0", "connect Router_4:1 Router_5:0", "connect Router_4:2 Host_3",
          "connect Router_5:1 Host_2", "wait 2"});
-    configure("Router_4", {"interface ethernet 0", "no shutdown", "exit", "interface ethernet 1", "no shutdown", "exit",
-                           "interface ethernet 2", "no shutdown", "exit", std::string("ip route ") + GetParam() + " 200.0.0.2",
-                           "router rip", "network 192.168.1.0", "network 192.168.2.0"});
+    configure("Router_4",
+              {"interface ethernet 0", "no shutdown", "exit", "interface ethernet 1", "no shutdown", "exit",
+               "interface ethernet 2", "no shutdown", "exit", std::string("ip route ") + GetParam() + " 200.0.0.2",
+               "router rip", "network 192.168.1.0", "network 192.168.2.0"});
     configure("Router_5", {"interface ethernet 0", "no shutdown", "exit", "interface ethernet 1", "no shutdown", "exit",
                            "router rip", "network 192.168.2.0", "network 192.168.3.0"});
     run({"wait 40"});
@@ -214,8 +215,7 @@ TEST_P(RipBesideStaticRoute, LearnsAndUsesTheNetworksInside)
     EXPECT_EQ(cli.failures(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lab, RipBesideStaticRoute,
-                         ::testing::Values("0.0.0.0 0.0.0.0", "192.168.0.0 255.255.0.0"),
+INSTANTIATE_TEST_SUITE_P(Lab, RipBesideStaticRoute, ::testing::Values("0.0.0.0 0.0.0.0", "192.168.0.0 255.255.0.0"),
                          [](const auto& row) { return std::string(row.param[0] == '0' ? "Default" : "Supernet"); });
 
 // Host_1 - Router_3 - Router_4 - Router_5 - Router_6 - Host_2, every network
@@ -262,8 +262,8 @@ TEST_P(RipSubnetLine, RoutesEndToEnd)
     for (int k = 1; k <= 4; ++k) {
         std::vector<std::string> lines;
         for (int i = 0; i < (k == 1 || k == 4 ? 2 : 3); ++i)
-            for (const std::string& l : {"interface ethernet " + std::to_string(i), std::string("no shutdown"),
-                                         std::string("exit")})
+            for (const std::string& l :
+                 {"interface ethernet " + std::to_string(i), std::string("no shutdown"), std::string("exit")})
                 lines.push_back(l);
         lines.push_back("router rip");
         lines.push_back("network 10.0.0.0");
@@ -294,8 +294,9 @@ TEST_F(RoutingScript, NetworkStatementWaitsForItsInterfaceAndSplitHorizonIsSaved
 {
     const std::filesystem::path file =
         std::filesystem::path(::testing::TempDir()) / ("kelvaran_rip_" + std::to_string(::getpid()) + ".ntw");
-    run({"add router", "add router", "interface Router_1 new 192.168.1.1 255.255.255.0", "interface Router_1 new 0.0.0.0 0.0.0.0",
-         "interface Router_2 new 192.168.1.2 255.255.255.0", "connect Router_1:0 Router_2:0", "wait 2"});
+    run({"add router", "add router", "interface Router_1 new 192.168.1.1 255.255.255.0",
+         "interface Router_1 new 0.0.0.0 0.0.0.0", "interface Router_2 new 192.168.1.2 255.255.255.0",
+         "connect Router_1:0 Router_2:0", "wait 2"});
     configure("Router_2", {"interface ethernet 0", "no shutdown", "exit", "router rip", "network 192.168.1.0"});
     configure("Router_1", {"interface ethernet 0", "no shutdown", "ip split-horizon", "exit", "router rip",
                            "network 192.168.1.0", "network 172.16.0.0"});
@@ -332,11 +333,11 @@ class RipSplitHorizonLab : public RoutingScript, public ::testing::WithParamInte
 
 TEST_P(RipSplitHorizonLab, WithdrawnNetworkComesBackOnlyWithoutIt)
 {
-    run({"add host", "add router", "add router", "add router", "host Host_1 - - 192.168.1.10 255.255.255.0 192.168.1.1 0",
-         "interface Router_2 new 192.168.1.1 255.255.255.0", "interface Router_2 new 192.168.12.1 255.255.255.0",
-         "interface Router_3 new 192.168.12.2 255.255.255.0", "interface Router_3 new 192.168.23.1 255.255.255.0",
-         "interface Router_4 new 192.168.23.2 255.255.255.0", "connect Host_1 Router_2:0",
-         "connect Router_2:1 Router_3:0", "connect Router_3:1 Router_4:0", "wait 2"});
+    run({"add host", "add router", "add router", "add router",
+         "host Host_1 - - 192.168.1.10 255.255.255.0 192.168.1.1 0", "interface Router_2 new 192.168.1.1 255.255.255.0",
+         "interface Router_2 new 192.168.12.1 255.255.255.0", "interface Router_3 new 192.168.12.2 255.255.255.0",
+         "interface Router_3 new 192.168.23.1 255.255.255.0", "interface Router_4 new 192.168.23.2 255.255.255.0",
+         "connect Host_1 Router_2:0", "connect Router_2:1 Router_3:0", "connect Router_3:1 Router_4:0", "wait 2"});
     const std::string split = GetParam() ? "ip split-horizon" : "no ip split-horizon";
     configure("Router_2", {"interface ethernet 0", "no shutdown", "exit", "interface ethernet 1", "no shutdown", split,
                            "exit", "router rip", "network 192.168.1.0", "network 192.168.12.0"});

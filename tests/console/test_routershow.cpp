@@ -113,7 +113,8 @@ TEST(RouterShow, RunningConfigWithRip)
     ShowRig rig;
     rig.type("conf t\rrouter rip\rnetwork 192.168.1.0\rnetwork 10.1.0.0\r\x1a");
     const std::string text = rig.line("show running-config");
-    EXPECT_EQ(text.substr(text.find("!\r\n!\r\n")), "!\r\n!\r\nrouter rip\r\nnetwork 192.168.1.0\r\nnetwork 10.1.0.0\r\n\r\n");
+    EXPECT_EQ(text.substr(text.find("!\r\n!\r\n")),
+              "!\r\n!\r\nrouter rip\r\nnetwork 192.168.1.0\r\nnetwork 10.1.0.0\r\n\r\n");
     // The hostname of the configuration is the one the prompt shows.
     rig.type("conf t\rhostname Edge\rend\r");
     EXPECT_NE(rig.line("show running-config").find("hostname Edge\r\n"), std::string::npos);

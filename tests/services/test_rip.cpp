@@ -541,19 +541,18 @@ struct RouterLine {
         for (int k = 1; k <= n; ++k) {
             C_Router& x = bench.add<C_Router>("R" + std::to_string(k));
             const Net l = lan(k);
-            addBarePort(x, MacAddress::fromInt(0x020000000000 + std::uint64_t(k) * 16 + 0), plus(l.network, 1),
-                        l.mask);
+            addBarePort(x, MacAddress::fromInt(0x020000000000 + std::uint64_t(k) * 16 + 0), plus(l.network, 1), l.mask);
             if (k < n) {
                 const Net right = link(k);
-                addBarePort(x, MacAddress::fromInt(0x020000000000 + std::uint64_t(k) * 16 + 1),
-                            plus(right.network, 1), right.mask);
+                addBarePort(x, MacAddress::fromInt(0x020000000000 + std::uint64_t(k) * 16 + 1), plus(right.network, 1),
+                            right.mask);
             } else {
                 x.addInterface(MacAddress::fromInt(0x020000000000 + std::uint64_t(k) * 16 + 1));
             }
             if (k > 1) {
                 const Net left = link(k - 1);
-                addBarePort(x, MacAddress::fromInt(0x020000000000 + std::uint64_t(k) * 16 + 2),
-                            plus(left.network, 2), left.mask);
+                addBarePort(x, MacAddress::fromInt(0x020000000000 + std::uint64_t(k) * 16 + 2), plus(left.network, 2),
+                            left.mask);
             }
             r.push_back(&x);
         }
@@ -609,7 +608,7 @@ struct SubnetCase {
     const char* name;
     std::function<Net(int)> lan;
     std::function<Net(int)> link;
-    bool classful;    // statements in the classful form, else one per interface
+    bool classful;      // statements in the classful form, else one per interface
     IpAddress learned;  // what the far router learns for H1's LAN
     IpAddress learnedMask;
 };
@@ -655,21 +654,50 @@ INSTANTIATE_TEST_SUITE_P(
     Rip, RipSubnets,
     ::testing::Values(
         // LANs 10.k.0.0/24, links 10.k.(k+1).0/24: one major network.
-        SubnetCase{"TenSlash24Classful", [](int k) { return Net{ip(10, k, 0, 0), MASK_24}; },
-                   [](int k) { return Net{ip(10, k, k + 1, 0), MASK_24}; }, true, ip(10, 1, 0, 0), MASK_24},
-        SubnetCase{"TenSlash24Exact", [](int k) { return Net{ip(10, k, 0, 0), MASK_24}; },
-                   [](int k) { return Net{ip(10, k, k + 1, 0), MASK_24}; }, false, ip(10, 1, 0, 0), MASK_24},
+        SubnetCase{"TenSlash24Classful",
+                   [](int k) {
+                       return Net{ip(10, k, 0, 0), MASK_24};
+                   },
+                   [](int k) {
+                       return Net{ip(10, k, k + 1, 0), MASK_24};
+                   },
+                   true, ip(10, 1, 0, 0), MASK_24},
+        SubnetCase{"TenSlash24Exact",
+                   [](int k) {
+                       return Net{ip(10, k, 0, 0), MASK_24};
+                   },
+                   [](int k) {
+                       return Net{ip(10, k, k + 1, 0), MASK_24};
+                   },
+                   false, ip(10, 1, 0, 0), MASK_24},
         // Every network a /16 of 10.0.0.0.
-        SubnetCase{"TenSlash16", [](int k) { return Net{ip(10, k, 0, 0), MASK_16}; },
-                   [](int k) { return Net{ip(10, 100 + k, 0, 0), MASK_16}; }, true, ip(10, 1, 0, 0), MASK_16},
+        SubnetCase{"TenSlash16",
+                   [](int k) {
+                       return Net{ip(10, k, 0, 0), MASK_16};
+                   },
+                   [](int k) {
+                       return Net{ip(10, 100 + k, 0, 0), MASK_16};
+                   },
+                   true, ip(10, 1, 0, 0), MASK_16},
         // A class B network in /24s.
-        SubnetCase{"ClassBSlash24", [](int k) { return Net{ip(172, 16, k, 0), MASK_24}; },
-                   [](int k) { return Net{ip(172, 16, 100 + k, 0), MASK_24}; }, true, ip(172, 16, 1, 0), MASK_24},
+        SubnetCase{"ClassBSlash24",
+                   [](int k) {
+                       return Net{ip(172, 16, k, 0), MASK_24};
+                   },
+                   [](int k) {
+                       return Net{ip(172, 16, 100 + k, 0), MASK_24};
+                   },
+                   true, ip(172, 16, 1, 0), MASK_24},
         // Subnets of 10.0.0.0 behind class C links (H2's LAN class C too):
         // the classful network crosses.
         SubnetCase{"TenBehindClassCLinks",
-                   [](int k) { return k == 5 ? Net{ip(192, 168, 50, 0), MASK_24} : Net{ip(10, k, 0, 0), MASK_16}; },
-                   [](int k) { return Net{ip(192, 168, k, 0), MASK_24}; }, true, ip(10, 0, 0, 0), ip(255, 0, 0, 0)}),
+                   [](int k) {
+                       return k == 5 ? Net{ip(192, 168, 50, 0), MASK_24} : Net{ip(10, k, 0, 0), MASK_16};
+                   },
+                   [](int k) {
+                       return Net{ip(192, 168, k, 0), MASK_24};
+                   },
+                   true, ip(10, 0, 0, 0), ip(255, 0, 0, 0)}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // H1 (192.168.1.0/24) - R1 - R2 - H2 (192.168.3.0/24), the link
@@ -691,8 +719,14 @@ class RipBesideStatic : public ::testing::TestWithParam<CoverCase> {};
 TEST_P(RipBesideStatic, LearnsWhatTheStaticRouteOnlyCovers)
 {
     const CoverCase& c = GetParam();
-    RouterLine n(2, [](int k) { return Net{ip(192, 168, k == 1 ? 1 : 3, 0), MASK_24}; },
-                 [](int) { return Net{ip(192, 168, 2, 0), MASK_24}; });
+    RouterLine n(
+        2,
+        [](int k) {
+            return Net{ip(192, 168, k == 1 ? 1 : 3, 0), MASK_24};
+        },
+        [](int) {
+            return Net{ip(192, 168, 2, 0), MASK_24};
+        });
     C_Host& isp = n.bench.add<C_Host>("ISP", MacAddress("0000000000ee"));
     isp.getInterface(0)->setIpMask(ip(200, 0, 0, 2), MASK_24);
     addBarePort(n.router(1), MacAddress("0000000000e1"), ip(200, 0, 0, 1), MASK_24);
@@ -776,8 +810,14 @@ class RipSplitHorizon : public ::testing::TestWithParam<bool> {};
 TEST_P(RipSplitHorizon, WithdrawnNetworkComesBackOnlyWithoutIt)
 {
     const bool on = GetParam();
-    RouterLine n(3, [](int k) { return Net{ip(192, 168, 10 + k, 0), MASK_24}; },
-                 [](int k) { return Net{ip(192, 168, k, 0), MASK_24}; });
+    RouterLine n(
+        3,
+        [](int k) {
+            return Net{ip(192, 168, 10 + k, 0), MASK_24};
+        },
+        [](int k) {
+            return Net{ip(192, 168, k, 0), MASK_24};
+        });
     for (C_Router* x : n.r)
         for (int i = 0; i < x->getInterfaceCount(); ++i)
             x->getRouterInterface(i)->setRipSplitHorizon(on ? 1 : 0);
