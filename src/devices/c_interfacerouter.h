@@ -1,7 +1,8 @@
 #pragma once
 // The interface of a router. Link-level work as on a host (ARP, pending
 // packets, handing IP packets to the router's IP service), plus:
-// administrative shutdown, the RIP passive flag, the connected route kept in
+// administrative shutdown, the RIP passive and split-horizon flags, the
+// RIP network statements following the address, the connected route kept in
 // step with the link, and proxy ARP for addresses that a route reaches
 // through another interface.
 //
