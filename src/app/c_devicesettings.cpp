@@ -71,7 +71,7 @@ RouterSettings readRouterSettings(C_Router& router)
     RouterSettings s;
     for (int i = 0; i < router.getInterfaceCount(); ++i) {
         const C_InterfaceRouter* in = router.getRouterInterface(i);
-        s.interfaces.push_back({in->getAdminShutdown() != 0, in->getRipPassive() != 0});
+        s.interfaces.push_back({in->getAdminShutdown() != 0, in->getRipPassive() != 0, in->getRipSplitHorizon() != 0});
     }
     const C_ServiceRip* rip = router.getRipService();
     s.ripEnabled = rip->isEnabled();
@@ -93,6 +93,7 @@ void restoreRouterSettings(C_Router& router, const RouterSettings& s)
         if (!in)
             break;
         in->setRipPassive(s.interfaces[i].ripPassive ? 1 : 0);
+        in->setRipSplitHorizon(s.interfaces[i].splitHorizon ? 1 : 0);
         const int shutdown = s.interfaces[i].shutdown ? 1 : 0;
         if (in->getAdminShutdown() != shutdown)
             in->setAdminShutdown(shutdown);

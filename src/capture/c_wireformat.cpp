@@ -40,6 +40,7 @@ constexpr int ICMP_WIRE_TIME_EXCEEDED = 11;
 constexpr int RIP_UDP_PORT = 520;
 constexpr int RIP_VERSION_1 = 1;
 constexpr int RIP_AFI_IP = 2;
+constexpr long long RIP_WIRE_INFINITY = 16;
 constexpr int DNS_TYPE_A = 1;
 constexpr int DNS_CLASS_IN = 1;
 constexpr int DNS_FLAGS_QUERY = 0x0100;   // recursion desired
@@ -241,7 +242,11 @@ bool ripV1(Out& o, Bytes m)
         put16(o, 0);
         putBytes(o, e.subspan(std::size_t(L::ENTRY_NETWORK.offset), 4));
         putZeros(o, 8);
-        put32(o, le(e, L::ENTRY_METRIC));
+        // The model keeps the sender's own hop count and the receiver adds
+        // one; the wire carries the metric the receiver ends up with, held
+        // within 1 (a neighbour's connected network) and 16 (unreachable).
+        const long long metric = std::int32_t(le(e, L::ENTRY_METRIC)) + 1LL;
+        put32(o, unsigned(std::clamp(metric, 1LL, RIP_WIRE_INFINITY)));
     }
     return true;
 }

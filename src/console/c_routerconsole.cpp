@@ -216,6 +216,10 @@ void C_RouterConsole::execute(std::int32_t code, const Params& params, int param
         break;
     case DESCRIPTION:
         break;
+    case IP_SPLIT_HORIZON:
+    case NO_IP_SPLIT_HORIZON:
+        setSplitHorizon(code == IP_SPLIT_HORIZON ? 1 : 0);
+        break;
     case NETWORK:
         out = network(params[0]);
         break;
@@ -546,6 +550,18 @@ void C_RouterConsole::setShutdown(int flag)
         if (in) {
             configChanged_ = in->getAdminShutdown() != flag;
             in->setAdminShutdown(flag);
+        }
+    });
+}
+
+void C_RouterConsole::setSplitHorizon(int flag)
+{
+    runOnModel([&] {
+        C_Router* r = router();
+        C_InterfaceRouter* in = r ? r->getRouterInterface(selectedInterface_) : nullptr;
+        if (in) {
+            configChanged_ = in->getRipSplitHorizon() != flag;
+            in->setRipSplitHorizon(flag);
         }
     });
 }

@@ -68,9 +68,11 @@ public:
         NO_PASSIVE_INTERFACE = 120,
         IP_ROUTE_INTERFACE = 121,
         NO_IP_ROUTE_INTERFACE = 122,
+        NO_IP_SPLIT_HORIZON = 123,
         IP_ADDRESS = 200,
         SHUTDOWN = 201,
         DESCRIPTION = 202,
+        IP_SPLIT_HORIZON = 203,
         NETWORK = 300,
         PASSIVE_INTERFACE = 301,
     };
@@ -109,6 +111,7 @@ private:
     std::string noNetwork(const std::string& address);
     std::string passiveInterface(const std::string& word, int flag);
     void setShutdown(int flag);
+    void setSplitHorizon(int flag);
     void disableRip();
     // Ping (false) or tracert (true) of an address; the process prints the
     // prompt when it ends.

@@ -151,10 +151,14 @@ std::string C_RouterConsole::showRunningConfig()
             out += "interface ethernet" + number(i) + NEW_LINE;
             if (in.hasAddress()) {
                 out += "  ip address " + ip(in.getIp()) + " " + ip(in.getIpMask());
+                if (in.getRipSplitHorizon() != 0)
+                    out += "\r\n  ip split-horizon";
                 if (in.getAdminShutdown() == 1)
                     out += "\r\n  shutdown\r\n";
             } else {
                 out += "no ip address\r\n";
+                if (in.getRipSplitHorizon() != 0)
+                    out += "ip split-horizon\r\n";
                 if (in.getAdminShutdown() == 1)
                     out += "shutdown\r\n";
             }
@@ -187,9 +191,20 @@ std::string C_RouterConsole::showRunningConfig()
         out += "!\r\n!\r\n";
         const C_ServiceRip* rip = r->getRipService();
         if (ripRunning(rip)) {
-            out += "router rip";
+            // Each statement on a line of its own, as it is typed.
+            out += "router rip\r\n";
             for (IpAddress n : rip->getNetworks())
-                out += "\t" + ip(n) + NEW_LINE;
+                out += "network " + ip(n) + NEW_LINE;
+            // The interfaces that statements cover but that send nothing,
+            // and those that send without a statement.
+            for (int i = 0; i < count; ++i) {
+                const bool covered = rip->coversInterface(i);
+                const int passive = r->getRouterInterface(i)->getRipPassive();
+                if (covered && passive != 0)
+                    out += "passive-interface ethernet " + number(i) + NEW_LINE;
+                else if (!covered && passive == 0)
+                    out += "no passive-interface ethernet " + number(i) + NEW_LINE;
+            }
         }
     });
     return out;

@@ -304,6 +304,7 @@ void C_TreeCommandDlg::buildGlobalifMode(CommandNode& root)
     CommandNode* ipAddress = keyword(ip, "address", 0, R, "Set IP address of an interface");
     CommandNode* ipAddressValue = param(ipAddress, "A.B.C.D", 0, R, "IP address");
     param(ipAddressValue, "Mask", 200, R, "Subnet mask address");
+    keyword(ip, "split-horizon", 203, R, "Perform split horizon");
 
     // "no" alone leaves interface mode like exit (code 22), deliberately.
     CommandNode* no = keyword(&root, "no", 22, R, "Disable commands ");
@@ -312,6 +313,7 @@ void C_TreeCommandDlg::buildGlobalifMode(CommandNode& root)
     CommandNode* noIpAddress = keyword(noIp, "address", 0, R, "Interface internet protocol network commands");
     CommandNode* noIpAddressValue = param(noIpAddress, "A.B.C.D", 0, R, "ip address");
     param(noIpAddressValue, "mask", 118, R, "Subnet mask address");
+    keyword(noIp, "split-horizon", 123, R, "Perform split horizon");
     keyword(no, "shutdown", 116, R, "Shutdown the selected interface ");
 
     keyword(&root, "shutdown", 201, B, "Shutdown the selected interface");

@@ -21,6 +21,14 @@ C_InterfaceRouter::C_InterfaceRouter(C_Device* initDevice, int initIndex, MacAdd
     timeoutProcess = std::make_unique<C_InterfaceTimeoutProcess>(this);
 }
 
+namespace {
+C_ServiceRip* ripOf(C_Device* device)
+{
+    auto* router = dynamic_cast<C_Router*>(device);
+    return router ? router->getRipService() : nullptr;
+}
+}  // namespace
+
 bool C_InterfaceRouter::isUsable() const
 {
     return adminShutdown != 1 && linkState != LINK_DOWN && lineProtocol != LINK_DOWN;
@@ -64,8 +72,21 @@ void C_InterfaceRouter::setAddress(IpAddress ip, IpAddress mask)
 
 void C_InterfaceRouter::clearAddress()
 {
+    C_ServiceRip* rip = ripOf(device);
+    const bool wasCovered = rip && rip->coversInterface(index);
     device->getRouteTable().removeRoutesOfInterface(index);
     clearIp();
+    if (rip)
+        rip->followAddress(index, wasCovered);
+}
+
+void C_InterfaceRouter::setIpMask(IpAddress ip, IpAddress mask)
+{
+    C_ServiceRip* rip = ripOf(device);
+    const bool wasCovered = rip && rip->coversInterface(index);
+    C_Interface::setIpMask(ip, mask);
+    if (rip)
+        rip->followAddress(index, wasCovered);
 }
 
 void C_InterfaceRouter::followLinkChange()

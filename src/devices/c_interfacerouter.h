@@ -1,7 +1,8 @@
 #pragma once
 // The interface of a router. Link-level work as on a host (ARP, pending
 // packets, handing IP packets to the router's IP service), plus:
-// administrative shutdown, the RIP passive flag, the connected route kept in
+// administrative shutdown, the RIP passive and split-horizon flags, the
+// RIP network statements following the address, the connected route kept in
 // step with the link, and proxy ARP for addresses that a route reaches
 // through another interface.
 //
@@ -33,10 +34,18 @@ public:
     int getAdminShutdown() const { return adminShutdown; }
     void setRipPassive(int flag) { ripPassive = flag; }
     int getRipPassive() const { return ripPassive; }
+    // 1: RIP leaves out of this interface's updates what it learned through
+    // it (split horizon). 0 at creation.
+    void setRipSplitHorizon(int flag) { ripSplitHorizon = flag; }
+    int getRipSplitHorizon() const { return ripSplitHorizon; }
     bool isUsable() const;
+    // As the interface's, and the RIP network statements follow the new
+    // address.
+    void setIpMask(IpAddress ip, IpAddress mask) override;
 
     int adminShutdown = 1;
     int ripPassive = 1;
+    int ripSplitHorizon = 0;
 
 protected:
     // False when the interface stopped being usable; both queues are then

@@ -94,13 +94,38 @@ void C_ServiceRip::disable()
         updateTimer->cancel();
 }
 
+bool C_ServiceRip::statementCovers(IpAddress statement, IpAddress address, IpAddress mask)
+{
+    return (address & mask) == statement || (address & classfulMask(address)) == statement;
+}
+
+bool C_ServiceRip::coversInterface(int index) const
+{
+    const C_InterfaceRouter* in = router->getRouterInterface(index);
+    if (!in || !in->hasAddress())
+        return false;
+    return std::any_of(networks.begin(), networks.end(),
+                       [in](IpAddress s) { return statementCovers(s, in->getIp(), in->getIpMask()); });
+}
+
+void C_ServiceRip::followAddress(int index, bool wasCovered)
+{
+    C_InterfaceRouter* in = router->getRouterInterface(index);
+    const bool covered = coversInterface(index);
+    if (in && covered != wasCovered)
+        in->setRipPassive(covered ? 0 : 1);
+}
+
 void C_ServiceRip::addNetwork(IpAddress network)
 {
-    C_InterfaceRouter* i = router->getRouterInterface(router->findInterfaceByNetwork(network));
-    if (!i)
-        return;
-    networks.push_back(network);
-    i->setRipPassive(0);
+    if (std::find(networks.begin(), networks.end(), network) == networks.end()) {
+        networks.push_back(network);
+        for (int i = 0; i < router->getInterfaceCount(); ++i) {
+            C_InterfaceRouter* in = router->getRouterInterface(i);
+            if (in->hasAddress() && statementCovers(network, in->getIp(), in->getIpMask()))
+                in->setRipPassive(0);
+        }
+    }
     enable();
 }
 
@@ -110,8 +135,11 @@ bool C_ServiceRip::removeNetwork(IpAddress network)
     if (it == networks.end())
         return false;
     networks.erase(it);
-    if (C_InterfaceRouter* i = router->getRouterInterface(router->findInterfaceByNetwork(network)))
-        i->setRipPassive(1);
+    for (int i = 0; i < router->getInterfaceCount(); ++i) {
+        C_InterfaceRouter* in = router->getRouterInterface(i);
+        if (in->hasAddress() && statementCovers(network, in->getIp(), in->getIpMask()) && !coversInterface(i))
+            in->setRipPassive(1);
+    }
     return true;
 }
 
@@ -125,6 +153,56 @@ void C_ServiceRip::logLine(const char* text, IpAddress address)
     writeLog(router->getName() + text, address);
 }
 
+std::vector<C_ServiceRip::Advertised> C_ServiceRip::advertised() const
+{
+    std::vector<Advertised> all;
+    // The networks of the usable interfaces that statements cover, in
+    // statement order, each once.
+    for (IpAddress s : networks)
+        for (int i = 0; i < router->getInterfaceCount(); ++i) {
+            const C_InterfaceRouter* in = router->getRouterInterface(i);
+            if (!in->isUsable() || !in->hasAddress() || !statementCovers(s, in->getIp(), in->getIpMask()))
+                continue;
+            const Advertised a{in->getIp() & in->getIpMask(), in->getIpMask(), 0, i};
+            if (std::none_of(all.begin(), all.end(),
+                             [&](const Advertised& b) { return b.network == a.network && b.mask == a.mask; }))
+                all.push_back(a);
+        }
+    for (const RouteEntry& r : router->getRouteTable().getEntries())
+        if (r.distance == RIP_DISTANCE)
+            all.push_back({r.network, r.mask, r.metric, r.interfaceIndex});
+    return all;
+}
+
+std::vector<RipEntry> C_ServiceRip::messageFor(const std::vector<Advertised>& all, int out) const
+{
+    const C_InterfaceRouter* in = router->getRouterInterface(out);
+    const IpAddress major = in->getIp() & classfulMask(in->getIp());
+    std::vector<RipEntry> entries;
+    for (const Advertised& a : all) {
+        if (in->getRipSplitHorizon() != 0 && a.via == out)
+            continue;
+        IpAddress sent = a.network;
+        const IpAddress classful = classfulMask(a.network);
+        if ((a.network & classful) == major) {
+            // A subnet of the interface's own major network: only with the
+            // interface's mask, which the receiver assumes.
+            if (a.mask != in->getIpMask())
+                continue;
+        } else {
+            // Another major network: its classful network stands for it.
+            sent = a.network & classful;
+        }
+        const auto same =
+            std::find_if(entries.begin(), entries.end(), [&](const RipEntry& e) { return e.network == sent; });
+        if (same == entries.end())
+            entries.push_back({sent, a.metric});
+        else
+            same->metric = std::min(same->metric, a.metric);
+    }
+    return entries;
+}
+
 void C_ServiceRip::updateBody()
 {
     C_RouteTable& table = router->getRouteTable();
@@ -133,37 +211,29 @@ void C_ServiceRip::updateBody()
             passivate();
             continue;
         }
-        // One message for every interface: the networks, then the RIP
-        // routes; entries past the 25th are dropped.
-        auto message = std::make_unique<C_Packet>();
-        C_ProtRip::startMessage(*message, RIP_COMMAND_RESPONSE);
-        // Only the networks of usable interfaces are announced.
-        for (IpAddress n : networks) {
-            const C_InterfaceRouter* in = router->getRouterInterface(router->findInterfaceByNetwork(n));
-            if (in && in->isUsable())
-                (void)C_ProtRip::addEntry(*message, RipEntry{n, 0});
-        }
-        for (const RouteEntry& r : table.getEntries())
-            if (r.distance == RIP_DISTANCE)
-                (void)C_ProtRip::addEntry(*message, RipEntry{r.network, r.metric});
-        if ((!table.getEntries().empty() || !networks.empty()) &&
-            C_ProtUdp::encapsulate(*message, RIP_PORT, RIP_PORT)) {
+        if (!table.getEntries().empty() || !networks.empty()) {
+            const std::vector<Advertised> all = advertised();
             for (int i = 0; i < router->getInterfaceCount(); ++i) {
                 C_InterfaceRouter* out = router->getRouterInterface(i);
                 if (!out->isUsable() || out->getRipPassive() != 0)
                     continue;
-                std::unique_ptr<C_Packet> copy = C_Packet::copyOf(*message);
+                // One message per interface; entries past the 25th are
+                // dropped.
+                auto message = std::make_unique<C_Packet>();
+                C_ProtRip::startMessage(*message, RIP_COMMAND_RESPONSE);
+                for (const RipEntry& e : messageFor(all, i))
+                    (void)C_ProtRip::addEntry(*message, e);
                 IpAddress src;
                 router->getInterfaceAddress(src, i);
-                if (!C_ProtIp::encapsulate(*copy, src, IP_BROADCAST, IP_PROTOCOL_UDP, RIP_UPDATE_TTL))
+                if (!C_ProtUdp::encapsulate(*message, RIP_PORT, RIP_PORT) ||
+                    !C_ProtIp::encapsulate(*message, src, IP_BROADCAST, IP_PROTOCOL_UDP, RIP_UPDATE_TTL))
                     continue;
-                copy->setInterfaceIndex(i);
+                message->setInterfaceIndex(i);
                 pacedHold(SERVICE_COST);
-                udpService->deliverOutgoing(std::move(copy));
+                udpService->deliverOutgoing(std::move(message));
                 logLine((" RIP update poslany na port " + std::to_string(i)).c_str());
             }
         }
-        message.reset();
         if (enabled)
             pacedHold(updatePeriod);
     }
@@ -224,18 +294,38 @@ void C_ServiceRip::learn(const C_Packet& message, IpAddress source, int via)
             logLine(" hop count = 16, ignorujem");
             continue;
         }
-        // Connected networks always win: a network the router is attached
-        // to, or the major network of one of its subnets, is never learned.
-        if (isConnected(n))
+        // RIPv1 carries no mask: inside the receiving interface's major
+        // network the entry is a subnet with that interface's mask (a host
+        // when it has bits beyond it), elsewhere a classful network.
+        const C_InterfaceRouter* in = router->getRouterInterface(via);
+        const IpAddress classful = classfulMask(n);
+        IpAddress mask = classful;
+        if ((n & classful) == (in->getIp() & classful)) {
+            mask = in->getIpMask();
+            if ((n & mask) != n)
+                mask = IpAddress(255, 255, 255, 255);
+        }
+        const IpAddress network = n & mask;
+        // Connected networks always win, and so does any other route to
+        // exactly this network; a route that only covers it does not.
+        if (isConnected(network, mask))
             continue;
-        RouteEntry* r = table.lookupRoute(n);
+        RouteEntry* r = nullptr;
+        bool other = false;
+        for (RouteEntry& x : table.getEntries())
+            if (x.network == network && x.mask == mask) {
+                if (x.distance != RIP_DISTANCE) {
+                    other = true;
+                    break;
+                }
+                if (!r)
+                    r = &x;
+            }
+        if (other)
+            continue;
         if (!r) {
-            // Added valid, even with metric 16. The network is stored with
-            // its host bits cleared: a subnet address under its classful
-            // mask would match nothing and come back as a new route with
-            // every update.
-            const IpAddress mask = classfulMask(n);
-            table.addRoute(n & mask, mask, source, via, RIP_DISTANCE, m);
+            // Added valid, even with metric 16.
+            table.addRoute(network, mask, source, via, RIP_DISTANCE, m);
             schedule(routeTimer.get(), 0.0);
             logLine(" pridana nova cesta");
             continue;
@@ -271,9 +361,9 @@ void C_ServiceRip::learn(const C_Packet& message, IpAddress source, int via)
     }
 }
 
-bool C_ServiceRip::isConnected(IpAddress network) const
+bool C_ServiceRip::isConnected(IpAddress network, IpAddress mask) const
 {
-    const IpAddress major = classfulMask(network);
+    const bool major = mask == classfulMask(network);
     for (const RouteEntry& e : router->getRouteTable().getEntries()) {
         if (e.distance != 0)
             continue;
@@ -281,7 +371,11 @@ bool C_ServiceRip::isConnected(IpAddress network) const
         router->getInterfaceAddress(own, e.interfaceIndex);
         if (e.nextHop != own)
             continue;
-        if ((network & e.mask) == e.network || (e.network & major) == (network & major))
+        // The connected route covers it, or it is a major network the
+        // router is attached to by one of its subnets.
+        if (C_RouteTable::rank(e.mask) <= C_RouteTable::rank(mask) && (network & e.mask) == e.network)
+            return true;
+        if (major && (e.network & mask) == network)
             return true;
     }
     return false;
@@ -292,7 +386,7 @@ void C_ServiceRip::dropConnectedNetworks()
     // The timers choose their route afresh after every hold, so removing
     // entries here is safe.
     router->getRouteTable().getEntries().remove_if(
-        [this](const RouteEntry& e) { return e.distance == RIP_DISTANCE && isConnected(e.network); });
+        [this](const RouteEntry& e) { return e.distance == RIP_DISTANCE && isConnected(e.network, e.mask); });
 }
 
 RouteEntry* C_ServiceRip::oldestRoute(int valid)

@@ -1,14 +1,31 @@
 #pragma once
 // RIP: the distance-vector routing protocol of routers, on UDP port 520.
 //
+// A network statement runs RIP on every interface whose network is the
+// statement's address (the exact form) or whose classful network is (the
+// classful form: 10.0.0.0 covers every interface inside 10.0.0.0/8). A
+// statement that covers no interface is kept and takes effect when such an
+// interface gets its address.
+//
 // Once enabled, the update timer broadcasts every RIP_UPDATE_PERIOD, out of
-// every usable non-passive interface, one message: the network statements
-// with metric 0, then every RIP route of the table (valid or not) with its
-// metric. The receive process learns classful routes (distance 120) from
-// neighbours on a local subnet. The route timer marks a RIP route invalid
-// (metric 16) RIP_ROUTE_TIMEOUT after its last update; the delete timer
-// removes an invalid one RIP_DELETE_TIMEOUT after its invalidation. No split
-// horizon, no triggered updates.
+// every usable non-passive interface, a message built for that interface as
+// RIPv1 builds it: the networks of the usable interfaces that statements
+// cover with metric 0, then every RIP route of the table (valid or not) with
+// its metric. Inside the outgoing interface's major network a subnet goes
+// out when its mask is the interface's; toward another major network only
+// the classful network goes out, with the best metric of what it sums up.
+// With split horizon on the interface (off by default), what was learned
+// through it and its own network stay out of its message.
+//
+// The receive process learns routes (distance 120) from neighbours on a
+// local subnet: an entry inside the receiving interface's major network is
+// a subnet with that interface's mask, any other is a classful network.
+// Connected networks win, and so does a static route to exactly the same
+// network; a route that only covers it (a default route, a supernet) does
+// not hide it, the longest match picks it. The route timer marks a RIP
+// route invalid (metric 16) RIP_ROUTE_TIMEOUT after its last update; the
+// delete timer removes an invalid one RIP_DELETE_TIMEOUT after its
+// invalidation. No triggered updates.
 //
 // The four processes share the table; they interleave only at holds and
 // passivations. A timer is restarted by cancelling and activating it; it
@@ -16,8 +33,10 @@
 // going down) are never touched.
 #include <list>
 #include <memory>
+#include <vector>
 
 #include "base/ipaddress.h"
+#include "protocols/c_protrip.h"
 #include "services/c_appservice.h"
 
 class C_Packet;
@@ -68,13 +87,21 @@ public:
     // and age out.
     void disable();
     bool isEnabled() const { return enabled != 0; }
-    // Ignored unless an interface's network equals the address; otherwise
-    // appended (duplicates allowed), that interface leaves RIP passive mode
-    // and RIP is enabled.
+    // Appends the statement unless it is there already; every interface it
+    // covers leaves RIP passive mode, and RIP is enabled.
     void addNetwork(IpAddress network);
-    // Removes the first equal network statement and makes the interface of
-    // that network RIP-passive; false when there was no such statement.
+    // Removes the statement; the interfaces that no other statement covers
+    // become RIP-passive. False when there was no such statement.
     bool removeNetwork(IpAddress network);
+    // True when the statement covers an interface with that address and
+    // mask: its network, or its classful network.
+    static bool statementCovers(IpAddress statement, IpAddress address, IpAddress mask);
+    // True when a statement covers interface `index` (which has an address).
+    bool coversInterface(int index) const;
+    // Interface `index` has a new address or lost it: one that statements
+    // now cover and did not before leaves passive mode, one they no longer
+    // cover becomes passive.
+    void followAddress(int index, bool wasCovered);
 
     // Removes the RIP routes that a connected route now covers (or that
     // are the major network of a connected subnet): connected routes win.
@@ -98,11 +125,23 @@ private:
     void routeTimerBody();
     void deleteTimerBody();
 
+    // One advertised network: its address, mask, metric and the interface
+    // it was learned through (or is connected to).
+    struct Advertised {
+        IpAddress network;
+        IpAddress mask;
+        int metric = 0;
+        int via = 0;
+    };
+    // Everything the router advertises, before any interface's rules.
+    std::vector<Advertised> advertised() const;
+    // The message entries for interface `out`.
+    std::vector<RipEntry> messageFor(const std::vector<Advertised>& all, int out) const;
     // One received message from `source`, learned through interface `via`.
     void learn(const C_Packet& message, IpAddress source, int via);
-    // True when a connected route covers the network or lies inside its
-    // classful network.
-    bool isConnected(IpAddress network) const;
+    // True when a connected route covers the network, or the network is a
+    // classful one with a connected subnet inside (connected routes win).
+    bool isConnected(IpAddress network, IpAddress mask) const;
     // The RIP route with the given valid flag and the oldest last update
     // (the earlier in table order on a tie), or null.
     RouteEntry* oldestRoute(int valid);

@@ -110,6 +110,7 @@ struct RouterSettings {
     struct Interface {
         bool shutdown = true;
         bool ripPassive = true;
+        bool splitHorizon = false;
         bool operator==(const Interface&) const = default;
     };
     std::vector<Interface> interfaces;  // in step with the router's interfaces

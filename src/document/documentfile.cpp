@@ -234,7 +234,8 @@ std::string validate(const CKelvaranDoc& doc)
 // --- the "Settings" stream ---------------------------------------------------
 
 constexpr std::uint8_t POOL_FLAG = 1, GATEWAY_FLAG = 2, PREFERRED_DNS_FLAG = 4, ALTERNATE_DNS_FLAG = 8;
-constexpr std::uint8_t SHUTDOWN_FLAG = 1, PASSIVE_FLAG = 2;
+// Split horizon came later: a router without it on is stored as before.
+constexpr std::uint8_t SHUTDOWN_FLAG = 1, PASSIVE_FLAG = 2, SPLIT_HORIZON_FLAG = 4;
 // Smallest DNS record (empty name and an address), page (two empty texts),
 // route record.
 constexpr std::size_t MIN_RECORD_SIZE = 1 + 4;
@@ -281,7 +282,8 @@ void storeRouterSettings(ArchiveWriter& ar, const RouterSettings& r, std::size_t
     ar.writeInt32(std::int32_t(interfaceCount));
     for (std::size_t k = 0; k < interfaceCount; ++k) {
         const RouterSettings::Interface i = k < r.interfaces.size() ? r.interfaces[k] : RouterSettings::Interface{};
-        ar.writeUint8(std::uint8_t((i.shutdown ? SHUTDOWN_FLAG : 0) | (i.ripPassive ? PASSIVE_FLAG : 0)));
+        ar.writeUint8(std::uint8_t((i.shutdown ? SHUTDOWN_FLAG : 0) | (i.ripPassive ? PASSIVE_FLAG : 0) |
+                                   (i.splitHorizon ? SPLIT_HORIZON_FLAG : 0)));
     }
     ar.writeCount(r.ripNetworks.size());
     for (IpAddress n : r.ripNetworks)
@@ -347,9 +349,10 @@ void loadRouterSettings(ArchiveReader& ar, RouterSettings& r, std::size_t interf
         ar.fail(std::to_string(n) + " interfaces where the router has " + std::to_string(interfaceCount));
     r.interfaces.resize(n);
     for (RouterSettings::Interface& i : r.interfaces) {
-        const std::uint8_t flags = readFlags(ar, SHUTDOWN_FLAG | PASSIVE_FLAG, "interface");
+        const std::uint8_t flags = readFlags(ar, SHUTDOWN_FLAG | PASSIVE_FLAG | SPLIT_HORIZON_FLAG, "interface");
         i.shutdown = flags & SHUTDOWN_FLAG;
         i.ripPassive = flags & PASSIVE_FLAG;
+        i.splitHorizon = flags & SPLIT_HORIZON_FLAG;
     }
     r.ripNetworks.resize(ar.readCount(4, "RIP network list"));
     for (IpAddress& a : r.ripNetworks)

@@ -83,10 +83,13 @@ void C_RouteTable::removeConnectedRoutes(int index, IpAddress ownAddress)
 
 const RouteEntry* C_RouteTable::lookupValidRoute(IpAddress address) const
 {
+    // Table order puts the longest match first, but for an entry that
+    // insertion appended at the end; the longest mask wins regardless.
+    const RouteEntry* best = nullptr;
     for (const RouteEntry& e : entries)
-        if (e.valid == 1 && (address & e.mask) == e.network)
-            return &e;
-    return nullptr;
+        if (e.valid == 1 && (address & e.mask) == e.network && (!best || rank(e.mask) > rank(best->mask)))
+            best = &e;
+    return best;
 }
 
 int C_RouteTable::lookupInterface(IpAddress address) const

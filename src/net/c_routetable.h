@@ -42,8 +42,9 @@ public:
     void removeConnectedRoutes(int index, IpAddress ownAddress);
     // The first entry covering the address, valid or not; null if none.
     RouteEntry* lookupRoute(IpAddress address);
-    // The first valid entry covering the address; null if none. Forwarding
-    // takes its interface and its next hop from this one entry.
+    // The valid entry with the longest mask covering the address (the first
+    // in table order among equals); null if none. Forwarding takes its
+    // interface and its next hop from this one entry.
     const RouteEntry* lookupValidRoute(IpAddress address) const;
     // The interface of lookupValidRoute, or -1.
     int lookupInterface(IpAddress address) const;

@@ -153,7 +153,10 @@ TEST_F(AppDocumentTest, RouterConsoleConfigurationMarksTheDocumentModified)
         {{"ip route 172.16.0.0 255.255.0.0 10.0.0.2", "ip route 172.16.0.0 255.255.0.0 10.0.0.2"}, 1},
         {{"ip route 172.16.0.0 255.255.0.0 ethernet 1", "no ip route 172.16.0.0 255.255.0.0 ethernet 1"}, 2},
         {{"no ip route 172.16.0.0 255.255.0.0 10.0.0.2"}, 0},
-        {{"router rip", "network 10.0.0.0", "network 1.0.0.0", "passive-interface ethernet 0"}, 3},
+        // A statement that covers no interface is kept too.
+        {{"router rip", "network 10.0.0.0", "network 1.0.0.0", "passive-interface ethernet 0"}, 4},
+        {{"router rip", "network 10.0.0.0", "network 10.0.0.0"}, 2},
+        {{"interface ethernet 0", "ip split-horizon", "ip split-horizon", "no ip split-horizon"}, 2},
         {{"router rip", "exit", "no router rip", "no router rip"}, 2},
         {{"do show running-config", "exit", "show running-config", "show ip route", "ping 10.0.0.9"}, 0},
     };

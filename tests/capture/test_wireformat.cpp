@@ -107,13 +107,13 @@ Frame http(const std::string& path, const std::string& content, int found, bool 
     return answer ? tcp(payload(m.encode()), 80, 1080, 10, 6, 6, IP_B, IP_A, MAC_A, MAC_B)
                   : tcp(payload(m.encode()), 1080, 80, 5, 9, 6, IP_A, IP_B, MAC_B, MAC_A);
 }
-Frame rip()
+Frame rip(const std::vector<RipEntry>& entries = {{IpAddress(192, 168, 1, 0), 0}, {IpAddress(10, 0, 0, 0), 3}})
 {
     Frame p = payload();
     (void)p->setLength(0);
     C_ProtRip::startMessage(*p, RIP_COMMAND_RESPONSE);
-    C_ProtRip::addEntry(*p, {IpAddress(192, 168, 1, 0), 0});
-    C_ProtRip::addEntry(*p, {IpAddress(10, 0, 0, 0), 3});
+    for (const RipEntry& e : entries)
+        C_ProtRip::addEntry(*p, e);
     return udp(std::move(p), 520, 520, IP_A, BROADCAST, MAC_BROADCAST, MAC_A);
 }
 Frame bpdu(bool tcn)
@@ -213,10 +213,11 @@ const Golden GOLDENS[] = {
            },
            "0a00000000020a000000000108004500001f000000007f1127cc0a0000010a00000204d2162e000b0c736162630000000000"
            "00000000000000000000"},
-    // RIPv1 response on UDP 520, two entries
+    // RIPv1 response on UDP 520, two entries: a connected network (model
+    // metric 0) goes out as 1, a route of 3 hops as 4
     Golden{"Rip", [] { return rip(); },
-           "ffffffffffff0a0000000001080045000048000000007f1131a50a000001ffffffff02080208003423c50201000000020000"
-           "c0a80100000000000000000000000000000200000a000000000000000000000000000003"},
+           "ffffffffffff0a0000000001080045000048000000007f1131a50a000001ffffffff02080208003423c30201000000020000"
+           "c0a80100000000000000000000000001000200000a000000000000000000000000000004"},
     Golden{"TcpSyn", [] { return tcp(payload(), 1080, 80, 0x1234, 0, 1, IP_A, IP_B, MAC_B, MAC_A); },
            "0a00000000020a000000000108004500002800000000800626ce0a0000010a00000204380050000012340000000050022000"
            "65240000000000000000"},
@@ -269,6 +270,41 @@ const Golden GOLDENS[] = {
            "0180c20000000a00000000020007424203000000800000000000000000000000000000000000000000000000000000000000"
            "00000000000000000000"}};
 INSTANTIATE_TEST_SUITE_P(Protocols, WireGolden, testing::ValuesIn(GOLDENS),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// The RIP metric on the wire is the one the receiver shows: the model's hop
+// count of the sender plus one, within 1 to 16.
+struct RipMetricCase {
+    const char* name;
+    std::int32_t model;
+    const char* wire;  // hex, the entry's 32-bit metric
+};
+void PrintTo(const RipMetricCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RipWireMetric : public testing::TestWithParam<RipMetricCase> {};
+
+TEST_P(RipWireMetric, IsTheReceiversMetric)
+{
+    constexpr std::size_t RIP_AT = 14 + 20 + 8;  // Ethernet, IP and UDP headers
+    const IpAddress network(172, 16, 0, 0);
+    Frame frame = rip({{network, GetParam().model}});
+    const std::string wire = hex(wireFrame(frame->bytes()));
+    // command 2, version 1; family 2, the network, no mask or next hop
+    EXPECT_EQ(wire.substr(2 * RIP_AT, 2 * 24),
+              std::string("02010000") + "00020000" + "ac100000" + "00000000" + "00000000" + GetParam().wire);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rip, RipWireMetric,
+                         testing::Values(RipMetricCase{"ConnectedNetwork", 0, "00000001"},
+                                         RipMetricCase{"OneHopAway", 1, "00000002"},
+                                         RipMetricCase{"FourteenHops", 14, "0000000f"},
+                                         RipMetricCase{"FifteenHopsIsUnreachable", 15, "00000010"},
+                                         RipMetricCase{"Invalidated", 16, "00000010"},
+                                         RipMetricCase{"BeyondInfinity", 40, "00000010"},
+                                         RipMetricCase{"Negative", -3, "00000001"}),
                          [](const auto& row) { return std::string(row.param.name); });
 
 // Damaged frames of every protocol (cut short, bytes changed) still give a

@@ -1,8 +1,10 @@
 // Routing labs driven through the command interpreter as a user would:
 // RIP over a line of routers, a router deleted from the RIP lab, static
-// routes of every form.
+// routes of every form, RIP beside static routes, subnetted lines, network
+// statements and split horizon.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -182,6 +184,176 @@ TEST_F(RoutingScript, StaticRoutesOfEveryForm)
     EXPECT_NE(shown("Router_3", "show running-config").find("ip address 192.168.12.1 255.255.255.0"),
               std::string::npos);
 }
+
+// Host_1 (192.168.1.10) - Router_4 - Router_5 - Host_2 (192.168.3.10), the
+// link 192.168.2.0/24; Host_3 is an "ISP" at 200.0.0.2 on Router_4's third
+// interface, and Router_4 has a static route to it that covers Host_2's LAN.
+class RipBesideStaticRoute : public RoutingScript, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RipBesideStaticRoute, LearnsAndUsesTheNetworksInside)
+{
+    run({"add host", "add host", "add host", "add router", "add router",
+         "host Host_1 - - 192.168.1.10 255.255.255.0 192.168.1.1 0",
+         "host Host_2 - - 192.168.3.10 255.255.255.0 192.168.3.1 0",
+         "host Host_3 - - 200.0.0.2 255.255.255.0 200.0.0.1 0", "interface Router_4 new 192.168.1.1 255.255.255.0",
+         "interface Router_4 new 192.168.2.1 255.255.255.0", "interface Router_4 new 200.0.0.1 255.255.255.0",
+         "interface Router_5 new 192.168.2.2 255.255.255.0", "interface Router_5 new 192.168.3.1 255.255.255.0",
+         "connect Host_1 Router_4:0", "connect Router_4:1 Router_5:0", "connect Router_4:2 Host_3",
+         "connect Router_5:1 Host_2", "wait 2"});
+    configure("Router_4",
+              {"interface ethernet 0", "no shutdown", "exit", "interface ethernet 1", "no shutdown", "exit",
+               "interface ethernet 2", "no shutdown", "exit", std::string("ip route ") + GetParam() + " 200.0.0.2",
+               "router rip", "network 192.168.1.0", "network 192.168.2.0"});
+    configure("Router_5", {"interface ethernet 0", "no shutdown", "exit", "interface ethernet 1", "no shutdown", "exit",
+                           "router rip", "network 192.168.2.0", "network 192.168.3.0"});
+    run({"wait 40"});
+    const std::string routes = shown("Router_4", "show ip route");
+    EXPECT_NE(routes.find("R  192.168.3.0\t /24 [120/1] via 192.168.2.2"), std::string::npos) << routes;
+    EXPECT_TRUE(pings("Host_1", "192.168.3.10"));
+    // The static route is still there for the rest.
+    EXPECT_NE(routes.find("via 200.0.0.2"), std::string::npos) << routes;
+    EXPECT_EQ(cli.failures(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lab, RipBesideStaticRoute, ::testing::Values("0.0.0.0 0.0.0.0", "192.168.0.0 255.255.0.0"),
+                         [](const auto& row) { return std::string(row.param[0] == '0' ? "Default" : "Supernet"); });
+
+// Host_1 - Router_3 - Router_4 - Router_5 - Router_6 - Host_2, every network
+// a subnet of 10.0.0.0 with one mask; one classful statement per router.
+struct SubnetLine {
+    const char* name;
+    const char* mask;
+    // The network of router k's LAN (k = 1 to 4) and of the link from
+    // router k to k + 1, with the host part 0 left off: "10.1.0" or "10.1".
+    std::string (*lan)(int);
+    std::string (*link)(int);
+    const char* learned;  // the route to Host_1's LAN on Router_6
+};
+void PrintTo(const SubnetLine& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RipSubnetLine : public RoutingScript, public ::testing::WithParamInterface<SubnetLine> {};
+
+TEST_P(RipSubnetLine, RoutesEndToEnd)
+{
+    const SubnetLine& c = GetParam();
+    const std::string mask = c.mask;
+    // "10.1.0" + ".1"; a /16 network gets ".0.1".
+    auto at = [&](const std::string& net, const std::string& host) {
+        return mask == "255.255.0.0" ? net + ".0." + host : net + "." + host;
+    };
+    run({"add host", "add host", "add router", "add router", "add router", "add router",
+         "host Host_1 - - " + at(c.lan(1), "10") + " " + mask + " " + at(c.lan(1), "1") + " 0",
+         "host Host_2 - - " + at(c.lan(4), "10") + " " + mask + " " + at(c.lan(4), "1") + " 0"});
+    for (int k = 1; k <= 4; ++k) {
+        const std::string r = "Router_" + std::to_string(k + 2);
+        // ethernet0 the LAN, ethernet1 the link to the right, ethernet2 (or
+        // ethernet1 on the last router) the link to the left.
+        run({"interface " + r + " new " + at(c.lan(k), "1") + " " + mask});
+        if (k < 4)
+            run({"interface " + r + " new " + at(c.link(k), "1") + " " + mask});
+        if (k > 1)
+            run({"interface " + r + " new " + at(c.link(k - 1), "2") + " " + mask});
+    }
+    run({"connect Host_1 Router_3:0", "connect Router_3:1 Router_4:2", "connect Router_4:1 Router_5:2",
+         "connect Router_5:1 Router_6:1", "connect Router_6:0 Host_2", "wait 2"});
+    for (int k = 1; k <= 4; ++k) {
+        std::vector<std::string> lines;
+        for (int i = 0; i < (k == 1 || k == 4 ? 2 : 3); ++i)
+            for (const std::string& l :
+                 {"interface ethernet " + std::to_string(i), std::string("no shutdown"), std::string("exit")})
+                lines.push_back(l);
+        lines.push_back("router rip");
+        lines.push_back("network 10.0.0.0");
+        configure("Router_" + std::to_string(k + 2), lines);
+    }
+    run({"wait 120"});
+    const std::string routes = shown("Router_6", "show ip route");
+    EXPECT_NE(routes.find(c.learned), std::string::npos) << routes;
+    EXPECT_TRUE(pings("Host_2", at(c.lan(1), "10")));
+    EXPECT_TRUE(pings("Host_1", at(c.lan(4), "10")));
+    EXPECT_EQ(cli.failures(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lab, RipSubnetLine,
+    ::testing::Values(SubnetLine{"Slash24", "255.255.255.0", [](int k) { return "10." + std::to_string(k) + ".0"; },
+                                 [](int k) { return "10." + std::to_string(k) + "." + std::to_string(k + 1); },
+                                 "R  10.1.0.0\t /24 [120/3] via 10.3.4.1"},
+                      SubnetLine{"Slash16", "255.255.0.0", [](int k) { return "10." + std::to_string(k); },
+                                 [](int k) { return "10." + std::to_string(100 + k); },
+                                 "R  10.1.0.0\t /16 [120/3] via 10.103.0.1"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// A statement for a network no interface has yet is kept, shown and saved,
+// and takes effect when an interface gets an address inside it; split
+// horizon is saved with the document and shown again after opening it.
+TEST_F(RoutingScript, NetworkStatementWaitsForItsInterfaceAndSplitHorizonIsSaved)
+{
+    const std::filesystem::path file =
+        std::filesystem::path(::testing::TempDir()) / ("kelvaran_rip_" + std::to_string(::getpid()) + ".ntw");
+    run({"add router", "add router", "interface Router_1 new 192.168.1.1 255.255.255.0",
+         "interface Router_1 new 0.0.0.0 0.0.0.0", "interface Router_2 new 192.168.1.2 255.255.255.0",
+         "connect Router_1:0 Router_2:0", "wait 2"});
+    configure("Router_2", {"interface ethernet 0", "no shutdown", "exit", "router rip", "network 192.168.1.0"});
+    configure("Router_1", {"interface ethernet 0", "no shutdown", "ip split-horizon", "exit", "router rip",
+                           "network 192.168.1.0", "network 172.16.0.0"});
+    std::string config = shown("Router_1", "show running-config");
+    // The screen shows line ends as "\n".
+    EXPECT_NE(config.find("router rip\nnetwork 192.168.1.0\nnetwork 172.16.0.0\n"), std::string::npos) << config;
+    EXPECT_NE(config.find("  ip address 192.168.1.1 255.255.255.0\n  ip split-horizon\n"), std::string::npos) << config;
+    EXPECT_NE(shown("Router_1", "show ip protocols").find("\t172.16.0.0\n"), std::string::npos);
+    run({"wait 40"});
+    EXPECT_EQ(shown("Router_2", "show ip route").find("172.16.0.0"), std::string::npos);
+
+    // The interface appears: 172.16.0.0 is advertised at once with the next
+    // update.
+    configure("Router_1", {"interface ethernet 1", "ip address 172.16.5.1 255.255.255.0", "no shutdown"});
+    run({"add host", "host Host_3 - - 172.16.5.10 255.255.255.0 172.16.5.1 0", "connect Router_1:1 Host_3", "wait 35"});
+    EXPECT_NE(shown("Router_2", "show ip route").find("R  172.16.0.0\t /16 [120/1] via 192.168.1.1"),
+              std::string::npos);
+    EXPECT_EQ(run({"expect-log Router_1 RIP update poslany na port 1"}), "");
+
+    config = shown("Router_1", "show running-config");
+    ASSERT_EQ(run({"save " + file.string()}), "");
+    run({"new", "open " + file.string(), "wait 2", "console Router_1", "enter enable"});
+    std::filesystem::remove(file);
+    EXPECT_EQ(shown("Router_1", "show running-config"), config);
+    EXPECT_EQ(cli.failures(), 0);
+}
+
+// Host_1's LAN (192.168.1.0) is cut off at the end of a line of three
+// routers (links 192.168.12.0 and 192.168.23.0). Without split horizon
+// Router_2 still tells Router_1 about it, Router_1 learns its own network
+// back and the line counts up; with split horizon on the links it never
+// comes back.
+class RipSplitHorizonLab : public RoutingScript, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RipSplitHorizonLab, WithdrawnNetworkComesBackOnlyWithoutIt)
+{
+    run({"add host", "add router", "add router", "add router",
+         "host Host_1 - - 192.168.1.10 255.255.255.0 192.168.1.1 0", "interface Router_2 new 192.168.1.1 255.255.255.0",
+         "interface Router_2 new 192.168.12.1 255.255.255.0", "interface Router_3 new 192.168.12.2 255.255.255.0",
+         "interface Router_3 new 192.168.23.1 255.255.255.0", "interface Router_4 new 192.168.23.2 255.255.255.0",
+         "connect Host_1 Router_2:0", "connect Router_2:1 Router_3:0", "connect Router_3:1 Router_4:0", "wait 2"});
+    const std::string split = GetParam() ? "ip split-horizon" : "no ip split-horizon";
+    configure("Router_2", {"interface ethernet 0", "no shutdown", "exit", "interface ethernet 1", "no shutdown", split,
+                           "exit", "router rip", "network 192.168.1.0", "network 192.168.12.0"});
+    configure("Router_3", {"interface ethernet 0", "no shutdown", split, "exit", "interface ethernet 1", "no shutdown",
+                           split, "exit", "router rip", "network 192.168.12.0", "network 192.168.23.0"});
+    configure("Router_4", {"interface ethernet 0", "no shutdown", split, "exit", "router rip", "network 192.168.23.0"});
+    run({"wait 65"});
+    ASSERT_NE(shown("Router_4", "show ip route").find("R  192.168.1.0\t /24 [120/2]"), std::string::npos);
+    run({"delete Host_1 Router_2", "wait 65"});
+    const std::string routes = shown("Router_2", "show ip route");
+    EXPECT_EQ(routes.find("R  192.168.1.0") != std::string::npos, !GetParam()) << routes;
+    EXPECT_EQ(cli.failures(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lab, RipSplitHorizonLab, ::testing::Bool(),
+                         [](const auto& row) { return std::string(row.param ? "On" : "Off"); });
 
 }  // namespace
 

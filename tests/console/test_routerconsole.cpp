@@ -378,9 +378,10 @@ TEST(RouterRip, EnableNetworksPassiveAndDisable)
 
     EXPECT_EQ(rig.line("network 192.168.1.0"), "");
     EXPECT_EQ(rig.line("network 10.1.0.0"), "");
-    EXPECT_EQ(rig.line("network 172.16.0.0"), "");  // no interface's network: ignored
+    EXPECT_EQ(rig.line("network 172.16.0.0"), "");  // no interface's network: kept
+    EXPECT_EQ(rig.line("network 10.1.0.0"), "");    // there already
     EXPECT_EQ(rig.line("network 10.1.0"), "% Invalid input\r\n");
-    ASSERT_EQ(rip.getNetworks().size(), 2u);
+    ASSERT_EQ(rip.getNetworks().size(), 3u);
     EXPECT_EQ(rip.getNetworks().front(), ip(192, 168, 1, 0));
     EXPECT_EQ(rig.port(1).getRipPassive(), 0);
 
@@ -393,7 +394,7 @@ TEST(RouterRip, EnableNetworksPassiveAndDisable)
     EXPECT_EQ(rig.line("no network 10.1.0.0"), "");
     EXPECT_EQ(rig.line("no network 10.1.0.0"), "% No such network\r\n");
     EXPECT_EQ(rig.line("no network x"), "% Invalid input\r\n");
-    ASSERT_EQ(rip.getNetworks().size(), 1u);
+    ASSERT_EQ(rip.getNetworks().size(), 2u);
 
     rig.type("exit\r");
     EXPECT_EQ(rig.line("no router rip"), "");

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "net/c_arpcache.h"
 #include "routerrig.h"
@@ -112,11 +113,70 @@ TEST(RouterShow, RunningConfigWithRip)
     ShowRig rig;
     rig.type("conf t\rrouter rip\rnetwork 192.168.1.0\rnetwork 10.1.0.0\r\x1a");
     const std::string text = rig.line("show running-config");
-    EXPECT_EQ(text.substr(text.find("!\r\n!\r\n")), "!\r\n!\r\nrouter rip\t192.168.1.0\r\n\t10.1.0.0\r\n\r\n");
+    EXPECT_EQ(text.substr(text.find("!\r\n!\r\n")),
+              "!\r\n!\r\nrouter rip\r\nnetwork 192.168.1.0\r\nnetwork 10.1.0.0\r\n\r\n");
     // The hostname of the configuration is the one the prompt shows.
     rig.type("conf t\rhostname Edge\rend\r");
     EXPECT_NE(rig.line("show running-config").find("hostname Edge\r\n"), std::string::npos);
     EXPECT_EQ(rig.r1.getHostname(), "Edge");
+}
+
+// The RIP lines and the split horizon of the running configuration, typed
+// into a router with the same interfaces, give the same configuration.
+TEST(RouterShow, RunningConfigRipLinesTypeBackIn)
+{
+    // One bench at a time.
+    auto rig = std::make_unique<ShowRig>();
+    rig->type(
+        "conf t\rinterface ethernet 0\rip split-horizon\rexit\r"
+        "router rip\rnetwork 192.168.1.0\rnetwork 10.0.0.0\rnetwork 172.31.0.0\r"
+        "passive-interface ethernet 1\r\x1a");
+    const std::string text = rig->line("show running-config");
+    rig.reset();
+    EXPECT_NE(text.find("interface ethernet0\r\n  ip address 192.168.1.1 255.255.255.0\r\n  ip split-horizon\r\n!"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("interface ethernet1\r\n  ip address 10.1.0.1 255.255.0.0\r\n  shutdown\r\n"),
+              text.find("interface ethernet1"))
+        << text;
+    const std::size_t rip = text.find("router rip\r\n");
+    ASSERT_NE(rip, std::string::npos) << text;
+    const std::string ripLines = text.substr(rip);
+    EXPECT_EQ(ripLines,
+              "router rip\r\nnetwork 192.168.1.0\r\nnetwork 10.0.0.0\r\nnetwork 172.31.0.0\r\n"
+              "passive-interface ethernet 1\r\n\r\n");
+
+    ShowRig again;
+    again.type("conf t\rinterface ethernet 0\rip split-horizon\rexit\r");
+    for (std::size_t at = 0; at < ripLines.size();) {
+        const std::size_t end = ripLines.find("\r\n", at);
+        if (end != at) {
+            EXPECT_EQ(again.line(ripLines.substr(at, end - at)), "") << ripLines.substr(at, end - at);
+        }
+        at = end + 2;
+    }
+    again.type("\x1a");
+    EXPECT_EQ(again.line("show running-config"), text);
+    EXPECT_EQ(again.port(0).getRipPassive(), 0);
+    EXPECT_EQ(again.port(1).getRipPassive(), 1);
+    EXPECT_EQ(again.port(0).getRipSplitHorizon(), 1);
+    EXPECT_EQ(again.port(1).getRipSplitHorizon(), 0);
+
+    // Back to the default: the line goes.
+    again.type("conf t\rinterface ethernet 0\rno ip split-horizon\r\x1a");
+    EXPECT_EQ(again.port(0).getRipSplitHorizon(), 0);
+    EXPECT_EQ(again.line("show running-config").find("split-horizon"), std::string::npos);
+}
+
+// An interface without a statement that sends all the same (no
+// passive-interface) is written as the line that makes it so.
+TEST(RouterShow, RunningConfigNamesAnActiveInterfaceWithoutStatement)
+{
+    ShowRig rig;
+    rig.type("conf t\rrouter rip\rnetwork 192.168.1.0\rno passive-interface ethernet 1\r\x1a");
+    const std::string text = rig.line("show running-config");
+    EXPECT_NE(text.find("router rip\r\nnetwork 192.168.1.0\r\nno passive-interface ethernet 1\r\n"), std::string::npos)
+        << text;
 }
 
 TEST(RouterShow, RunningConfigWithoutRipAfterNoRouterRip)

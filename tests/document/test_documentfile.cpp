@@ -672,7 +672,7 @@ const BadSettings BAD_SETTINGS[] = {
     {"UnknownServiceBits", "2A000000", "6A000000", "unknown service bits 106"},
     {"UnknownDhcpFlags", "00000000 07", "00000000 17", "unknown DHCP server flags 23"},
     {"InterfaceCountDiffers", "01 02000000 02 01", "01 01000000 02 01", "1 interfaces where the router has 2"},
-    {"UnknownInterfaceFlags", "02000000 02 01", "02000000 06 01", "unknown interface flags 6"},
+    {"UnknownInterfaceFlags", "02000000 02 01", "02000000 0A 01", "unknown interface flags 10"},
     {"UnknownRipState", "'R1' 01", "'R1' 02", "unknown RIP flags 2"},
     {"RouteOnMissingInterface", "0A000002 00000000 05000000", "0A000002 02000000 05000000",
      "static route on interface 2 the router does not have"},

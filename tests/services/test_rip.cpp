@@ -1,7 +1,10 @@
 // RIP between routers: updates, learning rules, ageing out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <list>
 #include <string>
 #include <vector>
 
@@ -322,9 +325,11 @@ TEST(RipUpdate, NothingGoesOutOnPassiveOrUnusableInterfacesOrWithNothingToSay)
     bench.runUntil(1e9);
     EXPECT_FALSE(rip.getUpdateTimer()->idle());
     EXPECT_FALSE(bench.logged("R RIP update poslany na port 0"));
-    // A network on no interface is ignored.
+    // A network on no interface is kept and sends nothing.
     rip.addNetwork(ip(11, 0, 0, 0));
-    EXPECT_TRUE(rip.getNetworks().empty());
+    EXPECT_EQ(rip.getNetworks().size(), 1u);
+    EXPECT_EQ(r.getRouterInterface(0)->getRipPassive(), 1);
+    EXPECT_TRUE(rip.removeNetwork(ip(11, 0, 0, 0)));
     rip.addNetwork(ip(10, 0, 0, 0));
     EXPECT_EQ(r.getRouterInterface(0)->getRipPassive(), 0);
     // The timer already runs: the network goes out with the next update.
@@ -496,5 +501,358 @@ TEST_P(RipLostNetwork, CountsToSixteenAndIsFlushedEverywhereWithinFifteenMinutes
 
 INSTANTIATE_TEST_SUITE_P(Losses, RipLostNetwork, ::testing::Values(Loss::CableCut, Loss::Shutdown, Loss::RouterDeleted),
                          [](const auto& row) { return ::testing::PrintToString(row.param); });
+
+// --- lines of routers built from a plan ------------------------------------
+
+// An interface added as the console adds it: address, up, no statement.
+void addBarePort(C_Router& r, MacAddress mac, IpAddress address, IpAddress mask)
+{
+    r.addInterface(mac);
+    C_InterfaceRouter& i = *r.getRouterInterface(r.getInterfaceCount() - 1);
+    i.setIpMask(address, mask);
+    i.setAdminShutdown(0);
+}
+
+IpAddress plus(IpAddress network, int host)
+{
+    return IpAddress(network.octet(0), network.octet(1), network.octet(2), std::uint8_t(network.octet(3) + host));
+}
+
+struct Net {
+    IpAddress network;
+    IpAddress mask;
+};
+
+// H1 - R1 - R2 - ... - Rn - H2: router k has its LAN (interface 0, the
+// router at .1) and the link to router k+1 (interface 1 on the left router
+// at .1, interface 2 on the right one at .2). H1 sits on R1's LAN, H2 on
+// Rn's, both at .10.
+struct RouterLine {
+    NetworkBench bench;
+    CaptureConsole console{"PC>"};
+    C_Host& h1 = bench.add<C_Host>("H1", MacAddress("0000000000a1"));
+    C_Host& h2 = bench.add<C_Host>("H2", MacAddress("0000000000a2"));
+    std::vector<C_Router*> r;
+    std::vector<C_Connection*> links;
+    C_Connection* firstLan = nullptr;
+
+    RouterLine(int n, const std::function<Net(int)>& lan, const std::function<Net(int)>& link)
+    {
+        for (int k = 1; k <= n; ++k) {
+            C_Router& x = bench.add<C_Router>("R" + std::to_string(k));
+            const Net l = lan(k);
+            addBarePort(x, MacAddress::fromInt(0x020000000000 + std::uint64_t(k) * 16 + 0), plus(l.network, 1), l.mask);
+            if (k < n) {
+                const Net right = link(k);
+                addBarePort(x, MacAddress::fromInt(0x020000000000 + std::uint64_t(k) * 16 + 1), plus(right.network, 1),
+                            right.mask);
+            } else {
+                x.addInterface(MacAddress::fromInt(0x020000000000 + std::uint64_t(k) * 16 + 1));
+            }
+            if (k > 1) {
+                const Net left = link(k - 1);
+                addBarePort(x, MacAddress::fromInt(0x020000000000 + std::uint64_t(k) * 16 + 2), plus(left.network, 2),
+                            left.mask);
+            }
+            r.push_back(&x);
+        }
+        const Net a = lan(1), b = lan(n);
+        h1.getInterface(0)->setIpMask(plus(a.network, 10), a.mask);
+        h1.setDefaultGateway(plus(a.network, 1));
+        h2.getInterface(0)->setIpMask(plus(b.network, 10), b.mask);
+        h2.setDefaultGateway(plus(b.network, 1));
+        bench.attachConsole(h2, &console);
+        firstLan = &bench.connect(h1.getInterface(0), r[0]->getInterface(0));
+        for (int k = 0; k + 1 < n; ++k)
+            links.push_back(&bench.connect(r[std::size_t(k)]->getInterface(1), r[std::size_t(k) + 1]->getInterface(2)));
+        bench.connect(r[std::size_t(n) - 1]->getInterface(0), h2.getInterface(0));
+    }
+    C_Router& router(int k) { return *r[std::size_t(k) - 1]; }
+    // One statement per interface network (exact) or per major network
+    // (classful), on every router.
+    void statements(bool classful)
+    {
+        for (C_Router* x : r)
+            for (int i = 0; i < x->getInterfaceCount(); ++i) {
+                const C_InterfaceRouter& in = *x->getRouterInterface(i);
+                if (!in.hasAddress())
+                    continue;
+                const IpAddress mask = classful ? C_ServiceRip::classfulMask(in.getIp()) : in.getIpMask();
+                x->getRipService()->addNetwork(in.getIp() & mask);
+            }
+    }
+    // H2 pings H1 (three echoes); true when all three are answered.
+    bool pingAnswered()
+    {
+        console.transcript.clear();
+        const IpAddress target = h1.getInterface(0)->getIp();
+        if (!h2.getPing().setTargetIp(target) || !h2.getPing().start())
+            return false;
+        bench.runUntil(bench.now() + 10e9);
+        std::size_t n = 0;
+        const std::string answer = "Odpoved od " + dotted(target);
+        for (std::size_t at = 0; (at = console.transcript.find(answer, at)) != std::string::npos; ++at)
+            ++n;
+        return n == 3;
+    }
+    static std::string dotted(IpAddress a)
+    {
+        return std::to_string(a.octet(0)) + "." + std::to_string(a.octet(1)) + "." + std::to_string(a.octet(2)) + "." +
+               std::to_string(a.octet(3));
+    }
+};
+
+const IpAddress MASK_16 = ip(255, 255, 0, 0);
+
+struct SubnetCase {
+    const char* name;
+    std::function<Net(int)> lan;
+    std::function<Net(int)> link;
+    bool classful;      // statements in the classful form, else one per interface
+    IpAddress learned;  // what the far router learns for H1's LAN
+    IpAddress learnedMask;
+};
+void PrintTo(const SubnetCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RipSubnets : public ::testing::TestWithParam<SubnetCase> {};
+
+// Five routers; the far one learns H1's LAN at four hops with the mask the
+// case expects and H2 reaches H1, minute after minute.
+TEST_P(RipSubnets, RouteEndToEnd)
+{
+    const SubnetCase& c = GetParam();
+    RouterLine n(5, c.lan, c.link);
+    n.statements(c.classful);
+    n.bench.runUntil(150e9);
+    for (int minute = 0; minute < 4; ++minute) {
+        const RouteEntry* e = n.router(5).getRouteTable().lookupValidRoute(n.h1.getInterface(0)->getIp());
+        ASSERT_NE(e, nullptr) << "minute " << minute;
+        EXPECT_EQ(e->distance, RIP_DISTANCE);
+        EXPECT_EQ(e->network, c.learned);
+        EXPECT_EQ(e->mask, c.learnedMask);
+        EXPECT_EQ(e->metric, 4) << "minute " << minute;
+        EXPECT_TRUE(n.pingAnswered()) << "minute " << minute << n.console.transcript;
+        // Every router reaches both LANs and every link (the LANs of the
+        // routers between have no cable).
+        for (int k = 1; k <= 5; ++k) {
+            for (int j : {1, 5})
+                EXPECT_NE(n.router(k).getRouteTable().lookupInterface(plus(c.lan(j).network, 10)), -1)
+                    << "R" << k << " to the LAN of R" << j;
+            for (int j = 1; j < 5; ++j)
+                EXPECT_NE(n.router(k).getRouteTable().lookupInterface(plus(c.link(j).network, 1)), -1)
+                    << "R" << k << " to link " << j;
+        }
+        n.bench.runUntil(n.bench.now() + 50e9);
+    }
+    EXPECT_FALSE(n.bench.logged("Cesta oznacena ako neplatna"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rip, RipSubnets,
+    ::testing::Values(
+        // LANs 10.k.0.0/24, links 10.k.(k+1).0/24: one major network.
+        SubnetCase{"TenSlash24Classful",
+                   [](int k) {
+                       return Net{ip(10, k, 0, 0), MASK_24};
+                   },
+                   [](int k) {
+                       return Net{ip(10, k, k + 1, 0), MASK_24};
+                   },
+                   true, ip(10, 1, 0, 0), MASK_24},
+        SubnetCase{"TenSlash24Exact",
+                   [](int k) {
+                       return Net{ip(10, k, 0, 0), MASK_24};
+                   },
+                   [](int k) {
+                       return Net{ip(10, k, k + 1, 0), MASK_24};
+                   },
+                   false, ip(10, 1, 0, 0), MASK_24},
+        // Every network a /16 of 10.0.0.0.
+        SubnetCase{"TenSlash16",
+                   [](int k) {
+                       return Net{ip(10, k, 0, 0), MASK_16};
+                   },
+                   [](int k) {
+                       return Net{ip(10, 100 + k, 0, 0), MASK_16};
+                   },
+                   true, ip(10, 1, 0, 0), MASK_16},
+        // A class B network in /24s.
+        SubnetCase{"ClassBSlash24",
+                   [](int k) {
+                       return Net{ip(172, 16, k, 0), MASK_24};
+                   },
+                   [](int k) {
+                       return Net{ip(172, 16, 100 + k, 0), MASK_24};
+                   },
+                   true, ip(172, 16, 1, 0), MASK_24},
+        // Subnets of 10.0.0.0 behind class C links (H2's LAN class C too):
+        // the classful network crosses.
+        SubnetCase{"TenBehindClassCLinks",
+                   [](int k) {
+                       return k == 5 ? Net{ip(192, 168, 50, 0), MASK_24} : Net{ip(10, k, 0, 0), MASK_16};
+                   },
+                   [](int k) {
+                       return Net{ip(192, 168, k, 0), MASK_24};
+                   },
+                   true, ip(10, 0, 0, 0), ip(255, 0, 0, 0)}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// H1 (192.168.1.0/24) - R1 - R2 - H2 (192.168.3.0/24), the link
+// 192.168.2.0/24; R1 has one more interface to an "ISP" host at 200.0.0.2
+// and a static route through it.
+struct CoverCase {
+    const char* name;
+    IpAddress network;
+    IpAddress mask;
+    bool learned;  // R1 learns 192.168.3.0/24 and H2 answers
+};
+void PrintTo(const CoverCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RipBesideStatic : public ::testing::TestWithParam<CoverCase> {};
+
+TEST_P(RipBesideStatic, LearnsWhatTheStaticRouteOnlyCovers)
+{
+    const CoverCase& c = GetParam();
+    RouterLine n(
+        2,
+        [](int k) {
+            return Net{ip(192, 168, k == 1 ? 1 : 3, 0), MASK_24};
+        },
+        [](int) {
+            return Net{ip(192, 168, 2, 0), MASK_24};
+        });
+    C_Host& isp = n.bench.add<C_Host>("ISP", MacAddress("0000000000ee"));
+    isp.getInterface(0)->setIpMask(ip(200, 0, 0, 2), MASK_24);
+    addBarePort(n.router(1), MacAddress("0000000000e1"), ip(200, 0, 0, 1), MASK_24);
+    constexpr int TO_ISP = 2;
+    n.bench.connect(n.router(1).getInterface(TO_ISP), isp.getInterface(0));
+    n.bench.runUntil(1e6);
+    ASSERT_TRUE(n.router(1).addStaticRoute(C_StaticRoute{c.network, c.mask, ip(200, 0, 0, 2), TO_ISP, 1}));
+    n.statements(false);
+    n.bench.runUntil(65e9);
+    C_RouteTable& t = n.router(1).getRouteTable();
+    EXPECT_EQ(ripRoutes(t), c.learned ? "192.168.3.0/255 via 192.168.2.2 if1 m1;" : "") << c.name;
+    EXPECT_EQ(t.lookupInterface(ip(192, 168, 3, 10)), c.learned ? 1 : TO_ISP);
+    // The static route still takes what RIP does not know.
+    EXPECT_EQ(t.lookupInterface(ip(192, 168, 77, 1)), c.mask.isZero() || c.mask == MASK_16 ? TO_ISP : -1);
+    n.console.transcript.clear();
+    EXPECT_EQ(n.pingAnswered(), c.learned) << n.console.transcript;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rip, RipBesideStatic,
+                         ::testing::Values(CoverCase{"DefaultRoute", ip(0, 0, 0, 0), ip(0, 0, 0, 0), true},
+                                           CoverCase{"Supernet", ip(192, 168, 0, 0), MASK_16, true},
+                                           // The same network: the static route wins.
+                                           CoverCase{"SameNetwork", ip(192, 168, 3, 0), MASK_24, false}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// --- network statements ------------------------------------------------------
+
+TEST(RipStatements, ClassfulFormCoversEveryInterfaceInsideAndWaitsForOneThatIsNotThereYet)
+{
+    NetworkBench bench;
+    C_Router& r = bench.add<C_Router>("R");
+    addBarePort(r, MacAddress("0000000000f0"), ip(10, 1, 0, 1), MASK_16);
+    addBarePort(r, MacAddress("0000000000f1"), ip(10, 2, 0, 1), MASK_16);
+    addBarePort(r, MacAddress("0000000000f2"), ip(192, 168, 1, 1), MASK_24);
+    r.addInterface(MacAddress("0000000000f3"));
+    C_ServiceRip& rip = *r.getRipService();
+    auto passive = [&] {
+        std::string s;
+        for (int i = 0; i < r.getInterfaceCount(); ++i)
+            s += std::to_string(r.getRouterInterface(i)->getRipPassive());
+        return s;
+    };
+    rip.addNetwork(ip(10, 0, 0, 0));
+    EXPECT_EQ(passive(), "0011");
+    // The exact form covers its interface only.
+    rip.addNetwork(ip(192, 168, 1, 0));
+    EXPECT_EQ(passive(), "0001");
+    // A statement that covers nothing is kept ...
+    rip.addNetwork(ip(172, 16, 0, 0));
+    EXPECT_EQ(rip.getNetworks(), (std::list<IpAddress>{ip(10, 0, 0, 0), ip(192, 168, 1, 0), ip(172, 16, 0, 0)}));
+    EXPECT_EQ(passive(), "0001");
+    // ... and takes effect when such an interface appears.
+    r.getRouterInterface(3)->setAddress(ip(172, 16, 9, 1), MASK_24);
+    EXPECT_EQ(passive(), "0000");
+    // Leaving every statement makes it passive; so does losing the address.
+    r.getRouterInterface(3)->setAddress(ip(11, 0, 0, 1), ip(255, 0, 0, 0));
+    EXPECT_EQ(passive(), "0001");
+    r.getRouterInterface(1)->clearAddress();
+    EXPECT_EQ(passive(), "0101");
+    // passive-interface holds while the statements stay.
+    r.getRouterInterface(0)->setRipPassive(1);
+    rip.addNetwork(ip(192, 168, 1, 0));
+    EXPECT_EQ(passive(), "1101");
+    // Removing the classful statement: the interfaces it alone covered.
+    r.getRouterInterface(1)->setAddress(ip(10, 2, 0, 1), MASK_16);
+    EXPECT_EQ(passive(), "1001");
+    EXPECT_TRUE(rip.removeNetwork(ip(10, 0, 0, 0)));
+    EXPECT_EQ(passive(), "1101");
+    EXPECT_TRUE(rip.removeNetwork(ip(172, 16, 0, 0)));
+    EXPECT_FALSE(rip.removeNetwork(ip(172, 16, 0, 0)));
+}
+
+// --- split horizon -------------------------------------------------------------
+
+// H1's LAN is withdrawn (its cable cut) at the end of a line of three
+// routers; with split horizon on every interface no router takes the network
+// back from its neighbour, without it R1 learns it back and the line counts
+// to infinity before the network goes.
+class RipSplitHorizon : public ::testing::TestWithParam<bool> {};
+
+TEST_P(RipSplitHorizon, WithdrawnNetworkComesBackOnlyWithoutIt)
+{
+    const bool on = GetParam();
+    RouterLine n(
+        3,
+        [](int k) {
+            return Net{ip(192, 168, 10 + k, 0), MASK_24};
+        },
+        [](int k) {
+            return Net{ip(192, 168, k, 0), MASK_24};
+        });
+    for (C_Router* x : n.r)
+        for (int i = 0; i < x->getInterfaceCount(); ++i)
+            x->getRouterInterface(i)->setRipSplitHorizon(on ? 1 : 0);
+    n.statements(false);
+    n.bench.runUntil(95e9);
+    const IpAddress lan = ip(192, 168, 11, 0);
+    ASSERT_NE(n.router(3).getRouteTable().lookupRoute(lan), nullptr);
+    n.bench.disconnect(*n.firstLan);
+    bool learnedBack = false;
+    int worst = 0;
+    double goneAt = -1;
+    for (int s = 0; s < 900 && goneAt < 0; ++s) {
+        n.bench.runUntil(n.bench.now() + 1e9);
+        bool any = false;
+        for (int k = 1; k <= 3; ++k)
+            for (const RouteEntry& e : n.router(k).getRouteTable().getEntries())
+                if (e.distance == RIP_DISTANCE && e.network == lan) {
+                    any = true;
+                    learnedBack = learnedBack || k == 1;
+                    if (e.valid)
+                        worst = std::max(worst, e.metric);
+                }
+        if (!any)
+            goneAt = n.bench.now();
+    }
+    ASSERT_GE(goneAt, 0);
+    EXPECT_EQ(learnedBack, !on);
+    if (on) {
+        EXPECT_LE(worst, 2);
+    } else {
+        EXPECT_GT(worst, 3);  // counting up
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rip, RipSplitHorizon, ::testing::Bool(),
+                         [](const auto& row) { return std::string(row.param ? "On" : "Off"); });
 
 }  // namespace
