@@ -101,6 +101,8 @@ public:
         std::int32_t x = 0, y = 0;
         std::int32_t serviceFlags = 0;
         DeviceData data;
+        // A host's services with their tables, a router's configuration.
+        DeviceSettings settings;
     };
     struct SavedConnection {
         std::uint32_t first = 0, second = 0;
