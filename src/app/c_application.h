@@ -101,6 +101,8 @@ public:
         std::int32_t x = 0, y = 0;
         std::int32_t serviceFlags = 0;
         DeviceData data;
+        // A host's services with their tables, a router's configuration.
+        DeviceSettings settings;
     };
     struct SavedConnection {
         std::uint32_t first = 0, second = 0;
@@ -248,8 +250,9 @@ public:
     static void teeLog(std::function<void(std::string_view line)> tee);
 
     // --- the web client (c_applicationweb.cpp) -------------------------------
-    // GO in the web client of a host: fetches `address` (server name, then
-    // the page path). Every status report of the HTTP client reaches
+    // GO in the web client of a host: fetches `address` (splitWebAddress:
+    // by address without DNS, else by name through the host's DNS client).
+    // Every status report of the HTTP client reaches
     // `onStatus` on the front end's thread (with frontEndEvents()), the
     // page text with code 0. False (nothing fetched) when the host has no
     // HTTP client or no device.
@@ -389,6 +392,15 @@ std::string elementName(std::int32_t kind, std::uint32_t number);
 
 // The web client (c_applicationweb.cpp): its status texts.
 std::string webStatusText(int code, const std::string& pageName = "");
+// A web address: "[http://]SERVER[/PATH]". SERVER is a name, or an IPv4
+// address in dotted form (byAddress); without a path the default page.
+struct WebAddress {
+    std::string server;
+    std::string path;
+    bool byAddress = false;
+    IpAddress address;
+};
+WebAddress splitWebAddress(const std::string& address);
 // The default DNS record of a new DNS server, and the page of a new web server.
 inline constexpr const char* DEFAULT_WEB_SERVER = "www.kelvaran.sk";
 inline constexpr const char* DEFAULT_WEB_SERVER_ADDRESS = "192.168.1.5";

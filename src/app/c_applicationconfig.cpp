@@ -266,13 +266,21 @@ void C_Application::setHostServices(CWSElement& host, int serviceFlags)
 {
     host.serviceFlags = serviceFlags;
     std::shared_ptr<ElementSlot> slot = host.slot;
+    // A server started again comes back with the settings it was stopped
+    // with; the others start with the defaults.
+    HostSettings kept = host.settings.known ? host.settings.host : HostSettings{};
+    kept.services = kept.keptServers & serviceFlags;
+    kept.keptServers = 0;
     runCommand(
-        [slot, serviceFlags] {
-            if (auto* h = dynamic_cast<C_Host*>(slot->device))
-                createServices(*h, serviceFlags,
+        [slot, serviceFlags, kept] {
+            if (auto* h = dynamic_cast<C_Host*>(slot->device)) {
+                restoreHostSettings(*h, kept);
+                createServices(*h, serviceFlags & ~kept.services,
                                {DHCP_CLIENT, DHCP_SERVER, DNS_CLIENT, DNS_SERVER, HTTP_CLIENT, HTTP_SERVER});
+            }
         },
         true);
+    host.settings.host.keptServers &= ~serviceFlags;
     modified();
 }
 
@@ -296,7 +304,14 @@ void C_Application::setHostServiceSet(CWSElement& host, int serviceFlags)
         if (!sim || !slot->device)
             return;
         snapshot(host);
-        host.settings.host.services = serviceFlags;
+        // What stops keeps its settings; what runs has them in the device.
+        HostSettings& settings = host.settings.host;
+        settings.keptServers = (settings.keptServers | (settings.services & ~serviceFlags)) &
+                               (DHCP_SERVER | DNS_SERVER | HTTP_SERVER) & ~serviceFlags;
+        settings.services = serviceFlags;
+        // The host's DNS servers (from DHCP) stay with it.
+        const IpAddress preferredDns = slot->device->getPreferredDns();
+        const IpAddress alternateDns = slot->device->getAlternateDns();
         std::vector<CWSConnection*> cables;
         for (auto& c : doc.connections)
             if (c->firstNumber == host.number || c->secondNumber == host.number) {
@@ -308,6 +323,10 @@ void C_Application::setHostServiceSet(CWSElement& host, int serviceFlags)
         sim->destroy(slot->device);
         slot->setDevice(nullptr);
         buildDevice(*sim, host);
+        if (C_Device* d = slot->device) {
+            d->setPreferredDns(preferredDns);
+            d->setAlternateDns(alternateDns);
+        }
         for (CWSConnection* c : cables)
             buildConnection(*sim, *c);
         made = slot->device;

@@ -228,7 +228,10 @@ void C_Application::snapshot(CWSElement& element)
                 element.data.routes.push_back({s.network, s.mask, s.nextHop, STATIC_ROUTE_METRIC, s.interfaceIndex});
         element.settings.router = readRouterSettings(*static_cast<C_Router*>(d));
     } else if (element.kind == KIND_HOST) {
-        element.settings.host = readHostSettings(*static_cast<C_Host*>(d));
+        HostSettings fresh = readHostSettings(*static_cast<C_Host*>(d));
+        if (element.settings.known)
+            keepStoppedServers(fresh, element.settings.host);
+        element.settings.host = std::move(fresh);
     }
     element.settings.known = true;
 }

@@ -2,11 +2,15 @@
 // the front end.
 #include "app/c_application.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <string_view>
 #include <map>
 
 #include "app/c_applicationparts.h"
 #include "app/c_eventqueue.h"
+#include "console/c_consolebox.h"
 #include "devices/c_host.h"
 #include "services/c_httpresultlistener.h"
 #include "services/c_servicehttpclient.h"
@@ -68,19 +72,28 @@ std::map<const void*, std::unique_ptr<WebListener>>& webListeners()
 }
 }  // namespace
 
+WebAddress splitWebAddress(const std::string& address)
+{
+    // An optional scheme, then the server up to the first "/", then the
+    // path; without a path the server's default page.
+    std::string rest = address;
+    static constexpr std::string_view SCHEME = "http://";
+    if (rest.size() >= SCHEME.size() && std::equal(SCHEME.begin(), SCHEME.end(), rest.begin(), [](char a, char b) {
+            return a == std::tolower(static_cast<unsigned char>(b));
+        }))
+        rest.erase(0, SCHEME.size());
+    WebAddress out;
+    const std::size_t slash = rest.find('/');
+    out.server = rest.substr(0, slash);
+    out.path = slash == std::string::npos ? std::string(DEFAULT_PAGE_PATH) : rest.substr(slash);
+    out.byAddress = CConsoleBox::parseIp(out.server, out.address);
+    return out;
+}
+
 bool C_Application::webFetch(CWSElement& host, const std::string& address,
                              std::function<void(int, const std::string&)> onStatus)
 {
-    // The server name ends at the first "/"; the path is the address
-    // without the leading characters that occur in the server name.
-    std::string server, path = address;
-    if (const auto slash = address.find('/'); slash != std::string::npos) {
-        server = address.substr(0, slash);
-        std::size_t start = 0;
-        while (start < address.size() && server.find(address[start]) != std::string::npos)
-            ++start;
-        path = address.substr(start);
-    }
+    const WebAddress target = splitWebAddress(address);
     bool started = false;
     std::shared_ptr<ElementSlot> slot = host.slot;
     simulationCall([&] {
@@ -90,7 +103,11 @@ bool C_Application::webFetch(CWSElement& host, const std::string& address,
             return;
         std::unique_ptr<WebListener>& listener = webListeners()[client];
         listener = std::make_unique<WebListener>(frontEnd, onStatus);
-        client->fetchByName(server, path, listener.get());
+        // An address needs no name server.
+        if (target.byAddress)
+            client->fetchByAddress(target.address, target.path, listener.get());
+        else
+            client->fetchByName(target.server, target.path, listener.get());
         started = true;
     });
     return started;

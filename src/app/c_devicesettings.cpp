@@ -34,6 +34,27 @@ HostSettings readHostSettings(const C_Host& host)
     return s;
 }
 
+void keepStoppedServers(HostSettings& fresh, const HostSettings& previous)
+{
+    const std::int32_t kept = previous.keptServers & ~fresh.services;
+    if (kept & DHCP_SERVER) {
+        fresh.poolNext = previous.poolNext;
+        fresh.poolMask = previous.poolMask;
+        fresh.hasPool = previous.hasPool;
+        fresh.gateway = previous.gateway;
+        fresh.hasGateway = previous.hasGateway;
+        fresh.preferredDns = previous.preferredDns;
+        fresh.hasPreferredDns = previous.hasPreferredDns;
+        fresh.alternateDns = previous.alternateDns;
+        fresh.hasAlternateDns = previous.hasAlternateDns;
+    }
+    if (kept & DNS_SERVER)
+        fresh.dnsRecords = previous.dnsRecords;
+    if (kept & HTTP_SERVER)
+        fresh.httpPages = previous.httpPages;
+    fresh.keptServers = kept;
+}
+
 void restoreHostSettings(C_Host& host, const HostSettings& s)
 {
     if ((s.services & DHCP_CLIENT) && !host.getDhcpClient())

@@ -9,6 +9,9 @@
 class C_Router;
 
 HostSettings readHostSettings(const C_Host& host);
+// `fresh` (read from a running host) takes over from `previous` the kept
+// settings of every server that is still stopped.
+void keepStoppedServers(HostSettings& fresh, const HostSettings& previous);
 // Creates and starts the services of `settings` that the host does not
 // have yet and configures them; a server's table gets exactly the saved
 // records and pages.

@@ -14,9 +14,9 @@ const char* ethernetTypeName(int type)
     case 0x8035:
         return "RARP protokol";
     case 0x8888:
-        return "DHCP ziadost";
+        return "DHCP Discover";
     case 0x8889:
-        return "DHCP odpoved";
+        return "DHCP ACK";
     case 0x1111:
         return "SpanningTree protokol";
     default:

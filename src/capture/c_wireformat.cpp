@@ -44,25 +44,30 @@ constexpr long long RIP_WIRE_INFINITY = 16;
 constexpr int DNS_TYPE_A = 1;
 constexpr int DNS_CLASS_IN = 1;
 constexpr int DNS_FLAGS_QUERY = 0x0100;   // recursion desired
-constexpr int DNS_FLAGS_ANSWER = 0x8180;  // response, recursion desired and available
+constexpr int DNS_FLAGS_ANSWER = 0x8500;  // response of an authoritative server, recursion desired, none available
 constexpr int DNS_RCODE_NAME_ERROR = 3;
 constexpr int DNS_MAX_LABEL = 63;
 constexpr int DNS_MAX_NAME = 253;
-constexpr int DNS_ANSWER_TTL = 0;
+// The client keeps an answer for good: the largest TTL there is.
+constexpr std::uint32_t DNS_ANSWER_TTL = 0x7FFFFFFF;
 constexpr int DHCP_SERVER_PORT = 67;
 constexpr int DHCP_CLIENT_PORT = 68;
 constexpr int BOOTP_REQUEST = 1;
 constexpr int BOOTP_REPLY = 2;
-constexpr int BOOTP_FLAG_BROADCAST = 0x8000;
 constexpr int BOOTP_FIXED = 236;
 constexpr int BOOTP_MIN = 300;
 constexpr std::uint32_t DHCP_MAGIC = 0x63825363;
 constexpr int DHCPDISCOVER = 1;
-constexpr int DHCPOFFER = 2;
+constexpr int DHCPACK = 5;
+constexpr std::uint32_t DHCP_INFINITE_LEASE = 0xFFFFFFFF;
 constexpr int OPTION_SUBNET_MASK = 1;
 constexpr int OPTION_ROUTER = 3;
 constexpr int OPTION_DNS = 6;
+constexpr int OPTION_LEASE_TIME = 51;
 constexpr int OPTION_MESSAGE_TYPE = 53;
+constexpr int OPTION_SERVER_ID = 54;
+constexpr int OPTION_PARAMETER_LIST = 55;
+constexpr int OPTION_RAPID_COMMIT = 80;
 constexpr int OPTION_END = 255;
 constexpr int LLC_SAP_BPDU = 0x42;
 constexpr int LLC_UI = 0x03;
@@ -349,20 +354,24 @@ const UdpService TCP_SERVICES[] = {
     {HTTP_SERVER_PORT, [](Out& o, Bytes m, bool fromServer) { return http(o, m, fromServer); }},
 };
 
-// Writes the payload through the service table, or as raw bytes.
+// Writes the payload through the service table, or as raw bytes when no
+// service has the ports. False when the service of the port cannot write
+// it: the frame then has no standard form (bytes on a service's port would
+// read as a malformed message of that service).
 template <std::size_t N>
-void servicePayload(Out& o, const UdpService (&table)[N], int srcPort, int dstPort, Bytes payload)
+bool servicePayload(Out& o, const UdpService (&table)[N], int srcPort, int dstPort, Bytes payload)
 {
     for (const UdpService& s : table) {
         if (s.port != srcPort && s.port != dstPort)
             continue;
         const std::size_t at = o.size();
         if (s.write(o, payload, s.port == srcPort && s.port != dstPort))
-            return;
+            return true;
         o.resize(at);
-        break;
+        return false;
     }
     putBytes(o, payload);
+    return true;
 }
 
 // ---- IP payloads ----------------------------------------------------------
@@ -445,8 +454,9 @@ bool udpDatagram(Out& o, std::size_t ipAt, Bytes m)
     const std::size_t length = std::uint16_t(le(m, L::LENGTH));
     if (length < payload.size())
         payload = payload.first(length);
-    udp(o, ipAt, srcPort, dstPort, [&] { servicePayload(o, UDP_SERVICES, srcPort, dstPort, payload); });
-    return true;
+    bool written = true;
+    udp(o, ipAt, srcPort, dstPort, [&] { written = servicePayload(o, UDP_SERVICES, srcPort, dstPort, payload); });
+    return written;
 }
 
 // The model's TCP flag values (whole bytes) and their standard flag bits.
@@ -485,10 +495,10 @@ bool tcpSegment(Out& o, std::size_t ipAt, Bytes m)
     put16(o, 0);  // checksum, below
     put16(o, 0);  // urgent pointer
     const Bytes payload = m.subspan(std::size_t(C_ProtTcp::HEADER_SIZE));
-    if (modelFlags == TCP_MODEL_DATA)
-        servicePayload(o, TCP_SERVICES, srcPort, dstPort, payload);
-    else
+    if (modelFlags != TCP_MODEL_DATA)
         putBytes(o, payload);
+    else if (!servicePayload(o, TCP_SERVICES, srcPort, dstPort, payload))
+        return false;
     patch16(o, at + 16, transportChecksum(o, ipAt, at, IP_PROTOCOL_TCP));
     return true;
 }
@@ -532,7 +542,9 @@ bool ipDatagram(Out& o, Bytes m)
                      if (p.write(o, ipAt, inner))
                          return;
                      o.resize(at);
-                     ok = protocol != IP_PROTOCOL_ICMP;  // an unknown ICMP type has no standard form
+                     // A known protocol whose content has no standard form
+                     // (an unknown ICMP type, a DNS name without labels).
+                     ok = false;
                      break;
                  }
              putBytes(o, inner);
@@ -616,46 +628,65 @@ void dhcpOption(Out& o, int code, std::initializer_list<Ip> addresses)
         putIp(o, a);
 }
 
-// The model's DHCP request and answer (straight over Ethernet) as a
-// DHCPDISCOVER and a DHCPOFFER over UDP/IPv4.
+// The model's DHCP request and answer (straight over Ethernet) as the
+// two-message exchange of Rapid Commit: a DHCPDISCOVER broadcast from
+// 0.0.0.0 and the server's DHCPACK from its own address to the address it
+// gives (to the client's MAC, the broadcast bit being clear), with server
+// identifier and an infinite lease, as leases never expire. An answer
+// without an address carries the settings alone, as an ACK to the
+// broadcast address without a lease.
 bool dhcp(Out& o, const Frame& f, bool answer)
 {
     DhcpMessage message;
     if (!DhcpMessage::decode(f.payload, message))
         return false;
     const Mac client = macBytes(message.mac);
+    const bool leased = answer && message.hasAddress;
+    const Ip src = answer ? message.server : Ip();
+    const Ip dst = leased ? message.ip : IP_BROADCAST;
     ethernetII(o, f, ETHERTYPE_IPV4);
-    ipv4(o, Ip(), IP_BROADCAST, IP_PROTOCOL_UDP, IP_TTL_DHCP, [&](std::size_t ipAt) {
+    ipv4(o, src, dst, IP_PROTOCOL_UDP, IP_TTL_DHCP, [&](std::size_t ipAt) {
         udp(o, ipAt, answer ? DHCP_SERVER_PORT : DHCP_CLIENT_PORT, answer ? DHCP_CLIENT_PORT : DHCP_SERVER_PORT, [&] {
             const std::size_t at = o.size();
             put8(o, answer ? BOOTP_REPLY : BOOTP_REQUEST);
             put8(o, 1);  // Ethernet
             put8(o, 6);
             put8(o, 0);  // hops
-            // The model carries no transaction id: the client's MAC gives one.
-            put32(o, std::uint32_t(client[2]) << 24 | std::uint32_t(client[3]) << 16 | std::uint32_t(client[4]) << 8 |
-                         client[5]);
-            put16(o, 0);  // seconds
-            put16(o, BOOTP_FLAG_BROADCAST);
-            putIp(o, Ip());                                              // ciaddr
-            putIp(o, answer && message.hasAddress ? message.ip : Ip());  // yiaddr
-            putIp(o, Ip());                                              // siaddr
-            putIp(o, Ip());                                              // giaddr
+            put32(o, std::uint32_t(message.transactionId));
+            put16(o, 0);                           // seconds
+            put16(o, 0);                           // flags: unicast answers
+            putIp(o, Ip());                        // ciaddr
+            putIp(o, leased ? message.ip : Ip());  // yiaddr
+            putIp(o, Ip());                        // siaddr
+            putIp(o, Ip());                        // giaddr
             putMac(o, client);
             putZeros(o, BOOTP_FIXED - (o.size() - at));  // chaddr padding, sname, file
             put32(o, DHCP_MAGIC);
             put8(o, OPTION_MESSAGE_TYPE);
             put8(o, 1);
-            put8(o, answer ? DHCPOFFER : DHCPDISCOVER);
+            put8(o, answer ? DHCPACK : DHCPDISCOVER);
+            put8(o, OPTION_RAPID_COMMIT);
+            put8(o, 0);
             if (answer) {
-                if (message.hasAddress)
+                dhcpOption(o, OPTION_SERVER_ID, {message.server});
+                if (leased) {
+                    put8(o, OPTION_LEASE_TIME);
+                    put8(o, 4);
+                    put32(o, DHCP_INFINITE_LEASE);
                     dhcpOption(o, OPTION_SUBNET_MASK, {message.mask});
+                }
                 if (message.hasGateway)
                     dhcpOption(o, OPTION_ROUTER, {message.gateway});
                 if (message.hasPreferredDns && message.hasAlternateDns)
                     dhcpOption(o, OPTION_DNS, {message.preferredDns, message.alternateDns});
                 else if (message.hasPreferredDns || message.hasAlternateDns)
                     dhcpOption(o, OPTION_DNS, {message.hasPreferredDns ? message.preferredDns : message.alternateDns});
+            } else {
+                put8(o, OPTION_PARAMETER_LIST);
+                put8(o, 3);
+                put8(o, OPTION_SUBNET_MASK);
+                put8(o, OPTION_ROUTER);
+                put8(o, OPTION_DNS);
             }
             put8(o, OPTION_END);
             if (o.size() - at < std::size_t(BOOTP_MIN))

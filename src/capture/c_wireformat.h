@@ -8,12 +8,16 @@
 //   IP    -> Ethernet II / IPv4 (header checksum, total length, TTL, protocol)
 //   ICMP  -> echo request/reply, destination unreachable, time exceeded
 //   UDP   -> ports, length, checksum; RIP (520) as RIPv1, DNS (53) as DNS
+//            (authoritative answers that may be kept for good)
 //   TCP   -> ports, sequence, acknowledgement, flags, checksum; HTTP (80)
 //   ARP   -> Ethernet/IPv4 ARP
 //   BPDU  -> 802.3/LLC to 01:80:c2:00:00:00 (configuration and TCN)
-//   DHCP  -> BOOTP/DHCP over UDP/IPv4, 68 -> 67 and 67 -> 68, with options
-// A payload that has no standard form stays as raw bytes inside its
-// standard outer headers. A frame that cannot be translated at all keeps its
+//   DHCP  -> BOOTP/DHCP over UDP/IPv4: DHCPDISCOVER 68 -> 67 and DHCPACK
+//            67 -> 68 with Rapid Commit, server identifier, infinite lease
+// A payload of no known protocol or port stays as raw bytes inside its
+// standard outer headers; one on a known service's port that the service
+// cannot write (a DNS name without the label form, an HTTP path with
+// blanks) makes the whole frame raw, as below. A frame that cannot be translated at all keeps its
 // MACs: a frame of a type the tables do not know goes out with its own
 // Ethernet type and its payload as raw bytes; any other (a translated type
 // whose content has no standard form, a type that does not fit 16 bits, a

@@ -28,6 +28,19 @@ C_ServiceDhcpClient::C_ServiceDhcpClient(C_Device* initDevice) : C_Service(initD
 
 C_ServiceDhcpClient::~C_ServiceDhcpClient() = default;
 
+int C_ServiceDhcpClient::newTransaction(MacAddress mac)
+{
+    // Clients start apart (the low bytes of their MAC), and each request
+    // takes the next id.
+    if (nextTransaction == 0)
+        nextTransaction = int(std::uint32_t(mac.toInt() & 0xFFFFFFFFu) * 2654435761u | 1u);
+    const int id = nextTransaction;
+    nextTransaction = int(std::uint32_t(nextTransaction) + 1u);
+    if (nextTransaction == 0)
+        nextTransaction = 1;
+    return id;
+}
+
 void C_ServiceDhcpClient::renew()
 {
     wake(process.get());
@@ -63,9 +76,10 @@ void C_ServiceDhcpClient::run()
             passivate();
             continue;
         }
-        // The request: only the client MAC is filled in.
+        // The request: only the client MAC and a new transaction id.
         DhcpMessage request;
         request.mac = first->getMac();
+        request.transactionId = newTransaction(request.mac);
         const std::vector<std::uint8_t> bytes = request.encode();
         auto frame = std::make_unique<C_Packet>(bytes.data(), int(bytes.size()));
         if (!C_ProtEthernet::encapsulate(*frame, MAC_BROADCAST, first->getMac(), ETHERTYPE_DHCP_REQUEST)) {
@@ -86,12 +100,15 @@ void C_ServiceDhcpClient::run()
         // The server's answer, if it comes in time.
         if (auto packet = receiveAs<C_Packet>(incomingQueue, DHCP_ANSWER_WAIT)) {
             DhcpMessage answer;
-            if (DhcpMessage::decode(packet->bytes(), answer)) {
+            if (!DhcpMessage::decode(packet->bytes(), answer)) {
+                drop(std::move(packet), DropReason::Malformed);
+            } else if (answer.transactionId != request.transactionId) {
+                drop(std::move(packet), DropReason::Stale);
+                writeLog(device->getName() + " odstranil neocakavany DHCP response paket");
+            } else {
                 packet.reset();
                 apply(answer);
                 writeLog(device->getName() + " DHCP klient spracoval ziadost");
-            } else {
-                drop(std::move(packet), DropReason::Malformed);
             }
         }
         passivate();

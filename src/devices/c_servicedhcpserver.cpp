@@ -242,10 +242,12 @@ void C_ServiceDhcpServer::run()
             writeLog(device->getName() + " DHCP server je ZASTAVENY !");
             continue;
         }
-        const DhcpMessage answer = buildAnswer(request.mac);
+        DhcpMessage answer = buildAnswer(request.mac);
         C_Interface* own = device->getInterface(0);
         if (!own)
             continue;
+        answer.transactionId = request.transactionId;
+        answer.server = own->getIp();
         const std::vector<std::uint8_t> bytes = answer.encode();
         auto packet = std::make_unique<C_Packet>(bytes.data(), int(bytes.size()));
         // The host's own client gets the answer directly, and only while it waits.

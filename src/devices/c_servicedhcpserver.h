@@ -24,7 +24,10 @@
 //   default gateway, gateway-present flag
 //   preferred DNS server, preferred-DNS-present flag
 //   alternate DNS server, alternate-DNS-present flag
-// A request has only the client MAC filled in. A message whose MAC text is
+//   transaction id        int32, chosen by the client for each request
+//   server address        the answering server's own address
+// A request has only the client MAC and the transaction id filled in; an
+// answer carries the request's transaction id. A message whose MAC text is
 // not 12 hex digits does not decode.
 struct DhcpMessage {
     static constexpr int MAX_MAC_LENGTH = 12;
@@ -39,6 +42,8 @@ struct DhcpMessage {
     int hasPreferredDns = 0;
     IpAddress alternateDns;
     int hasAlternateDns = 0;
+    int transactionId = 0;
+    IpAddress server;
 
     template <class Self, class Codec>
     static void fields(Self& m, Codec& c)
@@ -53,6 +58,8 @@ struct DhcpMessage {
         c.integer(m.hasPreferredDns);
         c.ip(m.alternateDns);
         c.integer(m.hasAlternateDns);
+        c.integer(m.transactionId);
+        c.ip(m.server);
     }
 
     std::vector<std::uint8_t> encode() const;

@@ -81,7 +81,7 @@ struct DeviceData {
 inline constexpr int LAYER2_PORT_COUNT = 8;
 
 // What the second stream of a document keeps for a host: the services that
-// run and their settings.
+// run and their settings, and the settings of servers that were stopped.
 struct HostSettings {
     // Service bits: 1 DHCP client, 2 DHCP server, 4 DNS client, 8 DNS
     // server, 16 HTTP client, 32 HTTP server.
@@ -92,6 +92,9 @@ struct HostSettings {
     bool hasPool = false, hasGateway = false, hasPreferredDns = false, hasAlternateDns = false;
     std::vector<std::pair<std::string, IpAddress>> dnsRecords;   // DNS server: name, address
     std::vector<std::pair<std::string, std::string>> httpPages;  // HTTP server: path, text
+    // Servers (2, 8, 32) that are not running but whose settings above are
+    // kept, to come back when the server is started again.
+    std::int32_t keptServers = 0;
     bool operator==(const HostSettings&) const = default;
 };
 

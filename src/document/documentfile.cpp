@@ -244,10 +244,17 @@ constexpr std::size_t STATIC_ROUTE_SIZE = 20;
 // Smallest element record: number, kind and a host's service bits.
 constexpr std::size_t MIN_SETTINGS_SIZE = 4 + 4 + 4;
 
+// The service word holds the running services in its low byte and the
+// servers whose settings are kept while they are stopped in the next.
+constexpr int KEPT_SERVERS_SHIFT = 8;
+constexpr std::int32_t SERVER_BITS = DHCP_SERVER | DNS_SERVER | HTTP_SERVER;
+
 void storeHostSettings(ArchiveWriter& ar, const HostSettings& h)
 {
-    ar.writeInt32(h.services);
-    if (h.services & DHCP_SERVER) {
+    const std::int32_t kept = h.keptServers & SERVER_BITS & ~h.services;
+    ar.writeInt32(h.services | (kept << KEPT_SERVERS_SHIFT));
+    const std::int32_t tables = h.services | kept;
+    if (tables & DHCP_SERVER) {
         ar.writeIp(h.poolNext);
         ar.writeIp(h.poolMask);
         ar.writeIp(h.gateway);
@@ -257,14 +264,14 @@ void storeHostSettings(ArchiveWriter& ar, const HostSettings& h)
                                    (h.hasPreferredDns ? PREFERRED_DNS_FLAG : 0) |
                                    (h.hasAlternateDns ? ALTERNATE_DNS_FLAG : 0)));
     }
-    if (h.services & DNS_SERVER) {
+    if (tables & DNS_SERVER) {
         ar.writeCount(h.dnsRecords.size());
         for (const auto& [name, address] : h.dnsRecords) {
             ar.writeText(name);
             ar.writeIp(address);
         }
     }
-    if (h.services & HTTP_SERVER) {
+    if (tables & HTTP_SERVER) {
         ar.writeCount(h.httpPages.size());
         for (const auto& [path, text] : h.httpPages) {
             ar.writeText(path);
@@ -308,10 +315,14 @@ std::uint8_t readFlags(ArchiveReader& ar, std::uint8_t allowed, const char* what
 
 void loadHostSettings(ArchiveReader& ar, HostSettings& h)
 {
-    h.services = ar.readInt32();
-    if (h.services & ~ALL_SERVICE_BITS)
-        ar.fail("unknown service bits " + std::to_string(h.services));
-    if (h.services & DHCP_SERVER) {
+    const std::int32_t word = ar.readInt32();
+    h.services = word & ALL_SERVICE_BITS;
+    h.keptServers = word >> KEPT_SERVERS_SHIFT;
+    if (word < 0 || (h.keptServers & ~SERVER_BITS) || (h.keptServers & h.services) ||
+        (h.keptServers << KEPT_SERVERS_SHIFT | h.services) != word)
+        ar.fail("unknown service bits " + std::to_string(word));
+    const std::int32_t tables = h.services | h.keptServers;
+    if (tables & DHCP_SERVER) {
         h.poolNext = ar.readIp();
         h.poolMask = ar.readIp();
         h.gateway = ar.readIp();
@@ -324,14 +335,14 @@ void loadHostSettings(ArchiveReader& ar, HostSettings& h)
         h.hasPreferredDns = flags & PREFERRED_DNS_FLAG;
         h.hasAlternateDns = flags & ALTERNATE_DNS_FLAG;
     }
-    if (h.services & DNS_SERVER) {
+    if (tables & DNS_SERVER) {
         h.dnsRecords.resize(ar.readCount(MIN_RECORD_SIZE, "DNS record list"));
         for (auto& [name, address] : h.dnsRecords) {
             name = ar.readText();
             address = ar.readIp();
         }
     }
-    if (h.services & HTTP_SERVER) {
+    if (tables & HTTP_SERVER) {
         h.httpPages.resize(ar.readCount(MIN_PAGE_SIZE, "page list"));
         for (auto& [path, text] : h.httpPages) {
             path = ar.readText();

@@ -82,7 +82,7 @@ std::string frameSummary(const C_Packet& frame, std::string* protocol)
         }
     } else if (r.ethernetType == ETHERTYPE_DHCP_REQUEST || r.ethernetType == ETHERTYPE_DHCP_RESPONSE) {
         name = "DHCP";
-        text = std::string(r.ethernetType == ETHERTYPE_DHCP_REQUEST ? "DHCP Request from " : "DHCP Reply to ") +
+        text = std::string(r.ethernetType == ETHERTYPE_DHCP_REQUEST ? "DHCP Discover from " : "DHCP ACK to ") +
                macColonText(r.ethernetType == ETHERTYPE_DHCP_REQUEST ? r.srcMac : r.dstMac);
     } else if (r.ethernetType == ETHERTYPE_IP) {
         if (r.ipProtocol == IP_PROTOCOL_ICMP) {

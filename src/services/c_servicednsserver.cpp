@@ -58,7 +58,8 @@ ResultCode C_ServiceDnsServer::addRecord(const std::string& hostName, IpAddress 
     if (address == IP_BROADCAST)
         return ResultCode::RefusedAddress;
     const auto& r = config.records;
-    if (std::any_of(r.begin(), r.end(), [&](const DnsRecord& e) { return e.name == hostName || e.address == address; }))
+    // Several names may share one address; a name has one record.
+    if (std::any_of(r.begin(), r.end(), [&](const DnsRecord& e) { return e.name == hostName; }))
         return ResultCode::Exists;
     if (int(hostName.size()) > DnsMessage::MAX_NAME_LENGTH)
         return ResultCode::TextTooLong;

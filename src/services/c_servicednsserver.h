@@ -78,8 +78,9 @@ public:
     explicit C_ServiceDnsServer(C_Device* device);
     ~C_ServiceDnsServer() override;
 
-    // Ok added; RefusedAddress for 255.255.255.255; Exists when the name or
-    // the address exists; TextTooLong when the name would not fit a message.
+    // Ok added; RefusedAddress for 255.255.255.255; Exists when the name has
+    // a record (several names may share an address); TextTooLong when the
+    // name would not fit a message.
     ResultCode addRecord(const std::string& name, IpAddress address);
     const std::vector<DnsRecord>& getRecords() const { return config.records; }
     int getCapacity() const { return config.capacity; }

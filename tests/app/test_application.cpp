@@ -11,6 +11,7 @@
 #include "kernel/simulationstate.h"
 #include "net/writelog.h"
 #include "app/c_simulator.h"
+#include "devices/c_host.h"
 #include "devices/c_managedswitch.h"
 #include "kernel/formatsimtime.h"
 
@@ -106,6 +107,29 @@ TEST_F(ApplicationTest, DeletingBeforeTheDeviceExistsCancelsIt)
     int devices = -1;
     app.withSimulator([&](C_Simulator& s) { devices = int(s.getDevices().size()); });
     EXPECT_EQ(devices, 0);
+}
+
+// A host deleted and brought back (undo) keeps its servers' tables, the
+// records and pages added to them included, and a stopped server's too.
+TEST_F(ApplicationTest, ARestoredHostKeepsItsServersTables)
+{
+    CWSElement& host = app.createElement(KIND_HOST, 0, 0);
+    runSeconds(1);
+    app.setHostServices(host, DNS_SERVER | HTTP_SERVER);
+    ASSERT_EQ(app.addDnsRecord(host, "mail.lab", IpAddress(192, 168, 1, 5)), "");
+    ASSERT_EQ(app.addWebPage(host, "/lab.html", "The lab page"), "");
+    app.setHostServiceSet(host, HTTP_SERVER);  // the DNS server stops
+    const std::uint32_t number = host.number;
+    const C_Application::SavedElement saved = app.saveElement(host);
+    app.deleteElement(&host);
+    runSeconds(1);
+    CWSElement* back = app.restoreElement(saved);
+    ASSERT_TRUE(back);
+    runSeconds(1);
+    EXPECT_EQ(back->number, number);
+    EXPECT_EQ(app.addWebPage(*back, "/lab.html", "again"), "The page exists already");
+    app.setHostServices(*back, DNS_SERVER | HTTP_SERVER);
+    EXPECT_EQ(app.addDnsRecord(*back, "mail.lab", IpAddress(192, 168, 1, 6)), "The record exists already");
 }
 
 TEST_F(ApplicationTest, ARestartRebuildsTheDocument)

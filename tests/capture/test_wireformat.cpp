@@ -125,25 +125,33 @@ Frame bpdu(bool tcn)
         C_ProtStp::buildConfig(*p, BPDU_KIND_HELLO, 32768, MAC_A, 19, 32769, MAC_B, 0, 0, 20, 2, 15);
     return ethernet(std::move(p), MAC_STP_GROUP, MAC_B, ETHERTYPE_STP);
 }
+constexpr int DHCP_TRANSACTION = 0x2a3b4c5d;
+const IpAddress DHCP_SERVER(192, 168, 1, 1);
+
 Frame dhcpRequest()
 {
     DhcpMessage m;
     m.mac = MAC_A;
+    m.transactionId = DHCP_TRANSACTION;
     return ethernet(payload(m.encode()), MAC_BROADCAST, MAC_A, ETHERTYPE_DHCP_REQUEST);
 }
-Frame dhcpAnswer()
+Frame dhcpAnswer(bool withAddress)
 {
     DhcpMessage m;
     m.mac = MAC_A;
-    m.ip = IpAddress(192, 168, 1, 50);
-    m.mask = IpAddress(255, 255, 255, 0);
-    m.hasAddress = 1;
-    m.gateway = IpAddress(192, 168, 1, 1);
-    m.hasGateway = 1;
+    m.transactionId = DHCP_TRANSACTION;
+    m.server = DHCP_SERVER;
     m.preferredDns = IpAddress(192, 168, 1, 5);
     m.hasPreferredDns = 1;
-    m.alternateDns = IpAddress(8, 8, 8, 8);
-    m.hasAlternateDns = 1;
+    if (withAddress) {
+        m.ip = IpAddress(192, 168, 1, 50);
+        m.mask = IpAddress(255, 255, 255, 0);
+        m.hasAddress = 1;
+        m.gateway = DHCP_SERVER;
+        m.hasGateway = 1;
+        m.alternateDns = IpAddress(8, 8, 8, 8);
+        m.hasAlternateDns = 1;
+    }
     return ethernet(payload(m.encode()), MAC_A, MAC_B, ETHERTYPE_DHCP_RESPONSE);
 }
 
@@ -238,30 +246,41 @@ const Golden GOLDENS[] = {
     Golden{"DnsQuery", [] { return dns("www.kelvaran.sk", IpAddress(), 0, false); },
            "0a00000000020a000000000108004500003d000000007f1127ae0a0000010a0000020036003500292e9a069d010000010000"
            "0000000003777777086b656c766172616e02736b0000010001"},
+    // an authoritative answer, kept for good (TTL 2^31 - 1)
     Golden{"DnsAnswer", [] { return dns("www.kelvaran.sk", IpAddress(192, 168, 1, 5), 1, true); },
-           "0a00000000010a000000000208004500004d000000007f11279e0a0000020a000001003500360039ed76069d818000010001"
-           "0000000003777777086b656c766172616e02736b0000010001c00c00010001000000000004c0a80105"},
+           "0a00000000010a000000000208004500004d000000007f11279e0a0000020a000001003500360039ea76069d850000010001"
+           "0000000003777777086b656c766172616e02736b0000010001c00c000100017fffffff0004c0a80105"},
     Golden{"DnsNameError", [] { return dns("www.kelvaran.sk", IpAddress(), 0, true); },
-           "0a00000000010a000000000208004500003d000000007f1127ae0a0000020a000001003500360029ae16069d818300010000"
+           "0a00000000010a000000000208004500003d000000007f1127ae0a0000020a000001003500360029aa96069d850300010000"
            "0000000003777777086b656c766172616e02736b0000010001"},
-    // BOOTP request 68 -> 67, padded to 300 bytes
+    // BOOTP request 68 -> 67 with Rapid Commit, padded to 300 bytes
     Golden{"DhcpDiscover", [] { return dhcpRequest(); },
-           "ffffffffffff0a000000000108004500014800000000401179a600000000ffffffff0044004301347e160101060000000001"
-           "00008000000000000000000000000000000000000a0000000001000000000000000000000000000000000000000000000000"
+           "ffffffffffff0a000000000108004500014800000000401179a600000000ffffffff00440043013482ef010106002a3b4c5d"
+           "00000000000000000000000000000000000000000a0000000001000000000000000000000000000000000000000000000000"
            "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
            "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
            "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
-           "0000000000000000000000000000000000000000000000000000000063825363350101ff0000000000000000000000000000"
+           "000000000000000000000000000000000000000000000000000000006382536335010150003703010306ff00000000000000"
            "000000000000000000000000000000000000000000000000000000000000000000000000000000000000"},
-    // BOOTP reply 67 -> 68: yiaddr, mask, router, two DNS servers
-    Golden{"DhcpOffer", [] { return dhcpAnswer(); },
-           "0a00000000010a000000000208004500014800000000401179a600000000ffffffff004300440134419f0201060000000001"
-           "0000800000000000c0a8013200000000000000000a0000000001000000000000000000000000000000000000000000000000"
+    // BOOTP reply 67 -> 68 from the server to the address it gives: Rapid
+    // Commit, server identifier, infinite lease, mask, router, two DNS servers
+    Golden{"DhcpAck", [] { return dhcpAnswer(true); },
+           "0a00000000010a0000000002080045000148000000004011f621c0a80101c0a801320043004401341209020106002a3b4c5d"
+           "0000000000000000c0a8013200000000000000000a0000000001000000000000000000000000000000000000000000000000"
            "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
            "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
            "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
-           "00000000000000000000000000000000000000000000000000000000638253633501020104ffffff000304c0a801010608c0"
-           "a8010508080808ff00000000000000000000000000000000000000000000000000000000000000000000"},
+           "000000000000000000000000000000000000000000000000000000006382536335010550003604c0a801013304ffffffff01"
+           "04ffffff000304c0a801010608c0a8010508080808ff0000000000000000000000000000000000000000"},
+    // without an address: the settings alone, to the broadcast address
+    Golden{"DhcpAckWithoutAddress", [] { return dhcpAnswer(false); },
+           "0a00000000010a0000000002080045000148000000004011b7fcc0a80101ffffffff00430044013460c6020106002a3b4c5d"
+           "00000000000000000000000000000000000000000a0000000001000000000000000000000000000000000000000000000000"
+           "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+           "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+           "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+           "000000000000000000000000000000000000000000000000000000006382536335010550003604c0a801010604c0a80105ff"
+           "000000000000000000000000000000000000000000000000000000000000000000000000000000000000"},
     // 802.3/LLC, times in 1/256 s
     Golden{"BpduConfig", [] { return bpdu(false); },
            "0180c20000000a00000000020026424203000000000180000a00000000010000001380010a00000000020000000014000200"
@@ -364,41 +383,49 @@ TEST_P(WireRaw, KeepsTheFrameAsRawBytes)
 
 INSTANTIATE_TEST_SUITE_P(
     Fallbacks, WireRaw,
-    testing::Values(Raw{"UnknownTypeKeepsItsOwn",
-                        [] {
-                            return ethernet(payload({1, 2, 3}), MAC_B, MAC_A, 0x9000);
-                        },
-                        0x9000, false},
-                    Raw{"TypeBelowEthernetRangeIsRaw",
-                        [] {
-                            return ethernet(payload({1, 2, 3}), MAC_B, MAC_A, 0x0010);
-                        },
-                        WIRE_ETHERTYPE_RAW, true},
-                    Raw{"UndecodableDhcpIsRaw",
-                        [] {
-                            return ethernet(payload({0xFF, 0xFF, 0xFF, 0x7F}), MAC_B, MAC_A, ETHERTYPE_DHCP_REQUEST);
-                        },
-                        WIRE_ETHERTYPE_RAW, true},
-                    Raw{"UnknownIcmpTypeIsRaw", [] { return icmp(5, 0, IP_A, IP_B, 127, MAC_B, MAC_A); },
-                        WIRE_ETHERTYPE_RAW, true},
-                    Raw{"UnknownBpduKindIsRaw",
-                        [] {
-                            Frame p = payload();
-                            C_ProtStp::buildConfig(*p, BPDU_KIND_HELLO, 1, MAC_A, 0, 1, MAC_A, 0, 0, 20, 2, 15);
-                            p->data()[C_ProtStp::Layout::FLAGS.offset] = 0x40;
-                            return ethernet(std::move(p), MAC_B, MAC_A, ETHERTYPE_STP);
-                        },
-                        WIRE_ETHERTYPE_RAW, true},
-                    Raw{"TruncatedArpIsRaw",
-                        [] {
-                            return ethernet(payload({1, 0, 0, 0}), MAC_B, MAC_A, ETHERTYPE_ARP);
-                        },
-                        WIRE_ETHERTYPE_RAW, true},
-                    Raw{"ShorterThanTheHeaderIsRaw",
-                        [] {
-                            return payload({1, 2, 3, 4, 5});
-                        },
-                        WIRE_ETHERTYPE_RAW, true}),
+    testing::Values(
+        Raw{"UnknownTypeKeepsItsOwn",
+            [] {
+                return ethernet(payload({1, 2, 3}), MAC_B, MAC_A, 0x9000);
+            },
+            0x9000, false},
+        Raw{"TypeBelowEthernetRangeIsRaw",
+            [] {
+                return ethernet(payload({1, 2, 3}), MAC_B, MAC_A, 0x0010);
+            },
+            WIRE_ETHERTYPE_RAW, true},
+        Raw{"UndecodableDhcpIsRaw",
+            [] {
+                return ethernet(payload({0xFF, 0xFF, 0xFF, 0x7F}), MAC_B, MAC_A, ETHERTYPE_DHCP_REQUEST);
+            },
+            WIRE_ETHERTYPE_RAW, true},
+        Raw{"UnknownIcmpTypeIsRaw", [] { return icmp(5, 0, IP_A, IP_B, 127, MAC_B, MAC_A); }, WIRE_ETHERTYPE_RAW, true},
+        Raw{"UnknownBpduKindIsRaw",
+            [] {
+                Frame p = payload();
+                C_ProtStp::buildConfig(*p, BPDU_KIND_HELLO, 1, MAC_A, 0, 1, MAC_A, 0, 0, 20, 2, 15);
+                p->data()[C_ProtStp::Layout::FLAGS.offset] = 0x40;
+                return ethernet(std::move(p), MAC_B, MAC_A, ETHERTYPE_STP);
+            },
+            WIRE_ETHERTYPE_RAW, true},
+        Raw{"TruncatedArpIsRaw",
+            [] {
+                return ethernet(payload({1, 0, 0, 0}), MAC_B, MAC_A, ETHERTYPE_ARP);
+            },
+            WIRE_ETHERTYPE_RAW, true},
+        // On port 53 or 80 a name or path without the standard
+        // form would read as a malformed message.
+        Raw{"DnsNameWithAnEmptyLabelIsRaw", [] { return dns("www..sk", IpAddress(), 0, false); }, WIRE_ETHERTYPE_RAW,
+            true},
+        Raw{"DnsLabelOf64IsRaw", [] { return dns(std::string(64, 'a') + ".sk", IpAddress(), 0, false); },
+            WIRE_ETHERTYPE_RAW, true},
+        Raw{"DnsEmptyNameIsRaw", [] { return dns("", IpAddress(), 0, false); }, WIRE_ETHERTYPE_RAW, true},
+        Raw{"HttpPathWithABlankIsRaw", [] { return http("/my page.html", "", 0, false); }, WIRE_ETHERTYPE_RAW, true},
+        Raw{"ShorterThanTheHeaderIsRaw",
+            [] {
+                return payload({1, 2, 3, 4, 5});
+            },
+            WIRE_ETHERTYPE_RAW, true}),
     [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

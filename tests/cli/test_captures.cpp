@@ -286,15 +286,32 @@ TEST_F(LabCaptureTest, RingShowsBpdus)
     EXPECT_FALSE(fields(f, "stp.flags.tc == 1", "stp.type").empty());
 }
 
-TEST_F(LabCaptureTest, WebShowsTheDhcpOfferDnsAndHttp)
+// DHCP as the Rapid Commit exchange: a DISCOVER and the server's ACK from
+// its own address, both with option 80, the ACK with the server identifier
+// and an infinite lease, under the DISCOVER's transaction id. DNS answers
+// are authoritative, without recursion, kept for good.
+TEST_F(LabCaptureTest, WebShowsTheDhcpAckDnsAndHttp)
 {
     const std::string f = record("web");
     expectClean(f);
-    EXPECT_FALSE(fields(f, "dhcp.option.dhcp == 1", "dhcp.hw.mac_addr").empty());
-    const auto offers = fields(f, "dhcp.option.dhcp == 2", "dhcp.ip.your dhcp.option.subnet_mask dhcp.option.router");
-    ASSERT_FALSE(offers.empty());
-    EXPECT_EQ(offers.front(), "192.168.1.50\t255.255.255.0\t192.168.1.100");
-    EXPECT_TRUE(contains(fields(f, "dns.flags.response == 1", "dns.qry.name dns.a"), "www.kelvaran.sk\t192.168.1.5"));
+    const std::string warnings = output("tshark -r '" + f + "'" + CHECKSUMS + " -q -z expert 2>&1");
+    for (const char* bad : {"alformed", "out of range", "Out of range", "DHCP"})
+        EXPECT_EQ(warnings.find(bad), std::string::npos) << bad << "\n" << warnings;
+    const auto discovers = fields(f, "dhcp.option.dhcp == 1 && dhcp.option.type == 80", "ip.src ip.dst dhcp.id");
+    ASSERT_FALSE(discovers.empty());
+    EXPECT_EQ(discovers.front().substr(0, 24), "0.0.0.0\t255.255.255.255\t");
+    const std::string id = discovers.front().substr(24);
+    EXPECT_TRUE(fields(f, "dhcp.option.dhcp == 2", "dhcp.id").empty());  // no offer
+    const auto acks = fields(f, "dhcp.option.dhcp == 5 && dhcp.option.type == 80",
+                             "ip.src ip.dst dhcp.id dhcp.option.dhcp_server_id dhcp.option.ip_address_lease_time "
+                             "dhcp.ip.your dhcp.option.subnet_mask dhcp.option.router");
+    ASSERT_FALSE(acks.empty());
+    EXPECT_EQ(acks.front(), "192.168.1.5\t192.168.1.50\t" + id +
+                                "\t192.168.1.5\t4294967295\t192.168.1.50\t255.255.255.0\t192.168.1.100");
+    EXPECT_TRUE(contains(fields(f, "dns.flags.response == 1",
+                                "dns.qry.name dns.a dns.flags.authoritative "
+                                "dns.flags.recavail dns.resp.ttl"),
+                         "www.kelvaran.sk\t192.168.1.5\t1\t0\t2147483647"));
     EXPECT_FALSE(fields(f, "http.request.uri == \"/index.html\"", "http.request.method").empty());
     EXPECT_FALSE(fields(f, "http.response.code == 200", "http.content_length").empty());
     EXPECT_FALSE(fields(f, "tcp.flags.syn == 1 && tcp.flags.ack == 1", "tcp.srcport").empty());

@@ -317,7 +317,7 @@ TEST_F(CliTest, EveryDeviceKindPingTraceLeaseFetchAndSniff)
     EXPECT_NE(web.find("Server found, connecting...\nOK\nWelcome to the Kelvaran web server!"), std::string::npos)
         << web;
     const std::string sniffed = run({"sniffer Server Switch_2 show"});
-    EXPECT_NE(sniffed.find("DHCP odpoved"), std::string::npos) << sniffed;
+    EXPECT_NE(sniffed.find("DHCP ACK"), std::string::npos) << sniffed;
     EXPECT_NE(sniffed.find("TCP protokol"), std::string::npos) << sniffed;
     EXPECT_EQ(cli.failures(), 0);
 }

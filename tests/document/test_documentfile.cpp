@@ -621,6 +621,23 @@ const SettingsCase SETTINGS_CASES[] = {
          return h;
      }(),
      everyRouterSetting()},
+    // Stopped servers keep their tables, each alone and all three.
+    {"StoppedServersKeepTheirTables",
+     [] {
+         HostSettings h = everyService();
+         h.services = 1 | 4 | 16;
+         h.keptServers = 2 | 8 | 32;
+         return h;
+     }(),
+     everyRouterSetting()},
+    {"StoppedDnsServerBesideARunningWebServer",
+     [] {
+         HostSettings h = withServices(32 | 16);
+         h.dnsRecords = everyService().dnsRecords;
+         h.keptServers = 8;
+         return h;
+     }(),
+     everyRouterSetting()},
     {"RipOffWithNetworks", everyService(), routerWith([](RouterSettings& r) { r.ripEnabled = false; })},
     {"AllShutAndPassive", everyService(), routerWith([](RouterSettings& r) {
          r.interfaces = {{true, true}, {true, true}};
@@ -670,6 +687,10 @@ const BadSettings BAD_SETTINGS[] = {
     {"KindDiffers", "03000000 04000000", "03000000 00000000", "numbered 3 of kind 0"},
     {"SameElementTwice", "03000000 04000000", "01000000 00000000", "element 1 appears twice"},
     {"UnknownServiceBits", "2A000000", "6A000000", "unknown service bits 106"},
+    // Only a server's settings are kept, and only while it does not run.
+    {"KeptClientSettings", "2A000000", "2A010000", "unknown service bits 298"},
+    {"KeptSettingsOfARunningServer", "2A000000", "2A020000", "unknown service bits 554"},
+    {"BitsAboveTheKeptServers", "2A000000", "2A004000", "unknown service bits 4194346"},
     {"UnknownDhcpFlags", "00000000 07", "00000000 17", "unknown DHCP server flags 23"},
     {"InterfaceCountDiffers", "01 02000000 02 01", "01 01000000 02 01", "1 interfaces where the router has 2"},
     {"UnknownInterfaceFlags", "02000000 02 01", "02000000 0A 01", "unknown interface flags 10"},

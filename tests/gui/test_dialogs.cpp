@@ -614,6 +614,49 @@ private slots:
         QCOMPARE(web->progress->value(), 0);
     }
 
+    // A client without any DNS service fetches by address, with or
+    // without the scheme and the path.
+    void webClientFetchesByAddressWithoutDns()
+    {
+        CWSElement* server = make(KIND_HOST, 100, 100);
+        CWSElement* client = make(KIND_HOST, 400, 100);
+        CWSElement* sw = make(KIND_SWITCH, 250, 300);
+        QVERIFY(server && client && sw);
+        QVERIFY(cable(server, sw) && cable(client, sw));
+        const IpAddress mask(255, 255, 255, 0);
+        QVERIFY(core()
+                    .applyHostProperties(*server, "Server", server->data.mac, IpAddress(192, 168, 1, 5), mask,
+                                         IpAddress(), 32)
+                    .empty());
+        core().setHostServices(*server, 32);
+        QVERIFY(core().addWebPage(*server, "/lab.html", "The lab page").empty());
+        QVERIFY(core()
+                    .applyHostProperties(*client, client->data.name, client->data.mac, IpAddress(192, 168, 1, 2), mask,
+                                         IpAddress(), 16)
+                    .empty());
+        core().setHostServices(*client, 16);
+        QVERIFY(command({400, 100}, "Web client"));
+        WebClientDlg* web = view()->webClientOf(client->number);
+        QVERIFY(web);
+        const struct {
+            const char* address;
+            const char* page;
+        } rows[] = {
+            {"192.168.1.5/lab.html", "The lab page"},
+            {"http://192.168.1.5/lab.html", "The lab page"},
+            {"192.168.1.5", DEFAULT_PAGE_TEXT},
+        };
+        for (const auto& row : rows) {
+            web->addressEdit->setText(row.address);
+            QTest::mouseClick(web->goButton, Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(web->statusEdit->text() != "Finding server..." &&
+                                         web->statusEdit->text() != "Server found, connecting...",
+                                     20000);
+            QCOMPARE(web->statusEdit->text(), QString("OK"));
+            QCOMPARE(web->pageEdit->toPlainText(), QString(row.page));
+        }
+    }
+
     void dhcpDialogRefusesAFirstAddressThatIsNoHostAddress()
     {
         CWSElement* host = make(KIND_HOST, 100, 100);

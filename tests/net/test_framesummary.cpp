@@ -96,12 +96,12 @@ const Row rows[] = {
      [](C_Packet& p) {
          return p.setLength(8) && C_ProtEthernet::encapsulate(p, "ffffffffffff", MAC_A, ETHERTYPE_DHCP_REQUEST);
      },
-     "DHCP", "DHCP Request from 00:a0:c9:00:00:01"},
+     "DHCP", "DHCP Discover from 00:a0:c9:00:00:01"},
     {"DhcpResponse",
      [](C_Packet& p) {
          return p.setLength(8) && C_ProtEthernet::encapsulate(p, MAC_A, MAC_B, ETHERTYPE_DHCP_RESPONSE);
      },
-     "DHCP", "DHCP Reply to 00:a0:c9:00:00:01"},
+     "DHCP", "DHCP ACK to 00:a0:c9:00:00:01"},
     {"StpConfig",
      [](C_Packet& p) {
          C_ProtStp::buildConfig(p, BPDU_KIND_HELLO, 32768, MAC_A, 19, 32768, MAC_B, 1, 0, 20, 2, 15);

@@ -7,6 +7,7 @@
 #include "devices/c_switch.h"
 #include "devices/c_servicedhcpclient.h"
 #include "devices/c_servicedhcpserver.h"
+#include "protocols/c_protethernet.h"
 #include "services/c_messagecodec.h"
 #include "support/networkbench.h"
 
@@ -65,6 +66,63 @@ TEST_F(Dhcp, TwoClientsGetConsecutiveAddressesAndARenewKeepsTheFirst)
     EXPECT_EQ(bench.count("S DHCP server poslal odpoved na ziadost"), 3);
     EXPECT_EQ(bench.count("A DHCP klient spracoval ziadost"), 2);
     EXPECT_TRUE(bench.logged("<A> nastavil IP na: [192.168.1.50] s maskou [255.255.255.0] "));
+}
+
+// The DHCP messages the cables carry, in order.
+struct DhcpFrames : C_FrameFollower {
+    void framePut(C_Connection&, int, const C_Packet& frame) override
+    {
+        C_Packet inner(frame.data(), frame.length());
+        const int type = C_ProtEthernet::getType(inner);
+        DhcpMessage m;
+        if ((type == ETHERTYPE_DHCP_REQUEST || type == ETHERTYPE_DHCP_RESPONSE) && C_ProtEthernet::decapsulate(inner) &&
+            DhcpMessage::decode(inner.bytes(), m))
+            messages.push_back({type == ETHERTYPE_DHCP_RESPONSE, m});
+    }
+    std::vector<std::pair<bool, DhcpMessage>> messages;  // {answer, message}
+};
+
+// Every exchange has its own transaction id, which the answer repeats with
+// the server's own address; two clients never share one.
+TEST_F(Dhcp, EachExchangeHasItsOwnTransactionId)
+{
+    DhcpFrames frames;
+    bench.events().followers.push_back(&frames);
+    lease(a);
+    lease(a);
+    lease(b);
+    bench.events().followers.clear();
+    std::vector<int> requests;
+    for (std::size_t i = 0; i < frames.messages.size(); ++i) {
+        const auto& [answer, m] = frames.messages[i];
+        if (answer) {
+            ASSERT_GT(i, 0u);
+            EXPECT_EQ(m.transactionId, requests.back());
+            EXPECT_EQ(m.server, ip(192, 168, 1, 1));
+        } else if (requests.empty() || frames.messages[i - 1].second.transactionId != m.transactionId) {
+            requests.push_back(m.transactionId);  // a request, not its copy beyond the switch
+        }
+    }
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_NE(requests[0], requests[1]);
+    EXPECT_NE(requests[1], requests[2]);
+    EXPECT_NE(requests[0], requests[2]);
+}
+
+// An answer with another exchange's id is stale: dropped with its log line,
+// nothing applied.
+TEST_F(Dhcp, AnAnswerToAnotherExchangeIsNotApplied)
+{
+    ASSERT_EQ(a.createDhcpClient(), ResultCode::Ok);
+    bench.runUntil(bench.now() + 10.0);  // the request is out, the client waits
+    ASSERT_TRUE(a.getDhcpClient()->isWaiting());
+    DhcpMessage foreign = dhcp().buildAnswer(a.getInterface(0)->getMac());
+    foreign.transactionId = 12345;
+    const std::vector<std::uint8_t> bytes = foreign.encode();
+    a.getDhcpClient()->deliverIncoming(std::make_unique<C_Packet>(bytes.data(), int(bytes.size())));
+    bench.runUntil(bench.now() + 1e6);
+    EXPECT_EQ(bench.count("A odstranil neocakavany DHCP response paket"), 1);
+    EXPECT_EQ(bench.count("A DHCP klient spracoval ziadost"), 0);
 }
 
 TEST_F(Dhcp, GatewayAndDnsServersAreAppliedWhenSet)
@@ -319,6 +377,8 @@ TEST(DhcpMessage, ClientMacIsTwelveHexDigits)
             w.putIp(ip(10, 0, 0, i));
             w.putInt(1);
         }
+        w.putInt(0x5eed);  // transaction id and server address
+        w.putIp(ip(10, 0, 0, 4));
         DhcpMessage m;
         EXPECT_EQ(DhcpMessage::decode(w.data(), m), row.decodes) << row.mac;
         if (row.decodes) {

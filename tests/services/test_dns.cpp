@@ -161,13 +161,28 @@ TEST_F(Dns, AddRecordResults)
         ResultCode result;
     } rows[] = {
         {"host1", ip(10, 0, 0, 1), ResultCode::Exists},                 // name exists
-        {"other", ip(192, 168, 1, 101), ResultCode::Exists},            // address exists
+        {"other", ip(192, 168, 1, 101), ResultCode::Ok},                // a second name for host1's address
+        {"other", ip(192, 168, 1, 102), ResultCode::Exists},            // but a name has one record
         {"bcast", ip(255, 255, 255, 255), ResultCode::RefusedAddress},  // broadcast refused
         {std::string(DnsMessage::MAX_NAME_LENGTH + 1, 'x'), ip(10, 0, 0, 2), ResultCode::TextTooLong},
         {std::string(DnsMessage::MAX_NAME_LENGTH, 'x'), ip(10, 0, 0, 3), ResultCode::Ok},  // the longest that fits
     };
     for (const auto& row : rows)
         EXPECT_EQ(server().addRecord(row.name, row.address), row.result) << row.name.substr(0, 10);
+}
+
+// www and mail on one server, and the server's own name beside them: every
+// name resolves to the one address.
+TEST_F(Dns, SeveralNamesResolveToOneAddress)
+{
+    client.setPreferredDns(IP_DNS);
+    const char* names[] = {"www.lab", "mail.lab", "dns.lab"};
+    for (const char* name : names)
+        ASSERT_EQ(server().addRecord(name, IP_DNS), ResultCode::Ok) << name;
+    for (const char* name : names)
+        resolve(name);
+    EXPECT_EQ(results.codes, std::vector<DnsResult>(3, DnsResult::Resolved));
+    EXPECT_EQ(results.addresses, std::vector<IpAddress>(3, IP_DNS));
 }
 
 TEST_F(Dns, TheLongestNameStillTravelsInOneMessage)

@@ -63,6 +63,8 @@ DhcpMessage dhcpMessage()
     m.hasGateway = 1;
     m.preferredDns = IpAddress(10, 0, 0, 3);
     m.hasPreferredDns = 1;
+    m.transactionId = 0x12345678;
+    m.server = IpAddress(10, 0, 0, 4);
     return m;
 }
 
@@ -138,7 +140,9 @@ TEST(MessageFields, EncodeToTheLayoutAndDecodeBack)
               {10, 0, 0, 3},
               le(1),
               {0, 0, 0, 0},
-              le(0)}),
+              le(0),
+              le(0x12345678),
+              {10, 0, 0, 4}}),
          messageRedo<DhcpMessage>(), true},
         {"DnsConfiguration", dns.encode(), cat({le(1), le(SERVER_TABLE_CAPACITY), text("a"), {1, 2, 3, 4}}),
          fileRedo<DnsConfiguration>(), false},
