@@ -1,5 +1,6 @@
 #include "net/c_arpcache.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "net/wakeup.h"
@@ -9,8 +10,6 @@
 #include "protocols/c_protocol.h"
 #include "kernel/simulation.h"
 
-namespace {
-}  // namespace
 
 C_ArpCacheTimer::C_ArpCacheTimer(C_ArpCache* initCache)
     : _process("arpCache Timer", &initCache->events.simulation()), cache(initCache)
@@ -37,9 +36,7 @@ void C_ArpCacheTimer::body()
                 pending = true;
             } else {
                 cache->events.writeLog(JoinedText{" ARP zaznam s mac: [", e.mac.text(), "] zmazany "});
-                e.mac = MacAddress();
-                e.used = false;
-                e.ip = IpAddress();
+                cache->setSlot(int(&e - cache->entries.data()), ArpEntry{});
             }
         }
         if (!pending) {
@@ -52,9 +49,72 @@ void C_ArpCacheTimer::body()
 
 C_ArpCache::C_ArpCache(C_ModelEvents& initEvents, int initCapacity)
     : events(initEvents), capacity(initCapacity), entries(std::size_t(initCapacity > 0 ? initCapacity : 0)),
-      timer(std::make_unique<C_ArpCacheTimer>(this))
+      links(entries.size()), timer(std::make_unique<C_ArpCacheTimer>(this))
 {
-    assert(capacity > 0);
+    assert(capacity > 0 && capacity <= ARP_CACHE_CAPACITY);
+    std::fill(std::begin(macHead), std::end(macHead), NONE);
+    std::fill(std::begin(ipHead), std::end(ipHead), NONE);
+}
+
+int C_ArpCache::bucketOf(MacAddress mac)
+{
+    return int(std::hash<MacAddress>{}(mac) & (BUCKETS - 1));
+}
+
+int C_ArpCache::bucketOf(IpAddress ip)
+{
+    return int((ip.toInt() * 0x9E3779B1u) >> 26) & (BUCKETS - 1);
+}
+
+void C_ArpCache::unlink(int slot)
+{
+    const ArpEntry& e = entries[std::size_t(slot)];
+    for (std::int16_t* at = &macHead[bucketOf(e.mac)]; *at != NONE; at = &links[std::size_t(*at)].nextMac)
+        if (*at == slot) {
+            *at = links[std::size_t(slot)].nextMac;
+            break;
+        }
+    for (std::int16_t* at = &ipHead[bucketOf(e.ip)]; *at != NONE; at = &links[std::size_t(*at)].nextIp)
+        if (*at == slot) {
+            *at = links[std::size_t(slot)].nextIp;
+            break;
+        }
+}
+
+void C_ArpCache::setSlot(int slot, const ArpEntry& value)
+{
+    if (entries[std::size_t(slot)].used)
+        unlink(slot);
+    entries[std::size_t(slot)] = value;
+    if (!value.used)
+        return;
+    Links& l = links[std::size_t(slot)];
+    std::int16_t& macFirst = macHead[bucketOf(value.mac)];
+    l.nextMac = macFirst;
+    macFirst = std::int16_t(slot);
+    std::int16_t& ipFirst = ipHead[bucketOf(value.ip)];
+    l.nextIp = ipFirst;
+    ipFirst = std::int16_t(slot);
+}
+
+int C_ArpCache::slotsWithMac(MacAddress mac, std::int16_t* out) const
+{
+    int n = 0;
+    for (std::int16_t i = macHead[bucketOf(mac)]; i != NONE; i = links[std::size_t(i)].nextMac)
+        if (entries[std::size_t(i)].mac == mac)
+            out[n++] = i;
+    std::sort(out, out + n);
+    return n;
+}
+
+int C_ArpCache::slotsWithIp(IpAddress ip, std::int16_t* out) const
+{
+    int n = 0;
+    for (std::int16_t i = ipHead[bucketOf(ip)]; i != NONE; i = links[std::size_t(i)].nextIp)
+        if (entries[std::size_t(i)].ip == ip)
+            out[n++] = i;
+    std::sort(out, out + n);
+    return n;
 }
 
 C_ArpCache::~C_ArpCache() = default;
@@ -71,29 +131,32 @@ int C_ArpCache::lookup(MacAddress& mac, IpAddress ip)
         return 0;
     }
     // A lookup does not make a mapping younger: only ARP confirms it.
-    for (const ArpEntry& e : entries) {
-        if (e.ip == ip && e.used) {
-            mac = e.mac;
-            return 0;
-        }
-    }
-    return -1;
+    int lowest = -1;
+    for (std::int16_t i = ipHead[bucketOf(ip)]; i != NONE; i = links[std::size_t(i)].nextIp)
+        if (entries[std::size_t(i)].ip == ip && (lowest < 0 || i < lowest))
+            lowest = i;
+    if (lowest < 0)
+        return -1;
+    mac = entries[std::size_t(lowest)].mac;
+    return 0;
 }
 
 bool C_ArpCache::replaceMac(MacAddress mac, IpAddress ip, double t, bool keepOne)
 {
     bool kept = false;
-    for (ArpEntry& e : entries) {
-        if (!e.used || e.ip != ip || e.mac == mac)
+    std::int16_t slots[ARP_CACHE_CAPACITY];
+    const int n = slotsWithIp(ip, slots);
+    for (int k = 0; k < n; ++k) {
+        const ArpEntry& e = entries[std::size_t(slots[k])];
+        if (e.mac == mac)
             continue;
         if (keepOne && !kept) {
-            e.mac = mac;
-            e.expiresAt = t + ARP_ENTRY_LIFETIME;
+            setSlot(slots[k], ArpEntry{mac, ip, t + ARP_ENTRY_LIFETIME, true});
             events.writeLog(" upravena MAC adresa", mac.text());
             kept = true;
         } else {
             // The address has its mapping elsewhere already.
-            e = ArpEntry{};
+            setSlot(slots[k], ArpEntry{});
         }
     }
     return kept;
@@ -101,16 +164,13 @@ bool C_ArpCache::replaceMac(MacAddress mac, IpAddress ip, double t, bool keepOne
 
 bool C_ArpCache::updateMatching(MacAddress mac, IpAddress ip, double t)
 {
-    bool matched = false;
-    for (ArpEntry& e : entries) {
-        if (!e.used || e.mac != mac)
-            continue;
-        e.ip = ip;
-        e.expiresAt = t + ARP_ENTRY_LIFETIME;
+    std::int16_t slots[ARP_CACHE_CAPACITY];
+    const int n = slotsWithMac(mac, slots);
+    for (int k = 0; k < n; ++k) {
+        setSlot(slots[k], ArpEntry{mac, ip, t + ARP_ENTRY_LIFETIME, true});
         events.writeLog(" upravena IP adresa", mac.text());
-        matched = true;
     }
-    return matched;
+    return n > 0;
 }
 
 void C_ArpCache::update(MacAddress mac, IpAddress ip)
@@ -136,8 +196,11 @@ void C_ArpCache::add(MacAddress mac, IpAddress ip)
     const double t = now();
     // A mapping of the address is confirmed, or takes the new MAC, in place.
     bool known = false;
-    for (ArpEntry& e : entries) {
-        if (!e.used || e.ip != ip || e.mac != mac)
+    std::int16_t slots[ARP_CACHE_CAPACITY];
+    const int n = slotsWithIp(ip, slots);
+    for (int k = 0; k < n; ++k) {
+        ArpEntry& e = entries[std::size_t(slots[k])];
+        if (e.mac != mac)
             continue;
         e.expiresAt = t + ARP_ENTRY_LIFETIME;
         known = true;
@@ -150,7 +213,7 @@ void C_ArpCache::add(MacAddress mac, IpAddress ip)
 void C_ArpCache::writeNextSlot(MacAddress mac, IpAddress ip, double t)
 {
     lastWritten = (lastWritten + 1) % capacity;
-    entries[std::size_t(lastWritten)] = ArpEntry{mac, ip, t + ARP_ENTRY_LIFETIME, true};
+    setSlot(lastWritten, ArpEntry{mac, ip, t + ARP_ENTRY_LIFETIME, true});
 }
 
 void C_ArpCache::startTimer()

@@ -5,6 +5,12 @@
 // blanks every mapping ARP_ENTRY_LIFETIME after an ARP message last
 // confirmed it, however often it is looked up meanwhile: a mapping in use
 // is asked for again, so a changed MAC is learned within that time.
+//
+// Two small hash indexes, by MAC and by address, chain the slots that hold
+// each value, so an ARP message or a lookup visits only the slots it may
+// change instead of the whole ring. Every change of a slot goes through
+// setSlot, which keeps them.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,7 +42,7 @@ public:
 
 class C_ArpCache {
 public:
-    // capacity > 0 (asserted). Logs and times its entries through `events`.
+    // 0 < capacity <= ARP_CACHE_CAPACITY (asserted). Logs and times its entries through `events`.
     C_ArpCache(C_ModelEvents& events, int capacity);
     ~C_ArpCache();
     C_ArpCache(const C_ArpCache&) = delete;
@@ -66,6 +72,20 @@ public:
 
 private:
     friend class C_ArpCacheTimer;
+    static constexpr int BUCKETS = 64;  // per index; a power of two
+    static constexpr std::int16_t NONE = -1;
+    struct Links {
+        std::int16_t nextMac = NONE;
+        std::int16_t nextIp = NONE;
+    };
+    static int bucketOf(MacAddress mac);
+    static int bucketOf(IpAddress ip);
+    // The one way a slot changes: unlinks what it held, links what it holds.
+    void setSlot(int slot, const ArpEntry& value);
+    void unlink(int slot);
+    // The used slots holding mac (or ip), in slot order, into out; their count.
+    int slotsWithMac(MacAddress mac, std::int16_t* out) const;
+    int slotsWithIp(IpAddress ip, std::int16_t* out) const;
     void writeNextSlot(MacAddress mac, IpAddress ip, double now);
     // Every slot with this MAC takes the address (logged); true if any did.
     bool updateMatching(MacAddress mac, IpAddress ip, double now);
@@ -79,5 +99,8 @@ private:
     int capacity;
     int lastWritten = 0;
     std::vector<ArpEntry> entries;
+    std::vector<Links> links;  // per slot
+    std::int16_t macHead[BUCKETS];
+    std::int16_t ipHead[BUCKETS];
     std::unique_ptr<C_ArpCacheTimer> timer;
 };
