@@ -45,6 +45,8 @@ struct CliOption {
 const std::vector<CliOption>& cliOptions();
 // The usage lines (the synopsis).
 std::string cliUsageText();
+// The manual page kelvaran-cli(1) in roff, from the tables above.
+std::string cliManPage(const std::string& version);
 
 // One check's outcome, as the reports list it.
 struct CheckResult {
