@@ -273,8 +273,8 @@ int main(int argc, char** argv)
         }
         cli.setScriptLine(0);
     }
-    if (scripted)
-        cli.setScript(script);
+    // Typed or piped lines have no folder of their own.
+    cli.setScript(scripted ? script : "-");
     const bool interactive = !scripted && ::isatty(STDIN_FILENO);
     std::string line;
     int number = 0;

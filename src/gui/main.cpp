@@ -55,13 +55,21 @@ int main(int argc, char** argv)
     QApplication::setApplicationName("Kelvaran");
     QGuiApplication::setDesktopFileName("sk.kelvaran.Kelvaran");
     QApplication::setWindowIcon(applicationIcon());
+    // The toolkit has taken its own options (-platform, -style) out.
     QCommandLineParser parser;
     describe(parser);
-    // Prints help or the version and ends, or ends on a wrong argument.
-    parser.process(qt);
-    if (parser.positionalArguments().size() > 1) {
-        std::fprintf(stderr, "kelvaran: one document at most\n%s", qPrintable(parser.helpText()));
+    if (!parser.parse(QApplication::arguments()) || parser.positionalArguments().size() > 1) {
+        const QString problem = parser.errorText().isEmpty() ? "one document at most" : parser.errorText();
+        std::fprintf(stderr, "kelvaran: %s\n%s", qPrintable(problem), qPrintable(parser.helpText()));
         return 1;
+    }
+    if (parser.isSet("help") || parser.isSet("help-all")) {
+        std::fputs(qPrintable(parser.helpText()), stdout);
+        return 0;
+    }
+    if (parser.isSet("version")) {
+        std::printf("kelvaran %s\n", KELVARAN_VERSION);
+        return 0;
     }
 
     CKelvaranApp app;
