@@ -249,6 +249,32 @@ public:
     // Every line as it is written, on the writer's thread (null: none).
     static void teeLog(std::function<void(std::string_view line)> tee);
 
+    // --- state for grading and machine-readable listings (c_applicationstate.cpp)
+    // One route of a device's table, with where it came from.
+    struct RouteView {
+        IpAddress network, mask, nextHop;
+        int interfaceIndex = 0, metric = 0, distance = 0;
+        bool valid = true;
+        const char* source = "static";  // "connected", "static" or "rip"
+    };
+    // The device's route table in table order; empty while it does not exist.
+    std::vector<RouteView> routesOf(const CWSElement& element);
+    // One ARP cache entry: seconds of life left.
+    struct ArpView {
+        IpAddress ip;
+        std::string mac;
+        double expiresIn = 0;
+    };
+    std::vector<ArpView> arpOf(const CWSElement& element);
+    // The service bits a host runs (ServiceBit); -1 while it has no device.
+    int runningServices(const CWSElement& host);
+    // A host's default gateway as its device has it (the document's while
+    // it has no device).
+    IpAddress gatewayOf(const CWSElement& host);
+    // The names of the host services ("dhcp-client", "dhcp-server",
+    // "dns-client", "dns-server", "web-client", "web-server") with their bits.
+    static const std::vector<std::pair<std::string, int>>& serviceNames();
+
     // --- the web client (c_applicationweb.cpp) -------------------------------
     // GO in the web client of a host: fetches `address` (splitWebAddress:
     // by address without DNS, else by name through the host's DNS client).

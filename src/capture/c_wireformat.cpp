@@ -24,13 +24,10 @@ using Bytes = std::span<const std::uint8_t>;
 using Out = std::vector<std::uint8_t>;
 
 // Standard numbers of the wire forms.
-constexpr int ETHERNET_II_HEADER = 14;
 constexpr int ETHERTYPE_IPV4 = 0x0800;
 constexpr int ETHERTYPE_ARP_WIRE = 0x0806;
 constexpr int IPV4_HEADER = 20;
 constexpr int IPV4_VERSION_IHL = 0x45;
-constexpr int UDP_HEADER = 8;
-constexpr int TCP_HEADER = 20;
 constexpr int TCP_DATA_OFFSET = 5 << 4;
 constexpr int TCP_WINDOW = 8192;
 constexpr int ICMP_WIRE_ECHO_REPLY = 0;
@@ -77,7 +74,6 @@ constexpr int BPDU_TIME_UNIT = 256;  // BPDU times count 1/256 s
 constexpr int TCP_FIN = 0x01, TCP_SYN = 0x02, TCP_PSH = 0x08, TCP_ACK = 0x10;
 constexpr int IP_TTL_DHCP = 64;
 constexpr std::uint8_t STP_GROUP_MAC[6] = {0x01, 0x80, 0xc2, 0x00, 0x00, 0x00};
-constexpr std::uint8_t BROADCAST_MAC[6] = {0xff, 0xff, 0xff, 0xff, 0xff, 0xff};
 
 using Ip = IpAddress;
 

@@ -11,6 +11,7 @@
 #include <iostream>
 #include <cstdlib>
 #include <ostream>
+#include <filesystem>
 #include <set>
 #include <sstream>
 
@@ -26,6 +27,24 @@ constexpr double NS = 1e9;
 constexpr int DEVICE_WAIT_PASSES = 3;
 const std::string NOT_CONTIGUOUS = "the mask is not contiguous: ";
 const char* const CABLE_NOT_MADE = "the cable is not made yet";
+
+// The line up to a '#' that starts it or follows a blank outside double
+// quotes: the rest is a comment.
+std::string withoutComment(const std::string& line)
+{
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '"')
+            quoted = !quoted;
+        else if (line[i] == '#' && !quoted && (i == 0 || std::isspace(static_cast<unsigned char>(line[i - 1])))) {
+            std::size_t end = i;
+            while (end > 0 && std::isspace(static_cast<unsigned char>(line[end - 1])))
+                --end;
+            return line.substr(0, end);
+        }
+    }
+    return line;
+}
 
 std::vector<std::string> split(const std::string& line)
 {
@@ -156,7 +175,7 @@ const std::vector<CliCommand>& cliCommands()
          false, &C::cmdConnect},
         {"delete", "A | A B", "delete a device with its cables, or the cable between two devices", false, false,
          &C::cmdDelete},
-        {"devices", "", "list the devices with their addresses", false, false, &C::cmdDevices},
+        {"devices", "[--json]", "list the devices with their addresses", false, false, &C::cmdDevices},
         {"move", "D X Y", "move a device on the workspace", false, false, &C::cmdMove},
         {"rename", "D NAME", "rename a device (a name another device has is refused)", false, false, &C::cmdRename},
         {"mac", "D MAC", "give a hub or switch a new MAC address", false, false, &C::cmdMac},
@@ -188,6 +207,14 @@ const std::vector<CliCommand>& cliCommands()
         {"capture", "A B FILE|stop | all FILE|stop",
          "record the frames of a cable, or of every cable, to a pcapng file", false, false, &C::cmdCapture},
         {"log", "", "print the log lines not printed yet", false, false, &C::cmdLog},
+        {"routes", "D [--json]", "list the route table of a router or host (source: connected, static or rip)", false,
+         false, &C::cmdRoutes},
+        {"arp", "D [--json]", "list the ARP cache of a host or router", false, false, &C::cmdArp},
+        {"check",
+         "NAME reach H IP | route R NET/LEN [connected|static|rip] | address H IP [MASK] | "
+         "service H SERVICE | log TEXT | console TEXT",
+         "check one thing and print PASS NAME or FAIL NAME: reason (a failed check does not stop a script)", true, true,
+         &C::cmdCheck},
         {"wait", "SECONDS", "let simulated time pass", true, false, &C::cmdWait},
         {"speed", "N|max", "set the speed factor of the clock", false, false, &C::cmdSpeed},
         {"pause", "", "stop the clock", false, false, &C::cmdPause},
@@ -206,11 +233,38 @@ const std::vector<CliCommand>& cliCommands()
     return commands;
 }
 
+const std::vector<CliOption>& cliOptions()
+{
+    static const std::vector<CliOption> options = {
+        {"--speed", "N|max", "speed factor of the simulated clock (0.001 to 1000000, or max)"},
+        {"--script", "FILE|-", "run the commands of FILE (- for standard input) with the clock held between them"},
+        {"--log", "FILE|-", "append every log line to FILE (- for standard output)"},
+        {"--init", "FILE", "run the commands of FILE before the prompt"},
+        {"--report", "json|csv|tap FILE", "write every check's result to FILE when the run ends"},
+        {"--grade", "CHECKS FILE.ntw...", "run the checks file on each document and print a table of the scores"},
+        {"--version", "", "print the version and end"},
+        {"--help", "", "print this help and end"},
+    };
+    return options;
+}
+
+std::string cliUsageText()
+{
+    return "usage: kelvaran-cli [--speed N|max] [--script FILE|-] [--log FILE|-] [--init FILE]\n"
+           "                    [--report json|csv|tap FILE] [--] [FILE.ntw]\n"
+           "       kelvaran-cli [--speed N|max] [--report json|csv|tap FILE] --grade CHECKS FILE.ntw...\n"
+           "       kelvaran-cli --help | --version\n";
+}
+
 std::string cliHelpText()
 {
     std::ostringstream s;
-    s << "usage: kelvaran-cli [--speed N|max] [--script FILE|-] [--log FILE|-] [--init FILE] [FILE.ntw]\n"
-         "       kelvaran-cli --help\n\ncommands:\n";
+    s << cliUsageText() << "\noptions (also as --option=VALUE; -- ends them):\n";
+    for (const CliOption& o : cliOptions()) {
+        const std::string form = std::string(o.name) + (*o.argument ? " " : "") + o.argument;
+        s << "  " << std::left << std::setw(44) << form << ' ' << o.description << '\n';
+    }
+    s << "\ncommands:\n";
     for (const CliCommand& c : cliCommands()) {
         const std::string form = std::string(c.name) + (*c.arguments ? " " : "") + c.arguments;
         s << "  " << std::left << std::setw(44) << form << ' ' << c.description << '\n';
@@ -274,6 +328,8 @@ void C_Cli::streamLog(std::ostream* stream)
 
 bool C_Cli::fail(const std::string& message)
 {
+    if (!scriptName.empty() && scriptLine > 0)
+        out << scriptName << ':' << scriptLine << ": ";
     out << "error: " << message << '\n';
     ++failed;
     return false;
@@ -374,8 +430,9 @@ CWSConnection* C_Cli::cableNamed(const std::string& a, const std::string& b)
     return c;
 }
 
-bool C_Cli::execute(const std::string& line)
+bool C_Cli::execute(const std::string& typed)
 {
+    const std::string line = withoutComment(typed);
     const std::vector<std::string> words = split(line);
     if (words.empty() || words[0][0] == '#')
         return true;
@@ -424,6 +481,9 @@ CConsoleBox* C_Cli::box()
 bool C_Cli::cmdConsole(const CliLine& l)
 {
     const std::vector<std::string>& w = l.words;
+    // A console that cannot be selected leaves none selected.
+    consoleElement = 0;
+    typedMark = 0;
     if (w.size() != 2)
         return fail("usage: console D");
     CWSElement* e = element(w[1]);
@@ -434,6 +494,7 @@ bool C_Cli::cmdConsole(const CliLine& l)
     if (!app.openConsole(*e))
         return fail("the console of " + w[1] + " cannot be opened");
     consoleElement = e->number;
+    markTyped();
     return true;
 }
 
@@ -464,6 +525,8 @@ bool C_Cli::cmdKeys(const CliLine& l)
         typeText(text);
     } else if (w[0] == "enter") {
         typeText(text);
+        // What the command prints comes after this, at once or later.
+        markTyped();
         b->typeChar(CConsoleBox::KEY_ENTER);
     } else {
         static const std::pair<const char*, int> keys[] = {{"enter", CConsoleBox::KEY_ENTER},
@@ -486,6 +549,8 @@ bool C_Cli::cmdKeys(const CliLine& l)
                     code = c;
             if (code < 0)
                 return fail("unknown key: " + w[1]);
+            if (code == CConsoleBox::KEY_ENTER || code == CConsoleBox::KEY_CTRL_C)
+                markTyped();
             b->typeChar(char(code));
         }
     }
@@ -561,11 +626,16 @@ bool C_Cli::cmdHost(const CliLine& l)
     CWSElement* e = element(w[1], Takes::host);
     if (!e)
         return false;
-    IpAddress ip, mask, gateway;
-    double flags = 0;
-    if (!parseAddress(w[4], ip) || !parseAddress(w[5], mask) || !parseAddress(w[6], gateway))
+    // "-" keeps the value the host has now.
+    const std::vector<C_Application::InterfaceView> now = app.interfacesOf(*e);
+    IpAddress ip = now.empty() ? e->data.ip : now[0].ip, mask = now.empty() ? e->data.mask : now[0].mask;
+    IpAddress gateway = app.gatewayOf(*e);
+    const int running = app.runningServices(*e);
+    double flags = running < 0 ? e->serviceFlags : running;
+    auto address = [](const std::string& text, IpAddress& a) { return text == "-" || parseAddress(text, a); };
+    if (!address(w[4], ip) || !address(w[5], mask) || !address(w[6], gateway))
         return fail("bad address");
-    if (!contiguous(mask, w[5]) || !numberArgument(w[7], "FLAGS", 0, MAX_SERVICE_FLAGS, true, flags))
+    if (!contiguous(mask, w[5]) || (w[7] != "-" && !numberArgument(w[7], "FLAGS", 0, MAX_SERVICE_FLAGS, true, flags)))
         return false;
     const std::string error = app.applyHostProperties(*e, w[2] == "-" ? e->data.name : w[2],
                                                       w[3] == "-" ? e->data.mac : w[3], ip, mask, gateway, int(flags));
@@ -776,9 +846,13 @@ bool fileWord(const std::vector<std::string>& w, std::string& error)
 bool C_Cli::cmdOpen(const CliLine& l)
 {
     std::string error;
-    if (!fileWord(l.words, error) || !(error = app.open(l.words[1], scripted)).empty())
+    if (!fileWord(l.words, error) || !(error = app.open(scriptPath(l.words[1]), scripted)).empty()) {
+        // What a script does next would run on the wrong topology.
+        stopRun = scripted && !error.empty() && !l.words[1].empty();
         return fail(error);
+    }
     consoleElement = 0;
+    document = std::filesystem::path(l.words[1]).filename().string();
     return true;
 }
 
@@ -787,12 +861,14 @@ bool C_Cli::cmdSave(const CliLine& l)
     std::string error;
     if (!fileWord(l.words, error))
         return fail(error);
-    return result(app.save(l.words[1]));
+    return result(app.save(scriptPath(l.words[1])));
 }
 
 bool C_Cli::cmdNew(const CliLine&)
 {
     app.newDocument(scripted);
+    consoleElement = 0;
+    document = "untitled";
     return true;
 }
 
@@ -890,8 +966,14 @@ bool C_Cli::cmdDelete(const CliLine& l)
     return true;
 }
 
-bool C_Cli::cmdDevices(const CliLine&)
+bool C_Cli::cmdDevices(const CliLine& l)
 {
+    if (l.words.size() > 2 || (l.words.size() == 2 && l.words[1] != "--json"))
+        return fail("usage: devices [--json]");
+    if (l.words.size() == 2) {
+        devicesJson();
+        return true;
+    }
     for (auto& e : app.document().elements) {
         if (!e->isDevice())
             continue;
@@ -923,7 +1005,7 @@ bool C_Cli::cmdSniffer(const CliLine& l)
     if (what == "save") {
         if (w.size() != 5)
             return fail("usage: sniffer A B save FILE");
-        return result(app.saveSniffer(*c, w[4]));
+        return result(app.saveSniffer(*c, scriptPath(w[4])));
     }
     double index = -1;
     if (w.size() == 5 && !numberArgument(w[4], "I", 1, MAX_RECORD_NUMBER, true, index))
@@ -955,12 +1037,12 @@ bool C_Cli::cmdCapture(const CliLine& l)
     static const char* usage = "usage: capture A B FILE|stop, capture all FILE|stop";
     std::string error, summary;
     if (w.size() == 3 && w[1] == "all") {
-        error = w[2] == "stop" ? app.stopRecordingAll(&summary) : app.recordAll(w[2]);
+        error = w[2] == "stop" ? app.stopRecordingAll(&summary) : app.recordAll(scriptPath(w[2]));
     } else if (w.size() == 4) {
         CWSConnection* c = cableNamed(w[1], w[2]);
         if (!c)
             return false;
-        error = w[3] == "stop" ? app.stopRecording(*c, &summary) : app.recordCable(*c, w[3]);
+        error = w[3] == "stop" ? app.stopRecording(*c, &summary) : app.recordCable(*c, scriptPath(w[3]));
     } else {
         return fail(usage);
     }
@@ -1164,7 +1246,5 @@ bool C_Cli::cmdExpect(const CliLine& l)
     }
     if (found)
         return true;
-    out << "error: expected \"" << wanted << "\"" << (onScreen ? " on the console" : " in the log") << '\n';
-    ++failed;
-    return false;
+    return fail("expected \"" + wanted + "\"" + (onScreen ? " on the console" : " in the log"));
 }

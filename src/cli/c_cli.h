@@ -36,6 +36,26 @@ struct CliCommand {
 };
 // Every command, in the order the help text lists them.
 const std::vector<CliCommand>& cliCommands();
+// The program's options, for the usage text, --help and the manual page.
+struct CliOption {
+    const char* name;      // "--speed"
+    const char* argument;  // "N|max", empty for a flag
+    const char* description;
+};
+const std::vector<CliOption>& cliOptions();
+// The usage lines (the synopsis).
+std::string cliUsageText();
+// The manual page kelvaran-cli(1) in roff, from the tables above.
+std::string cliManPage(const std::string& version);
+
+// One check's outcome, as the reports list it.
+struct CheckResult {
+    std::string document;  // the file name of the open document
+    std::string name;
+    std::string kind;  // reach, route, address, service, log, console
+    bool passed = false;
+    std::string reason;  // why it failed
+};
 // The usage line and every command with its description.
 std::string cliHelpText();
 
@@ -59,7 +79,19 @@ public:
     // printed. Empty lines and lines starting with '#' do nothing.
     bool execute(const std::string& line);
     bool quitRequested() const { return quit; }
+    // A script's run ends early: its document could not be opened.
+    bool stopRequested() const { return stopRun; }
     int failures() const { return failed; }
+    // A script read from this file: its relative paths resolve against the
+    // file's folder and its error lines start with "FILE:LINE: ".
+    void setScript(const std::string& path);
+    // The line of the script that runs next (0: none).
+    void setScriptLine(int line) { scriptLine = line; }
+    // Every check run so far, in order.
+    const std::vector<CheckResult>& checkResults() const { return checks; }
+    int failedChecks() const;
+    // The file name of the open document ("untitled" for a new one).
+    const std::string& documentName() const { return document; }
     // End of input: commands still held back by a pause fail.
     void finish();
     // Set from a signal handler: every wait of the interpreter ends and the
@@ -138,6 +170,24 @@ private:
     bool cmdOpen(const CliLine& l);
     bool cmdSave(const CliLine& l);
     bool cmdHelp(const CliLine& l);
+    bool cmdCheck(const CliLine& l);
+    bool cmdRoutes(const CliLine& l);
+    bool cmdArp(const CliLine& l);
+    // The JSON listings of devices, routes and arp.
+    void devicesJson();
+    void routesJson(const CWSElement& e);
+    void arpJson(const CWSElement& e);
+    // Each kind of check: empty when it passes, else the reason.
+    std::string checkReach(const std::vector<std::string>& w);
+    std::string checkRoute(const std::vector<std::string>& w);
+    std::string checkAddress(const std::vector<std::string>& w);
+    std::string checkService(const std::vector<std::string>& w);
+    std::string checkConsole(const std::string& text);
+    // A path of a script's command, against the script's folder.
+    std::string scriptPath(const std::string& path) const;
+    // Marks the selected console's text as seen: `check console` looks
+    // at what comes after it.
+    void markTyped();
     bool cmdQuit(const CliLine& l);
     // Types text into the selected console; "\t" stands for Tab.
     void typeText(const std::string& text);
@@ -147,6 +197,14 @@ private:
     std::ostream& out;
     bool scripted;
     std::uint32_t consoleElement = 0;  // the selected console's element number
+    // How much of the selected console's text there was when its last
+    // command was typed.
+    std::size_t typedMark = 0;
+    std::string scriptName, scriptFolder;
+    int scriptLine = 0;
+    bool stopRun = false;
+    std::string document = "untitled";
+    std::vector<CheckResult> checks;
     bool quit = false;
     int failed = 0;
     // Script lines held back while the clock is paused, run on `resume`.

@@ -1,10 +1,12 @@
 // kelvaran-cli: the whole simulator without windows, in a terminal or
 // driven by a script.
 //
-//   kelvaran-cli [--speed N|max] [--script FILE|-] [--log FILE|-] [--init FILE] [FILE.ntw]
+//   kelvaran-cli [--speed N|max] [--script FILE|-] [--log FILE|-] [--init FILE]
+//                [--report json|csv|tap FILE] [--] [FILE.ntw]
+//   kelvaran-cli [--speed N|max] [--report json|csv|tap FILE] --grade CHECKS FILE.ntw...
 //
-// Exit status: 0, or 1 when a command of a script or of piped input failed,
-// 2 for bad arguments, 130 after Ctrl+C.
+// Exit status: 0, or 1 when a command or a check of a script or of piped
+// input failed, 2 for bad arguments, 130 after Ctrl+C.
 #include <poll.h>
 #include <pthread.h>
 #include <unistd.h>
@@ -17,17 +19,109 @@
 #include <string>
 #include <thread>
 
-#include "cli/c_cli.h"
+#include <vector>
+
 #include "app/c_application.h"
+#include "cli/c_cli.h"
+#include "cli/c_grade.h"
 
 namespace {
 constexpr int EXIT_INTERRUPTED = 130;
 
-int usage()
+int usage(const std::string& problem)
 {
-    std::cerr << "usage: kelvaran-cli [--speed N|max] [--script FILE|-] [--log FILE|-] [--init FILE] [FILE.ntw]\n"
-                 "       kelvaran-cli --help\n";
+    std::cerr << "kelvaran-cli: " << problem << '\n' << cliUsageText();
     return 2;
+}
+
+// What the command line asks for.
+struct Arguments {
+    std::string script, logTarget, init, speed, reportFormat, reportFile;
+    std::vector<std::string> files;  // the document, or the checks file and documents of --grade
+    bool grade = false, help = false, version = false;
+};
+
+// Reads the options, as "--name VALUE" or "--name=VALUE"; "--" ends them.
+// Empty on success, else the problem.
+std::string parseArguments(int argc, char** argv, Arguments& a)
+{
+    bool optionsEnd = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (optionsEnd || arg.empty() || arg[0] != '-' || arg == "-") {
+            a.files.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnd = true;
+            continue;
+        }
+        std::string value;
+        bool hasValue = false;
+        if (const std::size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+            hasValue = true;
+        }
+        auto flag = [&](bool& target) {
+            target = true;
+            return hasValue ? "option " + arg + " takes no value" : std::string();
+        };
+        auto take = [&](std::string& target) {
+            if (!hasValue) {
+                if (i + 1 >= argc)
+                    return "option " + arg + " needs a value";
+                value = argv[++i];
+            }
+            target = value;
+            return std::string();
+        };
+        std::string problem;
+        if (arg == "--help" || arg == "-h")
+            problem = flag(a.help);
+        else if (arg == "--version")
+            problem = flag(a.version);
+        else if (arg == "--grade")
+            problem = flag(a.grade);
+        else if (arg == "--speed")
+            problem = take(a.speed);
+        else if (arg == "--script")
+            problem = take(a.script);
+        else if (arg == "--log")
+            problem = take(a.logTarget);
+        else if (arg == "--init")
+            problem = take(a.init);
+        else if (arg == "--report") {
+            // --report FORMAT FILE, or --report=FORMAT FILE
+            problem = take(a.reportFormat);
+            if (problem.empty() && ++i < argc)
+                a.reportFile = argv[i];
+            else if (problem.empty())
+                problem = "option --report needs a format and a file";
+        } else
+            problem = "unknown option " + arg;
+        if (!problem.empty())
+            return problem;
+    }
+    if (a.grade && a.files.size() < 2)
+        return "--grade needs a checks file and at least one document";
+    if (a.grade && (!a.script.empty() || !a.init.empty()))
+        return "--grade takes no --script or --init";
+    if (!a.grade && a.files.size() > 1)
+        return "more than one document: " + a.files[1];
+    return {};
+}
+
+// The results of a script's run for --report.
+DocumentResult scriptResult(const C_Cli& cli)
+{
+    DocumentResult r;
+    r.document = cli.documentName();
+    r.checks = cli.checkResults();
+    if (!r.checks.empty())
+        r.document = r.checks.back().document;
+    r.expected = int(r.checks.size());
+    return r;
 }
 
 extern "C" void onWake(int) {}
@@ -96,22 +190,23 @@ bool readTypedLine(std::string& line)
 int main(int argc, char** argv)
 {
     catchInterrupt();  // before any other thread exists
-    std::string script, logTarget, document, init, speed = "1";
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--help" || a == "-h") {
-            std::cout << cliHelpText();
-            return 0;
-        }
-        if ((a == "--speed" || a == "--script" || a == "--log" || a == "--init") && i + 1 < argc) {
-            (a == "--speed" ? speed : a == "--script" ? script : a == "--log" ? logTarget : init) = argv[++i];
-        } else if (!a.empty() && a[0] != '-' && document.empty()) {
-            document = a;
-        } else {
-            return usage();
-        }
+    Arguments args;
+    if (const std::string problem = parseArguments(argc, argv, args); !problem.empty())
+        return usage(problem);
+    if (args.help) {
+        std::cout << cliHelpText();
+        return 0;
     }
+    if (args.version) {
+        std::cout << "kelvaran-cli " KELVARAN_VERSION "\n";
+        return 0;
+    }
+    ReportFormat format = ReportFormat::json;
+    if (!args.reportFormat.empty() && !parseReportFormat(args.reportFormat, format))
+        return usage("--report: the format must be json, csv or tap");
     std::string speedError;
+    // Grading runs as fast as it can unless told otherwise.
+    const std::string speed = !args.speed.empty() ? args.speed : args.grade ? "max" : "1";
     const double factor = parseSpeed(speed, &speedError);
     if (factor == 0) {
         std::cerr << "error: --speed: " << speedError << '\n';
@@ -119,6 +214,20 @@ int main(int argc, char** argv)
     }
     C_Application::setClockSpeed(factor);
 
+    if (args.grade) {
+        std::vector<DocumentResult> results;
+        const std::vector<std::string> documents(args.files.begin() + 1, args.files.end());
+        int status = gradeDocuments(args.files[0], documents, std::cout, std::cerr, results);
+        if (status != 2 && !args.reportFile.empty())
+            if (const std::string error = writeReport(format, args.reportFile, results); !error.empty()) {
+                std::cerr << "error: " << error << '\n';
+                status = 1;
+            }
+        return C_Cli::interrupted() ? EXIT_INTERRUPTED : status;
+    }
+
+    const std::string& script = args.script;
+    const std::string document = args.files.empty() ? std::string() : args.files[0];
     std::istream* in = &std::cin;
     std::ifstream scriptFile;
     const bool scripted = !script.empty();
@@ -132,51 +241,71 @@ int main(int argc, char** argv)
     }
     std::ofstream logFile;
     std::ostream* logStream = nullptr;
-    if (logTarget == "-") {
+    if (args.logTarget == "-") {
         logStream = &std::cout;
-    } else if (!logTarget.empty()) {
-        logFile.open(logTarget, std::ios::app);
+    } else if (!args.logTarget.empty()) {
+        logFile.open(args.logTarget, std::ios::app);
         if (!logFile) {
-            std::cerr << "error: cannot write " << logTarget << '\n';
+            std::cerr << "error: cannot write " << args.logTarget << '\n';
             return 2;
         }
         logStream = &logFile;
     }
 
     C_Cli cli(std::cout, scripted, logStream);
-    if (!document.empty())
-        cli.execute("open \"" + document + "\"");
-    if (!init.empty()) {
+    if (!document.empty() && !cli.execute("open \"" + document + "\"")) {
+        // Nothing after it would run on the document meant.
+        cli.streamLog(nullptr);
+        return 1;
+    }
+    if (!args.init.empty()) {
         // Commands to set a scene before the prompt (make run's topology).
-        std::ifstream initFile(init);
+        std::ifstream initFile(args.init);
         if (!initFile) {
-            std::cerr << "error: cannot read " << init << '\n';
+            std::cerr << "error: cannot read " << args.init << '\n';
             return 2;
         }
-        for (std::string line; std::getline(initFile, line) && !C_Cli::interrupted();)
+        cli.setScript(args.init);
+        int number = 0;
+        for (std::string line; std::getline(initFile, line) && !C_Cli::interrupted() && !cli.stopRequested();) {
+            cli.setScriptLine(++number);
             cli.execute(line);
+        }
+        cli.setScriptLine(0);
     }
+    // Typed or piped lines have no folder of their own.
+    cli.setScript(scripted ? script : "-");
     const bool interactive = !scripted && ::isatty(STDIN_FILENO);
     std::string line;
-    while (!C_Cli::interrupted()) {
+    int number = 0;
+    while (!C_Cli::interrupted() && !cli.stopRequested()) {
         if (interactive)
             std::cout << "kelvaran> " << std::flush;
         if (!(interactive ? readTypedLine(line) : bool(std::getline(*in, line))))
             break;
+        cli.setScriptLine(scripted ? ++number : 0);
         const bool ok = cli.execute(line);
         if (cli.quitRequested())
             break;
         if (interactive && ok && line.rfind("console", 0) == 0 && cli.consoleSelected())
             cli.attachTerminal();
     }
+    cli.setScriptLine(0);
     if (C_Cli::interrupted()) {
         if (interactive)
             std::cout << '\n';
         cli.streamLog(nullptr);
         return EXIT_INTERRUPTED;
     }
-    cli.finish();
+    if (!cli.stopRequested())
+        cli.finish();
     cli.streamLog(nullptr);
+    int status = !interactive && cli.failures() ? 1 : 0;
+    if (!args.reportFile.empty())
+        if (const std::string error = writeReport(format, args.reportFile, {scriptResult(cli)}); !error.empty()) {
+            std::cerr << "error: " << error << '\n';
+            status = 1;
+        }
     // A terminal user saw each error; a script or piped input reports them.
-    return !interactive && cli.failures() ? 1 : 0;
+    return status;
 }

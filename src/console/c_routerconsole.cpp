@@ -44,7 +44,6 @@ constexpr std::size_t SUBMODE_CUT = 2;
 
 constexpr int DEFAULT_STATIC_DISTANCE = 1;
 constexpr int MAX_STATIC_DISTANCE = 254;
-constexpr int STATIC_METRIC = 1;
 
 // An administrative distance typed after a static route: empty gives the
 // default; refused (false) outside 1 to 254.

@@ -6,15 +6,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "document/cwselement.h"
-#include "gui/cdeviceicons.h"
+#include "gui/capplicationicon.h"
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle("About Kelvaran");
     auto* icon = new QLabel;
-    icon->setPixmap(deviceIcon(KIND_ROUTER));
-    auto* text = new QLabel("Kelvaran Version 1.0");
+    icon->setPixmap(applicationIcon().pixmap(48, 48));
+    // The version of the build, the one --version prints.
+    auto* text = new QLabel(QString("Kelvaran Version %1").arg(KELVARAN_VERSION));
     auto* buttons = new QDialogButtonBox;
     buttons->addButton("OK", QDialogButtonBox::AcceptRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

@@ -1,17 +1,51 @@
 // kelvaran: the desktop application.
 //
-//   kelvaran [FILE.ntw]
+//   kelvaran [--help] [--version] [--] [FILE.ntw]
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QStringList>
 #include <cstdio>
 
+#include "gui/capplicationicon.h"
 #include "gui/ckelvaranapp.h"
 #include "gui/cmainframe.h"
 
+namespace {
+// The options; the document is the one positional argument.
+void describe(QCommandLineParser& parser)
+{
+    parser.setApplicationDescription("Kelvaran, a simulator of small computer networks for teaching.");
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument("file", "The topology document (.ntw) to open.", "[FILE.ntw]");
+}
+
+bool haveDisplay()
+{
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+}  // namespace
+
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+    QCoreApplication::setApplicationName("kelvaran");
+    QCoreApplication::setApplicationVersion(KELVARAN_VERSION);
+    if (!haveDisplay()) {
+        // --help and --version need no window.
+        QStringList args;
+        for (int i = 0; i < argc; ++i)
+            args << QString::fromLocal8Bit(argv[i]);
+        QCommandLineParser parser;
+        describe(parser);
+        if (parser.parse(args) && parser.isSet("help")) {
+            std::fputs(qPrintable(parser.helpText().replace("<executable_name>", "kelvaran")), stdout);
+            return 0;
+        }
+        if (parser.parse(args) && parser.isSet("version")) {
+            std::printf("kelvaran %s\n", KELVARAN_VERSION);
+            return 0;
+        }
         std::fprintf(stderr,
                      "kelvaran: no display available (DISPLAY and WAYLAND_DISPLAY are unset); "
                      "use kelvaran-cli to run the simulator without windows\n");
@@ -19,13 +53,30 @@ int main(int argc, char** argv)
     }
     QApplication qt(argc, argv);
     QApplication::setApplicationName("Kelvaran");
+    QGuiApplication::setDesktopFileName("sk.kelvaran.Kelvaran");
+    QApplication::setWindowIcon(applicationIcon());
+    // The toolkit has taken its own options (-platform, -style) out.
+    QCommandLineParser parser;
+    describe(parser);
+    if (!parser.parse(QApplication::arguments()) || parser.positionalArguments().size() > 1) {
+        const QString problem = parser.errorText().isEmpty() ? "one document at most" : parser.errorText();
+        std::fprintf(stderr, "kelvaran: %s\n%s", qPrintable(problem), qPrintable(parser.helpText()));
+        return 1;
+    }
+    if (parser.isSet("help") || parser.isSet("help-all")) {
+        std::fputs(qPrintable(parser.helpText()), stdout);
+        return 0;
+    }
+    if (parser.isSet("version")) {
+        std::printf("kelvaran %s\n", KELVARAN_VERSION);
+        return 0;
+    }
 
     CKelvaranApp app;
     CMainFrame frame(app);
     frame.showMaximized();
     app.start();
-    const QStringList args = QApplication::arguments();
-    if (args.size() > 1)
-        frame.openDocument(args[1]);
+    if (!parser.positionalArguments().isEmpty())
+        frame.openDocument(parser.positionalArguments().constFirst());
     return qt.exec();
 }

@@ -94,10 +94,14 @@ protected:
         const fs::path script = dir / (lab + ".cli");
         std::ifstream in(source);
         std::ofstream out(script);
+        // The copy opens the lab where it lies.
         for (std::string line; std::getline(in, line);) {
-            out << line << '\n';
-            if (line.rfind("open ", 0) == 0)
-                out << "capture all " << capture << '\n';
+            if (line.rfind("open ", 0) == 0) {
+                out << "open " << (source.parent_path() / line.substr(5)).string() << '\n'
+                    << "capture all " << capture << '\n';
+            } else {
+                out << line << '\n';
+            }
         }
         out << "capture all stop\n";
         out.close();

@@ -249,7 +249,6 @@ TEST_F(StpLab, ARelayedHelloCarriesTheRelayingBridgesCost)
         if (f.kind != BPDU_KIND_HELLO)
             continue;
         ++hellos;
-        BpduRecord r;
         C_Packet p;
         (void)p.setLength(int(f.bytes.size()));
         std::copy(f.bytes.begin(), f.bytes.end(), p.data());
