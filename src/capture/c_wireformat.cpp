@@ -28,6 +28,7 @@ constexpr int ETHERTYPE_IPV4 = 0x0800;
 constexpr int ETHERTYPE_ARP_WIRE = 0x0806;
 constexpr int IPV4_HEADER = 20;
 constexpr int IPV4_VERSION_IHL = 0x45;
+constexpr int UDP_HEADER = 8;
 constexpr int TCP_DATA_OFFSET = 5 << 4;
 constexpr int TCP_WINDOW = 8192;
 constexpr int ICMP_WIRE_ECHO_REPLY = 0;
