@@ -54,7 +54,19 @@ void C_MacTable::learn(int interfaceIndex, MacAddress mac)
     }
     entries[mac] = MacTableEntry{interfaceIndex, now};
     // The ageing process sleeps only while the table is empty.
-    schedule(ageing.get(), MAC_ENTRY_LIFETIME);
+    schedule(ageing.get(), lifetime);
+}
+
+void C_MacTable::setLifetime(double ns)
+{
+    if (ns == lifetime)
+        return;
+    lifetime = ns;
+    // The next deadline may now be sooner.
+    if (!ageing->idle())
+        ageing->cancel();
+    if (!entries.empty())
+        schedule(ageing.get(), 0.0);
 }
 
 void C_MacTable::remove(Map::iterator it)
@@ -86,7 +98,7 @@ void C_MacTable::runAgeing()
         bool waiting = false;
         for (auto it = entries.begin(); it != entries.end();) {
             auto following = std::next(it);
-            const double deadline = it->second.learnedAt + MAC_ENTRY_LIFETIME;
+            const double deadline = it->second.learnedAt + lifetime;
             if (timeReached(deadline, now)) {
                 remove(it);
             } else if (!waiting || deadline < next) {

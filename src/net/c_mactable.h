@@ -43,6 +43,11 @@ public:
     void clear() { entries.clear(); }
     const Map& getEntries() const { return entries; }
 
+    // The lifetime of an entry (ns): MAC_ENTRY_LIFETIME, shorter while a
+    // spanning tree announces a topology change.
+    void setLifetime(double ns);
+    double getLifetime() const { return lifetime; }
+
     // The ageing process body: removes entries as they reach their lifetime.
     void runAgeing();
 
@@ -52,5 +57,6 @@ private:
     C_ModelEvents& events;
     const std::string& owner;
     Map entries;
+    double lifetime = MAC_ENTRY_LIFETIME;
     std::unique_ptr<_process> ageing;
 };
