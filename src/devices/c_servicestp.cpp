@@ -112,7 +112,7 @@ int C_ServiceStp::messageAge() const
     const C_InterfaceMSwitch* port = sw.getPort(up);
     // Information ages only once the bridge forwards.
     const int age = sw.bridgeState == STP_FORWARDING ? port->infoAge(process->owner->time())
-                                                      : C_ProtStp::getMessageAge(port->storedBpdu);
+                                                     : C_ProtStp::getMessageAge(port->storedBpdu);
     return age + 1;
 }
 
@@ -311,8 +311,7 @@ void C_ServiceStp::reconfigure()
         if (port->linkState != LINK_UP || !port->participating)
             continue;
         const bool isRootPort = i == rootPort;
-        const bool isDesignated =
-            !isRootPort && !port->hearsLowerOwnPort() && (!port->hasInfo() || ownInfoBetter(i));
+        const bool isDesignated = !isRootPort && !port->hearsLowerOwnPort() && (!port->hasInfo() || ownInfoBetter(i));
         char text[48];
         if (isRootPort && !port->isRootPort) {
             std::snprintf(text, sizeof text, "root port: %d", i);
@@ -571,9 +570,9 @@ bool C_ServiceStp::acceptConfig(const C_Packet& bpdu, C_InterfaceMSwitch* arriva
             arrival->stopLateLink();
         BpduRecord w;
         S::copyBpdu(w, bpdu);
-        const bool sameSender = !arrival->isDesignated && arrival->hasInfo() &&
-                                S::getBridgeMac(w) == S::getBridgeMac(p) &&
-                                S::getBridgePriority(w) == S::getBridgePriority(p) && S::getPortId(w) == S::getPortId(p);
+        const bool sameSender =
+            !arrival->isDesignated && arrival->hasInfo() && S::getBridgeMac(w) == S::getBridgeMac(p) &&
+            S::getBridgePriority(w) == S::getBridgePriority(p) && S::getPortId(w) == S::getPortId(p);
         const bool takes =
             arrival->isDesignated ? isSuperior(w, ownRecord(arrival->getIndex())) : sameSender || isSuperior(w, p);
         // Which root and how far: what the roles are chosen from.
@@ -889,8 +888,8 @@ void C_ServiceStp::bridgeRound(std::unique_ptr<C_Packet> bpdu, int arrival, int 
         // Acknowledged on its own segment only; the notice itself goes on
         // towards the root, once the bridge knows its root port.
         log(" posiela TcnAck");
-        sw.sendThroughPort(
-            build(BPDU_KIND_TCN_ACK, announcedCost(), arrival, messageAge(), sw.topologyChangeHeard), arrival, true);
+        sw.sendThroughPort(build(BPDU_KIND_TCN_ACK, announcedCost(), arrival, messageAge(), sw.topologyChangeHeard),
+                           arrival, true);
         if (sw.bridgeState == STP_FORWARDING)
             sendTcn(arrival);
         break;

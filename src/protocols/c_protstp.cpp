@@ -77,9 +77,8 @@ int C_ProtStp::classify(const C_Packet& packet)
         if ((flags & BPDU_FLAG_TOPOLOGY_CHANGE_ACK) != 0)
             return BPDU_KIND_TCN_ACK;
         // Short of the kind byte, or another bridge's: a Hello.
-        return packet.length() > L::KIND.offset && unsignedField(packet, L::KIND) == BPDU_KIND_CONFIG
-                   ? BPDU_KIND_CONFIG
-                   : BPDU_KIND_HELLO;
+        return packet.length() > L::KIND.offset && unsignedField(packet, L::KIND) == BPDU_KIND_CONFIG ? BPDU_KIND_CONFIG
+                                                                                                      : BPDU_KIND_HELLO;
     }
     if (type == BPDU_TYPE_TCN)
         return BPDU_KIND_TCN;

@@ -47,7 +47,7 @@ public:
         static constexpr Field VERSION{2, 1};      // always 0
         static constexpr Field TYPE{3, 1};
         static constexpr Field FLAGS{4, 1};
-        static constexpr Field KIND{5, 1};  // the model's kind of a configuration BPDU, not on the wire
+        static constexpr Field KIND{5, 1};           // the model's kind of a configuration BPDU, not on the wire
         static constexpr Field ROOT_PRIORITY{6, 2};  // read unsigned, see the getters
         static constexpr Field ROOT_MAC{8, MAC_FIELD_SIZE};
         static constexpr Field RESERVED_2{21, 3};

@@ -449,7 +449,6 @@ TEST_F(StpLab, WhenTheRootGoesTheOthersElectANewOneAndForwardAgain)
     EXPECT_EQ(exchange(), everyoneOnce());
 }
 
-
 // --- recovery of settled loops -----------------------------------------------------
 
 namespace recovery {
@@ -515,8 +514,8 @@ public:
         for (auto [a, b] : shape.cables) {
             ends.push_back({a, nextPort[size_t(a)]++, b, nextPort[size_t(b)]++});
             const End& e = ends.back();
-            cables.push_back(&bench.connect(bridges[size_t(a)]->getInterface(e.pa),
-                                            bridges[size_t(b)]->getInterface(e.pb)));
+            cables.push_back(
+                &bench.connect(bridges[size_t(a)]->getInterface(e.pa), bridges[size_t(b)]->getInterface(e.pb)));
         }
     }
 
@@ -692,8 +691,7 @@ TEST_P(Recovery, EveryCutDeletionAndRestorationSettlesWithinFiftySeconds)
         EXPECT_LT(restoreRecovery, RECOVERY_LIMIT / SECOND);
         EXPECT_EQ(lab->blockedPorts(), shape.loops);
         EXPECT_TRUE(lab->unicastsArrive());
-        std::printf("[ figures  ] %s restored %s cable %d: %.0f s\n", shape.name, kind.c_str(), cable,
-                    restoreRecovery);
+        std::printf("[ figures  ] %s restored %s cable %d: %.0f s\n", shape.name, kind.c_str(), cable, restoreRecovery);
     }
 }
 

@@ -98,7 +98,7 @@ TEST(Bpdu, BuildConfigKindSelectsFlags)
         bool tc;
         int flags;
         int kindByte;
-    } cases[] = {{1, false, 0x00, 1}, {1, true, 0x01, 1}, {2, false, 0x00, 2}, {2, true, 0x01, 2},
+    } cases[] = {{1, false, 0x00, 1}, {1, true, 0x01, 1}, {2, false, 0x00, 2},  {2, true, 0x01, 2},
                  {3, false, 0x80, 3}, {3, true, 0x81, 3}, {7, true, FILL, FILL}};  // another kind leaves both alone
     for (const auto& c : cases) {
         std::unique_ptr<C_Packet> p(filledPacket());
@@ -121,11 +121,11 @@ TEST(Bpdu, Classify)
         std::uint8_t kindByte;
         int kind;
     } cases[] = {
-        {0x00, 0x00, 1, BPDU_KIND_HELLO},    {0x00, 0x01, 1, BPDU_KIND_HELLO},   {0x00, 0x00, 2, BPDU_KIND_CONFIG},
-        {0x00, 0x01, 2, BPDU_KIND_CONFIG},   {0x00, 0x00, 0, BPDU_KIND_HELLO},   {0x00, 0x80, 1, BPDU_KIND_TCN_ACK},
-        {0x00, 0x81, 3, BPDU_KIND_TCN_ACK},  {0x00, 0x40, 1, BPDU_UNKNOWN},      {0x00, 0x41, 2, BPDU_UNKNOWN},
-        {0x80, 0x00, 0, BPDU_KIND_TCN},      {0x80, 0x40, 0, BPDU_KIND_TCN},     {0x80, 0xFF, 0, BPDU_KIND_TCN},
-        {0x01, 0x00, 1, BPDU_UNKNOWN},       {0xFF, 0x01, 1, BPDU_UNKNOWN},
+        {0x00, 0x00, 1, BPDU_KIND_HELLO},   {0x00, 0x01, 1, BPDU_KIND_HELLO}, {0x00, 0x00, 2, BPDU_KIND_CONFIG},
+        {0x00, 0x01, 2, BPDU_KIND_CONFIG},  {0x00, 0x00, 0, BPDU_KIND_HELLO}, {0x00, 0x80, 1, BPDU_KIND_TCN_ACK},
+        {0x00, 0x81, 3, BPDU_KIND_TCN_ACK}, {0x00, 0x40, 1, BPDU_UNKNOWN},    {0x00, 0x41, 2, BPDU_UNKNOWN},
+        {0x80, 0x00, 0, BPDU_KIND_TCN},     {0x80, 0x40, 0, BPDU_KIND_TCN},   {0x80, 0xFF, 0, BPDU_KIND_TCN},
+        {0x01, 0x00, 1, BPDU_UNKNOWN},      {0xFF, 0x01, 1, BPDU_UNKNOWN},
     };
     for (const auto& c : cases) {
         std::unique_ptr<C_Packet> p(filledPacket({0, 0, 0, c.type, c.flags, c.kindByte}));
