@@ -698,6 +698,66 @@ TEST_P(Recovery, EveryCutDeletionAndRestorationSettlesWithinFiftySeconds)
 INSTANTIATE_TEST_SUITE_P(Loops, Recovery, ::testing::ValuesIn(shapes()),
                          [](const auto& row) { return std::string(row.param.name); });
 
+// A ring of four with a fifth bridge hanging off bridge 2. Its cable goes:
+// the root flags its Hellos for max age and forward delay, every bridge ages
+// its MAC table after forward delay meanwhile, and the ring forwards on
+// without a gap. A steady tree flags nothing.
+TEST(TopologyChange, AFarChangeShortensAgeingAndCostsTheRestNoOutage)
+{
+    Lab lab({"RingWithABranch", 5, {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {2, 4}}, 1});
+    lab.bench.runUntil(SETTLED);
+    ASSERT_EQ(lab.blockedPorts(), 1);
+    ASSERT_TRUE(lab.unicastsArrive());
+    // Of the ring's bridges.
+    auto flagged = [&] {
+        int n = 0;
+        for (int i = 0; i < 4; ++i)
+            n += lab.bridges[size_t(i)]->topologyChangeHeard;
+        return n;
+    };
+    for (int t = 0; t < 20; ++t) {
+        lab.bench.runUntil(lab.bench.now() + SECOND);
+        ASSERT_EQ(flagged(), 0) << "a steady tree announces no change";
+    }
+    const MacAddress gone = lab.stations[4]->getInterface(0)->getMac();
+    ASSERT_TRUE(lab.bridges[0]->lookupMac(gone));
+    const std::string removal = "S1 vyhadzuje z tabulky MAC adresu: " + gone.text();
+    const std::size_t before = lab.bench.log().size();
+
+    const double cut = lab.bench.now();
+    lab.cut(4);
+    lab.stations[4] = nullptr;
+    int flaggedAtOnce = 0;
+    bool removed = false;
+    while (lab.bench.now() < cut + 40 * SECOND) {
+        ASSERT_TRUE(lab.broadcastRound()) << "the ring forwards on at " << (lab.bench.now() - cut) / SECOND;
+        if (lab.bench.now() < cut + 5 * SECOND)
+            flaggedAtOnce = std::max(flaggedAtOnce, flagged());
+        removed = removed || lab.bench.count(removal) > 0;
+        if (lab.bench.now() < cut + 20 * SECOND) {
+            // Entries older than forward delay go, not after 300 s.
+            EXPECT_TRUE(removed || lab.bench.now() < cut + 18 * SECOND);
+        }
+    }
+    EXPECT_EQ(flaggedAtOnce, 4);
+    EXPECT_EQ(flagged(), 0) << "the announcement ends after max age and forward delay";
+    EXPECT_TRUE(removed);
+    for (std::size_t i = before; i < lab.bench.log().size(); ++i) {
+        const std::string& line = lab.bench.log()[i];
+        EXPECT_EQ(line.find("change state to"), std::string::npos) << line;
+    }
+    // Only answers: one TcnAck for each notice that reached a bridge.
+    int notices = 0, answers = 0;
+    for (std::size_t i = before; i < lab.bench.log().size(); ++i) {
+        notices += lab.bench.log()[i].find("prisiel Tcn") != std::string::npos &&
+                   lab.bench.log()[i].find("prisiel TcnAck") == std::string::npos;
+        answers += lab.bench.log()[i].find("posiela TcnAck") != std::string::npos;
+    }
+    EXPECT_GE(notices, 1);
+    EXPECT_EQ(answers, notices);
+    EXPECT_TRUE(lab.unicastsArrive());
+}
+
 }  // namespace recovery
 
 }  // namespace
