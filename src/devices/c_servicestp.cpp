@@ -423,7 +423,6 @@ bool C_ServiceStp::scanLinkChanges(bool announce)
         if (port->participating) {
             participatingChanged = true;
             if (port->linkState != LINK_UP && sw.bridgeState == STP_FORWARDING) {
-                participatingLost = true;
                 // Only a path that carried data changes the topology.
                 forwardingLost = forwardingLost || (port->portState == STP_FORWARDING && port->carriedData);
                 port->carriedData = false;
@@ -677,7 +676,7 @@ void C_ServiceStp::rootRound(std::unique_ptr<C_Packet> bpdu, int arrival, int ki
     // scanned yet, so every change flag is consumed here.
     if (sw.topologyChange) {
         const bool blocking = sw.bridgeState == STP_BLOCKING;
-        forwardingLost = participatingLost = false;
+        forwardingLost = false;
         const bool participatingChanged = scanLinkChanges(!blocking);
         // A forwarding root announces a change; only a cable that carried
         // data is one.
@@ -770,7 +769,7 @@ void C_ServiceStp::bridgeRound(std::unique_ptr<C_Packet> bpdu, int arrival, int 
     if (sw.topologyChange) {
         log(" zmena topologie");
         const bool blocking = sw.bridgeState == STP_BLOCKING;
-        forwardingLost = participatingLost = false;
+        forwardingLost = false;
         const bool participatingChanged = scanLinkChanges(!blocking);
         if (sw.bridgeState == STP_FORWARDING) {
             // Only a cable that carried data is a change; a lost root port

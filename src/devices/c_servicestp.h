@@ -73,10 +73,9 @@ private:
     bool acceptConfig(const C_Packet& bpdu, C_InterfaceMSwitch* arrival);
     // A BPDU of this bridge came back on the arrival port: noted, not handled.
     bool isOwnEcho(const C_Packet& bpdu, int kind, MacAddress srcMac, C_InterfaceMSwitch* arrival);
-    // Before forwarding: no word of the root for max age, or the root port's
-    // cable gone: the bridge stands as root and the election starts over.
-    // Forwarding: the ports whose information reached max age forget it,
-    // and the roles are chosen again.
+    // A forwarding bridge whose root port lost its cable, or whose ports'
+    // information reached max age (forgotten here), chooses its roles again:
+    // another port towards the root, or none and it stands as root.
     void maxAgeExpiry();
     // A forwarding bridge chooses root, root port and designated ports from
     // what its ports hold now. A port that gains a role starts listening; a
@@ -107,10 +106,9 @@ private:
     // forward delay later (unless `announce` is false: a blocking bridge
     // greets every port anyway).
     bool scanLinkChanges(bool announce);
-    // Set by scanLinkChanges: a forwarding participating port lost its cable.
+    // Set by scanLinkChanges: a forwarding participating port that carried
+    // data lost its cable.
     bool forwardingLost = false;
-    // Set by scanLinkChanges: a participating port lost its cable.
-    bool participatingLost = false;
 
     // A new BPDU of kind 1 to 4 with this bridge's values, in its frame.
     std::unique_ptr<C_Packet> build(int kind, int cost, int portId, int age = 0, bool tc = false) const;
@@ -140,6 +138,6 @@ private:
     // worse root: it is answered with this bridge's word.
     int replyTo = -1;
     // The root port of a forwarding bridge lost its link: next round, the
-    // bridge stands as root (as on max age).
+    // bridge chooses its roles again (as on max age).
     bool rootPortLost = false;
 };
