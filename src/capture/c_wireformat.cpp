@@ -72,6 +72,8 @@ constexpr int LLC_UI = 0x03;
 constexpr int BPDU_CONFIG_WIRE = 35;
 constexpr int BPDU_TCN_WIRE = 4;
 constexpr int BPDU_TIME_UNIT = 256;  // BPDU times count 1/256 s
+constexpr unsigned BPDU_PORT_PRIORITY = 0x8000;
+constexpr unsigned BPDU_PORT_NUMBER_MASK = 0xFF;
 constexpr int TCP_FIN = 0x01, TCP_SYN = 0x02, TCP_PSH = 0x08, TCP_ACK = 0x10;
 constexpr int IP_TTL_DHCP = 64;
 constexpr std::uint8_t STP_GROUP_MAC[6] = {0x01, 0x80, 0xc2, 0x00, 0x00, 0x00};
@@ -611,7 +613,9 @@ bool bpdu(Out& o, const Frame& f)
     put32(o, le(m, L::ROOT_PATH_COST));
     if (!bridgeId(o, m, L::BRIDGE_PRIORITY, L::BRIDGE_MAC))
         return false;
-    put16(o, le(m, L::PORT_ID));
+    // The model numbers ports from 0; on the wire the default port
+    // priority and the port's number from 1.
+    put16(o, BPDU_PORT_PRIORITY | ((le(m, L::PORT_ID) + 1) & BPDU_PORT_NUMBER_MASK));
     for (Field time : {L::MESSAGE_AGE, L::MAX_AGE, L::HELLO_TIME, L::FORWARD_DELAY})
         put16(o, unsigned(std::int16_t(le(m, time)) * BPDU_TIME_UNIT));
     return true;

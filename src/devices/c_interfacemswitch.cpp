@@ -36,6 +36,34 @@ public:
     int generation = 0;
 };
 
+// Listening, then learning, then forwarding, a forward delay apart.
+class C_TransitionTimer : public _process {
+public:
+    explicit C_TransitionTimer(C_InterfaceMSwitch* initPort)
+        : _process("Port timer", &initPort->getDevice()->simulation()), port(initPort)
+    {
+    }
+    void body() override
+    {
+        for (;;) {
+            if (simulationStopping) {
+                passivate();
+                continue;
+            }
+            auto* sw = static_cast<C_ManagedSwitch*>(port->getDevice());
+            const int started = generation;
+            pacedHold(sw->forwardDelay * NS_PER_SECOND);
+            if (started != generation)
+                continue;
+            sw->portTimerExpired(port->getIndex());
+            if (port->portState == STP_FORWARDING || port->portState == STP_BLOCKING)
+                passivate();
+        }
+    }
+    C_InterfaceMSwitch* port;
+    int generation = 0;
+};
+
 }  // namespace
 
 C_InterfaceMSwitch::C_InterfaceMSwitch(C_Device* initDevice, int initIndex, MacAddress mac)
@@ -44,6 +72,37 @@ C_InterfaceMSwitch::C_InterfaceMSwitch(C_Device* initDevice, int initIndex, MacA
 {
     resetStoredBpdu();
     lateLinkTimer = std::make_unique<C_LateLinkTimer>(this);
+    transitionTimer = std::make_unique<C_TransitionTimer>(this);
+}
+
+void C_InterfaceMSwitch::startTransition()
+{
+    stopTransition();
+    portState = STP_LISTENING;
+    schedule(transitionTimer.get(), 0.0);
+}
+
+void C_InterfaceMSwitch::stopTransition()
+{
+    auto* timer = static_cast<C_TransitionTimer*>(transitionTimer.get());
+    ++timer->generation;
+    if (!timer->idle())
+        timer->cancel();
+}
+
+bool C_InterfaceMSwitch::hasInfo() const
+{
+    return C_ProtStp::getRootMac(storedBpdu) != MAC_BROADCAST;
+}
+
+int C_InterfaceMSwitch::infoAge(double now) const
+{
+    return C_ProtStp::getMessageAge(storedBpdu) + int((now - infoAt) / NS_PER_SECOND);
+}
+
+double C_InterfaceMSwitch::infoExpiry(int maxAge) const
+{
+    return infoAt + (maxAge - C_ProtStp::getMessageAge(storedBpdu)) * NS_PER_SECOND;
 }
 
 void C_InterfaceMSwitch::startLateLink()

@@ -36,6 +36,20 @@ public:
     // later unless it hears another bridge meanwhile.
     void startLateLink();
     void stopLateLink();
+    // A blocked port of a forwarding bridge that takes a role: listening
+    // now, learning one forward delay later and forwarding after another,
+    // unless stopped meanwhile.
+    void startTransition();
+    void stopTransition();
+
+    // True when the stored BPDU holds what a bridge sent (not the record of
+    // a new port).
+    bool hasInfo() const;
+    // Whole seconds of age the stored information has at `now`: the age it
+    // arrived with and the time since.
+    int infoAge(double now) const;
+    // When the stored information reaches max age (ns).
+    double infoExpiry(int maxAge) const;
     // Port cost of the port's link; a port without a connection counts as
     // linked at the default speed.
     int linkCost() const;
@@ -45,10 +59,16 @@ public:
     bool participating = false;
     bool isRootPort = false;
     bool isDesignated = false;
+    // When the stored BPDU arrived (ns).
+    double infoAt = 0.0;
+    // A data frame arrived since the port last blocked: its cable is a path
+    // some MAC table may point along, and losing it is a topology change.
+    bool carriedData = false;
 
 private:
     static std::uint64_t bit(int i) { return i >= 0 && i < 64 ? std::uint64_t(1) << i : 0; }
     // The ports of this bridge whose BPDUs were heard on this port.
     std::uint64_t echoMask = 0;
     std::unique_ptr<_process> lateLinkTimer;
+    std::unique_ptr<_process> transitionTimer;
 };

@@ -52,23 +52,22 @@ void C_MSwitchTimer::body()
 
 namespace {
 
-// Wakes the STP process when the root has not been heard of for max age.
+// Wakes the STP process when a port's stored information reaches max age.
 class C_MaxAgeTimer : public _process {
 public:
     explicit C_MaxAgeTimer(C_ManagedSwitch* initSw) : _process("Max age timer", &initSw->simulation()), sw(*initSw) {}
     void body() override
     {
         for (;;) {
-            if (simulationStopping || sw.isRoot) {
+            // Only a forwarding bridge ages what it heard: before that the
+            // root's word does not reach every bridge (Configs are relayed
+            // one hop).
+            const double deadline = sw.nextInfoExpiry();
+            if (simulationStopping || sw.bridgeState != STP_FORWARDING || deadline < 0) {
                 passivate();
                 continue;
             }
-            // Only a forwarding bridge counts: before that the root's word
-            // does not reach every bridge (Configs are relayed one hop).
-            if (sw.bridgeState != STP_FORWARDING)
-                sw.rootHeard();
             const double now = owner->time();
-            const double deadline = sw.lastRootHeard + sw.maxAge * NS_PER_SECOND;
             if (timeReached(deadline, now)) {
                 sw.maxAgeExpired = true;
                 schedule(sw.getStpService().getProcess(), 0.0);
@@ -149,6 +148,7 @@ void C_MSwitchProcess::body()
         pacedHold(MSWITCH_COST);
         facility.release(this);
         sw->learnMac(input->getIndex(), src);
+        port->carriedData = true;
 
         // A learning port learns but does not forward.
         if (port->portState != STP_FORWARDING) {
@@ -266,11 +266,19 @@ void C_ManagedSwitch::advanceState(bool reset)
             break;
         case STP_LEARNING:
             bridgeState = STP_FORWARDING;
-            rootHeard();
+            // What the ports heard ages from now on.
+            for (int i = 0; i < getInterfaceCount(); ++i)
+                getPort(i)->infoAt = switchProcess->owner->time();
+            rearmMaxAge();
             writeLog(name + " change state to Forwarding");
             if (!isRoot)
                 stpService->selectRootPort();
             stpService->selectDesignatedPorts();
+            // A designated port speaks for its segment: what it heard there
+            // leads back through this bridge.
+            for (int i = 0; i < getInterfaceCount(); ++i)
+                if (getPort(i)->isDesignated)
+                    getPort(i)->resetStoredBpdu();
             break;
         default:
             break;
@@ -284,6 +292,8 @@ void C_ManagedSwitch::advanceState(bool reset)
         if (reset) {
             p->resetStoredBpdu();
             p->stopLateLink();
+            p->stopTransition();
+            p->carriedData = false;
         }
         if (p->linkState != LINK_UP) {
             if (reset) {
@@ -313,6 +323,7 @@ void C_ManagedSwitch::advanceState(bool reset)
             } else {
                 writeLog(name + " port change state to blocking");
                 p->portState = STP_BLOCKING;
+                p->carriedData = false;
             }
             break;
         default:
@@ -336,16 +347,38 @@ void stopTimer(_process& timer, bool& cancelled)
 }
 }  // namespace
 
-void C_ManagedSwitch::rootHeard()
+void C_ManagedSwitch::rearmMaxAge()
 {
-    lastRootHeard = switchProcess->owner->time();
+    _process* timer = switchProcess->maxAgeTimer.get();
+    maxAgeExpired = false;
+    if (!timer->idle())
+        timer->cancel();
+    schedule(timer, 0.0);
 }
 
-void C_ManagedSwitch::startMaxAgeTimer()
+double C_ManagedSwitch::nextInfoExpiry() const
 {
-    rootHeard();
-    maxAgeExpired = false;
-    schedule(switchProcess->maxAgeTimer.get(), 0.0);
+    double next = -1.0;
+    for (int i = 0; i < getInterfaceCount(); ++i) {
+        const C_InterfaceMSwitch* p = getPort(i);
+        // A designated port speaks for its segment: what it heard is not aged.
+        if (p->linkState != LINK_UP || !p->participating || p->isDesignated || !p->hasInfo())
+            continue;
+        const double at = p->infoExpiry(maxAge);
+        if (next < 0 || at < next)
+            next = at;
+    }
+    return next;
+}
+
+void C_ManagedSwitch::portTimerExpired(int index)
+{
+    stpService->portTimerExpired(index);
+}
+
+void C_ManagedSwitch::setShortAgeing(bool on)
+{
+    macTable.setLifetime(on ? forwardDelay * NS_PER_SECOND : MAC_ENTRY_LIFETIME);
 }
 
 void C_ManagedSwitch::startHelloTimer()

@@ -96,12 +96,18 @@ public:
     void startInitTimer();
     void stopHelloTimer();
     void stopInitTimer();
-    // Max age: a forwarding bridge that is not root and hears nothing of its
-    // root on its root port for maxAge seconds sets maxAgeExpired and calls
-    // the STP process. Started when the bridge stops being root;
-    // rootHeard() restarts the count.
-    void startMaxAgeTimer();
-    void rootHeard();
+    // Max age: on a forwarding bridge, the information a port stored ages
+    // from the message age it came with; when it reaches maxAge the timer
+    // sets maxAgeExpired and calls the STP process. Rearmed whenever a
+    // port stores information.
+    void rearmMaxAge();
+    // The earliest time a port's stored information reaches max age; a
+    // negative value when no port holds any.
+    double nextInfoExpiry() const;
+    // A port's transition timer expired: the STP service moves the port on.
+    void portTimerExpired(int index);
+    // While a topology change is announced, entries age after forward delay.
+    void setShortAgeing(bool on);
 
     int lastServed = 0;
     std::unique_ptr<C_MSwitchProcess> switchProcess;
@@ -127,8 +133,14 @@ public:
     int helloTime = 2;
     int forwardDelay = 15;
     bool maxAgeExpired = false;
-    // When the root was last heard of (ns).
-    double lastRootHeard = 0.0;
+    // A port reached forwarding through its transition timer.
+    bool portForwarded = false;
+    // A topology change notice sent towards the root and not yet acknowledged.
+    bool tcnPending = false;
+    // The root announces a topology change until then (ns).
+    double topologyChangeUntil = -1.0;
+    // The root's word carries the topology change flag.
+    bool topologyChangeHeard = false;
 
 private:
     C_MacTable macTable;

@@ -6,6 +6,7 @@
 #include "devices/c_managedswitch.h"
 #include "kernel/pacedhold.h"
 #include "kernel/simulationstate.h"
+#include "net/wakeup.h"
 #include "net/writelog.h"
 #include "protocols/c_packet.h"
 #include "protocols/c_protethernet.h"
@@ -21,6 +22,12 @@ public:
     using C_ServiceProcess::C_ServiceProcess;
     void body() override { static_cast<C_ServiceStp*>(service)->run(); }
 };
+
+// Root identifiers: priority first, then MAC.
+bool rootBetter(int priority, MacAddress mac, int thanPriority, MacAddress thanMac)
+{
+    return priority < thanPriority || (priority == thanPriority && mac < thanMac);
+}
 
 bool isConfigKind(int kind)
 {
@@ -57,8 +64,6 @@ void C_ServiceStp::startInitTimer()
 
 void C_ServiceStp::restartTimers()
 {
-    // A fresh start: the root has the whole max age to be heard again.
-    sw.rootHeard();
     sw.stopHelloTimer();
     sw.stopInitTimer();
     sw.startHelloTimer();
@@ -67,14 +72,14 @@ void C_ServiceStp::restartTimers()
 
 // --- sending ----------------------------------------------------------------------
 
-std::unique_ptr<C_Packet> C_ServiceStp::build(int kind, int cost, int portId) const
+std::unique_ptr<C_Packet> C_ServiceStp::build(int kind, int cost, int portId, int age, bool tc) const
 {
     auto frame = std::make_unique<C_Packet>();
     if (kind == BPDU_KIND_TCN)
         C_ProtStp::buildTcn(*frame);
     else
         C_ProtStp::buildConfig(*frame, kind, sw.rootPriority, sw.rootMac, cost, sw.bridgePriority, sw.bridgeMac, portId,
-                               0, sw.maxAge, sw.helloTime, sw.forwardDelay);
+                               age, sw.maxAge, sw.helloTime, sw.forwardDelay, tc);
     (void)C_ProtEthernet::encapsulate(*frame, MAC_STP_GROUP, sw.bridgeMac, ETHERTYPE_STP);
     return frame;
 }
@@ -92,11 +97,23 @@ bool C_ServiceStp::sendsTo(int i, Mode mode, int arrival) const
     return i != arrival && !port->sharesSegmentWith(*sw.getPort(arrival));
 }
 
-void C_ServiceStp::send(int kind, int cost, Mode mode, int arrival)
+void C_ServiceStp::send(int kind, int cost, Mode mode, int arrival, int age, bool tc)
 {
     for (int i = 0; i < sw.getInterfaceCount(); ++i)
         if (sendsTo(i, mode, arrival))
-            sw.sendThroughPort(build(kind, cost, i), i, true);
+            sw.sendThroughPort(build(kind, cost, i, age, tc), i, true);
+}
+
+int C_ServiceStp::messageAge() const
+{
+    const int up = towardsRoot();
+    if (up < 0)
+        return 0;
+    const C_InterfaceMSwitch* port = sw.getPort(up);
+    // Information ages only once the bridge forwards.
+    const int age = sw.bridgeState == STP_FORWARDING ? port->infoAge(process->owner->time())
+                                                     : C_ProtStp::getMessageAge(port->storedBpdu);
+    return age + 1;
 }
 
 int C_ServiceStp::towardsRoot() const
@@ -140,6 +157,32 @@ void C_ServiceStp::sendTcn(int arrival)
         return;
     log(" posiela Tcn");
     sw.sendThroughPort(build(BPDU_KIND_TCN, 0, up), up, true);
+    // Sent again every hello time until acknowledged.
+    if (sw.bridgeState == STP_FORWARDING) {
+        sw.tcnPending = true;
+        startHelloTimer();
+    }
+}
+
+void C_ServiceStp::announceChange()
+{
+    if (sw.bridgeState != STP_FORWARDING)
+        return;
+    if (sw.isRoot) {
+        log("Root zmena topologie");
+        sw.topologyChangeUntil = process->owner->time() + (sw.maxAge + sw.forwardDelay) * NS_PER_SECOND;
+        followTopologyChange(true);
+        return;
+    }
+    sendTcn(-1);
+}
+
+void C_ServiceStp::followTopologyChange(bool on)
+{
+    if (sw.topologyChangeHeard == on)
+        return;
+    sw.topologyChangeHeard = on;
+    sw.setShortAgeing(on);
 }
 
 // --- port roles ---------------------------------------------------------------------
@@ -152,7 +195,12 @@ void C_ServiceStp::selectRootPort()
         C_InterfaceMSwitch* port = sw.getPort(i);
         if (port->linkState != LINK_UP || !port->participating)
             continue;
-        const int cost = port->linkCost() + C_ProtStp::getRootPathCost(port->storedBpdu);
+        // A port that heard of another root leads elsewhere.
+        const BpduRecord& p = port->storedBpdu;
+        if (port->hasInfo() &&
+            (C_ProtStp::getRootMac(p) != sw.rootMac || C_ProtStp::getRootPriority(p) != sw.rootPriority))
+            continue;
+        const int cost = port->linkCost() + C_ProtStp::getRootPathCost(p);
         if (!best || cost < bestCost) {
             best = port;
             bestCost = cost;
@@ -193,6 +241,132 @@ void C_ServiceStp::selectDesignatedPorts()
         std::snprintf(text, sizeof text, "designated port: %d", i);
         log(text);
     }
+}
+
+BpduRecord C_ServiceStp::ownRecord(int i) const
+{
+    BpduRecord own;
+    C_ProtStp::setRootPriority(own, sw.rootPriority);
+    C_ProtStp::setRootMac(own, sw.rootMac);
+    C_ProtStp::setRootPathCost(own, sw.isRoot ? 0 : sw.rootPathCost);
+    C_ProtStp::setBridgePriority(own, sw.bridgePriority);
+    C_ProtStp::setBridgeMac(own, sw.bridgeMac);
+    C_ProtStp::setPortId(own, i);
+    return own;
+}
+
+bool C_ServiceStp::ownInfoBetter(int i) const
+{
+    return isSuperior(ownRecord(i), sw.getPort(i)->storedBpdu);
+}
+
+void C_ServiceStp::reconfigure()
+{
+    if (sw.bridgeState != STP_FORWARDING)
+        return;
+    const bool wasRoot = sw.isRoot;
+    // The root: the best one a port heard of, if better than this bridge;
+    // the root port: the cheapest path to it, the first port on ties.
+    int rootPort = -1;
+    int bestPriority = sw.bridgePriority;
+    MacAddress bestMac = sw.bridgeMac;
+    int bestCost = 0;
+    for (int i = 0; i < sw.getInterfaceCount(); ++i) {
+        const C_InterfaceMSwitch* port = sw.getPort(i);
+        if (port->linkState != LINK_UP || !port->participating || !port->hasInfo())
+            continue;
+        const BpduRecord& p = port->storedBpdu;
+        const int priority = C_ProtStp::getRootPriority(p);
+        const MacAddress mac = C_ProtStp::getRootMac(p);
+        const int cost = port->linkCost() + C_ProtStp::getRootPathCost(p);
+        if (rootBetter(priority, mac, bestPriority, bestMac) ||
+            (rootPort >= 0 && priority == bestPriority && mac == bestMac && cost < bestCost)) {
+            rootPort = i;
+            bestPriority = priority;
+            bestMac = mac;
+            bestCost = cost;
+        }
+    }
+    sw.isRoot = rootPort < 0;
+    sw.rootPriority = bestPriority;
+    sw.rootMac = bestMac;
+    sw.rootPathCost = bestCost;
+    if (rootPort >= 0) {
+        const BpduRecord& p = sw.getPort(rootPort)->storedBpdu;
+        sw.maxAge = C_ProtStp::getMaxAge(p);
+        sw.helloTime = C_ProtStp::getHelloTime(p);
+        sw.forwardDelay = C_ProtStp::getForwardDelay(p);
+    }
+    if (wasRoot && !sw.isRoot)
+        log(" !!!!!!!! uz nie je root");
+    if (!wasRoot && sw.isRoot) {
+        // Heard at once, so that the others learn of the new candidate.
+        sw.helloExpired = true;
+        sw.tcnPending = false;
+    }
+
+    bool forwardingBlocked = false;
+    for (int i = 0; i < sw.getInterfaceCount(); ++i) {
+        C_InterfaceMSwitch* port = sw.getPort(i);
+        if (port->linkState != LINK_UP || !port->participating)
+            continue;
+        const bool isRootPort = i == rootPort;
+        const bool isDesignated = !isRootPort && !port->hearsLowerOwnPort() && (!port->hasInfo() || ownInfoBetter(i));
+        char text[48];
+        if (isRootPort && !port->isRootPort) {
+            std::snprintf(text, sizeof text, "root port: %d", i);
+            log(text);
+        }
+        if (isDesignated && !port->isDesignated) {
+            std::snprintf(text, sizeof text, "designated port: %d", i);
+            log(text);
+        }
+        port->isRootPort = isRootPort;
+        port->isDesignated = isDesignated;
+        // A designated port speaks for its segment: what it heard there is
+        // this bridge's own word relayed back, no path to the root.
+        if (isDesignated)
+            port->resetStoredBpdu();
+        if (isRootPort || isDesignated) {
+            if (port->portState == STP_BLOCKING) {
+                port->stopLateLink();
+                port->startTransition();
+                std::snprintf(text, sizeof text, "port %d change state to Listening", i);
+                log(text);
+            }
+        } else if (port->portState != STP_BLOCKING) {
+            forwardingBlocked = forwardingBlocked || (port->portState == STP_FORWARDING && port->carriedData);
+            port->carriedData = false;
+            port->stopTransition();
+            port->portState = STP_BLOCKING;
+            log("port change state to blocking");
+        }
+    }
+    sw.rearmMaxAge();
+    sw.events().repaint();
+    if (forwardingBlocked)
+        announceChange();
+}
+
+void C_ServiceStp::portTimerExpired(int index)
+{
+    C_InterfaceMSwitch* port = sw.getPort(index);
+    if (port->linkState != LINK_UP || sw.bridgeState != STP_FORWARDING || !(port->isRootPort || port->isDesignated))
+        return;
+    char text[48];
+    if (port->portState == STP_LISTENING) {
+        port->portState = STP_LEARNING;
+        std::snprintf(text, sizeof text, "port %d change state to Learning", index);
+        log(text);
+    } else if (port->portState == STP_LEARNING) {
+        port->portState = STP_FORWARDING;
+        std::snprintf(text, sizeof text, "port %d change state to Forwarding", index);
+        log(text);
+        // A new path: the tree is told in the STP process's next round.
+        sw.portForwarded = true;
+        schedule(process.get(), 0.0);
+    }
+    sw.events().repaint();
 }
 
 int C_ServiceStp::announcedCost() const
@@ -248,9 +422,18 @@ bool C_ServiceStp::scanLinkChanges(bool announce)
             sw.getPort(j)->forgetOwnPort(i);
         if (port->participating) {
             participatingChanged = true;
-            // Its root port gone, a settled bridge has lost the root.
-            if (port->isRootPort && port->linkState != LINK_UP && !sw.isRoot && sw.bridgeState == STP_FORWARDING)
-                rootPortLost = true;
+            if (port->linkState != LINK_UP && sw.bridgeState == STP_FORWARDING) {
+                // Only a path that carried data changes the topology.
+                forwardingLost = forwardingLost || (port->portState == STP_FORWARDING && port->carriedData);
+                port->carriedData = false;
+                // Its root port gone, a settled bridge has lost the root.
+                if (port->isRootPort && !sw.isRoot)
+                    rootPortLost = true;
+                port->stopTransition();
+                port->resetStoredBpdu();
+                port->portState = STP_BLOCKING;
+                port->participating = port->isRootPort = port->isDesignated = false;
+            }
             continue;
         }
         if (port->linkState != LINK_UP) {
@@ -263,7 +446,7 @@ bool C_ServiceStp::scanLinkChanges(bool announce)
         // A bridge behind the new cable hears this and joins the tree.
         if (sw.bridgeState == STP_FORWARDING)
             port->startLateLink();
-        sw.sendThroughPort(build(BPDU_KIND_HELLO, announcedCost(), i), i, true);
+        sw.sendThroughPort(build(BPDU_KIND_HELLO, announcedCost(), i, messageAge(), sw.topologyChangeHeard), i, true);
     }
     return participatingChanged;
 }
@@ -283,20 +466,34 @@ bool C_ServiceStp::isOwnEcho(const C_Packet& bpdu, int kind, MacAddress srcMac, 
 
 void C_ServiceStp::maxAgeExpiry()
 {
+    const bool expired = sw.maxAgeExpired;
     sw.maxAgeExpired = false;
     const bool lost = rootPortLost;
     rootPortLost = false;
-    if (sw.isRoot)
+    if (sw.bridgeState != STP_FORWARDING)
         return;
+    // What reached max age is forgotten: the bridge that sent it went quiet.
+    bool forgotten = false;
+    if (expired) {
+        const double now = process->owner->time();
+        for (int i = 0; i < sw.getInterfaceCount(); ++i) {
+            C_InterfaceMSwitch* port = sw.getPort(i);
+            if (port->linkState == LINK_UP && port->participating && !port->isDesignated && port->hasInfo() &&
+                timeReached(port->infoExpiry(sw.maxAge), now)) {
+                port->resetStoredBpdu();
+                forgotten = true;
+            }
+        }
+    }
+    if (!lost && !forgotten) {
+        sw.rearmMaxAge();
+        return;
+    }
     log(lost ? " stratil root port" : " vyprsal Max age timer");
-    sw.isRoot = true;
-    sw.rootPriority = sw.bridgePriority;
-    sw.rootMac = sw.bridgeMac;
-    sw.rootPathCost = 0;
-    restartTimers();
-    sw.advanceState(true);
-    // Heard at once, so that the others learn of the new candidate.
-    sw.helloExpired = true;
+    // Another port's word, or none: the bridge stands as root.
+    reconfigure();
+    if (lost)
+        announceChange();
 }
 
 void C_ServiceStp::takeNewIdentity()
@@ -305,12 +502,11 @@ void C_ServiceStp::takeNewIdentity()
     sw.newBridgeMac.reset();
     if (mac == sw.bridgeMac)
         return;
-    if (!sw.isRoot) {
+    if (!sw.isRoot)
         sendTcn(-1);
-    } else if (sw.bridgeState != STP_BLOCKING) {
-        log(" Root posiela TcnAck");
-        send(BPDU_KIND_TCN_ACK, 0, Mode::Participating);
-    }
+    sw.tcnPending = false;
+    sw.topologyChangeUntil = -1.0;
+    followTopologyChange(false);
     sw.bridgeMac = mac;
     sw.isRoot = true;
     sw.rootPriority = sw.bridgePriority;
@@ -325,10 +521,14 @@ bool C_ServiceStp::acceptConfig(const C_Packet& bpdu, C_InterfaceMSwitch* arriva
 {
     bool better = false;
     BpduRecord& p = arrival->storedBpdu;
-    if (sw.bridgeState == STP_BLOCKING) {
-        const int priority = C_ProtStp::getRootPriority(bpdu);
-        const MacAddress mac = C_ProtStp::getRootMac(bpdu);
-        if (priority < sw.rootPriority || (priority == sw.rootPriority && sw.rootMac > mac)) {
+    const double now = process->owner->time();
+    const int priority = C_ProtStp::getRootPriority(bpdu);
+    const MacAddress mac = C_ProtStp::getRootMac(bpdu);
+    // Word that went round for max age is stale: nothing is learned from it.
+    aged = C_ProtStp::getMessageAge(bpdu) >= C_ProtStp::getMaxAge(bpdu);
+    if (aged) {
+    } else if (sw.bridgeState == STP_BLOCKING) {
+        if (rootBetter(priority, mac, sw.rootPriority, sw.rootMac)) {
             sw.rootPriority = priority;
             sw.rootMac = mac;
             sw.isRoot = false;
@@ -336,24 +536,62 @@ bool C_ServiceStp::acceptConfig(const C_Packet& bpdu, C_InterfaceMSwitch* arriva
             sw.helloTime = C_ProtStp::getHelloTime(bpdu);
             sw.forwardDelay = C_ProtStp::getForwardDelay(bpdu);
             C_ProtStp::copyBpdu(p, bpdu);
+            arrival->infoAt = now;
             log(" !!!!!!!! uz nie je root");
-            sw.startMaxAgeTimer();
         }
-    } else if ((sw.bridgeState == STP_LISTENING || sw.bridgeState == STP_LEARNING) && !sw.isRoot) {
+    } else if (sw.bridgeState == STP_LISTENING || sw.bridgeState == STP_LEARNING) {
+        // A better root is taken in every state.
+        if (rootBetter(priority, mac, sw.rootPriority, sw.rootMac)) {
+            if (sw.isRoot)
+                log(" !!!!!!!! uz nie je root");
+            sw.rootPriority = priority;
+            sw.rootMac = mac;
+            sw.isRoot = false;
+            sw.maxAge = C_ProtStp::getMaxAge(bpdu);
+            sw.helloTime = C_ProtStp::getHelloTime(bpdu);
+            sw.forwardDelay = C_ProtStp::getForwardDelay(bpdu);
+        }
         BpduRecord w;
         C_ProtStp::copyBpdu(w, bpdu);
-        if (isSuperior(w, p)) {
+        if (!sw.isRoot && isSuperior(w, p)) {
             C_ProtStp::copyBpdu(p, w);
+            arrival->infoAt = now;
             better = true;
         }
+    } else {
+        // Forwarding: a port keeps the word of its segment's designated
+        // bridge, refreshed by each BPDU of that bridge and port, replaced by
+        // better word; a designated port takes only word better than its own.
+        using S = C_ProtStp;
+        const bool wasParticipating = arrival->participating;
+        arrival->participating = true;
+        if (!wasParticipating)
+            arrival->stopLateLink();
+        BpduRecord w;
+        S::copyBpdu(w, bpdu);
+        const bool sameSender =
+            !arrival->isDesignated && arrival->hasInfo() && S::getBridgeMac(w) == S::getBridgeMac(p) &&
+            S::getBridgePriority(w) == S::getBridgePriority(p) && S::getPortId(w) == S::getPortId(p);
+        const bool takes =
+            arrival->isDesignated ? isSuperior(w, ownRecord(arrival->getIndex())) : sameSender || isSuperior(w, p);
+        // Which root and how far: what the roles are chosen from.
+        const bool news = !sameSender || S::getRootMac(w) != S::getRootMac(p) ||
+                          S::getRootPriority(w) != S::getRootPriority(p) ||
+                          S::getRootPathCost(w) != S::getRootPathCost(p);
+        if (takes) {
+            S::copyBpdu(p, w);
+            arrival->infoAt = now;
+            better = news;
+        }
+        if ((takes && news) || !wasParticipating)
+            reconfigure();
+        else if (takes)
+            sw.rearmMaxAge();
+        // The neighbour knows a worse root: it hears of the better one at once.
+        if (arrival->isDesignated && rootBetter(sw.rootPriority, sw.rootMac, priority, mac))
+            replyTo = arrival->getIndex();
+        return better;
     }
-    // Word of the root on the root port: its own BPDU, or one relayed with a
-    // cost (only the root's BPDUs are relayed so).
-    const bool fromRoot =
-        C_ProtStp::getBridgeMac(bpdu) == sw.rootMac && C_ProtStp::getBridgePriority(bpdu) == sw.rootPriority;
-    if (!sw.isRoot && arrival->isRootPort && C_ProtStp::getRootMac(bpdu) == sw.rootMac &&
-        C_ProtStp::getRootPriority(bpdu) == sw.rootPriority && (fromRoot || C_ProtStp::getRootPathCost(bpdu) > 0))
-        sw.rootHeard();
     // A bridge heard on a port that had none: the tree must take it in.
     if (!arrival->participating && sw.bridgeState != STP_BLOCKING) {
         arrival->linkChanged = 1;
@@ -367,6 +605,8 @@ C_ServiceStp::Received C_ServiceStp::takeBpdu()
 {
     Received in;
     improved = false;
+    aged = false;
+    replyTo = -1;
     if (incomingQueue.empty())
         return in;
     in.bpdu = incomingQueue.take<C_Packet>();
@@ -402,12 +642,18 @@ void C_ServiceStp::run()
         Received in = takeBpdu();
         if (sw.maxAgeExpired || rootPortLost)
             maxAgeExpiry();
+        if (sw.portForwarded) {
+            sw.portForwarded = false;
+            if (!sw.isRoot)
+                log(" zmena topologie");
+            announceChange();
+        }
         if (sw.isRoot)
-            rootRound(std::move(in.bpdu), in.kind);
+            rootRound(std::move(in.bpdu), in.arrival, in.kind);
         else
             bridgeRound(std::move(in.bpdu), in.arrival, in.kind, in.srcMac);
         // BPDUs still waiting, or the root port lost: another round at once.
-        if (incomingQueue.empty() && !rootPortLost)
+        if (incomingQueue.empty() && !rootPortLost && !sw.portForwarded && !sw.maxAgeExpired)
             passivate();
     }
 }
@@ -424,14 +670,19 @@ void C_ServiceStp::initExpiry()
     sw.initExpired = false;
 }
 
-void C_ServiceStp::rootRound(std::unique_ptr<C_Packet> bpdu, int kind)
+void C_ServiceStp::rootRound(std::unique_ptr<C_Packet> bpdu, int arrival, int kind)
 {
     // Topology change: reset and acknowledge. In state 0 no port has been
     // scanned yet, so every change flag is consumed here.
     if (sw.topologyChange) {
         const bool blocking = sw.bridgeState == STP_BLOCKING;
+        forwardingLost = false;
         const bool participatingChanged = scanLinkChanges(!blocking);
-        const bool reset = blocking || participatingChanged;
+        // A forwarding root announces a change; only a cable that carried
+        // data is one.
+        const bool reset = sw.bridgeState != STP_FORWARDING && (blocking || participatingChanged);
+        if (sw.bridgeState == STP_FORWARDING && forwardingLost)
+            announceChange();
         if (reset) {
             log("Root zmena topologie");
             restartTimers();
@@ -448,8 +699,11 @@ void C_ServiceStp::rootRound(std::unique_ptr<C_Packet> bpdu, int kind)
             log(" Root posiela Hello");
             send(BPDU_KIND_HELLO, 0, Mode::AllPorts);
         } else if (sw.bridgeState == STP_FORWARDING) {
+            // The topology change flag for max age and forward delay.
+            const bool tc = process->owner->time() < sw.topologyChangeUntil;
+            followTopologyChange(tc);
             log(" Root posiela Hello");
-            send(BPDU_KIND_HELLO, 0, Mode::Participating);
+            send(BPDU_KIND_HELLO, 0, Mode::Participating, -1, 0, tc);
         } else {
             log(" Root posiela Config");
             send(BPDU_KIND_CONFIG, 0, Mode::Participating);
@@ -466,16 +720,30 @@ void C_ServiceStp::rootRound(std::unique_ptr<C_Packet> bpdu, int kind)
 
     if (!bpdu)
         return;
+    const bool forwarding = sw.bridgeState == STP_FORWARDING;
     switch (kind) {
     case BPDU_KIND_HELLO:
         log(" Root prisiel Hello");
         break;
     case BPDU_KIND_TCN_ACK:
         log(" Root prisiel TcnAck");
+        // A forwarding root acknowledges; nothing acknowledges it.
+        if (forwarding)
+            break;
         restartTimers();
         sw.advanceState(true);
         break;
     case BPDU_KIND_TCN: {
+        if (forwarding) {
+            log(" Root prisiel Tcn");
+            // Announced in the Hellos; the notice is acknowledged where it came in.
+            sw.topologyChangeUntil = process->owner->time() + (sw.maxAge + sw.forwardDelay) * NS_PER_SECOND;
+            followTopologyChange(true);
+            log(" Root posiela TcnAck");
+            if (sw.getPort(arrival)->linkState == LINK_UP)
+                sw.sendThroughPort(build(BPDU_KIND_TCN_ACK, 0, arrival, 0, true), arrival, true);
+            break;
+        }
         const bool wasBlocking = sw.bridgeState == STP_BLOCKING;
         log(" Root prisiel Tcn");
         restartTimers();
@@ -488,6 +756,11 @@ void C_ServiceStp::rootRound(std::unique_ptr<C_Packet> bpdu, int kind)
         log(" Root prisiel neznamy");
         break;
     }
+    // A bridge that knows a worse root hears of this one at once.
+    if (replyTo >= 0 && sw.isRoot && forwarding) {
+        log(" Root posiela Hello");
+        sw.sendThroughPort(build(BPDU_KIND_HELLO, 0, replyTo, 0, sw.topologyChangeHeard), replyTo, true);
+    }
 }
 
 void C_ServiceStp::bridgeRound(std::unique_ptr<C_Packet> bpdu, int arrival, int kind, MacAddress srcMac)
@@ -496,18 +769,28 @@ void C_ServiceStp::bridgeRound(std::unique_ptr<C_Packet> bpdu, int arrival, int 
     if (sw.topologyChange) {
         log(" zmena topologie");
         const bool blocking = sw.bridgeState == STP_BLOCKING;
+        forwardingLost = false;
         const bool participatingChanged = scanLinkChanges(!blocking);
-        if (blocking || participatingChanged)
+        if (sw.bridgeState == STP_FORWARDING) {
+            // Only a cable that carried data is a change; a lost root port
+            // is told of once the bridge has chosen anew.
+            if (forwardingLost && !rootPortLost)
+                sendTcn(-1);
+        } else if (blocking || participatingChanged) {
             sendTcn(-1);
+        }
         sw.topologyChange = false;
     }
 
-    // Hello timer: only a blocking bridge sends Hellos of its own.
+    // Hello timer: only a blocking bridge sends Hellos of its own; a
+    // forwarding one repeats a notice the root has not acknowledged.
     if (sw.helloExpired) {
         if (sw.bridgeState == STP_BLOCKING) {
             log(" posiela Hello");
-            send(BPDU_KIND_HELLO, announcedCost(), Mode::AllPorts);
+            send(BPDU_KIND_HELLO, announcedCost(), Mode::AllPorts, -1, messageAge());
             startHelloTimer();
+        } else if (sw.bridgeState == STP_FORWARDING && sw.tcnPending) {
+            sendTcn(-1);
         }
         sw.helloExpired = false;
     }
@@ -526,31 +809,53 @@ void C_ServiceStp::bridgeRound(std::unique_ptr<C_Packet> bpdu, int arrival, int 
         log(" prisiel Hello");
         const int cost = port->linkCost() + C_ProtStp::getRootPathCost(*bpdu);
         const bool relayed = C_ProtStp::getRootPathCost(*bpdu) > 0;
+        const int age = C_ProtStp::getMessageAge(*bpdu) + 1;
+        const bool tc = C_ProtStp::hasTopologyChange(*bpdu);
         bpdu.reset();
-        if (sw.bridgeState == STP_FORWARDING && port->portState != STP_BLOCKING) {
+        if (aged)
+            break;
+        if (sw.bridgeState == STP_FORWARDING && port->isRootPort) {
+            // The root's word, and its flag, go on down the tree.
+            followTopologyChange(tc);
             log(" posiela Hello");
-            send(BPDU_KIND_HELLO, sw.rootPathCost, Mode::Relay, arrival);
+            send(BPDU_KIND_HELLO, sw.rootPathCost, Mode::Relay, arrival, messageAge(), sw.topologyChangeHeard);
+        } else if (sw.bridgeState == STP_FORWARDING && replyTo == arrival) {
+            log(" posiela Hello");
+            sw.sendThroughPort(build(BPDU_KIND_HELLO, sw.rootPathCost, arrival, messageAge(), sw.topologyChangeHeard),
+                               arrival, true);
         } else if ((sw.bridgeState == STP_LISTENING || sw.bridgeState == STP_LEARNING) && relayed && improved) {
             // The root's word passed on beyond one hop, only while it is
             // news: a relay that went round a loop is no better and stops.
             log(" posiela Hello");
-            send(BPDU_KIND_HELLO, cost, Mode::Participating, arrival);
+            send(BPDU_KIND_HELLO, cost, Mode::Participating, arrival, age);
         }
         break;
     }
     case BPDU_KIND_CONFIG: {
         log(" prisiel Config");
         const int cost = port->linkCost() + C_ProtStp::getRootPathCost(*bpdu);
+        const int age = C_ProtStp::getMessageAge(*bpdu) + 1;
         bpdu.reset();
+        if (aged)
+            break;
         if (sw.bridgeState == STP_LISTENING || sw.bridgeState == STP_LEARNING) {
             pacedHold(CONFIG_RELAY_DELAY);
             log(" posiela Config");
-            send(BPDU_KIND_HELLO, cost, Mode::Participating, arrival);
+            send(BPDU_KIND_HELLO, cost, Mode::Participating, arrival, age);
+        } else if (replyTo == arrival && sw.bridgeState == STP_FORWARDING) {
+            log(" posiela Hello");
+            sw.sendThroughPort(build(BPDU_KIND_HELLO, sw.rootPathCost, arrival, messageAge(), sw.topologyChangeHeard),
+                               arrival, true);
         }
         break;
     }
     case BPDU_KIND_TCN_ACK: {
         log(" prisiel TcnAck");
+        // A forwarding bridge: the answer to its notice.
+        if (sw.bridgeState == STP_FORWARDING) {
+            sw.tcnPending = false;
+            break;
+        }
         // The root's notice of a change, passed down the tree: heard on the
         // port towards the root, it resets the bridge and goes on through
         // the ports this bridge spoke for. Any other TcnAck acknowledges a
@@ -582,7 +887,8 @@ void C_ServiceStp::bridgeRound(std::unique_ptr<C_Packet> bpdu, int arrival, int 
         // Acknowledged on its own segment only; the notice itself goes on
         // towards the root, once the bridge knows its root port.
         log(" posiela TcnAck");
-        sw.sendThroughPort(build(BPDU_KIND_TCN_ACK, announcedCost(), arrival), arrival, true);
+        sw.sendThroughPort(build(BPDU_KIND_TCN_ACK, announcedCost(), arrival, messageAge(), sw.topologyChangeHeard),
+                           arrival, true);
         if (sw.bridgeState == STP_FORWARDING)
             sendTcn(arrival);
         break;

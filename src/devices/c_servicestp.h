@@ -38,6 +38,11 @@ public:
     // The process body.
     void run();
 
+    // A port's transition timer expired: listening goes on to learning,
+    // learning to forwarding (a topology change) when the port still has
+    // its role.
+    void portTimerExpired(int index);
+
     // The cost this bridge announces: 0 at the root, the chosen root path
     // cost once forwarding, before that the best path that its ports have
     // heard of (the cost of a new port's stored BPDU when none).
@@ -68,13 +73,30 @@ private:
     bool acceptConfig(const C_Packet& bpdu, C_InterfaceMSwitch* arrival);
     // A BPDU of this bridge came back on the arrival port: noted, not handled.
     bool isOwnEcho(const C_Packet& bpdu, int kind, MacAddress srcMac, C_InterfaceMSwitch* arrival);
-    // No Hello of the root for max age, or the root port's cable gone: the
-    // bridge stands as root again and the election starts over.
+    // A forwarding bridge whose root port lost its cable, or whose ports'
+    // information reached max age (forgotten here), chooses its roles again:
+    // another port towards the root, or none and it stands as root.
     void maxAgeExpiry();
+    // A forwarding bridge chooses root, root port and designated ports from
+    // what its ports hold now. A port that gains a role starts listening; a
+    // port that loses it blocks at once (a topology change if it forwarded).
+    void reconfigure();
+    // This bridge's word on port i, as a stored BPDU; and whether it beats
+    // what the port stored.
+    BpduRecord ownRecord(int i) const;
+    bool ownInfoBetter(int i) const;
+    // A topology change of a forwarding bridge: the root announces it in its
+    // Hellos, any other bridge tells the root.
+    void announceChange();
+    // The root's announcement started or ended: MAC ageing follows.
+    void followTopologyChange(bool on);
+    // Message age this bridge's word carries: 0 at the root, else the age
+    // of what the port towards the root holds, one more for the hop.
+    int messageAge() const;
     // The bridge takes its new MAC: the others are told of a change under
     // the old identity, then the bridge stands as root and starts over.
     void takeNewIdentity();
-    void rootRound(std::unique_ptr<C_Packet> bpdu, int kind);
+    void rootRound(std::unique_ptr<C_Packet> bpdu, int arrival, int kind);
     // The Init timer's expiry: advance the bridge unless it is the first.
     void initExpiry();
     void bridgeRound(std::unique_ptr<C_Packet> bpdu, int arrival, int kind, MacAddress srcMac);
@@ -84,14 +106,17 @@ private:
     // forward delay later (unless `announce` is false: a blocking bridge
     // greets every port anyway).
     bool scanLinkChanges(bool announce);
+    // Set by scanLinkChanges: a forwarding participating port that carried
+    // data lost its cable.
+    bool forwardingLost = false;
 
     // A new BPDU of kind 1 to 4 with this bridge's values, in its frame.
-    std::unique_ptr<C_Packet> build(int kind, int cost, int portId) const;
+    std::unique_ptr<C_Packet> build(int kind, int cost, int portId, int age = 0, bool tc = false) const;
     // True when port i is to get a BPDU sent in `mode` that came in on
     // `arrival` (-1: none): never back onto the arrival port's segment.
     bool sendsTo(int i, Mode mode, int arrival) const;
     // A new BPDU to each chosen port, carrying that port's identifier.
-    void send(int kind, int cost, Mode mode, int arrival = -1);
+    void send(int kind, int cost, Mode mode, int arrival = -1, int age = 0, bool tc = false);
     void log(const char* message) const;
     // The port towards the root: the root port once forwarding, before that
     // the participating port that heard the cheapest path to the present
@@ -107,7 +132,12 @@ private:
     C_ManagedSwitch& sw;
     // The BPDU of the present round improved its port's stored BPDU.
     bool improved = false;
+    // The BPDU of the present round was older than max age and dropped.
+    bool aged = false;
+    // A forwarding bridge's designated port heard a bridge that knows a
+    // worse root: it is answered with this bridge's word.
+    int replyTo = -1;
     // The root port of a forwarding bridge lost its link: next round, the
-    // bridge stands as root (as on max age).
+    // bridge chooses its roles again (as on max age).
     bool rootPortLost = false;
 };

@@ -59,7 +59,19 @@ void C_MacTable::learn(int interfaceIndex, MacAddress mac)
     entries[mac] = MacTableEntry{interfaceIndex, now, now};
     queue(mac, now);
     // The ageing process sleeps only while the table is empty.
-    schedule(ageing.get(), MAC_ENTRY_LIFETIME);
+    schedule(ageing.get(), lifetime);
+}
+
+void C_MacTable::setLifetime(double ns)
+{
+    if (ns == lifetime)
+        return;
+    lifetime = ns;
+    // The next deadline may now be sooner.
+    if (!ageing->idle())
+        ageing->cancel();
+    if (!entries.empty())
+        schedule(ageing.get(), 0.0);
 }
 
 void C_MacTable::queue(MacAddress mac, double at)
@@ -102,8 +114,8 @@ void C_MacTable::runAgeing()
         const double now = sim->time();
         while (!due.empty()) {
             const Due top = due.front();
-            if (!timeReached(top.at + MAC_ENTRY_LIFETIME, now)) {
-                pacedHold(top.at + MAC_ENTRY_LIFETIME - now);
+            if (!timeReached(top.at + lifetime, now)) {
+                pacedHold(top.at + lifetime - now);
                 break;
             }
             std::pop_heap(due.begin(), due.end(), std::greater<>());
@@ -112,7 +124,7 @@ void C_MacTable::runAgeing()
             // An item of an entry that went (and perhaps came back since).
             if (it == entries.end() || it->second.queuedAt != top.at)
                 continue;
-            if (timeReached(it->second.learnedAt + MAC_ENTRY_LIFETIME, now)) {
+            if (timeReached(it->second.learnedAt + lifetime, now)) {
                 remove(it);
             } else {
                 it->second.queuedAt = it->second.learnedAt;

@@ -53,6 +53,11 @@ public:
     void clear();
     const Map& getEntries() const { return entries; }
 
+    // The lifetime of an entry (ns): MAC_ENTRY_LIFETIME, shorter while a
+    // spanning tree announces a topology change.
+    void setLifetime(double ns);
+    double getLifetime() const { return lifetime; }
+
     // The ageing process body: removes entries as they reach their lifetime.
     void runAgeing();
 
@@ -69,5 +74,6 @@ private:
     const std::string& owner;
     Map entries;
     std::vector<Due> due;  // min-heap by time; stale items are skipped
+    double lifetime = MAC_ENTRY_LIFETIME;
     std::unique_ptr<_process> ageing;
 };

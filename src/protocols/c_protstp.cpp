@@ -7,20 +7,7 @@ using L = C_ProtStp::Layout;
 
 namespace {
 
-// Flags byte written by buildConfig for kinds 1 to 3.
-int flagsOfKind(int kind)
-{
-    switch (kind) {
-    case BPDU_KIND_HELLO:
-        return BPDU_FLAG_TOPOLOGY_CHANGE;
-    case BPDU_KIND_CONFIG:
-        return BPDU_FLAG_NONE;
-    case BPDU_KIND_TCN_ACK:
-        return BPDU_FLAG_TOPOLOGY_CHANGE_ACK;
-    default:
-        return -1;
-    }
-}
+constexpr int FLAGS_KNOWN = BPDU_FLAG_TOPOLOGY_CHANGE | BPDU_FLAG_TOPOLOGY_CHANGE_ACK;
 
 // Path cost bands above the logarithmic range: [lower, upper) -> K / speed.
 struct CostBand {
@@ -41,7 +28,7 @@ constexpr double LOG_COST_BASE = 250.0;
 
 void C_ProtStp::buildConfig(C_Packet& packet, int kind, int rootPriority, MacAddress rootMac, int rootPathCost,
                             int bridgePriority, MacAddress bridgeMac, int portId, int messageAge, int maxAge,
-                            int helloTime, int forwardDelay)
+                            int helloTime, int forwardDelay, bool topologyChange)
 {
     std::uint8_t* h = packet.data();
     auto put = [h](Field f, int v) { wire::storeLe(h, f, static_cast<std::uint32_t>(v)); };
@@ -49,9 +36,11 @@ void C_ProtStp::buildConfig(C_Packet& packet, int kind, int rootPriority, MacAdd
     put(L::VERSION, 0);
     put(L::TYPE, BPDU_TYPE_CONFIG);
     // Deliberately untouched for a kind outside 1..3.
-    if (const int flags = flagsOfKind(kind); flags >= 0)
-        put(L::FLAGS, flags);
-    wire::zero(h, L::RESERVED);
+    if (kind >= BPDU_KIND_HELLO && kind <= BPDU_KIND_TCN_ACK) {
+        put(L::FLAGS, (kind == BPDU_KIND_TCN_ACK ? BPDU_FLAG_TOPOLOGY_CHANGE_ACK : BPDU_FLAG_NONE) |
+                          (topologyChange ? BPDU_FLAG_TOPOLOGY_CHANGE : BPDU_FLAG_NONE));
+        put(L::KIND, kind);
+    }
     put(L::ROOT_PRIORITY, rootPriority);
     wire::storeMacAddress(h, L::ROOT_MAC, rootMac);
     wire::zero(h, L::RESERVED_2);
@@ -82,16 +71,14 @@ int C_ProtStp::classify(const C_Packet& packet)
 {
     const int type = getType(packet);
     if (type == BPDU_TYPE_CONFIG) {
-        switch (getFlags(packet)) {
-        case BPDU_FLAG_TOPOLOGY_CHANGE:
-            return BPDU_KIND_HELLO;
-        case BPDU_FLAG_NONE:
-            return BPDU_KIND_CONFIG;
-        case BPDU_FLAG_TOPOLOGY_CHANGE_ACK:
-            return BPDU_KIND_TCN_ACK;
-        default:
+        const int flags = getFlags(packet);
+        if ((flags & ~FLAGS_KNOWN) != 0)
             return BPDU_UNKNOWN;
-        }
+        if ((flags & BPDU_FLAG_TOPOLOGY_CHANGE_ACK) != 0)
+            return BPDU_KIND_TCN_ACK;
+        // Short of the kind byte, or another bridge's: a Hello.
+        return packet.length() > L::KIND.offset && unsignedField(packet, L::KIND) == BPDU_KIND_CONFIG ? BPDU_KIND_CONFIG
+                                                                                                      : BPDU_KIND_HELLO;
     }
     if (type == BPDU_TYPE_TCN)
         return BPDU_KIND_TCN;

@@ -21,8 +21,10 @@ inline constexpr int BPDU_FLAG_TOPOLOGY_CHANGE = 0x01;
 inline constexpr int BPDU_FLAG_TOPOLOGY_CHANGE_ACK = 0x80;
 
 // Kinds of classify() and buildConfig().
-inline constexpr int BPDU_KIND_HELLO = 1;    // configuration, topology change flag
-inline constexpr int BPDU_KIND_CONFIG = 2;   // plain configuration
+// The three configuration kinds are one configuration BPDU on the wire; the
+// model tells Hello from Config by a byte the wire form leaves out.
+inline constexpr int BPDU_KIND_HELLO = 1;    // configuration
+inline constexpr int BPDU_KIND_CONFIG = 2;   // configuration while the root's bridge listens or learns
 inline constexpr int BPDU_KIND_TCN_ACK = 3;  // configuration, topology change acknowledgement
 inline constexpr int BPDU_KIND_TCN = 4;      // topology change notification
 inline constexpr int BPDU_UNKNOWN = 0xFFFFF;
@@ -45,7 +47,7 @@ public:
         static constexpr Field VERSION{2, 1};      // always 0
         static constexpr Field TYPE{3, 1};
         static constexpr Field FLAGS{4, 1};
-        static constexpr Field RESERVED{5, 1};
+        static constexpr Field KIND{5, 1};           // the model's kind of a configuration BPDU, not on the wire
         static constexpr Field ROOT_PRIORITY{6, 2};  // read unsigned, see the getters
         static constexpr Field ROOT_MAC{8, MAC_FIELD_SIZE};
         static constexpr Field RESERVED_2{21, 3};
@@ -63,14 +65,22 @@ public:
     static_assert(Layout::RESERVED_4.end() == BPDU_SIZE);
 
     // Writes a whole configuration BPDU at offset 0; length becomes 56.
-    // `kind` 1 to 3 selects the flags byte; any other kind leaves it unwritten.
+    // `kind` 1 to 3 selects the kind byte and the acknowledgement flag, and
+    // `topologyChange` the topology change flag; any other kind leaves both
+    // bytes unwritten.
     static void buildConfig(C_Packet& packet, int kind, int rootPriority, MacAddress rootMac, int rootPathCost,
                             int bridgePriority, MacAddress bridgeMac, int portId, int messageAge, int maxAge,
-                            int helloTime, int forwardDelay);
+                            int helloTime, int forwardDelay, bool topologyChange = false);
     // Writes protocol identifier, version and type TCN (bytes 0..3); length becomes 4.
     static void buildTcn(C_Packet& packet);
-    // BPDU_KIND_HELLO .. BPDU_KIND_TCN, or BPDU_UNKNOWN.
+    // BPDU_KIND_HELLO .. BPDU_KIND_TCN, or BPDU_UNKNOWN (a flag other than
+    // the two of 802.1D, or a type other than configuration and TCN).
     static int classify(const C_Packet& packet);
+    template <BpduHolder H>
+    static bool hasTopologyChange(const H& b)
+    {
+        return (getFlags(b) & BPDU_FLAG_TOPOLOGY_CHANGE) != 0;
+    }
     // Copies the 56 bytes of one BPDU to another.
     static void copyBpdu(BpduRecord& dst, const C_Packet& src);
     static void copyBpdu(BpduRecord& dst, const BpduRecord& src);
@@ -150,6 +160,7 @@ public:
         wire::storeMacAddress(r.data(), Layout::BRIDGE_MAC, mac);
     }
     static void setPortId(BpduRecord& r, int v) { store(r, Layout::PORT_ID, v); }
+    static void setMessageAge(BpduRecord& r, int v) { store(r, Layout::MESSAGE_AGE, v); }
 
 private:
     template <BpduHolder H>

@@ -116,13 +116,13 @@ Frame rip(const std::vector<RipEntry>& entries = {{IpAddress(192, 168, 1, 0), 0}
         C_ProtRip::addEntry(*p, e);
     return udp(std::move(p), 520, 520, IP_A, BROADCAST, MAC_BROADCAST, MAC_A);
 }
-Frame bpdu(bool tcn)
+Frame bpdu(bool tcn, int kind = BPDU_KIND_HELLO, int port = 0, int age = 0, bool tc = false)
 {
     Frame p = payload();
     if (tcn)
         C_ProtStp::buildTcn(*p);
     else
-        C_ProtStp::buildConfig(*p, BPDU_KIND_HELLO, 32768, MAC_A, 19, 32769, MAC_B, 0, 0, 20, 2, 15);
+        C_ProtStp::buildConfig(*p, kind, 32768, MAC_A, 19, 32769, MAC_B, port, age, 20, 2, 15, tc);
     return ethernet(std::move(p), MAC_STP_GROUP, MAC_B, ETHERTYPE_STP);
 }
 constexpr int DHCP_TRANSACTION = 0x2a3b4c5d;
@@ -281,9 +281,22 @@ const Golden GOLDENS[] = {
            "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
            "000000000000000000000000000000000000000000000000000000006382536335010550003604c0a801010604c0a80105ff"
            "000000000000000000000000000000000000000000000000000000000000000000000000000000000000"},
-    // 802.3/LLC, times in 1/256 s
+    // 802.3/LLC, times in 1/256 s; port 0 of the model is port 1 of
+    // priority 0x80; no flag in a plain Hello
     Golden{"BpduConfig", [] { return bpdu(false); },
-           "0180c20000000a00000000020026424203000000000180000a00000000010000001380010a00000000020000000014000200"
+           "0180c20000000a00000000020026424203000000000080000a00000000010000001380010a00000000028001000014000200"
+           "0f000000000000000000"},
+    // relayed three hops from the root (message age 3) while the root
+    // announces a topology change, from the model's port 2
+    Golden{"BpduConfigRelayedDuringTopologyChange", [] { return bpdu(false, BPDU_KIND_HELLO, 2, 3, true); },
+           "0180c20000000a00000000020026424203000000000180000a00000000010000001380010a00000000028003030014000200"
+           "0f000000000000000000"},
+    // the model's Config is a configuration BPDU as its Hello is
+    Golden{"BpduConfigWhileListening", [] { return bpdu(false, BPDU_KIND_CONFIG); },
+           "0180c20000000a00000000020026424203000000000080000a00000000010000001380010a00000000028001000014000200"
+           "0f000000000000000000"},
+    Golden{"BpduTcnAck", [] { return bpdu(false, BPDU_KIND_TCN_ACK, 1); },
+           "0180c20000000a00000000020026424203000000008080000a00000000010000001380010a00000000028002000014000200"
            "0f000000000000000000"},
     Golden{"BpduTcn", [] { return bpdu(true); },
            "0180c20000000a00000000020007424203000000800000000000000000000000000000000000000000000000000000000000"

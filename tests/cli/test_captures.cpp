@@ -287,7 +287,13 @@ TEST_F(LabCaptureTest, RingShowsBpdus)
     for (const std::string& s : stp)
         EXPECT_EQ(s.substr(0, 23), "01:80:c2:00:00:00\t0x42\t") << s;
     EXPECT_TRUE(contains(fields(f, "stp.type == 0", "stp.max_age stp.hello stp.forward"), "20\t2\t15"));
-    EXPECT_FALSE(fields(f, "stp.flags.tc == 1", "stp.type").empty());
+    // A lab that only settles announces no topology change.
+    EXPECT_TRUE(fields(f, "stp.flags.tc == 1", "stp.type").empty());
+    // Ports at the default priority, numbered from 1.
+    const auto ports = fields(f, "stp.type == 0", "stp.port");
+    ASSERT_FALSE(ports.empty());
+    for (const std::string& p : ports)
+        EXPECT_TRUE(p == "0x8001" || p == "0x8002" || p == "0x8003") << p;
 }
 
 // DHCP as the Rapid Commit exchange: a DISCOVER and the server's ACK from

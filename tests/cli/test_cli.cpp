@@ -580,6 +580,66 @@ INSTANTIATE_TEST_SUITE_P(
                  "192.168.1.4"}),
     [](const auto& row) { return std::string(row.param.name); });
 
+// A ring of four managed switches built from an empty lab; Managed_switch_2
+// is given the smallest MAC and is root, Managed_switch_4 blocks its port to
+// Managed_switch_1. Host_5 on Managed_switch_1 pings Host_6 on
+// Managed_switch_3 through the root while a cable goes (and comes back).
+struct RingCut {
+    const char* name;
+    int row;
+    std::vector<const char*> change;
+    bool interrupted;
+};
+void PrintTo(const RingCut& c, std::ostream* os)
+{
+    *os << c.name;
+}
+class CliRingCut : public CliTest, public ::testing::WithParamInterface<RingCut> {};
+
+TEST_P(CliRingCut, ThePingAnswersAgainWithinFiftySeconds)
+{
+    // MACs of their own per case: the pool of the process remembers those given.
+    const std::string prefix = "00000000" + std::to_string(10 + GetParam().row);
+    std::string built = run({"add mswitch", "add mswitch", "add mswitch", "add mswitch", "add host", "add host"});
+    for (const char* m : {"1 b1", "2 a1", "3 b3", "4 b4"}) {
+        const std::string line = std::string("mac Managed_switch_") + m[0] + " " + prefix + (m + 2);
+        built += run({line.c_str()});
+    }
+    built += run({"connect Managed_switch_1 Managed_switch_2", "connect Managed_switch_2 Managed_switch_3",
+         "connect Managed_switch_3 Managed_switch_4", "connect Managed_switch_4 Managed_switch_1",
+         "connect Host_5 Managed_switch_1", "connect Host_6 Managed_switch_3", "wait 50",
+         "expect-log Managed_switch_4 port change state to blocking", "console Host_5",
+         "enter ping 192.168.1.6 -t", "wait 5"});
+    std::string changed;
+    for (const char* line : GetParam().change)
+        changed += run({line});
+    run({"wait 50"});
+    const std::string screen = run({"screen"});
+    run({"key ctrl-c", "idle"});
+    EXPECT_EQ(cli.failures(), 0) << built << changed;
+    const std::string lost = "Cas na odpoved od 192.168.1.6 vyprsal";
+    const std::string answer = "Odpoved od 192.168.1.6:";
+    if (!GetParam().interrupted) {
+        EXPECT_EQ(occurrences(screen, lost), 0) << screen;
+        return;
+    }
+    EXPECT_GT(occurrences(screen, lost), 0) << screen;
+    // Answered again, and to the end.
+    const std::string after = screen.substr(screen.rfind(lost));
+    EXPECT_GE(occurrences(after, answer), 5) << screen;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ring, CliRingCut,
+    ::testing::Values(RingCut{"BlockedCableCut", 0, {"delete Managed_switch_4 Managed_switch_1"}, false},
+                      RingCut{"CableOfTheRootCut", 1, {"delete Managed_switch_1 Managed_switch_2"}, true},
+                      RingCut{"CableOfTheRootCutAndRestored", 2,
+                              {"delete Managed_switch_1 Managed_switch_2", "wait 50",
+                               "connect Managed_switch_1 Managed_switch_2"},
+                              true},
+                      RingCut{"SwitchOnThePathDeleted", 3, {"delete Managed_switch_2"}, true}),
+    [](const auto& row) { return std::string(row.param.name); });
+
 // The bridge identity follows `mac`: the lab then settles as if it had
 // been built with that MAC.
 TEST_F(CliTest, MacOfAManagedSwitchChangesTheRootOfARunningLab)

@@ -350,19 +350,36 @@ TEST_F(RingTest, BeforeConvergenceNoDataCrossesTheRing)
 
 class RingCutTest : public RingTest, public ::testing::WithParamInterface<int> {};
 
-TEST_P(RingCutTest, AfterTheResetTheRemainingLinksAllForward)
+// A cut is no reset: the root stays forwarding. A forwarding link's cut is
+// announced to the root; the blocked link's cut is no change at all and
+// interrupts nothing.
+TEST_P(RingCutTest, AfterTheCutTheRemainingLinksAllForward)
 {
     bench.runUntil(CONVERGED);
     ASSERT_EQ(blockedRingPorts(), 1);
+    // Traffic everywhere, so that the tables point along the ring.
+    ASSERT_EQ(exchange(), (std::array<int, 3>{4, 4, 4}));
+    const bool blocked = GetParam() == 1;
+    const int changes = bench.count("A Root zmena topologie") + bench.count("A  Root prisiel Tcn");
     const double cut = bench.now();
     bench.disconnect(*link[GetParam()]);
     bench.runUntil(cut + 1e6);
-    EXPECT_TRUE(bench.logged("A Root zmena topologie") || bench.logged("A  Root prisiel Tcn"));
-    EXPECT_EQ(sw[0]->bridgeState, STP_BLOCKING);
+    const int announced = bench.count("A Root zmena topologie") + bench.count("A  Root prisiel Tcn") - changes;
+    if (blocked) {
+        EXPECT_EQ(announced, 0);
+    } else {
+        EXPECT_GE(announced, 1);
+    }
+    EXPECT_EQ(sw[0]->bridgeState, STP_FORWARDING);
+    if (blocked) {
+        EXPECT_EQ(exchange(), (std::array<int, 3>{4, 4, 4}));
+    }
 
     bench.runUntil(cut + CONVERGED);
     EXPECT_EQ(blockedRingPorts(), 0);
     EXPECT_EQ(exchange(), (std::array<int, 3>{4, 4, 4}));
+    for (C_ManagedSwitch* s : sw)
+        EXPECT_EQ(s->bridgeState, STP_FORWARDING) << s->getName();
 }
 
 // Link 0 is A - B, link 1 is B - C (the blocked one), link 2 is C - A.

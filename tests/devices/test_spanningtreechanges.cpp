@@ -404,7 +404,11 @@ TEST_P(MaxAge, ABridgeStandsAsRootMaxAgeAfterTheLastHello)
     EXPECT_EQ(bench.count("M  vyprsal Max age timer"), 1);
     EXPECT_TRUE(m.isRoot);
     EXPECT_EQ(m.rootMac, m.bridgeMac);
-    EXPECT_EQ(m.bridgeState, STP_BLOCKING);
+    // No restart: the port towards the silent root now speaks for its
+    // segment and goes on forwarding.
+    EXPECT_EQ(m.bridgeState, STP_FORWARDING);
+    EXPECT_TRUE(m.getPort(0)->isDesignated);
+    EXPECT_EQ(m.getPort(0)->portState, STP_FORWARDING);
     // The new root says so at once.
     EXPECT_TRUE(bench.logged("M  Root posiela Hello"));
 }
@@ -443,5 +447,316 @@ TEST_F(StpLab, WhenTheRootGoesTheOthersElectANewOneAndForwardAgain)
     EXPECT_TRUE(bench.logged("S2  stratil root port") || bench.logged("S3  stratil root port"));
     EXPECT_EQ(exchange(), everyoneOnce());
 }
+
+// --- recovery of settled loops -----------------------------------------------------
+
+namespace recovery {
+
+// Bridges 0..n-1, each with a station on its last port; bridge cables by
+// bridge index. MAC texts order the bridges as numbered: bridge 0 is root.
+struct Shape {
+    const char* name;
+    int bridges;
+    std::vector<std::pair<int, int>> cables;
+    int loops;
+};
+
+Shape ring(int n)
+{
+    Shape s{nullptr, n, {}, 1};
+    for (int i = 0; i < n; ++i)
+        s.cables.emplace_back(i, (i + 1) % n);
+    return s;
+}
+
+const std::vector<Shape>& shapes()
+{
+    static const std::vector<Shape> all = [] {
+        std::vector<Shape> v;
+        static const char* const names[] = {"RingOf3", "RingOf4", "RingOf5", "RingOf6", "RingOf7", "RingOf8"};
+        for (int n = 3; n <= 8; ++n) {
+            v.push_back(ring(n));
+            v.back().name = names[n - 3];
+        }
+        // Rings 0-1-2-3 and 2-4-5-6 share bridge 2.
+        v.push_back({"TwoRingsSharingABridge", 7, {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {2, 4}, {4, 5}, {5, 6}, {6, 2}}, 2});
+        // A ring of four with a second cable between bridges 1 and 2.
+        Shape parallel = ring(4);
+        parallel.name = "RingWithParallelCables";
+        parallel.cables.emplace_back(1, 2);
+        parallel.loops = 2;
+        v.push_back(parallel);
+        return v;
+    }();
+    return all;
+}
+
+constexpr int PORTS = 6;
+constexpr double SETTLED = 60 * SECOND;
+constexpr double RECOVERY_LIMIT = 50 * SECOND;
+
+class Lab {
+public:
+    explicit Lab(const Shape& shape)
+    {
+        std::vector<int> nextPort(size_t(shape.bridges), 0);
+        for (int i = 0; i < shape.bridges; ++i) {
+            auto& s = bench.add<C_ManagedSwitch>("S" + std::to_string(i + 1));
+            char mac[16];
+            std::snprintf(mac, sizeof mac, "0000000000%02x", (i + 1) & 0xff);
+            s.addInterfaces(macOf(mac), PORTS);
+            bridges.push_back(&s);
+            std::snprintf(mac, sizeof mac, "00000000a%03x", (i + 1) & 0xff);
+            stations.push_back(&bench.add<Station>("H" + std::to_string(i + 1), macOf(mac)));
+            stationCables.push_back(&bench.connect(stations.back()->getInterface(0), s.getInterface(PORTS - 1)));
+        }
+        for (auto [a, b] : shape.cables) {
+            ends.push_back({a, nextPort[size_t(a)]++, b, nextPort[size_t(b)]++});
+            const End& e = ends.back();
+            cables.push_back(
+                &bench.connect(bridges[size_t(a)]->getInterface(e.pa), bridges[size_t(b)]->getInterface(e.pb)));
+        }
+    }
+
+    int blockedPorts() const
+    {
+        int n = 0;
+        for (const C_ManagedSwitch* s : bridges)
+            if (s)
+                for (int p = 0; p < s->getInterfaceCount(); ++p)
+                    n += s->getPort(p)->linkState == LINK_UP && s->getPort(p)->participating &&
+                         s->getPort(p)->portState == STP_BLOCKING;
+        return n;
+    }
+    bool blocks(int cable) const
+    {
+        const End& e = ends[size_t(cable)];
+        return bridges[size_t(e.a)]->getPort(e.pa)->portState == STP_BLOCKING ||
+               bridges[size_t(e.b)]->getPort(e.pb)->portState == STP_BLOCKING;
+    }
+    void cut(int cable)
+    {
+        bench.disconnect(*cables[size_t(cable)]);
+        cables[size_t(cable)] = nullptr;
+    }
+    void restore(int cable)
+    {
+        const End& e = ends[size_t(cable)];
+        cables[size_t(cable)] =
+            &bench.connect(bridges[size_t(e.a)]->getInterface(e.pa), bridges[size_t(e.b)]->getInterface(e.pb));
+    }
+    // As the editor deletes an element: its cables first.
+    void deleteBridge(int b)
+    {
+        for (size_t c = 0; c < ends.size(); ++c)
+            if ((ends[c].a == b || ends[c].b == b) && cables[c])
+                cut(int(c));
+        bench.disconnect(*stationCables[size_t(b)]);
+        bench.remove(*bridges[size_t(b)]);
+        bridges[size_t(b)] = nullptr;
+        stations[size_t(b)] = nullptr;
+    }
+
+    // Every station broadcasts once, a millisecond apart, then a second
+    // passes. True when each heard every other exactly once; a copy more
+    // fails the test at once (a loop).
+    bool broadcastRound()
+    {
+        std::vector<size_t> before;
+        for (Station* s : stations)
+            before.push_back(s ? s->received().size() : 0);
+        const double start = bench.now();
+        for (Station* s : stations)
+            if (s) {
+                s->send(MAC_BROADCAST);
+                bench.runUntil(bench.now() + 1e6);
+            }
+        bench.runUntil(start + SECOND);
+        int present = 0;
+        for (Station* s : stations)
+            present += s != nullptr;
+        bool whole = true;
+        for (size_t i = 0; i < stations.size(); ++i) {
+            if (!stations[i])
+                continue;
+            int heard = 0;
+            const auto& got = stations[i]->received();
+            for (size_t k = before[i]; k < got.size(); ++k)
+                heard += got[k].dst == MAC_BROADCAST;
+            EXPECT_LE(heard, present - 1) << "a loop: " << stations[i]->getName() << " at " << bench.now() / SECOND;
+            whole = whole && heard == present - 1;
+        }
+        return whole;
+    }
+    // Broadcast rounds up to `limit` after now; the seconds until the last
+    // round that was not whole ended (0: none was broken).
+    double recovery(double limit)
+    {
+        const double from = bench.now();
+        double last = from;
+        while (bench.now() < from + limit) {
+            if (!broadcastRound())
+                last = bench.now();
+            if (::testing::Test::HasFailure())
+                break;
+        }
+        return (last - from) / SECOND;
+    }
+    // Every station sends one frame to every other: each arrives once.
+    bool unicastsArrive()
+    {
+        std::vector<Station*> present;
+        for (Station* s : stations)
+            if (s)
+                present.push_back(s);
+        std::vector<size_t> before;
+        for (Station* s : present)
+            before.push_back(s->received().size());
+        for (Station* from : present)
+            for (Station* to : present)
+                if (from != to) {
+                    from->send(to->getInterface(0)->getMac());
+                    bench.runUntil(bench.now() + 1e6);
+                }
+        bench.runUntil(bench.now() + SECOND);
+        bool ok = true;
+        for (size_t i = 0; i < present.size(); ++i) {
+            int unicasts = 0;
+            const auto& got = present[i]->received();
+            for (size_t k = before[i]; k < got.size(); ++k)
+                unicasts += got[k].dst == present[i]->getInterface(0)->getMac();
+            EXPECT_EQ(unicasts, int(present.size()) - 1) << present[i]->getName();
+            ok = ok && unicasts == int(present.size()) - 1;
+        }
+        return ok;
+    }
+
+    struct End {
+        int a, pa, b, pb;
+    };
+    NetworkBench bench;
+    std::vector<C_ManagedSwitch*> bridges;
+    std::vector<Station*> stations;
+    std::vector<C_Connection*> stationCables;
+    std::vector<C_Connection*> cables;
+    std::vector<End> ends;
+};
+
+// What kind of cable a cut takes, for the figures.
+const char* kindOf(const Lab& lab, int cable)
+{
+    const auto& e = lab.ends[size_t(cable)];
+    if (lab.blocks(cable))
+        return "blocked";
+    if (e.a == 0 || e.b == 0)
+        return "root-adjacent";
+    return "far";
+}
+
+class Recovery : public ::testing::TestWithParam<Shape> {};
+
+// Every cable of the settled lab cut in turn, then put back; and the root
+// deleted. Each time the lab is one loop-free tree again within 50 s: every
+// broadcast heard once everywhere, every unicast arrives.
+TEST_P(Recovery, EveryCutDeletionAndRestorationSettlesWithinFiftySeconds)
+{
+    const Shape& shape = GetParam();
+    for (int cable = 0; cable <= int(shape.cables.size()); ++cable) {
+        const bool deletion = cable == int(shape.cables.size());
+        auto lab = std::make_unique<Lab>(shape);
+        lab->bench.runUntil(SETTLED);
+        ASSERT_EQ(lab->blockedPorts(), shape.loops);
+        ASSERT_TRUE(lab->broadcastRound());
+        const std::string kind = deletion ? "root deleted" : kindOf(*lab, cable);
+        SCOPED_TRACE(kind + " " + std::to_string(cable));
+        if (deletion)
+            lab->deleteBridge(0);
+        else
+            lab->cut(cable);
+        const double cutRecovery = lab->recovery(RECOVERY_LIMIT);
+        ASSERT_FALSE(HasFailure());
+        EXPECT_LT(cutRecovery, RECOVERY_LIMIT / SECOND);
+        EXPECT_TRUE(lab->unicastsArrive());
+        if (kind == "blocked") {
+            EXPECT_EQ(cutRecovery, 0.0) << "cutting a blocked cable interrupts nothing";
+        }
+        std::printf("[ figures  ] %s %s cable %d: %.0f s\n", shape.name, kind.c_str(), cable, cutRecovery);
+        std::fflush(stdout);
+        if (deletion)
+            continue;
+        lab->restore(cable);
+        const double restoreRecovery = lab->recovery(RECOVERY_LIMIT);
+        ASSERT_FALSE(HasFailure());
+        EXPECT_LT(restoreRecovery, RECOVERY_LIMIT / SECOND);
+        EXPECT_EQ(lab->blockedPorts(), shape.loops);
+        EXPECT_TRUE(lab->unicastsArrive());
+        std::printf("[ figures  ] %s restored %s cable %d: %.0f s\n", shape.name, kind.c_str(), cable, restoreRecovery);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Loops, Recovery, ::testing::ValuesIn(shapes()),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// A ring of four with a fifth bridge hanging off bridge 2. Its cable goes:
+// the root flags its Hellos for max age and forward delay, every bridge ages
+// its MAC table after forward delay meanwhile, and the ring forwards on
+// without a gap. A steady tree flags nothing.
+TEST(TopologyChange, AFarChangeShortensAgeingAndCostsTheRestNoOutage)
+{
+    Lab lab({"RingWithABranch", 5, {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {2, 4}}, 1});
+    lab.bench.runUntil(SETTLED);
+    ASSERT_EQ(lab.blockedPorts(), 1);
+    ASSERT_TRUE(lab.unicastsArrive());
+    // Of the ring's bridges.
+    auto flagged = [&] {
+        int n = 0;
+        for (int i = 0; i < 4; ++i)
+            n += lab.bridges[size_t(i)]->topologyChangeHeard;
+        return n;
+    };
+    for (int t = 0; t < 20; ++t) {
+        lab.bench.runUntil(lab.bench.now() + SECOND);
+        ASSERT_EQ(flagged(), 0) << "a steady tree announces no change";
+    }
+    const MacAddress gone = lab.stations[4]->getInterface(0)->getMac();
+    ASSERT_TRUE(lab.bridges[0]->lookupMac(gone));
+    const std::string removal = "S1 vyhadzuje z tabulky MAC adresu: " + gone.text();
+    const std::size_t before = lab.bench.log().size();
+
+    const double cut = lab.bench.now();
+    lab.cut(4);
+    lab.stations[4] = nullptr;
+    int flaggedAtOnce = 0;
+    bool removed = false;
+    while (lab.bench.now() < cut + 40 * SECOND) {
+        ASSERT_TRUE(lab.broadcastRound()) << "the ring forwards on at " << (lab.bench.now() - cut) / SECOND;
+        if (lab.bench.now() < cut + 5 * SECOND)
+            flaggedAtOnce = std::max(flaggedAtOnce, flagged());
+        removed = removed || lab.bench.count(removal) > 0;
+        if (lab.bench.now() < cut + 20 * SECOND) {
+            // Entries older than forward delay go, not after 300 s.
+            EXPECT_TRUE(removed || lab.bench.now() < cut + 18 * SECOND);
+        }
+    }
+    EXPECT_EQ(flaggedAtOnce, 4);
+    EXPECT_EQ(flagged(), 0) << "the announcement ends after max age and forward delay";
+    EXPECT_TRUE(removed);
+    for (std::size_t i = before; i < lab.bench.log().size(); ++i) {
+        const std::string& line = lab.bench.log()[i];
+        EXPECT_EQ(line.find("change state to"), std::string::npos) << line;
+    }
+    // Only answers: one TcnAck for each notice that reached a bridge.
+    int notices = 0, answers = 0;
+    for (std::size_t i = before; i < lab.bench.log().size(); ++i) {
+        notices += lab.bench.log()[i].find("prisiel Tcn") != std::string::npos &&
+                   lab.bench.log()[i].find("prisiel TcnAck") == std::string::npos;
+        answers += lab.bench.log()[i].find("posiela TcnAck") != std::string::npos;
+    }
+    EXPECT_GE(notices, 1);
+    EXPECT_EQ(answers, notices);
+    EXPECT_TRUE(lab.unicastsArrive());
+}
+
+}  // namespace recovery
 
 }  // namespace

@@ -104,10 +104,16 @@ const Row rows[] = {
      "DHCP", "DHCP ACK to 00:a0:c9:00:00:01"},
     {"StpConfig",
      [](C_Packet& p) {
-         C_ProtStp::buildConfig(p, BPDU_KIND_HELLO, 32768, MAC_A, 19, 32768, MAC_B, 1, 0, 20, 2, 15);
+         C_ProtStp::buildConfig(p, BPDU_KIND_HELLO, 32768, MAC_A, 19, 32768, MAC_B, 1, 0, 20, 2, 15, true);
          return C_ProtEthernet::encapsulate(p, "0180c2000000", MAC_B, ETHERTYPE_STP);
      },
      "STP", "STP BPDU root 32768/00:a0:c9:00:00:01 cost 19 bridge 00:a0:c9:00:00:02 TC"},
+    {"StpHelloWithoutAChange",
+     [](C_Packet& p) {
+         C_ProtStp::buildConfig(p, BPDU_KIND_HELLO, 32768, MAC_A, 19, 32768, MAC_B, 1, 0, 20, 2, 15);
+         return C_ProtEthernet::encapsulate(p, "0180c2000000", MAC_B, ETHERTYPE_STP);
+     },
+     "STP", "STP BPDU root 32768/00:a0:c9:00:00:01 cost 19 bridge 00:a0:c9:00:00:02"},
     {"StpTcn",
      [](C_Packet& p) {
          C_ProtStp::buildTcn(p);

@@ -22,8 +22,8 @@ TEST(Bpdu, ConfigGolden)
     const Bytes expected = cat({{0, 0},
                                 {0},
                                 {0},
-                                {0x01},
-                                {0},
+                                {0x00},
+                                {BPDU_KIND_HELLO},
                                 {0x00, 0x80},
                                 mac("0180c2000001"),
                                 zeros(3),
@@ -88,19 +88,27 @@ TEST(Bpdu, TcnWritesFourBytes)
     EXPECT_EQ(C_ProtStp::classify(*p), BPDU_KIND_TCN);
 }
 
+// The flags are those of 802.1D: the topology change flag only when asked
+// for, the acknowledgement only in a TcnAck; the kind byte tells the model's
+// Hello from its Config.
 TEST(Bpdu, BuildConfigKindSelectsFlags)
 {
     const struct {
         int kind;
+        bool tc;
         int flags;
-    } cases[] = {{1, 0x01}, {2, 0x00}, {3, 0x80}, {7, FILL}};  // another kind leaves the byte alone
+        int kindByte;
+    } cases[] = {{1, false, 0x00, 1}, {1, true, 0x01, 1}, {2, false, 0x00, 2},  {2, true, 0x01, 2},
+                 {3, false, 0x80, 3}, {3, true, 0x81, 3}, {7, true, FILL, FILL}};  // another kind leaves both alone
     for (const auto& c : cases) {
         std::unique_ptr<C_Packet> p(filledPacket());
-        buildSample(*p, c.kind);
+        C_ProtStp::buildConfig(*p, c.kind, 32768, "0180c2000001", 19, 4096, "0180c2000002", 0x0102, 0, 20, 2, 15, c.tc);
         EXPECT_EQ(p->data()[3], 0) << c.kind;
-        EXPECT_EQ(p->data()[4], c.flags) << c.kind;
+        EXPECT_EQ(p->data()[4], c.flags) << c.kind << " " << c.tc;
+        EXPECT_EQ(p->data()[5], c.kindByte) << c.kind;
         if (c.kind <= 3) {
             EXPECT_EQ(C_ProtStp::classify(*p), c.kind);
+            EXPECT_EQ(C_ProtStp::hasTopologyChange(*p), c.tc);
         }
     }
 }
@@ -110,15 +118,17 @@ TEST(Bpdu, Classify)
     const struct {
         std::uint8_t type;
         std::uint8_t flags;
+        std::uint8_t kindByte;
         int kind;
     } cases[] = {
-        {0x00, 0x01, BPDU_KIND_HELLO}, {0x00, 0x00, BPDU_KIND_CONFIG}, {0x00, 0x80, BPDU_KIND_TCN_ACK},
-        {0x00, 0x40, BPDU_UNKNOWN},    {0x00, 0x81, BPDU_UNKNOWN},     {0x80, 0x00, BPDU_KIND_TCN},
-        {0x80, 0x40, BPDU_KIND_TCN},   {0x80, 0xFF, BPDU_KIND_TCN},    {0x01, 0x00, BPDU_UNKNOWN},
-        {0xFF, 0x01, BPDU_UNKNOWN},
+        {0x00, 0x00, 1, BPDU_KIND_HELLO},   {0x00, 0x01, 1, BPDU_KIND_HELLO}, {0x00, 0x00, 2, BPDU_KIND_CONFIG},
+        {0x00, 0x01, 2, BPDU_KIND_CONFIG},  {0x00, 0x00, 0, BPDU_KIND_HELLO}, {0x00, 0x80, 1, BPDU_KIND_TCN_ACK},
+        {0x00, 0x81, 3, BPDU_KIND_TCN_ACK}, {0x00, 0x40, 1, BPDU_UNKNOWN},    {0x00, 0x41, 2, BPDU_UNKNOWN},
+        {0x80, 0x00, 0, BPDU_KIND_TCN},     {0x80, 0x40, 0, BPDU_KIND_TCN},   {0x80, 0xFF, 0, BPDU_KIND_TCN},
+        {0x01, 0x00, 1, BPDU_UNKNOWN},      {0xFF, 0x01, 1, BPDU_UNKNOWN},
     };
     for (const auto& c : cases) {
-        std::unique_ptr<C_Packet> p(filledPacket({0, 0, 0, c.type, c.flags}));
+        std::unique_ptr<C_Packet> p(filledPacket({0, 0, 0, c.type, c.flags, c.kindByte}));
         EXPECT_EQ(C_ProtStp::classify(*p), c.kind) << int(c.type) << "/" << int(c.flags);
     }
     EXPECT_EQ(BPDU_UNKNOWN, 1048575);

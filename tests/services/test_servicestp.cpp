@@ -111,7 +111,7 @@ protected:
         sw.addInterfaces(macOf(OWN_MAC), 3);
         for (int i = 0; i < 3; ++i) {
             probe[i] = &bench.add<BpduProbe>("P" + std::to_string(i), macOf("0000000000a" + std::to_string(i)));
-            bench.connect(probe[i]->getInterface(0), sw.getInterface(i));
+            cables[size_t(i)] = &bench.connect(probe[i]->getInterface(0), sw.getInterface(i));
         }
         bench.runUntil(MS);  // the start-up rounds are over
         for (BpduProbe* p : probe)
@@ -150,6 +150,7 @@ protected:
     NetworkBench bench;
     C_ManagedSwitch& sw = bench.add<C_ManagedSwitch>("S");
     std::array<BpduProbe*, 3> probe{};
+    std::array<C_Connection*, 3> cables{};
     std::size_t mark = 0;
 };
 
@@ -200,11 +201,11 @@ TEST_F(StpTest, ListeningBridgeKeepsTheBestBpduAndRelaysConfigAsHelloWithItsCost
     setState(STP_LISTENING, false, {true, true, false});
     BpduFields better;
     better.kind = BPDU_KIND_CONFIG;
-    better.rootMac = "000000000000";  // a better root: stored, not elected
+    better.rootMac = "000000000000";  // a better root: stored and taken, also past state 0
     better.rootPathCost = 40;
     probe[0]->sendConfig(better);
     run();
-    EXPECT_EQ(sw.rootMac, MacAddress("000000000001"));
+    EXPECT_EQ(sw.rootMac, MacAddress("000000000000"));
     EXPECT_EQ(C_ProtStp::getRootMac(sw.getPort(0)->storedBpdu), MacAddress("000000000000"));
     EXPECT_TRUE(loggedNow("S  prisiel Config"));
 
@@ -259,23 +260,22 @@ TEST_F(StpTest, NonRootAcknowledgesTcnAndSendsItTowardsTheRootOnly)
     }
 }
 
-// Port 0 is the root port, port 1 designated, port 2 blocked. Only the
-// root's TcnAck heard on the root port resets the bridge; it goes on through
-// the designated ports. An acknowledgement from another bridge, or the
-// root's word heard elsewhere, ends at this bridge.
-TEST_F(StpTest, OnlyTheRootsTcnAckOnTheRootPortResetsAndGoesDownTheTree)
+// Port 0 is the root port, port 1 designated, port 2 blocked. A TcnAck
+// answers a notice of this bridge: it ends the repeats and goes no further,
+// whoever sent it and wherever it came in; the bridge keeps forwarding.
+TEST_F(StpTest, AForwardingBridgeTakesTcnAckAsTheAnswerToItsNotice)
 {
     struct Row {
         const char* bridgeMac;
         int arrival;
-        bool reset;
     };
-    for (const Row row : {Row{"000000000001", 0, true}, Row{"0000000000a7", 0, false}, Row{"000000000001", 1, false}}) {
+    for (const Row row : {Row{"000000000001", 0}, Row{"0000000000a7", 0}, Row{"000000000001", 1}}) {
         SCOPED_TRACE(std::string(row.bridgeMac) + " on " + std::to_string(row.arrival));
         setState(STP_FORWARDING, false, {true, true, true});
         sw.getPort(0)->isRootPort = true;
         sw.getPort(1)->isDesignated = true;
         sw.getPort(2)->portState = STP_BLOCKING;
+        sw.tcnPending = true;
         for (BpduProbe* p : probe)
             p->received().clear();
         BpduFields ack;
@@ -284,24 +284,44 @@ TEST_F(StpTest, OnlyTheRootsTcnAckOnTheRootPortResetsAndGoesDownTheTree)
         probe[size_t(row.arrival)]->sendConfig(ack);
         run();
         EXPECT_TRUE(loggedNow("S  prisiel TcnAck"));
-        EXPECT_EQ(sw.bridgeState, row.reset ? STP_BLOCKING : STP_FORWARDING);
-        EXPECT_EQ(probe[1]->countKind(BPDU_KIND_TCN_ACK), row.reset ? 1 : 0);
-        EXPECT_EQ(probe[0]->countKind(BPDU_KIND_TCN_ACK), 0);
-        EXPECT_EQ(probe[2]->countKind(BPDU_KIND_TCN_ACK), 0);
-        if (row.reset) {
-            EXPECT_TRUE(loggedNow("S  posiela TcnAck"));
-            EXPECT_EQ(probe[1]->received()[0].src, MacAddress("0000000000a0"));  // the root's frame, unchanged
-        }
+        EXPECT_EQ(sw.bridgeState, STP_FORWARDING);
+        EXPECT_FALSE(sw.tcnPending);
+        for (BpduProbe* p : probe)
+            EXPECT_EQ(p->countKind(BPDU_KIND_TCN_ACK), 0);
+        EXPECT_FALSE(loggedNow("S  posiela TcnAck"));
     }
 }
 
-TEST_F(StpTest, RootAnswersTcnWithTcnAckAfterResetting)
+// A notice that is not acknowledged is sent again every hello time.
+TEST_F(StpTest, ANoticeIsRepeatedUntilAcknowledged)
+{
+    setState(STP_FORWARDING, false, {true, true, false});
+    sw.getPort(0)->isRootPort = true;
+    sw.getPort(1)->isDesignated = true;
+    probe[1]->sendTcn();
+    run();
+    EXPECT_EQ(probe[1]->countKind(BPDU_KIND_TCN_ACK), 1);
+    EXPECT_EQ(probe[0]->countKind(BPDU_KIND_TCN), 1);
+    run(5e9);
+    EXPECT_EQ(probe[0]->countKind(BPDU_KIND_TCN), 3);
+    BpduFields ack;
+    ack.kind = BPDU_KIND_TCN_ACK;
+    probe[0]->sendConfig(ack);
+    run(6e9);
+    EXPECT_EQ(probe[0]->countKind(BPDU_KIND_TCN), 3);
+    EXPECT_EQ(probe[1]->countKind(BPDU_KIND_TCN_ACK), 1);
+}
+
+// A forwarding root acknowledges a notice where it came in and announces
+// the change in its Hellos; it keeps forwarding. In the election (state 0)
+// the root starts over and tells every port.
+TEST_F(StpTest, RootAnswersTcnWithTcnAck)
 {
     struct Row {
         int state;
-        int ackOnNonParticipatingPort;
+        std::array<int, 3> acks;
     };
-    for (const Row row : {Row{STP_FORWARDING, 0}, Row{STP_BLOCKING, 1}}) {
+    for (const Row row : {Row{STP_FORWARDING, {1, 0, 0}}, Row{STP_BLOCKING, {1, 1, 1}}}) {
         SCOPED_TRACE(row.state);
         setState(row.state, true, {true, true, false});
         for (BpduProbe* p : probe)
@@ -310,11 +330,42 @@ TEST_F(StpTest, RootAnswersTcnWithTcnAckAfterResetting)
         run();
         EXPECT_TRUE(loggedNow("S  Root prisiel Tcn"));
         EXPECT_TRUE(loggedNow("S  Root posiela TcnAck"));
-        EXPECT_EQ(sw.bridgeState, STP_BLOCKING);
-        EXPECT_EQ(probe[0]->countKind(BPDU_KIND_TCN_ACK), 1);
-        EXPECT_EQ(probe[1]->countKind(BPDU_KIND_TCN_ACK), 1);
-        EXPECT_EQ(probe[2]->countKind(BPDU_KIND_TCN_ACK), row.ackOnNonParticipatingPort);
+        EXPECT_EQ(sw.bridgeState, row.state);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(probe[size_t(i)]->countKind(BPDU_KIND_TCN_ACK), row.acks[size_t(i)]) << i;
     }
+}
+
+// The root's Hellos carry the topology change flag for max age and forward
+// delay after the notice, and not before or after.
+TEST_F(StpTest, TheRootFlagsItsHellosWhileAChangeIsAnnounced)
+{
+    setState(STP_FORWARDING, true, {true, true, false});
+    auto flagged = [this] {
+        int tc = 0, plain = 0;
+        for (const ProbeFrame& f : probe[1]->received()) {
+            if (f.kind != BPDU_KIND_HELLO)
+                continue;
+            C_Packet p(f.bytes.data(), int(f.bytes.size()));
+            EXPECT_TRUE(C_ProtEthernet::decapsulate(p));
+            (C_ProtStp::hasTopologyChange(p) ? tc : plain) += 1;
+        }
+        probe[1]->received().clear();
+        return std::pair{tc, plain};
+    };
+    sw.helloExpired = true;
+    schedule(sw.getStpService().getProcess(), 0.0);
+    run(10e9);
+    EXPECT_EQ(flagged().first, 0);
+    probe[0]->sendTcn();
+    run(34e9);
+    const auto during = flagged();
+    EXPECT_GE(during.first, 16);
+    EXPECT_EQ(during.second, 0);
+    run(10e9);
+    const auto after = flagged();
+    EXPECT_EQ(after.first, 0);
+    EXPECT_GE(after.second, 4);
 }
 
 TEST_F(StpTest, KindsThatDoNotFitTheRoleAreUnknown)
@@ -336,27 +387,36 @@ TEST_F(StpTest, KindsThatDoNotFitTheRoleAreUnknown)
     EXPECT_TRUE(loggedNow("S  prisiel neznamy"));
 }
 
-TEST_F(StpTest, LinkRemovalOnAParticipatingPortResetsTheRoot)
+// A cable of a forwarding port is a topology change; the cable of a port
+// that blocks or of a port without a neighbour bridge is none. The root
+// announces it in its Hellos and keeps forwarding.
+TEST_F(StpTest, OnlyAForwardingPortsCableIsATopologyChange)
 {
     setState(STP_FORWARDING, true, {true, true, false});
-    sw.getPort(2)->linkChanged = 1;  // non-participating: no reset
-    sw.topologyChange = true;
-    schedule(sw.getStpService().getProcess(), 0.0);
+    sw.getPort(1)->portState = STP_BLOCKING;
+    const int before = bench.count("S Root zmena topologie");
+    bench.disconnect(*cables[2]);
     run();
-    EXPECT_EQ(sw.bridgeState, STP_FORWARDING);
-    EXPECT_EQ(sw.getPort(2)->linkChanged, 0);
-
-    sw.getPort(1)->linkChanged = 1;
-    sw.topologyChange = true;
-    schedule(sw.getStpService().getProcess(), 0.0);
+    bench.disconnect(*cables[1]);
     run();
-    EXPECT_TRUE(loggedNow("S Root zmena topologie"));
-    EXPECT_EQ(sw.bridgeState, STP_BLOCKING);
-    EXPECT_EQ(probe[0]->countKind(BPDU_KIND_TCN_ACK), 1);
-    EXPECT_EQ(probe[2]->countKind(BPDU_KIND_TCN_ACK), 0);
-    // The flag is consumed: the next frame through the switch changes nothing.
+    EXPECT_EQ(bench.count("S Root zmena topologie"), before);
     EXPECT_EQ(sw.getPort(1)->linkChanged, 0);
     EXPECT_FALSE(sw.topologyChange);
+
+    // A Hello of a neighbour root makes port 0 a forwarding root port.
+    BpduFields root;
+    root.rootMac = root.bridgeMac = "000000000000";
+    probe[0]->sendConfig(root);
+    run();
+    ASSERT_FALSE(sw.isRoot);
+    EXPECT_EQ(sw.getPort(0)->portState, STP_FORWARDING);
+    bench.disconnect(*cables[0]);
+    run();
+    EXPECT_TRUE(loggedNow("S  stratil root port"));
+    EXPECT_TRUE(sw.isRoot);
+    EXPECT_EQ(bench.count("S Root zmena topologie"), before + 1);
+    EXPECT_EQ(sw.bridgeState, STP_FORWARDING);
+    EXPECT_FALSE(loggedNow("S  Root posiela TcnAck"));
 }
 
 // --- root and designated ports ------------------------------------------------------
