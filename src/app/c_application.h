@@ -101,6 +101,9 @@ public:
         std::int32_t x = 0, y = 0;
         std::int32_t serviceFlags = 0;
         DeviceData data;
+        // What the user configured (services, static routes, RIP networks):
+        // the device is made again from this, never from what it learnt.
+        DeviceSettings settings;
     };
     struct SavedConnection {
         std::uint32_t first = 0, second = 0;

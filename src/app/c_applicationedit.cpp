@@ -201,9 +201,10 @@ C_Application::SavedElement C_Application::saveElement(const CWSElement& element
 {
     CWSElement copy(element.number, element.kind, element.x, element.y);
     copy.data = element.data;
+    copy.settings = element.settings;
     copy.slot = element.slot;
     simulationCall([&] { snapshot(copy); });
-    return {element.number, element.kind, element.x, element.y, element.serviceFlags, copy.data};
+    return {element.number, element.kind, element.x, element.y, element.serviceFlags, copy.data, copy.settings};
 }
 
 C_Application::SavedConnection C_Application::saveConnection(const CWSConnection& c)
@@ -218,6 +219,7 @@ CWSElement* C_Application::restoreElement(const SavedElement& saved)
     doc.elements.push_back(std::make_unique<CWSElement>(saved.number, saved.kind, saved.x, saved.y));
     CWSElement& element = *doc.elements.back();
     element.data = saved.data;
+    element.settings = saved.settings;
     element.serviceFlags = saved.serviceFlags;
     if (std::int32_t(saved.number) > doc.elementCounter)
         doc.elementCounter = std::int32_t(saved.number);
@@ -227,11 +229,12 @@ CWSElement* C_Application::restoreElement(const SavedElement& saved)
     std::shared_ptr<ElementSlot> slot = element.slot;
     const std::int32_t kind = saved.kind, flags = saved.serviceFlags;
     DeviceData data = saved.data;
+    DeviceSettings settings = saved.settings;
     C_ConsoleLink* link = (kind == KIND_HOST || kind == KIND_ROUTER) ? &consoleRecord(element).link : nullptr;
-    postRefresh([this, slot, data, kind, flags, link](C_Simulator& sim) {
+    postRefresh([this, slot, data, settings, kind, flags, link](C_Simulator& sim) {
         if (slot->cancelled)
             return;
-        std::unique_ptr<C_Device> device = makeDevice(sim.events(), kind, data);
+        std::unique_ptr<C_Device> device = makeDevice(sim.events(), kind, data, settings);
         if (!device)
             return;
         sim.events().attachConsole(*device, link);
