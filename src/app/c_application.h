@@ -61,6 +61,9 @@ public:
     // Called on the front end's thread after every change to the topology
     // or to a device made through this object.
     std::function<void()> onModified;
+    // ... and after configuration typed into a console, which no undo
+    // history of the front end records (called after onModified).
+    std::function<void()> onConsoleModified;
 
     // What the simulation thread has for the front end, in order: the front
     // end delivers it on its own thread (and may post its own closures).

@@ -28,8 +28,8 @@
 #include "gui/cworkspaceview.h"
 
 namespace {
-constexpr const char* DOCUMENT_NAME = "KorVAL";
-constexpr const char* FILE_FILTER = "Tamvel Files (*.ntw)";
+constexpr const char* DOCUMENT_NAME = "Kelvaran";
+constexpr const char* FILE_FILTER = "Kelvaran topology (*.ntw)";
 constexpr const char* RECENT_GROUP = "Recent File List";
 constexpr int STATUS_TIMEOUT_MS = 8000;
 }  // namespace
@@ -48,6 +48,13 @@ CMainFrame::CMainFrame(CKelvaranApp& initApp, QWidget* parent) : QMainWindow(par
 
     C_Application& core = initApp.application();
     core.onModified = [this] { setModified(true); };
+    core.onConsoleModified = [this] { changedOutsideHistory = true; };
+    // Undo and redo back to the saved state clear the mark, unless a change
+    // the history does not hold was made since.
+    connect(workspaceView->undoStack(), &QUndoStack::indexChanged, this, [this] {
+        setWindowModified(changedOutsideHistory || !workspaceView->undoStack()->isClean());
+        showTitle();
+    });
     core.onClock = [this](const std::string& text) {
         timeText = QString::fromStdString(text);
         // Many ticks may arrive in one delivery (fast clocks): show the last.
@@ -67,6 +74,7 @@ CMainFrame::CMainFrame(CKelvaranApp& initApp, QWidget* parent) : QMainWindow(par
         workspaceView->setFocus();
         statusBar()->showMessage(workspaceView->toolHint(), STATUS_TIMEOUT_MS);
     });
+    connect(workspaceView, &CWorkspaceView::changedWithoutHistory, this, &CMainFrame::changedWithoutHistory);
     // The palette shows the tool the workspace chose.
     connect(workspaceView, &CWorkspaceView::toolChanged, paletteView, &CDeviceListView::showTool);
 }
@@ -76,6 +84,7 @@ CMainFrame::~CMainFrame()
     app.application().onClock = nullptr;
     app.application().onRepaint = nullptr;
     app.application().onModified = nullptr;
+    app.application().onConsoleModified = nullptr;
 }
 
 void CMainFrame::createPanes()
@@ -302,6 +311,12 @@ void CMainFrame::createActions()
     previousPaneAct = make("Previous pane", "previousPane");
     previousPaneAct->setShortcut(QKeySequence("Shift+F6"));
     connect(previousPaneAct, &QAction::triggered, this, [this] { cyclePane(-1); });
+    // Escape goes back to the arrow wherever the focus is in the window.
+    escapeAct = make("Back to the arrow", "escape");
+    escapeAct->setShortcut(QKeySequence(Qt::Key_Escape));
+    escapeAct->setShortcutContext(Qt::WindowShortcut);
+    connect(escapeAct, &QAction::triggered, workspaceView, &CWorkspaceView::cancelTool);
+    addAction(escapeAct);
     addAction(nextPaneAct);
     addAction(previousPaneAct);
 }
@@ -486,8 +501,10 @@ bool CMainFrame::saveDocument(const QString& path)
 
 void CMainFrame::setModified(bool on)
 {
-    if (!on)
+    if (!on) {
+        changedOutsideHistory = false;
         workspaceView->undoStack()->setClean();
+    }
     setWindowModified(on);
     showTitle();
 }

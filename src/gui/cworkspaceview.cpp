@@ -10,6 +10,7 @@
 #include <QRubberBand>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QToolTip>
 #include <QTreeWidget>
 #include <QUndoStack>
@@ -214,8 +215,12 @@ void CWorkspaceView::resizeEvent(QResizeEvent* event)
 
 void CWorkspaceView::setZoom(double factor)
 {
+    setZoom(factor, QPoint(viewport()->width() / 2, viewport()->height() / 2));
+}
+
+void CWorkspaceView::setZoom(double factor, QPoint centre)
+{
     factor = std::clamp(factor, MIN_ZOOM, MAX_ZOOM);
-    const QPoint centre(viewport()->width() / 2, viewport()->height() / 2);
     const QPointF at =
         QPointF(centre.x() + horizontalScrollBar()->value(), centre.y() + verticalScrollBar()->value()) / zoomFactor;
     zoomFactor = factor;
@@ -278,11 +283,12 @@ void CWorkspaceView::scrollToDevices()
     }
     const QRect r = devices.adjusted(-MARGIN, -MARGIN, MARGIN, MARGIN);
     const QSize page = viewport()->size();
-    // Centred when it fits, else from its top left corner.
+    // The document's origin at the top left, as it was drawn, when the
+    // devices are in view from there; else their top left corner.
     auto start = [this](int from, int length, int pageSize) {
-        const double scaled = length * zoomFactor;
-        return scaled <= pageSize ? int(std::lround(from * zoomFactor + scaled / 2)) - pageSize / 2
-                                  : int(std::lround(from * zoomFactor));
+        if (from >= 0 && (from + length) * zoomFactor <= pageSize)
+            return 0;
+        return int(std::lround(from * zoomFactor));
     };
     horizontalScrollBar()->setValue(start(r.left(), r.width(), page.width()));
     verticalScrollBar()->setValue(start(r.top(), r.height(), page.height()));
@@ -292,11 +298,13 @@ void CWorkspaceView::scrollToDevices()
 void CWorkspaceView::wheelEvent(QWheelEvent* event)
 {
     if (event->modifiers() & Qt::ControlModifier) {
+        // The point under the pointer stays where it is.
         const int steps = event->angleDelta().y();
+        const QPoint under = event->position().toPoint();
         if (steps > 0)
-            zoomIn();
+            setZoom(zoomFactor * ZOOM_STEP, under);
         else if (steps < 0)
-            zoomOut();
+            setZoom(zoomFactor / ZOOM_STEP, under);
         event->accept();
         return;
     }
@@ -568,10 +576,33 @@ void CWorkspaceView::mousePressEvent(QMouseEvent* event)
         rightDown(p, event->globalPosition().toPoint());
 }
 
+QPoint CWorkspaceView::freeSpot(QPoint p) const
+{
+    auto taken = [this](QPoint at) {
+        return std::any_of(doc.elements.begin(), doc.elements.end(), [&](const auto& e) {
+            return e.get() != &doc.placeholder() && e->isDevice() && std::abs(e->x - at.x()) < HIT &&
+                   std::abs(e->y - at.y()) < HIT;
+        });
+    };
+    if (!taken(p))
+        return p;
+    // Rings of whole icon steps around the point: right, below, left, above first.
+    static constexpr int DIRECTIONS[8][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}, {1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
+    for (int ring = 1; ring < 64; ++ring)
+        for (const auto& d : DIRECTIONS) {
+            const QPoint at(p.x() + d[0] * ring * ICON_SIZE, p.y() + d[1] * ring * ICON_SIZE);
+            if (at.x() >= ICON_SIZE / 2 && at.y() >= ICON_SIZE / 2 && !taken(at))
+                return at;
+        }
+    return p;
+}
+
 void CWorkspaceView::addAt(int kind, QPoint p)
 {
     if (requestPending())
         return;
+    // Never exactly on top of another device.
+    p = freeSpot(p);
     CWSElement& e =
         app.application().createElement(kind, p.x(), p.y(),
                                         kind == KIND_HOST && kind == doc.currentTool ? app.serviceFlags : 0);
@@ -951,26 +982,85 @@ void CWorkspaceView::openConsole(CWSElement& element)
         placeConsole(*window, element);
 }
 
+QRect CWorkspaceView::screenArea() const
+{
+    QScreen* screen = viewport()->screen() ? viewport()->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1 << 15, 1 << 15);
+}
+
+QMargins windowFrameMargins(const QWidget& window)
+{
+    const QRect frame = window.frameGeometry();
+    const QRect inner = window.geometry();
+    if (frame != inner)
+        return QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                        frame.bottom() - inner.bottom());
+    // Not decorated yet: room for a title bar and borders all the same.
+    const int title = window.style()->pixelMetric(QStyle::PM_TitleBarHeight) + 8;
+    return QMargins(4, std::max(title, 30), 4, 4);
+}
+
+void keepOnScreen(QWidget& window, const QRect& area)
+{
+    const QMargins m = windowFrameMargins(window);
+    const QRect frame = window.geometry().marginsAdded(m);
+    const int x = std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() + 1 - frame.width()));
+    const int y = std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height()));
+    window.move(x, y);
+}
+
 void CWorkspaceView::placeConsole(CConsoleWindow& window, const CWSElement& element)
 {
-    // Beside the device's icon and its label: on the right, or on the left
-    // when the screen ends there.
-    const int half = int(std::lround((ICON_SIZE / 2 + LABEL_GAP) * zoomFactor)) + 12;
-    const QPoint centre = viewport()->mapToGlobal(toViewport(QPoint(element.x, element.y)));
-    const QRect frame = window.frameGeometry();
-    const QSize size = frame.size();
-    QScreen* screen = viewport()->screen() ? viewport()->screen() : QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1 << 15, 1 << 15);
-    const int label = int(std::lround(LABEL_WIDTH / 2 * zoomFactor));
-    const int gap = std::max(half, label);
-    const int right = centre.x() + gap;
-    const int left = centre.x() - gap - size.width();
-    // Never back over the device: a window too wide for either side stays
-    // on the right and runs off the screen.
-    const int x = right + size.width() <= area.right() + 1 || left < area.left() ? right : left;
-    const int y =
-        std::clamp(centre.y() - size.height() / 3, area.top(), std::max(area.top(), area.bottom() + 1 - size.height()));
-    window.move(x, y);
+    // Fully on the screen, covering as little of the drawing as it can:
+    // never the device itself, then as few other devices as possible, then
+    // as little of the workspace, and near the device.
+    const QRect area = screenArea();
+    const QMargins m = windowFrameMargins(window);
+    const QSize size = window.size().grownBy(m);
+    auto globalRect = [this](const CWSElement& e, const CableIndex& cables) {
+        const QRect drawn =
+            QRect(e.x - ICON_SIZE / 2, e.y - ICON_SIZE / 2, ICON_SIZE, ICON_SIZE) | labelRect(e, cables);
+        const QRect r(toViewport(drawn.topLeft()), toViewport(drawn.bottomRight() + QPoint(1, 1)));
+        return QRect(viewport()->mapToGlobal(r.topLeft()), r.size()).adjusted(-6, -6, 6, 6);
+    };
+    const CableIndex cables = cableIndex();
+    const QRect own = globalRect(element, cables);
+    const QRect shown(viewport()->mapToGlobal(QPoint(0, 0)), viewport()->size());
+    std::vector<QRect> others;
+    for (const auto& e : doc.elements)
+        if (e.get() != &element && e.get() != &doc.placeholder() && e->isDevice())
+            if (const QRect r = globalRect(*e, cables) & shown; !r.isEmpty())
+                others.push_back(r);
+    for (const auto& [number, other] : consoles)
+        if (other.get() != &window && other->isVisible())
+            others.push_back(other->frameGeometry());
+    const int xs[] = {own.right() + 1, own.left() - size.width(), area.left(), area.right() + 1 - size.width(),
+                      own.center().x() - size.width() / 2};
+    const int ys[] = {own.center().y() - size.height() / 3, own.bottom() + 1, own.top() - size.height(), area.top(),
+                      area.bottom() + 1 - size.height()};
+    auto overlap = [](const QRect& a, const QRect& b) {
+        const QRect c = a & b;
+        return c.isEmpty() ? 0.0 : double(c.width()) * c.height();
+    };
+    double best = -1;
+    QPoint chosen = area.topLeft();
+    for (int x : xs)
+        for (int y : ys) {
+            const QRect frame(
+                QPoint(std::clamp(x, area.left(), std::max(area.left(), area.right() + 1 - size.width())),
+                       std::clamp(y, area.top(), std::max(area.top(), area.bottom() + 1 - size.height()))),
+                size);
+            double cost = 1000.0 * overlap(frame, own) + 0.05 * overlap(frame, shown);
+            for (const QRect& r : others)
+                cost += 10.0 * overlap(frame, r);
+            const QPoint d = frame.center() - own.center();
+            cost += std::hypot(d.x(), d.y());
+            if (best < 0 || cost < best) {
+                best = cost;
+                chosen = frame.topLeft();
+            }
+        }
+    window.move(chosen);
 }
 
 void CWorkspaceView::renameConsole(const CWSElement& element)
@@ -1171,6 +1261,7 @@ void CWorkspaceView::dialogOpened(QDialog* dialog)
 {
     lastDialog = dialog;
     dialog->open();
+    keepOnScreen(*dialog, screenArea());
 }
 
 CWSElement* CWorkspaceView::singleElement() const
@@ -1343,8 +1434,11 @@ void CWorkspaceView::configureDhcpServer()
         CWSElement* host = doc.findElement(number);
         if (!host)
             return QString();
-        return QString::fromStdString(a.configureDhcpServer(*host, dlg->firstEdit->address(), dlg->maskEdit->address(),
-                                                            dlg->dnsEdit->address(), dlg->gatewayEdit->address()));
+        const std::string error = a.configureDhcpServer(*host, dlg->firstEdit->address(), dlg->maskEdit->address(),
+                                                        dlg->dnsEdit->address(), dlg->gatewayEdit->address());
+        if (error.empty())
+            emit changedWithoutHistory();
+        return QString::fromStdString(error);
     };
     dialogOpened(dlg);
 }
@@ -1374,6 +1468,7 @@ void CWorkspaceView::sniffer()
         };
     }
     dlg->show();
+    keepOnScreen(*dlg, screenArea());
     dlg->raise();
 }
 

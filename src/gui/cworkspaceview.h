@@ -39,6 +39,11 @@ class QPainter;
 class SnifferDlg;
 class WebClientDlg;
 
+// The frame around a window (estimated before it is decorated), and the
+// window moved so that it lies wholly within `area`, frame included.
+QMargins windowFrameMargins(const QWidget& window);
+void keepOnScreen(QWidget& window, const QRect& area);
+
 class CWorkspaceView : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -78,6 +83,8 @@ public:
     // Zoom: the scale of the drawing (1 = 100 %), kept within MIN_ZOOM..MAX_ZOOM.
     double zoom() const { return zoomFactor; }
     void setZoom(double factor);
+    // ... keeping the document point under the viewport point `anchor` in place.
+    void setZoom(double factor, QPoint anchor);
     void zoomIn();
     void zoomOut();
     // The whole topology in view, at most at 100 %.
@@ -158,6 +165,8 @@ signals:
     void selectionChanged();
     // The workspace changed the tool (right click, Escape, a new document).
     void toolChanged(int tool);
+    // A change of the document that the undo history does not hold.
+    void changedWithoutHistory();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -186,6 +195,9 @@ private:
     void setTool(int tool);
     void showHint();
     void addAt(int kind, QPoint p);
+    // Where a new device goes for a click at p: there, or the nearest place
+    // clear of every other device.
+    QPoint freeSpot(QPoint p) const;
     void finishRubberBand(QPoint p, bool control);
     // Undo support: the element's present state, restored with its cables.
     friend class WorkspaceCommand;
@@ -204,6 +216,8 @@ private:
     void removeNumbers(const std::vector<std::uint32_t>& numbers,
                        const std::vector<C_Application::SavedConnection>& cables);
     void placeConsole(CConsoleWindow& window, const CWSElement& element);
+    // The screen's area free for windows.
+    QRect screenArea() const;
     // After a properties dialog's OK: the undo step (rename or properties).
     void pushProperties(std::uint32_t number, const DeviceProperties& before, const DeviceProperties& after);
     void renameConsole(const CWSElement& element);
