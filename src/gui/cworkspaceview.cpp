@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <set>
 
 #include "app/c_portstate.h"
 #include "console/c_consoledlg.h"
@@ -49,7 +50,8 @@ QPen cablePen(int colourState, bool selected, bool pending)
     return pen;
 }
 
-constexpr int LABEL_WIDTH = 120;
+constexpr int LABEL_WIDTH = 120;  // the widest a label reaches, for drawing
+constexpr int LABEL_PIXELS = 11;
 constexpr int LABEL_HEIGHT = 14;
 // Gap between an icon and its label beside it.
 constexpr int LABEL_GAP = 3;
@@ -182,12 +184,13 @@ void CWorkspaceView::scrollContentsBy(int, int)
 QRect CWorkspaceView::sceneRect() const
 {
     QRect r(0, 0, DOCUMENT_SIZE, DOCUMENT_SIZE);
-    const CableIndex cables = cableIndex();
+    const LabelLayout labels = labelLayout();
     for (const auto& e : doc.elements)
         if (e.get() != &doc.placeholder() && e->isDevice()) {
             r |= QRect(e->x - ICON_SIZE / 2, e->y - ICON_SIZE / 2, ICON_SIZE, ICON_SIZE)
                      .adjusted(-MARGIN, -MARGIN, MARGIN, MARGIN);
-            r |= labelRect(*e, cables).adjusted(-MARGIN, -MARGIN, MARGIN, MARGIN);
+            if (auto it = labels.find(e->number); it != labels.end())
+                r |= it->second.adjusted(-MARGIN, -MARGIN, MARGIN, MARGIN);
         }
     return r;
 }
@@ -246,10 +249,13 @@ namespace {
 QRect devicesRect(const CKelvaranDoc& doc, const CWorkspaceView& view)
 {
     QRect r;
-    const CWorkspaceView::CableIndex cables = view.cableIndex();
+    const CWorkspaceView::LabelLayout labels = view.labelLayout();
     for (const auto& e : doc.elements)
-        if (e.get() != &doc.placeholder() && e->isDevice())
-            r |= QRect(e->x - ICON_SIZE / 2, e->y - ICON_SIZE / 2, ICON_SIZE, ICON_SIZE) | view.labelRect(*e, cables);
+        if (e.get() != &doc.placeholder() && e->isDevice()) {
+            r |= QRect(e->x - ICON_SIZE / 2, e->y - ICON_SIZE / 2, ICON_SIZE, ICON_SIZE);
+            if (auto it = labels.find(e->number); it != labels.end())
+                r |= it->second;
+        }
     return r;
 }
 }  // namespace
@@ -383,30 +389,147 @@ CWorkspaceView::CableIndex CWorkspaceView::cableIndex() const
 
 QRect CWorkspaceView::labelRect(const CWSElement& e) const
 {
-    return labelRect(e, cableIndex());
+    const LabelLayout layout = labelLayout();
+    auto it = layout.find(e.number);
+    return it == layout.end() ? QRect() : it->second;
 }
 
-QRect CWorkspaceView::labelRect(const CWSElement& e, const CableIndex& index) const
+QFont CWorkspaceView::labelFont() const
 {
-    const int height = LABEL_HEIGHT * (e.kind == KIND_HOST ? 2 : 1);
-    const int half = ICON_SIZE / 2;
-    const QRect candidates[4] = {
-        QRect(e.x - LABEL_WIDTH / 2, e.y + half + 1, LABEL_WIDTH, height),                   // below
-        QRect(e.x - LABEL_WIDTH / 2, e.y - half - 1 - height, LABEL_WIDTH, height),          // above
-        QRect(e.x + half + LABEL_GAP, e.y - height / 2, LABEL_WIDTH, height),                // right
-        QRect(e.x - half - LABEL_GAP - LABEL_WIDTH, e.y - height / 2, LABEL_WIDTH, height),  // left
-    };
-    std::vector<QLineF> cables;
-    if (auto it = index.find(e.number); it != index.end())
-        for (const CWSConnection* c : it->second) {
-            const CWSElement* other = doc.findElement(c->firstNumber == e.number ? c->secondNumber : c->firstNumber);
-            if (other && other->x >= 0 && other != &e)
-                cables.emplace_back(e.x, e.y, other->x, other->y);
+    QFont small = font();
+    small.setPixelSize(LABEL_PIXELS);
+    return small;
+}
+
+namespace {
+// Rectangles and cable lines in cells of a grid, to find what lies near a place.
+class Grid {
+public:
+    static constexpr int CELL = 128;
+    void add(const QRect& r)
+    {
+        rects.push_back(r);
+        forCells(r, [&](std::int64_t k) { rectCells[k].push_back(rects.size() - 1); });
+    }
+    void add(const QLineF& l)
+    {
+        const QRect box = QRectF(l.p1(), l.p2()).normalized().toAlignedRect();
+        // A very long cable is looked at from everywhere.
+        if (std::int64_t(box.width() / CELL + 1) * (box.height() / CELL + 1) > 256) {
+            longLines.push_back(l);
+            return;
         }
-    for (const QRect& r : candidates)
-        if (std::none_of(cables.begin(), cables.end(), [&](const QLineF& l) { return crosses(l, QRectF(r)); }))
-            return r;
-    return candidates[0];
+        lines.push_back(l);
+        forCells(box, [&](std::int64_t k) { lineCells[k].push_back(lines.size() - 1); });
+    }
+    // How many rectangles and lines the rectangle meets (each counted once).
+    std::pair<int, int> hits(const QRect& r) const
+    {
+        std::set<std::size_t> seenRects, seenLines;
+        forCells(r, [&](std::int64_t k) {
+            if (auto it = rectCells.find(k); it != rectCells.end())
+                for (std::size_t i : it->second)
+                    if (rects[i].intersects(r))
+                        seenRects.insert(i);
+            if (auto it = lineCells.find(k); it != lineCells.end())
+                for (std::size_t i : it->second)
+                    if (crosses(lines[i], QRectF(r)))
+                        seenLines.insert(i);
+        });
+        int longHits = 0;
+        for (const QLineF& l : longLines)
+            longHits += crosses(l, QRectF(r)) ? 1 : 0;
+        return {int(seenRects.size()), int(seenLines.size()) + longHits};
+    }
+
+private:
+    template <class F>
+    static void forCells(const QRect& r, F f)
+    {
+        auto cell = [](int v) { return v >= 0 ? v / CELL : -((-v + CELL - 1) / CELL); };
+        for (int cx = cell(r.left()); cx <= cell(r.right()); ++cx)
+            for (int cy = cell(r.top()); cy <= cell(r.bottom()); ++cy)
+                f((std::int64_t(cx) << 32) ^ std::uint32_t(cy));
+    }
+    std::vector<QRect> rects;
+    std::vector<QLineF> lines, longLines;
+    std::unordered_map<std::int64_t, std::vector<std::size_t>> rectCells, lineCells;
+};
+}  // namespace
+
+CWorkspaceView::LabelLayout CWorkspaceView::labelLayout() const
+{
+    return labelLayout(cableIndex());
+}
+
+// Each label goes, in element order, to the first of its places that
+// crosses none of its own cables and meets no icon, no label placed before
+// it, no other cable and no edge of the document; when every place meets
+// something, to the one that meets least.
+CWorkspaceView::LabelLayout CWorkspaceView::labelLayout(const CableIndex& index) const
+{
+    LabelLayout layout;
+    const QFontMetrics metrics(labelFont());
+    Grid icons, labels, cables;
+    for (const auto& e : doc.elements)
+        if (e.get() != &doc.placeholder() && e->isDevice())
+            icons.add(QRect(e->x - ICON_SIZE / 2, e->y - ICON_SIZE / 2, ICON_SIZE, ICON_SIZE));
+    for (const auto& c : doc.connections) {
+        const CWSElement* a = doc.findElement(c->firstNumber);
+        const CWSElement* b = doc.findElement(c->secondNumber);
+        if (a && b && b->x >= 0)
+            cables.add(QLineF(a->x, a->y, b->x, b->y));
+    }
+    for (const auto& element : doc.elements) {
+        const CWSElement& e = *element;
+        if (&e == &doc.placeholder() || !e.isDevice())
+            continue;
+        const bool host = e.kind == KIND_HOST;
+        const int height = LABEL_HEIGHT * (host ? 2 : 1);
+        int width = metrics.horizontalAdvance(QString::fromStdString(e.data.name));
+        if (host)
+            width = std::max(width, metrics.horizontalAdvance(ipText(hostAddress(e))));
+        width += 4;
+        const int half = ICON_SIZE / 2;
+        const QRect candidates[] = {
+            QRect(e.x - width / 2, e.y + half + 1, width, height),                    // below
+            QRect(e.x - width / 2, e.y - half - 1 - height, width, height),           // above
+            QRect(e.x + half + LABEL_GAP, e.y - height / 2, width, height),           // right
+            QRect(e.x - half - LABEL_GAP - width, e.y - height / 2, width, height),   // left
+            QRect(e.x + half / 2, e.y + half + 1, width, height),                     // below, to the right
+            QRect(e.x - half / 2 - width, e.y + half + 1, width, height),             // below, to the left
+            QRect(e.x + half / 2, e.y - half - 1 - height, width, height),            // above, to the right
+            QRect(e.x - half / 2 - width, e.y - half - 1 - height, width, height),    // above, to the left
+            QRect(e.x - width / 2, e.y + half + 1 + height, width, height),           // further below
+        };
+        std::vector<QLineF> own;
+        if (auto it = index.find(e.number); it != index.end())
+            for (const CWSConnection* c : it->second) {
+                const CWSElement* other =
+                    doc.findElement(c->firstNumber == e.number ? c->secondNumber : c->firstNumber);
+                if (other && other->x >= 0 && other != &e)
+                    own.emplace_back(e.x, e.y, other->x, other->y);
+            }
+        int best = -1;
+        QRect chosen = candidates[0];
+        for (const QRect& r : candidates) {
+            int cost = 0;
+            for (const QLineF& l : own)
+                cost += crosses(l, QRectF(r)) ? 1000 : 0;
+            if (r.left() < 0 || r.top() < 0)
+                cost += 500;
+            cost += 100 * icons.hits(r).first + 100 * labels.hits(r).first + 10 * cables.hits(r).second;
+            if (best < 0 || cost < best) {
+                best = cost;
+                chosen = r;
+            }
+            if (cost == 0)
+                break;
+        }
+        layout[e.number] = chosen;
+        labels.add(chosen);
+    }
+    return layout;
 }
 
 QRectF CWorkspaceView::portLabelRect(const CWSElement& e, const CWSConnection& c) const
@@ -1017,19 +1140,20 @@ void CWorkspaceView::placeConsole(CConsoleWindow& window, const CWSElement& elem
     const QRect area = screenArea();
     const QMargins m = windowFrameMargins(window);
     const QSize size = window.size().grownBy(m);
-    auto globalRect = [this](const CWSElement& e, const CableIndex& cables) {
-        const QRect drawn =
-            QRect(e.x - ICON_SIZE / 2, e.y - ICON_SIZE / 2, ICON_SIZE, ICON_SIZE) | labelRect(e, cables);
+    const LabelLayout labels = labelLayout();
+    auto globalRect = [this, &labels](const CWSElement& e) {
+        QRect drawn = QRect(e.x - ICON_SIZE / 2, e.y - ICON_SIZE / 2, ICON_SIZE, ICON_SIZE);
+        if (auto it = labels.find(e.number); it != labels.end())
+            drawn |= it->second;
         const QRect r(toViewport(drawn.topLeft()), toViewport(drawn.bottomRight() + QPoint(1, 1)));
         return QRect(viewport()->mapToGlobal(r.topLeft()), r.size()).adjusted(-6, -6, 6, 6);
     };
-    const CableIndex cables = cableIndex();
-    const QRect own = globalRect(element, cables);
+    const QRect own = globalRect(element);
     const QRect shown(viewport()->mapToGlobal(QPoint(0, 0)), viewport()->size());
     std::vector<QRect> others;
     for (const auto& e : doc.elements)
         if (e.get() != &element && e.get() != &doc.placeholder() && e->isDevice())
-            if (const QRect r = globalRect(*e, cables) & shown; !r.isEmpty())
+            if (const QRect r = globalRect(*e) & shown; !r.isEmpty())
                 others.push_back(r);
     for (const auto& [number, other] : consoles)
         if (other.get() != &window && other->isVisible())
@@ -1511,8 +1635,7 @@ void CWorkspaceView::paintEvent(QPaintEvent*)
     p.scale(zoomFactor, zoomFactor);
     // Icons drawn with as many pixels as they cover on the screen.
     const qreal iconScale = zoomFactor * viewport()->devicePixelRatioF();
-    QFont small = font();
-    small.setPixelSize(11);
+    const QFont small = labelFont();
     p.setFont(small);
 
     // Only what the viewport shows is drawn: the visible part of the
@@ -1522,6 +1645,7 @@ void CWorkspaceView::paintEvent(QPaintEvent*)
     constexpr int REACH = ICON_SIZE / 2 + LABEL_GAP + LABEL_WIDTH + 2 * LABEL_HEIGHT;
     const QRectF reachable = visible.adjusted(-REACH, -REACH, REACH, REACH);
     const CableIndex cables = cableIndex();
+    const LabelLayout labels = labelLayout(cables);
 
     // Cables under the icons.
     for (const auto& c : doc.connections) {
@@ -1555,7 +1679,7 @@ void CWorkspaceView::paintEvent(QPaintEvent*)
         p.drawPixmap(square, deviceIcon(e->kind, isPending(*e), iconScale));
         p.setPen(Qt::black);
         // The label on the side of the icon that no cable leaves from.
-        const QRect label = labelRect(*e, cables);
+        const QRect label = labels.count(e->number) ? labels.at(e->number) : QRect();
         const QRect nameBox(label.topLeft(), QSize(label.width(), LABEL_HEIGHT));
         const Qt::Alignment align = label.left() > e->x    ? Qt::AlignLeft
                                     : label.right() < e->x ? Qt::AlignRight

@@ -97,9 +97,14 @@ public:
     // document for the passes that look at every element's cables.
     using CableIndex = std::unordered_map<std::uint32_t, std::vector<const CWSConnection*>>;
     CableIndex cableIndex() const;
-    // The rectangle of an element's name (and address) label, clear of its cables.
+    // The rectangle of an element's name (and address) label: clear of its
+    // cables, and of other icons, labels and cables where there is room.
     QRect labelRect(const CWSElement& element) const;
-    QRect labelRect(const CWSElement& element, const CableIndex& cables) const;
+    // Every device's label rectangle, by element number.
+    using LabelLayout = std::unordered_map<std::uint32_t, QRect>;
+    LabelLayout labelLayout() const;
+    LabelLayout labelLayout(const CableIndex& cables) const;
+    QFont labelFont() const;
     // Where a port number is drawn for the cable end at `element`.
     QRectF portLabelRect(const CWSElement& element, const CWSConnection& connection) const;
     // The tooltip text of the device or cable at a document point (empty: none).
