@@ -74,6 +74,13 @@ CMainFrame::CMainFrame(CKelvaranApp& initApp, QWidget* parent) : QMainWindow(par
         workspaceView->setFocus();
         statusBar()->showMessage(workspaceView->toolHint(), STATUS_TIMEOUT_MS);
     });
+    workspaceView->clockHeld = [this]() -> QString {
+        if (simPane && simPane->isActive() && !simPane->isPlaying() && !simPane->stepPending())
+            return "simulation mode holds at a frame: press Step or Play to finish the edit";
+        if (clockControl->isPaused())
+            return "is paused: press Resume or Step to finish the edit";
+        return {};
+    };
     connect(workspaceView, &CWorkspaceView::changedWithoutHistory, this, &CMainFrame::changedWithoutHistory);
     // The palette shows the tool the workspace chose.
     connect(workspaceView, &CWorkspaceView::toolChanged, paletteView, &CDeviceListView::showTool);
@@ -207,10 +214,14 @@ void CMainFrame::createActions()
     connect(undoAct, &QAction::triggered, this, [this, history] {
         if (!workspaceView->requestPending())
             history->undo();
+        else if (const QString text = workspaceView->waitText(); !text.isEmpty())
+            statusBar()->showMessage(text, STATUS_TIMEOUT_MS);
     });
     connect(redoAct, &QAction::triggered, this, [this, history] {
         if (!workspaceView->requestPending())
             history->redo();
+        else if (const QString text = workspaceView->waitText(); !text.isEmpty())
+            statusBar()->showMessage(text, STATUS_TIMEOUT_MS);
     });
     // Editing of embedded objects and the clipboard has no use here: shown, disabled.
     cutAct = make("Cu&t", "cut");

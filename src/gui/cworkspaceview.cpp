@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolTip>
 #include <QTreeWidget>
 #include <QUndoStack>
@@ -290,9 +291,10 @@ void CWorkspaceView::scrollToDevices()
     const QRect r = devices.adjusted(-MARGIN, -MARGIN, MARGIN, MARGIN);
     const QSize page = viewport()->size();
     // The document's origin at the top left, as it was drawn, when the
-    // devices are in view from there; else their top left corner.
-    auto start = [this](int from, int length, int pageSize) {
-        if (from >= 0 && (from + length) * zoomFactor <= pageSize)
+    // devices begin in the first half of the page from there; else their
+    // top left corner.
+    auto start = [this](int from, int, int pageSize) {
+        if (from >= 0 && from * zoomFactor <= pageSize / 2)
             return 0;
         return int(std::lround(from * zoomFactor));
     };
@@ -690,8 +692,10 @@ void CWorkspaceView::select(QPoint p, bool control)
 void CWorkspaceView::mousePressEvent(QMouseEvent* event)
 {
     setFocus(Qt::MouseFocusReason);
-    if (requestPending())
+    if (requestPending()) {
+        explainWait();
         return;
+    }
     const QPoint p = toDocument(event->position().toPoint());
     if (event->button() == Qt::LeftButton)
         leftDown(p, event->modifiers() & Qt::ControlModifier);
@@ -1001,8 +1005,28 @@ void CWorkspaceView::mouseDoubleClickEvent(QMouseEvent* event)
 
 // --- requests to the simulation -------------------------------------------
 
+QString CWorkspaceView::waitText() const
+{
+    if (!requestPending() || !clockHeld)
+        return {};
+    const QString why = clockHeld();
+    if (why.isEmpty())
+        return {};
+    return "Waiting for the simulated clock, which " + why;
+}
+
+void CWorkspaceView::explainWait()
+{
+    const QString text = waitText();
+    if (!text.isEmpty())
+        emit statusMessage(text);
+}
+
 void CWorkspaceView::awaitRefresh(std::shared_ptr<ElementSlot> slot, std::function<void(bool)> done)
 {
+    // The answer comes with the clock's next refresh pass; a held clock is
+    // told in the status bar at once.
+    QTimer::singleShot(0, this, &CWorkspaceView::explainWait);
     std::weak_ptr<int> token = alive;
     const bool posted = app.application().afterRefresh(std::move(slot), [token, done](bool made) {
         if (token.lock())

@@ -125,6 +125,12 @@ public:
     // After the document was replaced by an opened one.
     void rebuildTopology(const std::function<void()>& clearLog, const std::function<void()>& loadDocument);
 
+    // Why the simulated clock stands still, when it does (empty: it runs).
+    // A device or cable waits for the clock's next refresh pass, so while
+    // the clock stands still the status bar says what the edit waits for.
+    std::function<QString()> clockHeld;
+    // The status text of a pending edit (empty: nothing waits or the clock runs).
+    QString waitText() const;
     // True while a device or cable request has not been answered.
     bool requestPending() const { return !pendingElements.empty() || !pendingConnections.empty(); }
     bool isPending(const CWSElement& element) const { return pendingElements.count(element.number) != 0; }
@@ -247,6 +253,8 @@ private:
     // refresh pass that serves the requests posted so far has run.
     void awaitRefresh(std::shared_ptr<ElementSlot> slot, std::function<void(bool made)> done);
     void elementSettled(std::uint32_t number, bool made);
+    // Says in the status bar what a pending edit waits for, if it waits.
+    void explainWait();
     void connectionSettled(const CWSConnection* connection, bool made);
 
     CKelvaranApp& app;
