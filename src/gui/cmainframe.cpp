@@ -10,7 +10,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QSettings>
-#include <QSplitter>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -88,6 +88,10 @@ CMainFrame::CMainFrame(CKelvaranApp& initApp, QWidget* parent) : QMainWindow(par
 
 CMainFrame::~CMainFrame()
 {
+    // The workspace goes with the frame's children and tells of its history
+    // as it goes: no longer to this frame.
+    QObject::disconnect(workspaceView->undoStack(), nullptr, this, nullptr);
+    QObject::disconnect(workspaceView, nullptr, this, nullptr);
     app.application().onClock = nullptr;
     app.application().onRepaint = nullptr;
     app.application().onModified = nullptr;
@@ -96,21 +100,25 @@ CMainFrame::~CMainFrame()
 
 void CMainFrame::createPanes()
 {
-    auto* rows = new QSplitter(Qt::Vertical, this);
-    workspaceView = new CWorkspaceView(app, rows);
-    auto* lower = new QSplitter(Qt::Horizontal, rows);
-    paletteView = new CDeviceListView(app, lower);
-    log = new CKelvaranView(lower);
-    rows->addWidget(workspaceView);
-    rows->addWidget(lower);
-    rows->setStretchFactor(0, 2);
-    rows->setStretchFactor(1, 1);
-    lower->setStretchFactor(0, 1);
-    lower->setStretchFactor(1, 2);
-    const int w = 1200, h = 800;
-    rows->setSizes({h * 2 / 3, h / 3});
-    lower->setSizes({w / 3, 2 * (w / 3)});
-    setCentralWidget(rows);
+    // The workspace fills the window; the palette and the event log are
+    // docks that fold away, move to another side or float.
+    workspaceView = new CWorkspaceView(app, this);
+    setCentralWidget(workspaceView);
+    paletteView = new CDeviceListView(app);
+    log = new CKelvaranView;
+    paletteDock = new QDockWidget("Devices", this);
+    paletteDock->setObjectName("paletteDock");
+    paletteDock->setWidget(paletteView);
+    logDock = new QDockWidget("Event log", this);
+    logDock->setObjectName("logDock");
+    logDock->setWidget(log);
+    addDockWidget(Qt::BottomDockWidgetArea, paletteDock);
+    addDockWidget(Qt::BottomDockWidgetArea, logDock);
+    splitDockWidget(paletteDock, logDock, Qt::Horizontal);
+    // A third of the height for the lower docks, a third of their width for the palette.
+    const QSize screen = this->screen() ? this->screen()->availableSize() : QSize(1200, 800);
+    resizeDocks({paletteDock, logDock}, {screen.width() / 3, 2 * screen.width() / 3}, Qt::Horizontal);
+    resizeDocks({logDock}, {std::max(150, screen.height() / 4)}, Qt::Vertical);
 }
 
 void CMainFrame::createSimulationMode()
@@ -121,6 +129,8 @@ void CMainFrame::createSimulationMode()
     dock->setWidget(simPane);
     dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
     addDockWidget(Qt::BottomDockWidgetArea, dock);
+    // In a tab with the event log: the drawing keeps its height.
+    tabifyDockWidget(logDock, dock);
     dock->hide();
     simulationModeAct = new QAction("Simulation &mode", this);
     simulationModeAct->setObjectName("simulationMode");
@@ -134,6 +144,14 @@ void CMainFrame::createSimulationMode()
             clockControl->setPaused(false);
         }
         dock->setVisible(on);
+        if (on) {
+            dock->raise();
+            // Every device stays in view while the frames travel.
+            QTimer::singleShot(0, workspaceView, [this] {
+                if (!workspaceView->devicesInView())
+                    workspaceView->fitToWindow();
+            });
+        }
         simPane->setActive(on, clockControl->isPaused());
     });
     connect(simPane, &CSimulationPane::activeChanged, this, [this, dock](bool on) {
@@ -359,6 +377,8 @@ void CMainFrame::createMenus()
     QMenu* view = menuBar()->addMenu("&View");
     view->addAction(toolbarAct);
     view->addAction(statusBarAct);
+    view->addAction(paletteDock->toggleViewAction());
+    view->addAction(logDock->toggleViewAction());
     view->addSeparator();
     view->addAction(fitAct);
     view->addAction(zoomInAct);

@@ -15,6 +15,7 @@ class CSimulationPane;
 class CWorkspaceView;
 class QAction;
 class QComboBox;
+class QDockWidget;
 class QLabel;
 class QMenu;
 
@@ -98,5 +99,7 @@ private:
     QAction *nextPaneAct, *previousPaneAct, *escapeAct;
     QToolBar* toolBar = nullptr;
     CSimulationPane* simPane = nullptr;
+    QDockWidget* paletteDock = nullptr;
+    QDockWidget* logDock = nullptr;
     QAction* simulationModeAct = nullptr;
 };

@@ -279,6 +279,21 @@ void CWorkspaceView::fitToWindow()
     emit statusMessage(QString("Zoom %1 %").arg(int(std::lround(zoomFactor * 100))));
 }
 
+bool CWorkspaceView::devicesInView() const
+{
+    const QRect shown = viewport()->rect();
+    const LabelLayout labels = labelLayout();
+    for (const auto& e : doc.elements)
+        if (e.get() != &doc.placeholder() && e->isDevice()) {
+            QRect drawn(e->x - ICON_SIZE / 2, e->y - ICON_SIZE / 2, ICON_SIZE, ICON_SIZE);
+            if (auto it = labels.find(e->number); it != labels.end())
+                drawn |= it->second;
+            if (!shown.contains(QRect(toViewport(drawn.topLeft()), toViewport(drawn.bottomRight()))))
+                return false;
+        }
+    return true;
+}
+
 void CWorkspaceView::scrollToDevices()
 {
     updateScrollBars();

@@ -91,6 +91,8 @@ public:
     void fitToWindow();
     // The document rectangle the surface covers: every device with margins.
     QRect sceneRect() const;
+    // True when every device's icon and label are within the visible part of the surface.
+    bool devicesInView() const;
     // Scrolls so that the devices are in view.
     void scrollToDevices();
     // The cables of every element, by element number: one pass over the

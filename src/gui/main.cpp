@@ -2,6 +2,7 @@
 //
 //   kelvaran [FILE.ntw]
 #include <QApplication>
+#include <QScreen>
 #include <QStringList>
 #include <cstdio>
 
@@ -22,6 +23,9 @@ int main(int argc, char** argv)
 
     CKelvaranApp app;
     CMainFrame frame(app);
+    // The whole screen, also where no window manager maximises windows.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        frame.setGeometry(screen->availableGeometry());
     frame.showMaximized();
     app.start();
     const QStringList args = QApplication::arguments();

@@ -336,8 +336,8 @@ private slots:
     // centre, the wheel the point under the pointer.
     void theViewStaysPut()
     {
-        CWSElement* a = place("Host", {120, 100});
-        CWSElement* b = place("Router", {400, 300});
+        CWSElement* a = place("Host", {120, 70});
+        CWSElement* b = place("Router", {400, 170});
         QVERIFY(a && b);
         const QPoint before = at(*a);
         const QString path = dir->filePath("put.ntw");
