@@ -227,6 +227,8 @@ public:
     struct DeviceStates {
         std::map<std::uint32_t, IpAddress> hostAddresses;
         std::map<const CWSConnection*, int> portStates[2];
+        // The light at each end of every cable (LIGHT_UP, LIGHT_DOWN, LIGHT_SHUT).
+        std::map<const CWSConnection*, int> lights[2];
     };
     // Reads them on the simulation thread; `done` gets them on the front
     // end's thread (with frontEndEvents()). False (never called) when no

@@ -60,6 +60,9 @@ constexpr int LABEL_GAP = 3;
 constexpr int PORT_LABEL_OFFSET = 14;
 constexpr int PORT_LABEL_WIDTH = 24;
 constexpr double PREVIEW_OPACITY = 0.6;
+// The lights at the cable ends: how far from the device's centre, how large.
+constexpr double LIGHT_DISTANCE = 38;
+constexpr double LIGHT_RADIUS = 4;
 constexpr double ZOOM_STEP = 1.25;
 
 const char* kindName(int kind)
@@ -386,10 +389,63 @@ void CWorkspaceView::setLegendVisible(bool on)
     viewport()->update();
 }
 
+bool CWorkspaceView::legendVisible() const
+{
+    return legendShown || std::any_of(doc.elements.begin(), doc.elements.end(),
+                                      [](const auto& e) { return e->kind == KIND_MANAGED_SWITCH; });
+}
+
+const std::vector<std::pair<int, const char*>>& CWorkspaceView::lightEntries()
+{
+    static const std::vector<std::pair<int, const char*>> entries = {
+        {LIGHT_UP, "Link up"},           {LIGHT_DOWN, "Link down"},     {LIGHT_SHUT, "Shut down"},
+        {LIGHT_BLOCKING, "Port blocks"}, {LIGHT_LISTENING, "Listens"},  {LIGHT_LEARNING, "Learns"}};
+    return entries;
+}
+
+QColor CWorkspaceView::lightColour(int light)
+{
+    switch (light) {
+    case LIGHT_UP:
+        return QColor(30, 200, 60);
+    case LIGHT_SHUT:
+        return QColor(150, 150, 150);
+    case LIGHT_BLOCKING:
+        return QColor(255, 140, 0);
+    case LIGHT_LISTENING:
+        return QColor(255, 255, 0);
+    case LIGHT_LEARNING:
+        return QColor(60, 120, 255);
+    default:
+        return QColor(230, 0, 0);
+    }
+}
+
+int CWorkspaceView::lightAt(const CWSConnection& c, int end) const
+{
+    auto it = state.lights[end].find(&c);
+    const int light = it == state.lights[end].end() ? LIGHT_DOWN : it->second;
+    if (light != LIGHT_UP)
+        return light;
+    auto port = state.portStates[end].find(&c);
+    if (port == state.portStates[end].end())
+        return light;
+    switch (port->second) {
+    case PORT_BLOCKING:
+        return LIGHT_BLOCKING;
+    case PORT_LISTENING:
+        return LIGHT_LISTENING;
+    case PORT_LEARNING:
+        return LIGHT_LEARNING;
+    default:
+        return LIGHT_UP;
+    }
+}
+
 QRect CWorkspaceView::legendRect() const
 {
     const int rows = int(legendEntries().size()) + 1;
-    const QSize size(150, rows * 16 + 10);
+    const QSize size(150, rows * 16 + 10 + 18 + int(lightEntries().size()) * 16);
     return QRect(QPoint(viewport()->width() - size.width() - 8, 8), size);
 }
 
@@ -994,6 +1050,11 @@ void CWorkspaceView::rightDown(QPoint p, const QPoint& globalPos)
                 menu->addAction(QString::fromUtf8("Record to file\u2026"), this, &CWorkspaceView::recordCable);
         } else {
             const int kind = (*selElements.begin())->kind;
+            if (kind == KIND_HOST || kind == KIND_ROUTER)
+                menu->addAction("Open console", this, [this] {
+                    if (CWSElement* e = singleElement())
+                        openConsole(*e);
+                });
             if (kind == KIND_HOST) {
                 menu->addAction("Web client", this, &CWorkspaceView::webClient);
                 menu->addAction("Configure DHCP server", this, &CWorkspaceView::configureDhcpServer);
@@ -1743,6 +1804,26 @@ void CWorkspaceView::paintEvent(QPaintEvent*)
         }
     }
 
+    // A light at each cable end: the link there, and on a managed switch's
+    // port its spanning-tree state.
+    p.setPen(QPen(QColor(40, 40, 40), 1));
+    for (const auto& c : doc.connections) {
+        const CWSElement* ends[2] = {doc.findElement(c->firstNumber), doc.findElement(c->secondNumber)};
+        if (!ends[0] || !ends[1] || ends[1]->x < 0 || pendingConnections.count(c.get()))
+            continue;
+        const QLineF line(ends[0]->x, ends[0]->y, ends[1]->x, ends[1]->y);
+        if (line.length() <= 2 * LIGHT_DISTANCE ||
+            !QRectF(line.p1(), line.p2()).normalized().adjusted(-8, -8, 8, 8).intersects(visible))
+            continue;
+        for (int i = 0; i < 2; ++i) {
+            const QPointF at = i == 0 ? line.pointAt(LIGHT_DISTANCE / line.length())
+                                      : line.pointAt(1.0 - LIGHT_DISTANCE / line.length());
+            p.setBrush(lightColour(lightAt(*c, i)));
+            p.drawEllipse(at, LIGHT_RADIUS, LIGHT_RADIUS);
+        }
+    }
+    p.setBrush(Qt::NoBrush);
+
     if (overlay)
         overlay(p);
 
@@ -1754,8 +1835,8 @@ void CWorkspaceView::paintEvent(QPaintEvent*)
         p.setOpacity(1.0);
     }
 
-    // The spanning-tree key, in the top right corner of the window.
-    if (legendShown) {
+    // The key, in the top right corner of the window.
+    if (legendVisible()) {
         p.resetTransform();
         const QRect box = legendRect();
         p.setPen(QColor(120, 120, 120));
@@ -1773,6 +1854,20 @@ void CWorkspaceView::paintEvent(QPaintEvent*)
         for (const auto& [colour, text] : legendEntries()) {
             p.setPen(cablePen(colour, false, false));
             p.drawLine(box.left() + 10, y + 8, box.left() + 44, y + 8);
+            p.setPen(Qt::black);
+            p.drawText(QRect(box.left() + 52, y, box.width() - 60, 16), Qt::AlignLeft | Qt::AlignVCenter, text);
+            y += 16;
+        }
+        p.setFont(bold);
+        p.drawText(QRect(box.left() + 8, y + 2, box.width() - 16, 16), Qt::AlignLeft | Qt::AlignVCenter,
+                   "Cable ends");
+        p.setFont(small);
+        y += 18;
+        for (const auto& [light, text] : lightEntries()) {
+            p.setPen(QPen(QColor(40, 40, 40), 1));
+            p.setBrush(lightColour(light));
+            p.drawEllipse(QPointF(box.left() + 27, y + 8), LIGHT_RADIUS, LIGHT_RADIUS);
+            p.setBrush(Qt::NoBrush);
             p.setPen(Qt::black);
             p.drawText(QRect(box.left() + 52, y, box.width() - 60, 16), Qt::AlignLeft | Qt::AlignVCenter, text);
             y += 16;

@@ -113,7 +113,17 @@ public:
     QString toolTipAt(QPoint documentPoint);
     // The spanning-tree legend in a corner of the surface.
     void setLegendVisible(bool on);
-    bool legendVisible() const { return legendShown; }
+    // Shown when asked for, and always in a lab with a managed switch.
+    bool legendVisible() const;
+    // The lights at the cable ends: the app core's link lights and, on
+    // managed-switch ports that are up, the spanning-tree states.
+    static constexpr int LIGHT_BLOCKING = 10;
+    static constexpr int LIGHT_LISTENING = 11;
+    static constexpr int LIGHT_LEARNING = 12;
+    static QColor lightColour(int light);
+    static const std::vector<std::pair<int, const char*>>& lightEntries();
+    // The light at end 0 (first element) or 1 of a cable, as drawn.
+    int lightAt(const CWSConnection& connection, int end) const;
     QRect legendRect() const;
     // The edit history (add, move, delete, connect, rename, properties).
     QUndoStack* undoStack() const { return undo; }

@@ -3,6 +3,8 @@
 // router's port chooser, readable labels, a view that stays put, Escape
 // anywhere, and edits in simulation mode that say what they wait for.
 #include <QApplication>
+#include <QDockWidget>
+#include <QMenu>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -14,6 +16,7 @@
 #include <QtTest>
 
 #include "app/c_bridge.h"
+#include "app/c_portstate.h"
 #include "console/c_consolebox.h"
 #include "document/c_macpool.h"
 #include "gui/cconsolewindow.h"
@@ -420,6 +423,82 @@ private slots:
         // Back in real time the clock runs, and the device is made.
         click(pane->realTimeButton(), pane->realTimeButton()->rect().center());
         QVERIFY(settled());
+    }
+
+    // Lights at the cable ends show the link and the spanning-tree state,
+    // and the key is shown for a lab with a managed switch.
+    void cableEndLightsAndTheKey()
+    {
+        QVERIFY(frame->openDocument(QFINDTESTDATA("../../examples/ring.ntw")));
+        QVERIFY(view()->legendVisible());
+        QVERIFY(!action("legend")->isChecked());
+        const CWSConnection* blocked = nullptr;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                view()->refreshState();
+                for (const auto& c : doc().connections)
+                    for (int end = 0; end < 2; ++end)
+                        if (view()->lightAt(*c, end) == CWorkspaceView::LIGHT_BLOCKING)
+                            blocked = c.get();
+                return blocked != nullptr;
+            },
+            40000));
+        const CWSElement* first = doc().findElement(blocked->firstNumber);
+        const CWSElement* second = doc().findElement(blocked->secondNumber);
+        const int end = view()->lightAt(*blocked, 0) == CWorkspaceView::LIGHT_BLOCKING ? 0 : 1;
+        const CWSElement* from = end == 0 ? first : second;
+        const CWSElement* to = end == 0 ? second : first;
+        const QLineF line(from->x, from->y, to->x, to->y);
+        const QPointF light = line.pointAt(38 / line.length());
+        view()->setZoom(1.0);
+        const QImage image = surface()->grab().toImage();
+        const QPoint pixel = view()->toViewport(light.toPoint());
+        if (surface()->rect().contains(pixel))
+            QCOMPARE(image.pixelColor(pixel * image.devicePixelRatio()),
+                     CWorkspaceView::lightColour(CWorkspaceView::LIGHT_BLOCKING));
+        // A host's end of its cable is up.
+        const CWSElement* host = doc().findByName("Host_4");
+        for (const auto& c : doc().connections)
+            if (c->firstNumber == host->number || c->secondNumber == host->number)
+                QCOMPARE(view()->lightAt(*c, c->firstNumber == host->number ? 0 : 1), int(LIGHT_UP));
+    }
+
+    // The palette and the log fold away; in simulation mode the whole ring
+    // lab stays in view.
+    void roomForTheDrawing()
+    {
+        QVERIFY(frame->openDocument(QFINDTESTDATA("../../examples/ring.ntw")));
+        const int before = surface()->height();
+        auto* logDock = frame->findChild<QDockWidget*>("logDock");
+        auto* paletteDock = frame->findChild<QDockWidget*>("paletteDock");
+        QVERIFY(logDock && paletteDock);
+        paletteDock->toggleViewAction()->trigger();
+        logDock->toggleViewAction()->trigger();
+        QVERIFY(QTest::qWaitFor([&] { return surface()->height() > before; }, 2000));
+        logDock->toggleViewAction()->trigger();
+        paletteDock->toggleViewAction()->trigger();
+        frame->simulationModeAction()->trigger();
+        auto* simDock = frame->findChild<QDockWidget*>("simulationDock");
+        QVERIFY(simDock && simDock->isVisible());
+        QVERIFY(simDock->features() & QDockWidget::DockWidgetFloatable);
+        QVERIFY(QTest::qWaitFor([&] { return view()->devicesInView(); }, 2000));
+        frame->simulationModeAction()->trigger();
+    }
+
+    // Double-click or the context menu opens a console.
+    void contextMenuOpensTheConsole()
+    {
+        CWSElement* host = place("Host", {150, 150});
+        QVERIFY(host);
+        click(surface(), at(*host), Qt::NoModifier, Qt::RightButton);
+        QAction* open = nullptr;
+        for (QAction* a : view()->contextMenu()->actions())
+            if (a->text() == "Open console")
+                open = a;
+        QVERIFY(open);
+        view()->contextMenu()->hide();
+        open->trigger();
+        QVERIFY(view()->consoleOf(host->number) && view()->consoleOf(host->number)->isVisible());
     }
 
     // One product name in the title; each palette kind has its own picture.
