@@ -241,7 +241,7 @@ void CMainFrame::createActions()
         else if (const QString text = workspaceView->waitText(); !text.isEmpty())
             statusBar()->showMessage(text, STATUS_TIMEOUT_MS);
     });
-    // Editing of embedded objects and the clipboard has no use here: shown, disabled.
+    // Paste Special (of embedded objects) has no use here: shown, disabled.
     cutAct = make("Cu&t", "cut");
     cutAct->setShortcuts({QKeySequence("Ctrl+X"), QKeySequence("Shift+Delete")});
     cutAct->setIcon(QIcon::fromTheme("edit-cut"));
@@ -254,6 +254,15 @@ void CMainFrame::createActions()
     pasteSpecialAct = make("Paste &Special...", "pasteSpecial");
     for (QAction* a : {cutAct, copyAct, pasteAct, pasteSpecialAct})
         a->setEnabled(false);
+    // Devices with their settings, within the workspace.
+    connect(cutAct, &QAction::triggered, workspaceView, &CWorkspaceView::cutSelection);
+    connect(copyAct, &QAction::triggered, workspaceView, &CWorkspaceView::copySelection);
+    connect(pasteAct, &QAction::triggered, workspaceView, &CWorkspaceView::paste);
+    connect(workspaceView, &CWorkspaceView::selectionChanged, this, [this] {
+        cutAct->setEnabled(workspaceView->canCopy());
+        copyAct->setEnabled(workspaceView->canCopy());
+        pasteAct->setEnabled(workspaceView->canPaste());
+    });
     deleteAct = make("Delete", "delete");
     deleteAct->setShortcut(QKeySequence::Delete);
     connect(deleteAct, &QAction::triggered, this, [this] {

@@ -22,6 +22,7 @@
 
 #include "app/c_portstate.h"
 #include "console/c_consoledlg.h"
+#include "document/c_macpool.h"
 #include "gui/ccapturefile.h"
 #include "gui/cconsolewindow.h"
 #include "gui/cdeviceicons.h"
@@ -1342,6 +1343,81 @@ void CWorkspaceView::deleteSelection()
         selectedCables.push_back(C_Application::saveConnection(*c));
     removeNumbers(numbers, selectedCables);
     undo->push(new DeleteCommand(*this, std::move(savedElements), std::move(savedCables), text));
+}
+
+void CWorkspaceView::copySelection()
+{
+    if (requestPending() || selElements.empty())
+        return;
+    clipboard.clear();
+    clipboardCables.clear();
+    pastes = 0;
+    std::set<std::uint32_t> numbers;
+    for (const auto& e : doc.elements)
+        if (selElements.count(e.get())) {
+            clipboard.push_back(app.application().saveElement(*e));
+            numbers.insert(e->number);
+        }
+    for (const auto& c : doc.connections)
+        if (numbers.count(c->firstNumber) && numbers.count(c->secondNumber))
+            clipboardCables.push_back(C_Application::saveConnection(*c));
+    emit statusMessage(QString("%1 device(s) copied").arg(clipboard.size()));
+    emit selectionChanged();
+}
+
+void CWorkspaceView::cutSelection()
+{
+    if (requestPending() || selElements.empty())
+        return;
+    copySelection();
+    deleteSelection();
+}
+
+void CWorkspaceView::paste()
+{
+    if (requestPending() || clipboard.empty())
+        return;
+    ++pastes;
+    const QPoint offset(pastes * ICON_SIZE / 2, pastes * ICON_SIZE / 2);
+    std::map<std::uint32_t, std::uint32_t> renumbered;
+    std::vector<C_Application::SavedElement> copies;
+    std::int32_t counter = doc.elementCounter;
+    for (C_Application::SavedElement copy : clipboard) {
+        std::uint32_t number = std::uint32_t(++counter);
+        while (doc.findElement(number))
+            number = std::uint32_t(++counter);
+        renumbered[copy.number] = number;
+        copy.number = number;
+        std::string name = elementName(copy.kind, number);
+        for (int n = 2; doc.findByName(name); ++n)
+            name = elementName(copy.kind, number) + "_" + std::to_string(n);
+        copy.data.name = name;
+        // A copy is a device of its own: new MAC addresses, the console's own prompt.
+        if (!copy.data.mac.empty())
+            copy.data.mac = newMac();
+        for (InterfaceData& in : copy.data.interfaces)
+            in.mac = newMac();
+        copy.settings.router.hostname.clear();
+        const QPoint at = freeSpot(QPoint(copy.x, copy.y) + offset);
+        copy.x = at.x();
+        copy.y = at.y();
+        copies.push_back(std::move(copy));
+    }
+    std::vector<C_Application::SavedConnection> cables;
+    for (C_Application::SavedConnection c : clipboardCables) {
+        c.first = renumbered[c.first];
+        c.second = renumbered[c.second];
+        cables.push_back(c);
+    }
+    restore(copies, cables);
+    deselectAll();
+    for (const C_Application::SavedElement& copy : copies)
+        if (const CWSElement* e = doc.findElement(copy.number))
+            setSelected(e, true);
+    doc.selected = nullptr;
+    emit selectionChanged();
+    undo->push(new PasteCommand(*this, std::move(copies), std::move(cables),
+                                QString("Paste %1 device(s)").arg(clipboard.size())));
 }
 
 void CWorkspaceView::removeNumbers(const std::vector<std::uint32_t>& numbers,

@@ -78,6 +78,14 @@ public:
 
     // Commands.
     void deleteSelection();
+    // The selected devices with the cables among them, kept with their
+    // settings; Cut deletes them as well. Paste brings a copy in beside the
+    // originals: new names and MAC addresses, the same addresses.
+    void copySelection();
+    void cutSelection();
+    void paste();
+    bool canCopy() const { return !selElements.empty(); }
+    bool canPaste() const { return !clipboard.empty(); }
     // Back to the arrow tool; a cable being drawn is dropped.
     void cancelTool();
     // Zoom: the scale of the drawing (1 = 100 %), kept within MIN_ZOOM..MAX_ZOOM.
@@ -226,6 +234,7 @@ private:
     friend class WorkspaceCommand;
     friend class AddCommand;
     friend class DeleteCommand;
+    friend class PasteCommand;
     friend class ConnectCommand;
     friend class MoveCommand;
     friend class PropertiesCommand;
@@ -299,6 +308,10 @@ private:
     QRubberBand* band = nullptr;
     QPoint bandOrigin;
     std::function<void(QPainter&)> overlay;
+    // What Copy and Cut keep, and how often it was pasted.
+    std::vector<C_Application::SavedElement> clipboard;
+    std::vector<C_Application::SavedConnection> clipboardCables;
+    int pastes = 0;
     // Answers from the simulation find the view only while this lives.
     std::shared_ptr<int> alive = std::make_shared<int>(0);
 };

@@ -485,6 +485,60 @@ private slots:
         frame->simulationModeAction()->trigger();
     }
 
+    // Copy and Paste: the copy has a name and MAC of its own, keeps the
+    // addresses and the cable between copied devices; undo takes it away.
+    void copyAndPasteDevicesWithTheirSettings()
+    {
+        CWSElement* host = place("Host", {100, 100});
+        CWSElement* sw = place("Switch", {250, 100});
+        QVERIFY(host && sw);
+        QVERIFY(core()
+                    .applyHostProperties(*host, host->data.name, host->data.mac, {192, 168, 1, 10},
+                                         {255, 255, 255, 0}, {192, 168, 1, 1}, 0)
+                    .empty());
+        pickTool("Connection");
+        drag(surface(), at(*host), at(*sw));
+        QVERIFY(settled());
+        action("toolArrow")->trigger();
+        click(surface(), at(*host));
+        click(surface(), at(*sw), Qt::ControlModifier);
+        QCOMPARE(view()->selectedElements().size(), std::size_t(2));
+        QVERIFY(action("copy")->isEnabled());
+        key(view(), Qt::Key_C, Qt::ControlModifier);
+        QVERIFY(action("paste")->isEnabled());
+        const std::size_t elements = doc().elements.size(), cables = doc().connections.size();
+        key(view(), Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(settled());
+        QCOMPARE(doc().elements.size(), elements + 2);
+        QCOMPARE(doc().connections.size(), cables + 1);
+        const CWSElement* copy = nullptr;
+        for (const auto& e : doc().elements)
+            if (e->kind == KIND_HOST && e.get() != host)
+                copy = e.get();
+        QVERIFY(copy);
+        QVERIFY(copy->data.name != host->data.name);
+        QVERIFY(copy->data.mac != host->data.mac);
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const auto in = core().interfacesOf(*copy);
+                return !in.empty() && in[0].ip == IpAddress(192, 168, 1, 10);
+            },
+            5000));
+        QVERIFY(core().interfacesOf(*copy)[0].mac != core().interfacesOf(*host)[0].mac);
+        QVERIFY(std::abs(copy->x - host->x) >= CWorkspaceView::HIT || std::abs(copy->y - host->y) >= CWorkspaceView::HIT);
+        undo();
+        QCOMPARE(doc().elements.size(), elements);
+        QCOMPARE(doc().connections.size(), cables);
+        // Cut takes the originals away; Paste brings them back as copies.
+        click(surface(), at(*host));
+        key(view(), Qt::Key_X, Qt::ControlModifier);
+        QVERIFY(settled());
+        QCOMPARE(doc().elements.size(), elements - 1);
+        key(view(), Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(settled());
+        QCOMPARE(doc().elements.size(), elements);
+    }
+
     // Double-click or the context menu opens a console.
     void contextMenuOpensTheConsole()
     {
