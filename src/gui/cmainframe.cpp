@@ -32,6 +32,7 @@ constexpr const char* DOCUMENT_NAME = "Kelvaran";
 constexpr const char* FILE_FILTER = "Kelvaran topology (*.ntw)";
 constexpr const char* RECENT_GROUP = "Recent File List";
 constexpr int STATUS_TIMEOUT_MS = 8000;
+constexpr int SIMULATION_PANE_HEIGHT = 240;
 }  // namespace
 
 CMainFrame::CMainFrame(CKelvaranApp& initApp, QWidget* parent) : QMainWindow(parent), app(initApp)
@@ -146,6 +147,9 @@ void CMainFrame::createSimulationMode()
         dock->setVisible(on);
         if (on) {
             dock->raise();
+            // Room for the frame list and its decode.
+            if (!dock->isFloating() && dock->height() < SIMULATION_PANE_HEIGHT)
+                resizeDocks({dock}, {SIMULATION_PANE_HEIGHT}, Qt::Vertical);
             // Every device stays in view while the frames travel.
             QTimer::singleShot(0, workspaceView, [this] {
                 if (!workspaceView->devicesInView())
