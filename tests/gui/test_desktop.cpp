@@ -16,7 +16,10 @@
 #include <QtTest>
 
 #include "app/c_bridge.h"
+#include "app/c_devicesettings.h"
 #include "app/c_portstate.h"
+#include "app/c_simulator.h"
+#include "devices/c_router.h"
 #include "console/c_consolebox.h"
 #include "document/c_macpool.h"
 #include "gui/cconsolewindow.h"
@@ -156,6 +159,73 @@ private slots:
                 }
             }
         }
+    }
+
+    // Delete a configured router with the Delete key and undo: its static
+    // route and RIP come back, the routes RIP taught it do not.
+    void undoOfADeletedRouterRestoresItsConfiguration()
+    {
+        pacer().setSpeed(Pacer::MAX_SPEED);
+        CWSElement* r1 = place("Router", {100, 100});
+        CWSElement* r2 = place("Router", {300, 100});
+        CWSElement* host = place("Host", {450, 100});
+        QVERIFY(r1 && r2 && host);
+        const IpAddress addresses[2][2] = {{{10, 0, 0, 1}, {192, 168, 1, 1}}, {{10, 0, 0, 2}, {192, 168, 2, 1}}};
+        const IpAddress masks[2] = {{255, 0, 0, 0}, {255, 255, 255, 0}};
+        for (int r = 0; r < 2; ++r)
+            for (int i = 0; i < 2; ++i) {
+                const std::string mac = newMac();
+                QCOMPARE(core().addRouterInterface(r == 0 ? *r1 : *r2, mac, addresses[r][i], masks[i], mac),
+                         std::string());
+            }
+        QVERIFY(core().connectElements(r1->number, r2->number, 0, 0));
+        QVERIFY(core().connectElements(host->number, r2->number, -1, 1));
+        for (CWSElement* r : {r1, r2}) {
+            C_ConsoleDlg* console = core().openConsole(*r);
+            QVERIFY(console && console->box());
+            for (const std::string line :
+                 {"enable", "configure terminal", "interface ethernet 0", "no shutdown", "exit",
+                  "interface ethernet 1", "no shutdown", "exit", "router rip", "network 10.0.0.0",
+                  "network 192.168.1.0", "network 192.168.2.0", "exit", "end"}) {
+                for (char c : line)
+                    console->box()->typeChar(c);
+                console->box()->typeChar(CConsoleBox::KEY_ENTER);
+            }
+        }
+        QCOMPARE(core().addStaticRoute(*r1, {172, 16, 0, 0}, {255, 255, 0, 0}, {}, 1), std::string());
+        auto learnt = [&](const CWSElement& r) {
+            for (const SavedRoute& route : core().routerView(r).routes)
+                if (route.network == IpAddress(192, 168, 2, 0))
+                    return true;
+            return false;
+        };
+        QVERIFY(QTest::qWaitFor([&] { return learnt(*r1); }, 20000));
+        auto settings = [&](const CWSElement& r) {
+            RouterSettings read;
+            core().withSimulator([&](C_Simulator&) { read = readRouterSettings(*static_cast<C_Router*>(r.device())); });
+            return read;
+        };
+        const RouterSettings before = settings(*r1);
+        QVERIFY(before.ripEnabled);
+        const std::uint32_t number = r1->number;
+        action("toolArrow")->trigger();
+        click(surface(), at(*r1));
+        key(view(), Qt::Key_Delete);
+        QVERIFY(!doc().findElement(number));
+        undo();
+        CWSElement* back = doc().findElement(number);
+        QVERIFY(back);
+        C_ConsoleDlg* console = core().openConsole(*back);
+        QVERIFY(console && console->box());
+        for (const std::string line : {"enable", "show running-config"}) {
+            for (char c : line)
+                console->box()->typeChar(c);
+            console->box()->typeChar(CConsoleBox::KEY_ENTER);
+        }
+        const std::string config = console->box()->text();
+        QVERIFY2(config.find("ip route 192.168.2.0") == std::string::npos, config.c_str());
+        QVERIFY2(config.find("ip route 172.16.0.0") != std::string::npos, config.c_str());
+        QVERIFY(settings(*back) == before);
     }
 
     // "exit" in a host console hides it; opening it again shows the old text.
