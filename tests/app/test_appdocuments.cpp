@@ -275,6 +275,10 @@ TEST_F(AppDocumentTest, RestoredRouterKeepsItsConfigurationNotItsLearntRoutes)
     app.withSimulator([&](C_Simulator&) { config = console->box()->text(); });
     EXPECT_EQ(config.find("ip route 192.168.2.0"), std::string::npos) << config;
     EXPECT_NE(config.find("ip route 172.16.0.0"), std::string::npos) << config;
+    // RIP runs again and teaches the route anew, once the cable is back.
+    ASSERT_TRUE(app.connectElements(back->number, r2.number, 0, 0));
+    runSeconds(70);
+    EXPECT_EQ(learnt(*back), 1);
 }
 
 // An interface taken back while the router's ping to its network runs:
