@@ -61,6 +61,9 @@ public:
     // Called on the front end's thread after every change to the topology
     // or to a device made through this object.
     std::function<void()> onModified;
+    // ... and after configuration typed into a console, which no undo
+    // history of the front end records (called after onModified).
+    std::function<void()> onConsoleModified;
 
     // What the simulation thread has for the front end, in order: the front
     // end delivers it on its own thread (and may post its own closures).
@@ -101,7 +104,9 @@ public:
         std::int32_t x = 0, y = 0;
         std::int32_t serviceFlags = 0;
         DeviceData data;
-        // A host's services with their tables, a router's configuration.
+        // What the user configured (services with their tables, static routes,
+        // RIP networks, console configuration): the device is made again from
+        // this, never from what it learnt.
         DeviceSettings settings;
     };
     struct SavedConnection {
@@ -223,6 +228,8 @@ public:
     struct DeviceStates {
         std::map<std::uint32_t, IpAddress> hostAddresses;
         std::map<const CWSConnection*, int> portStates[2];
+        // The light at each end of every cable (LIGHT_UP, LIGHT_DOWN, LIGHT_SHUT).
+        std::map<const CWSConnection*, int> lights[2];
     };
     // Reads them on the simulation thread; `done` gets them on the front
     // end's thread (with frontEndEvents()). False (never called) when no

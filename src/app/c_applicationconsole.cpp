@@ -25,7 +25,11 @@ C_Application::ElementConsole& C_Application::consoleRecord(const CWSElement& el
             // Configuration typed into the console is a change of the document;
             // its handlers reach the model on the simulation thread.
             if (box) {
-                box->onConfigChanged = [this] { modified(); };
+                box->onConfigChanged = [this] {
+                    modified();
+                    if (onConsoleModified)
+                        onConsoleModified();
+                };
                 box->setModelRunner([](const std::function<void()>& work) { simulationCall(work); });
             }
             return box;

@@ -219,8 +219,8 @@ CWSElement* C_Application::restoreElement(const SavedElement& saved)
     doc.elements.push_back(std::make_unique<CWSElement>(saved.number, saved.kind, saved.x, saved.y));
     CWSElement& element = *doc.elements.back();
     element.data = saved.data;
-    element.serviceFlags = saved.serviceFlags;
     element.settings = saved.settings;
+    element.serviceFlags = saved.serviceFlags;
     if (std::int32_t(saved.number) > doc.elementCounter)
         doc.elementCounter = std::int32_t(saved.number);
     reserveMac(saved.data.mac);

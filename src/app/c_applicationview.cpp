@@ -58,6 +58,7 @@ bool C_Application::requestDeviceStates(std::function<void(DeviceStates)> done)
         const CWSConnection* key;
         std::shared_ptr<ElementSlot> ends[2];
         int ports[2];
+        bool managed[2];
     };
     std::vector<HostProbe> hosts;
     std::vector<CableProbe> cables;
@@ -67,14 +68,12 @@ bool C_Application::requestDeviceStates(std::function<void(DeviceStates)> done)
     for (const auto& c : doc.connections) {
         const CWSElement* a = doc.findElement(c->firstNumber);
         const CWSElement* b = doc.findElement(c->secondNumber);
-        if (!a || !b || (a->kind != KIND_MANAGED_SWITCH && b->kind != KIND_MANAGED_SWITCH))
+        if (!a || !b)
             continue;
-        CableProbe probe{c.get(), {}, {c->firstPort, c->secondPort}};
-        if (a->kind == KIND_MANAGED_SWITCH)
-            probe.ends[0] = a->slot;
-        if (b->kind == KIND_MANAGED_SWITCH)
-            probe.ends[1] = b->slot;
-        cables.push_back(probe);
+        cables.push_back({c.get(),
+                          {a->slot, b->slot},
+                          {c->firstPort, c->secondPort},
+                          {a->kind == KIND_MANAGED_SWITCH, b->kind == KIND_MANAGED_SWITCH}});
     }
     C_EventQueue* queue = &frontEndEvents();
     return simulationPost([queue, hosts = std::move(hosts), cables = std::move(cables), done = std::move(done)] {
@@ -87,8 +86,11 @@ bool C_Application::requestDeviceStates(std::function<void(DeviceStates)> done)
             }
         for (const CableProbe& c : cables)
             for (int i = 0; i < 2; ++i)
-                if (c.ends[i] && c.ends[i]->device)
-                    states->portStates[i][c.key] = spanningTreeState(*c.ends[i]->device, c.ports[i]);
+                if (c.ends[i] && c.ends[i]->device) {
+                    if (c.managed[i])
+                        states->portStates[i][c.key] = spanningTreeState(*c.ends[i]->device, c.ports[i]);
+                    states->lights[i][c.key] = linkLight(*c.ends[i]->device, c.ports[i]);
+                }
         queue->post([done, states] { done(std::move(*states)); });
     });
 }

@@ -1,6 +1,7 @@
 #include "app/c_portstate.h"
 
 #include "devices/c_interfacemswitch.h"
+#include "devices/c_interfacerouter.h"
 #include "devices/c_managedswitch.h"
 
 int spanningTreeState(const C_Device& device, int interfaceIndex)
@@ -10,4 +11,14 @@ int spanningTreeState(const C_Device& device, int interfaceIndex)
         return PORT_FORWARDING;
     const auto* port = dynamic_cast<const C_InterfaceMSwitch*>(sw->getInterface(interfaceIndex));
     return port ? port->portState : PORT_FORWARDING;
+}
+
+int linkLight(const C_Device& device, int interfaceIndex)
+{
+    const C_Interface* in = device.getInterface(interfaceIndex);
+    if (!in)
+        return LIGHT_DOWN;
+    if (const auto* r = dynamic_cast<const C_InterfaceRouter*>(in); r && r->getAdminShutdown())
+        return LIGHT_SHUT;
+    return in->linkState == LINK_UP ? LIGHT_UP : LIGHT_DOWN;
 }

@@ -955,4 +955,7 @@ void CConsoleWindow::render()
     }
     text->ensureCaretVisible();
     text->caretMoved();
+    // The host's exit hides the console; its text stays for the next opening.
+    if (!dlg.isVisible() && isVisible())
+        hide();
 }

@@ -151,11 +151,14 @@ QPixmap deviceIcon(int kind, bool faded, qreal scale)
         return {};
     const int side = int(ICON_SIZE * scale + 0.5);
     QPixmap icon(side, side);
-    icon.setDevicePixelRatio(side / qreal(ICON_SIZE));
     icon.fill(Qt::transparent);
     {
+        // Drawn in icon units scaled to the pixels; the ratio is set only
+        // afterwards, since a painter never scales below one device pixel
+        // per unit and would draw a small icon's top left part only.
         QPainter p(&icon);
         p.setRenderHint(QPainter::Antialiasing);
+        p.scale(side / qreal(ICON_SIZE), side / qreal(ICON_SIZE));
         if (faded)
             p.setOpacity(0.35);
         switch (kind) {
@@ -178,6 +181,7 @@ QPixmap deviceIcon(int kind, bool faded, qreal scale)
             break;
         }
     }
+    icon.setDevicePixelRatio(side / qreal(ICON_SIZE));
     cache.insert(key, icon);
     return icon;
 }

@@ -4,9 +4,11 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPolygonF>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "gui/cdeviceicons.h"
 #include "gui/cdevicelistdlg.h"
 #include "gui/ckelvaranapp.h"
 
@@ -14,7 +16,7 @@ namespace {
 // Item data: the kind (roots) or the id (user devices), and which of them.
 constexpr int ROLE_VALUE = Qt::UserRole;
 constexpr int ROLE_IS_ROOT = Qt::UserRole + 1;
-constexpr int IMAGE_SIZE = 10;
+constexpr int IMAGE_SIZE = 20;
 
 const std::pair<const char*, int> rootEntries[CDeviceListView::ROOT_COUNT] = {
     {"Moving", CDeviceListView::MOVING},     {"Host", KIND_HOST}, {"Switch", KIND_SWITCH},
@@ -22,15 +24,37 @@ const std::pair<const char*, int> rootEntries[CDeviceListView::ROOT_COUNT] = {
     {"Connection", KIND_CONNECTION},
 };
 
-QIcon itemImage()
+// The palette picture of a tool: the device kind's own icon, an arrow for
+// the selection tool and a cable with two plugs for connections.
+QIcon itemImage(int kind)
 {
-    QPixmap image(IMAGE_SIZE, IMAGE_SIZE);
+    if (kind >= KIND_HOST && kind <= KIND_ROUTER) {
+        QIcon icon;
+        for (qreal scale : {1.0, 2.0})
+            icon.addPixmap(deviceIcon(kind, false, IMAGE_SIZE * scale / ICON_SIZE));
+        return icon;
+    }
+    QPixmap image(IMAGE_SIZE * 2, IMAGE_SIZE * 2);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QColor(40, 70, 120));
-    p.setBrush(QColor(120, 170, 230));
-    p.drawRect(1, 1, IMAGE_SIZE - 3, IMAGE_SIZE - 3);
+    p.scale(2, 2);
+    if (kind == KIND_CONNECTION) {
+        p.setPen(QPen(QColor(30, 30, 30), 1.6));
+        p.drawLine(QPointF(4, 16), QPointF(16, 4));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(40, 90, 200));
+        p.drawRect(QRectF(1, 14, 5, 5));
+        p.drawRect(QRectF(14, 1, 5, 5));
+    } else {
+        const QPolygonF arrow({QPointF(5, 2), QPointF(5, 17), QPointF(9, 13), QPointF(12, 19), QPointF(14, 18),
+                               QPointF(11, 12), QPointF(16, 12)});
+        p.setPen(QPen(Qt::black, 1));
+        p.setBrush(Qt::white);
+        p.drawPolygon(arrow);
+    }
+    p.end();
+    image.setDevicePixelRatio(2);
     return QIcon(image);
 }
 
@@ -79,12 +103,11 @@ CDeviceListView::CDeviceListView(CKelvaranApp& initApp, QWidget* parent)
     menu->addAction("Delete user device", this, &CDeviceListView::deleteUserDevice);
     menu->addAction("Properties", this, &CDeviceListView::properties);
 
-    const QIcon image = itemImage();
     for (int i = 0; i < ROOT_COUNT; ++i) {
         roots[i] = new QTreeWidgetItem(treeWidget, QStringList(rootEntries[i].first));
         roots[i]->setData(0, ROLE_VALUE, rootEntries[i].second);
         roots[i]->setData(0, ROLE_IS_ROOT, true);
-        roots[i]->setIcon(0, image);
+        roots[i]->setIcon(0, itemImage(rootEntries[i].second));
     }
     treeWidget->setCurrentItem(roots[0]);
 
@@ -131,7 +154,7 @@ QTreeWidgetItem* CDeviceListView::addUserItem(const UserDevice& entry)
     auto* item = new QTreeWidgetItem(root, QStringList(QString::fromLatin1(entry.nameText().c_str())));
     item->setData(0, ROLE_VALUE, entry.id);
     item->setData(0, ROLE_IS_ROOT, false);
-    item->setIcon(0, itemImage());
+    item->setIcon(0, itemImage(entry.kind));
     root->setExpanded(true);
     return item;
 }

@@ -10,7 +10,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QSettings>
-#include <QSplitter>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -28,10 +28,11 @@
 #include "gui/cworkspaceview.h"
 
 namespace {
-constexpr const char* DOCUMENT_NAME = "KorVAL";
-constexpr const char* FILE_FILTER = "Tamvel Files (*.ntw)";
+constexpr const char* DOCUMENT_NAME = "Kelvaran";
+constexpr const char* FILE_FILTER = "Kelvaran topology (*.ntw)";
 constexpr const char* RECENT_GROUP = "Recent File List";
 constexpr int STATUS_TIMEOUT_MS = 8000;
+constexpr int SIMULATION_PANE_HEIGHT = 240;
 }  // namespace
 
 CMainFrame::CMainFrame(CKelvaranApp& initApp, QWidget* parent) : QMainWindow(parent), app(initApp)
@@ -48,6 +49,13 @@ CMainFrame::CMainFrame(CKelvaranApp& initApp, QWidget* parent) : QMainWindow(par
 
     C_Application& core = initApp.application();
     core.onModified = [this] { setModified(true); };
+    core.onConsoleModified = [this] { changedOutsideHistory = true; };
+    // Undo and redo back to the saved state clear the mark, unless a change
+    // the history does not hold was made since.
+    connect(workspaceView->undoStack(), &QUndoStack::indexChanged, this, [this] {
+        setWindowModified(changedOutsideHistory || !workspaceView->undoStack()->isClean());
+        showTitle();
+    });
     core.onClock = [this](const std::string& text) {
         timeText = QString::fromStdString(text);
         // Many ticks may arrive in one delivery (fast clocks): show the last.
@@ -67,34 +75,51 @@ CMainFrame::CMainFrame(CKelvaranApp& initApp, QWidget* parent) : QMainWindow(par
         workspaceView->setFocus();
         statusBar()->showMessage(workspaceView->toolHint(), STATUS_TIMEOUT_MS);
     });
+    workspaceView->clockHeld = [this]() -> QString {
+        if (simPane && simPane->isActive() && !simPane->isPlaying() && !simPane->stepPending())
+            return "simulation mode holds at a frame: press Step or Play to finish the edit";
+        if (clockControl->isPaused())
+            return "is paused: press Resume or Step to finish the edit";
+        return {};
+    };
+    connect(workspaceView, &CWorkspaceView::changedWithoutHistory, this, &CMainFrame::changedWithoutHistory);
     // The palette shows the tool the workspace chose.
     connect(workspaceView, &CWorkspaceView::toolChanged, paletteView, &CDeviceListView::showTool);
 }
 
 CMainFrame::~CMainFrame()
 {
+    // The workspace goes with the frame's children and tells of its history
+    // as it goes: no longer to this frame.
+    QObject::disconnect(workspaceView->undoStack(), nullptr, this, nullptr);
+    QObject::disconnect(workspaceView, nullptr, this, nullptr);
     app.application().onClock = nullptr;
     app.application().onRepaint = nullptr;
     app.application().onModified = nullptr;
+    app.application().onConsoleModified = nullptr;
 }
 
 void CMainFrame::createPanes()
 {
-    auto* rows = new QSplitter(Qt::Vertical, this);
-    workspaceView = new CWorkspaceView(app, rows);
-    auto* lower = new QSplitter(Qt::Horizontal, rows);
-    paletteView = new CDeviceListView(app, lower);
-    log = new CKelvaranView(lower);
-    rows->addWidget(workspaceView);
-    rows->addWidget(lower);
-    rows->setStretchFactor(0, 2);
-    rows->setStretchFactor(1, 1);
-    lower->setStretchFactor(0, 1);
-    lower->setStretchFactor(1, 2);
-    const int w = 1200, h = 800;
-    rows->setSizes({h * 2 / 3, h / 3});
-    lower->setSizes({w / 3, 2 * (w / 3)});
-    setCentralWidget(rows);
+    // The workspace fills the window; the palette and the event log are
+    // docks that fold away, move to another side or float.
+    workspaceView = new CWorkspaceView(app, this);
+    setCentralWidget(workspaceView);
+    paletteView = new CDeviceListView(app);
+    log = new CKelvaranView;
+    paletteDock = new QDockWidget("Devices", this);
+    paletteDock->setObjectName("paletteDock");
+    paletteDock->setWidget(paletteView);
+    logDock = new QDockWidget("Event log", this);
+    logDock->setObjectName("logDock");
+    logDock->setWidget(log);
+    addDockWidget(Qt::BottomDockWidgetArea, paletteDock);
+    addDockWidget(Qt::BottomDockWidgetArea, logDock);
+    splitDockWidget(paletteDock, logDock, Qt::Horizontal);
+    // A third of the height for the lower docks, a third of their width for the palette.
+    const QSize screen = this->screen() ? this->screen()->availableSize() : QSize(1200, 800);
+    resizeDocks({paletteDock, logDock}, {screen.width() / 3, 2 * screen.width() / 3}, Qt::Horizontal);
+    resizeDocks({logDock}, {std::max(150, screen.height() / 4)}, Qt::Vertical);
 }
 
 void CMainFrame::createSimulationMode()
@@ -105,6 +130,8 @@ void CMainFrame::createSimulationMode()
     dock->setWidget(simPane);
     dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
     addDockWidget(Qt::BottomDockWidgetArea, dock);
+    // In a tab with the event log: the drawing keeps its height.
+    tabifyDockWidget(logDock, dock);
     dock->hide();
     simulationModeAct = new QAction("Simulation &mode", this);
     simulationModeAct->setObjectName("simulationMode");
@@ -118,6 +145,17 @@ void CMainFrame::createSimulationMode()
             clockControl->setPaused(false);
         }
         dock->setVisible(on);
+        if (on) {
+            dock->raise();
+            // Room for the frame list and its decode.
+            if (!dock->isFloating() && dock->height() < SIMULATION_PANE_HEIGHT)
+                resizeDocks({dock}, {SIMULATION_PANE_HEIGHT}, Qt::Vertical);
+            // Every device stays in view while the frames travel.
+            QTimer::singleShot(0, workspaceView, [this] {
+                if (!workspaceView->devicesInView())
+                    workspaceView->fitToWindow();
+            });
+        }
         simPane->setActive(on, clockControl->isPaused());
     });
     connect(simPane, &CSimulationPane::activeChanged, this, [this, dock](bool on) {
@@ -198,12 +236,16 @@ void CMainFrame::createActions()
     connect(undoAct, &QAction::triggered, this, [this, history] {
         if (!workspaceView->requestPending())
             history->undo();
+        else if (const QString text = workspaceView->waitText(); !text.isEmpty())
+            statusBar()->showMessage(text, STATUS_TIMEOUT_MS);
     });
     connect(redoAct, &QAction::triggered, this, [this, history] {
         if (!workspaceView->requestPending())
             history->redo();
+        else if (const QString text = workspaceView->waitText(); !text.isEmpty())
+            statusBar()->showMessage(text, STATUS_TIMEOUT_MS);
     });
-    // Editing of embedded objects and the clipboard has no use here: shown, disabled.
+    // Paste Special (of embedded objects) has no use here: shown, disabled.
     cutAct = make("Cu&t", "cut");
     cutAct->setShortcuts({QKeySequence("Ctrl+X"), QKeySequence("Shift+Delete")});
     cutAct->setIcon(QIcon::fromTheme("edit-cut"));
@@ -216,6 +258,15 @@ void CMainFrame::createActions()
     pasteSpecialAct = make("Paste &Special...", "pasteSpecial");
     for (QAction* a : {cutAct, copyAct, pasteAct, pasteSpecialAct})
         a->setEnabled(false);
+    // Devices with their settings, within the workspace.
+    connect(cutAct, &QAction::triggered, workspaceView, &CWorkspaceView::cutSelection);
+    connect(copyAct, &QAction::triggered, workspaceView, &CWorkspaceView::copySelection);
+    connect(pasteAct, &QAction::triggered, workspaceView, &CWorkspaceView::paste);
+    connect(workspaceView, &CWorkspaceView::selectionChanged, this, [this] {
+        cutAct->setEnabled(workspaceView->canCopy());
+        copyAct->setEnabled(workspaceView->canCopy());
+        pasteAct->setEnabled(workspaceView->canPaste());
+    });
     deleteAct = make("Delete", "delete");
     deleteAct->setShortcut(QKeySequence::Delete);
     connect(deleteAct, &QAction::triggered, this, [this] {
@@ -302,6 +353,12 @@ void CMainFrame::createActions()
     previousPaneAct = make("Previous pane", "previousPane");
     previousPaneAct->setShortcut(QKeySequence("Shift+F6"));
     connect(previousPaneAct, &QAction::triggered, this, [this] { cyclePane(-1); });
+    // Escape goes back to the arrow wherever the focus is in the window.
+    escapeAct = make("Back to the arrow", "escape");
+    escapeAct->setShortcut(QKeySequence(Qt::Key_Escape));
+    escapeAct->setShortcutContext(Qt::WindowShortcut);
+    connect(escapeAct, &QAction::triggered, workspaceView, &CWorkspaceView::cancelTool);
+    addAction(escapeAct);
     addAction(nextPaneAct);
     addAction(previousPaneAct);
 }
@@ -333,6 +390,8 @@ void CMainFrame::createMenus()
     QMenu* view = menuBar()->addMenu("&View");
     view->addAction(toolbarAct);
     view->addAction(statusBarAct);
+    view->addAction(paletteDock->toggleViewAction());
+    view->addAction(logDock->toggleViewAction());
     view->addSeparator();
     view->addAction(fitAct);
     view->addAction(zoomInAct);
@@ -486,8 +545,10 @@ bool CMainFrame::saveDocument(const QString& path)
 
 void CMainFrame::setModified(bool on)
 {
-    if (!on)
+    if (!on) {
+        changedOutsideHistory = false;
         workspaceView->undoStack()->setClean();
+    }
     setWindowModified(on);
     showTitle();
 }

@@ -15,6 +15,7 @@ class CSimulationPane;
 class CWorkspaceView;
 class QAction;
 class QComboBox;
+class QDockWidget;
 class QLabel;
 class QMenu;
 
@@ -49,6 +50,8 @@ public:
     // The open Save / Discard / Cancel question, while it is shown.
     QMessageBox* saveQuestion() const { return question; }
     void setModified(bool on);
+    // A change that undo cannot take back: the document stays modified.
+    void changedWithoutHistory() { changedOutsideHistory = true; setModified(true); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -82,6 +85,9 @@ private:
     QString documentPath;
     QPointer<QMessageBox> question;
     bool clockUpdateScheduled = false;
+    // A change the undo history does not hold (console configuration, the
+    // DHCP server settings) was made since the last save.
+    bool changedOutsideHistory = false;
 
     QAction *newAct, *openAct, *saveAct, *saveAsAct, *exitAct;
     QAction *undoAct, *redoAct, *cutAct, *copyAct, *pasteAct, *pasteSpecialAct, *deleteAct, *propertiesAct;
@@ -90,8 +96,10 @@ private:
     QAction *arrowAct, *hostAct, *switchAct, *routerAct, *connectionAct, *insertDeviceAct;
     QAction *aboutAct, *saveLogAct;
     QAction *pauseAct, *stepAct;
-    QAction *nextPaneAct, *previousPaneAct;
+    QAction *nextPaneAct, *previousPaneAct, *escapeAct;
     QToolBar* toolBar = nullptr;
     CSimulationPane* simPane = nullptr;
+    QDockWidget* paletteDock = nullptr;
+    QDockWidget* logDock = nullptr;
     QAction* simulationModeAct = nullptr;
 };

@@ -68,11 +68,14 @@ CRouterPropertiesDlg::CRouterPropertiesDlg(C_Application& initApp, CWSElement& i
       routes(makeList({"Number", "IP address", "Net mask", "Next hop", "Metric", "Port", " "},
                       {50, 100, 100, 100, 50, 50, 10})),
       connectBtn(new QPushButton("Connect")), configureBtn(new QPushButton("Configure interface")),
-      chooserLine(new QLabel)
+      chooserLine(new QLabel),
+      emptyLine(new QLabel("This router has no interface yet: press Insert interface to add one."))
 {
     setWindowTitle("Router properties");
     chooserLine->setWordWrap(true);
     chooserLine->hide();
+    emptyLine->setWordWrap(true);
+    emptyLine->setObjectName("noInterfaces");
     auto* insertIf = new QPushButton("Insert interface");
     auto* insertRoute = new QPushButton("Insert table item");
     auto* close = new QPushButton("OK");
@@ -88,6 +91,7 @@ CRouterPropertiesDlg::CRouterPropertiesDlg(C_Application& initApp, CWSElement& i
     layout->addWidget(chooserLine);
     layout->addWidget(new QLabel("Interfaces"));
     layout->addWidget(interfaces);
+    layout->addWidget(emptyLine);
     auto* ifButtons = new QHBoxLayout;
     ifButtons->addWidget(insertIf);
     ifButtons->addWidget(configureBtn);
@@ -112,6 +116,19 @@ void CRouterPropertiesDlg::setChooser(const QString& otherEnd)
     chooserLine->setText("A cable from " + otherEnd + " is being connected to " + name +
                          ": select the interface and press Connect.");
     chooserLine->show();
+    chooser = true;
+    selectFirstFree();
+    interfaces->setFocus();
+}
+
+// The first interface without a cable is the one Connect (and Enter) takes.
+void CRouterPropertiesDlg::selectFirstFree()
+{
+    for (int i = 0; i < interfaces->topLevelItemCount(); ++i)
+        if (QTreeWidgetItem* item = interfaces->topLevelItem(i); item->text(1).isEmpty()) {
+            interfaces->setCurrentItem(item);
+            return;
+        }
 }
 
 void CRouterPropertiesDlg::refill()
@@ -126,6 +143,9 @@ void CRouterPropertiesDlg::refill()
     for (const SavedRoute& r : view.routes)
         new QTreeWidgetItem(routes, {QString::number(row++), ipText(r.network), ipText(r.mask), ipText(r.nextHop),
                                      QString::number(r.metric), QString::number(r.interfaceIndex)});
+    emptyLine->setVisible(view.interfaces.empty());
+    if (chooser)
+        selectFirstFree();
     // Columns as wide as their texts, never narrower than they start.
     for (QTreeWidget* list : {interfaces, routes})
         for (int c = 0; c + 1 < list->columnCount(); ++c) {

@@ -44,6 +44,8 @@ public:
     // line of text say so.
     void setChooser(const QString& otherEnd);
     QLabel* chooserText() const { return chooserLine; }
+    // Shown while the router has no interface: how to add one.
+    QLabel* emptyText() const { return emptyLine; }
 
     // Opens the sub-dialogs (also the buttons' actions).
     CRouterInterfaceDlg* insertInterface();
@@ -67,6 +69,7 @@ public:
 
 private:
     void showError(const QString& text);
+    void selectFirstFree();
 
     C_Application& app;
     CWSElement& router;
@@ -75,6 +78,8 @@ private:
     QPushButton* connectBtn;
     QPushButton* configureBtn;
     QLabel* chooserLine;
+    QLabel* emptyLine;
+    bool chooser = false;
     QPointer<QMessageBox> message;
     int port = -1;
 };

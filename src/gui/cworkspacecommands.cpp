@@ -62,6 +62,28 @@ void DeleteCommand::again()
     view.removeNumbers(numbers, cables);
 }
 
+PasteCommand::PasteCommand(CWorkspaceView& initView, std::vector<C_Application::SavedElement> initElements,
+                           std::vector<C_Application::SavedConnection> initCables, const QString& text)
+    : WorkspaceCommand(initView, text), elements(std::move(initElements)), cables(std::move(initCables))
+{
+}
+
+void PasteCommand::undo()
+{
+    std::vector<std::uint32_t> numbers;
+    for (C_Application::SavedElement& saved : elements) {
+        if (const CWSElement* e = view.doc.findElement(saved.number))
+            saved = core().saveElement(*e);
+        numbers.push_back(saved.number);
+    }
+    view.removeNumbers(numbers, cables);
+}
+
+void PasteCommand::again()
+{
+    view.restore(elements, cables);
+}
+
 ConnectCommand::ConnectCommand(CWorkspaceView& initView, const CWSConnection& connection, const QString& text)
     : WorkspaceCommand(initView, text), cable(C_Application::saveConnection(connection))
 {

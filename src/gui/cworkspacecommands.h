@@ -49,6 +49,19 @@ private:
     std::vector<C_Application::SavedConnection> cables;
 };
 
+// Pasted devices (made already) with the cables among them.
+class PasteCommand : public WorkspaceCommand {
+public:
+    PasteCommand(CWorkspaceView& view, std::vector<C_Application::SavedElement> elements,
+                 std::vector<C_Application::SavedConnection> cables, const QString& text);
+    void undo() override;
+
+private:
+    void again() override;
+    std::vector<C_Application::SavedElement> elements;
+    std::vector<C_Application::SavedConnection> cables;
+};
+
 class ConnectCommand : public WorkspaceCommand {
 public:
     ConnectCommand(CWorkspaceView& view, const CWSConnection& connection, const QString& text);

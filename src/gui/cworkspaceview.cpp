@@ -10,15 +10,19 @@
 #include <QRubberBand>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
+#include <QTimer>
 #include <QToolTip>
 #include <QTreeWidget>
 #include <QUndoStack>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <set>
 
 #include "app/c_portstate.h"
 #include "console/c_consoledlg.h"
+#include "document/c_macpool.h"
 #include "gui/ccapturefile.h"
 #include "gui/cconsolewindow.h"
 #include "gui/cdeviceicons.h"
@@ -48,7 +52,8 @@ QPen cablePen(int colourState, bool selected, bool pending)
     return pen;
 }
 
-constexpr int LABEL_WIDTH = 120;
+constexpr int LABEL_WIDTH = 120;  // the widest a label reaches, for drawing
+constexpr int LABEL_PIXELS = 11;
 constexpr int LABEL_HEIGHT = 14;
 // Gap between an icon and its label beside it.
 constexpr int LABEL_GAP = 3;
@@ -56,6 +61,9 @@ constexpr int LABEL_GAP = 3;
 constexpr int PORT_LABEL_OFFSET = 14;
 constexpr int PORT_LABEL_WIDTH = 24;
 constexpr double PREVIEW_OPACITY = 0.6;
+// The lights at the cable ends: how far from the device's centre, how large.
+constexpr double LIGHT_DISTANCE = 38;
+constexpr double LIGHT_RADIUS = 4;
 constexpr double ZOOM_STEP = 1.25;
 
 const char* kindName(int kind)
@@ -181,12 +189,13 @@ void CWorkspaceView::scrollContentsBy(int, int)
 QRect CWorkspaceView::sceneRect() const
 {
     QRect r(0, 0, DOCUMENT_SIZE, DOCUMENT_SIZE);
-    const CableIndex cables = cableIndex();
+    const LabelLayout labels = labelLayout();
     for (const auto& e : doc.elements)
         if (e.get() != &doc.placeholder() && e->isDevice()) {
             r |= QRect(e->x - ICON_SIZE / 2, e->y - ICON_SIZE / 2, ICON_SIZE, ICON_SIZE)
                      .adjusted(-MARGIN, -MARGIN, MARGIN, MARGIN);
-            r |= labelRect(*e, cables).adjusted(-MARGIN, -MARGIN, MARGIN, MARGIN);
+            if (auto it = labels.find(e->number); it != labels.end())
+                r |= it->second.adjusted(-MARGIN, -MARGIN, MARGIN, MARGIN);
         }
     return r;
 }
@@ -214,8 +223,12 @@ void CWorkspaceView::resizeEvent(QResizeEvent* event)
 
 void CWorkspaceView::setZoom(double factor)
 {
+    setZoom(factor, QPoint(viewport()->width() / 2, viewport()->height() / 2));
+}
+
+void CWorkspaceView::setZoom(double factor, QPoint centre)
+{
     factor = std::clamp(factor, MIN_ZOOM, MAX_ZOOM);
-    const QPoint centre(viewport()->width() / 2, viewport()->height() / 2);
     const QPointF at =
         QPointF(centre.x() + horizontalScrollBar()->value(), centre.y() + verticalScrollBar()->value()) / zoomFactor;
     zoomFactor = factor;
@@ -241,10 +254,13 @@ namespace {
 QRect devicesRect(const CKelvaranDoc& doc, const CWorkspaceView& view)
 {
     QRect r;
-    const CWorkspaceView::CableIndex cables = view.cableIndex();
+    const CWorkspaceView::LabelLayout labels = view.labelLayout();
     for (const auto& e : doc.elements)
-        if (e.get() != &doc.placeholder() && e->isDevice())
-            r |= QRect(e->x - ICON_SIZE / 2, e->y - ICON_SIZE / 2, ICON_SIZE, ICON_SIZE) | view.labelRect(*e, cables);
+        if (e.get() != &doc.placeholder() && e->isDevice()) {
+            r |= QRect(e->x - ICON_SIZE / 2, e->y - ICON_SIZE / 2, ICON_SIZE, ICON_SIZE);
+            if (auto it = labels.find(e->number); it != labels.end())
+                r |= it->second;
+        }
     return r;
 }
 }  // namespace
@@ -267,6 +283,21 @@ void CWorkspaceView::fitToWindow()
     emit statusMessage(QString("Zoom %1 %").arg(int(std::lround(zoomFactor * 100))));
 }
 
+bool CWorkspaceView::devicesInView() const
+{
+    const QRect shown = viewport()->rect();
+    const LabelLayout labels = labelLayout();
+    for (const auto& e : doc.elements)
+        if (e.get() != &doc.placeholder() && e->isDevice()) {
+            QRect drawn(e->x - ICON_SIZE / 2, e->y - ICON_SIZE / 2, ICON_SIZE, ICON_SIZE);
+            if (auto it = labels.find(e->number); it != labels.end())
+                drawn |= it->second;
+            if (!shown.contains(QRect(toViewport(drawn.topLeft()), toViewport(drawn.bottomRight()))))
+                return false;
+        }
+    return true;
+}
+
 void CWorkspaceView::scrollToDevices()
 {
     updateScrollBars();
@@ -278,11 +309,13 @@ void CWorkspaceView::scrollToDevices()
     }
     const QRect r = devices.adjusted(-MARGIN, -MARGIN, MARGIN, MARGIN);
     const QSize page = viewport()->size();
-    // Centred when it fits, else from its top left corner.
-    auto start = [this](int from, int length, int pageSize) {
-        const double scaled = length * zoomFactor;
-        return scaled <= pageSize ? int(std::lround(from * zoomFactor + scaled / 2)) - pageSize / 2
-                                  : int(std::lround(from * zoomFactor));
+    // The document's origin at the top left, as it was drawn, when the
+    // devices begin in the first half of the page from there; else their
+    // top left corner.
+    auto start = [this](int from, int, int pageSize) {
+        if (from >= 0 && from * zoomFactor <= pageSize / 2)
+            return 0;
+        return int(std::lround(from * zoomFactor));
     };
     horizontalScrollBar()->setValue(start(r.left(), r.width(), page.width()));
     verticalScrollBar()->setValue(start(r.top(), r.height(), page.height()));
@@ -292,11 +325,13 @@ void CWorkspaceView::scrollToDevices()
 void CWorkspaceView::wheelEvent(QWheelEvent* event)
 {
     if (event->modifiers() & Qt::ControlModifier) {
+        // The point under the pointer stays where it is.
         const int steps = event->angleDelta().y();
+        const QPoint under = event->position().toPoint();
         if (steps > 0)
-            zoomIn();
+            setZoom(zoomFactor * ZOOM_STEP, under);
         else if (steps < 0)
-            zoomOut();
+            setZoom(zoomFactor / ZOOM_STEP, under);
         event->accept();
         return;
     }
@@ -355,10 +390,63 @@ void CWorkspaceView::setLegendVisible(bool on)
     viewport()->update();
 }
 
+bool CWorkspaceView::legendVisible() const
+{
+    return legendShown || std::any_of(doc.elements.begin(), doc.elements.end(),
+                                      [](const auto& e) { return e->kind == KIND_MANAGED_SWITCH; });
+}
+
+const std::vector<std::pair<int, const char*>>& CWorkspaceView::lightEntries()
+{
+    static const std::vector<std::pair<int, const char*>> entries = {
+        {LIGHT_UP, "Link up"},           {LIGHT_DOWN, "Link down"},     {LIGHT_SHUT, "Shut down"},
+        {LIGHT_BLOCKING, "Port blocks"}, {LIGHT_LISTENING, "Listens"},  {LIGHT_LEARNING, "Learns"}};
+    return entries;
+}
+
+QColor CWorkspaceView::lightColour(int light)
+{
+    switch (light) {
+    case LIGHT_UP:
+        return QColor(30, 200, 60);
+    case LIGHT_SHUT:
+        return QColor(150, 150, 150);
+    case LIGHT_BLOCKING:
+        return QColor(255, 140, 0);
+    case LIGHT_LISTENING:
+        return QColor(255, 255, 0);
+    case LIGHT_LEARNING:
+        return QColor(60, 120, 255);
+    default:
+        return QColor(230, 0, 0);
+    }
+}
+
+int CWorkspaceView::lightAt(const CWSConnection& c, int end) const
+{
+    auto it = state.lights[end].find(&c);
+    const int light = it == state.lights[end].end() ? LIGHT_DOWN : it->second;
+    if (light != LIGHT_UP)
+        return light;
+    auto port = state.portStates[end].find(&c);
+    if (port == state.portStates[end].end())
+        return light;
+    switch (port->second) {
+    case PORT_BLOCKING:
+        return LIGHT_BLOCKING;
+    case PORT_LISTENING:
+        return LIGHT_LISTENING;
+    case PORT_LEARNING:
+        return LIGHT_LEARNING;
+    default:
+        return LIGHT_UP;
+    }
+}
+
 QRect CWorkspaceView::legendRect() const
 {
     const int rows = int(legendEntries().size()) + 1;
-    const QSize size(150, rows * 16 + 10);
+    const QSize size(150, rows * 16 + 10 + 18 + int(lightEntries().size()) * 16);
     return QRect(QPoint(viewport()->width() - size.width() - 8, 8), size);
 }
 
@@ -375,30 +463,147 @@ CWorkspaceView::CableIndex CWorkspaceView::cableIndex() const
 
 QRect CWorkspaceView::labelRect(const CWSElement& e) const
 {
-    return labelRect(e, cableIndex());
+    const LabelLayout layout = labelLayout();
+    auto it = layout.find(e.number);
+    return it == layout.end() ? QRect() : it->second;
 }
 
-QRect CWorkspaceView::labelRect(const CWSElement& e, const CableIndex& index) const
+QFont CWorkspaceView::labelFont() const
 {
-    const int height = LABEL_HEIGHT * (e.kind == KIND_HOST ? 2 : 1);
-    const int half = ICON_SIZE / 2;
-    const QRect candidates[4] = {
-        QRect(e.x - LABEL_WIDTH / 2, e.y + half + 1, LABEL_WIDTH, height),                   // below
-        QRect(e.x - LABEL_WIDTH / 2, e.y - half - 1 - height, LABEL_WIDTH, height),          // above
-        QRect(e.x + half + LABEL_GAP, e.y - height / 2, LABEL_WIDTH, height),                // right
-        QRect(e.x - half - LABEL_GAP - LABEL_WIDTH, e.y - height / 2, LABEL_WIDTH, height),  // left
-    };
-    std::vector<QLineF> cables;
-    if (auto it = index.find(e.number); it != index.end())
-        for (const CWSConnection* c : it->second) {
-            const CWSElement* other = doc.findElement(c->firstNumber == e.number ? c->secondNumber : c->firstNumber);
-            if (other && other->x >= 0 && other != &e)
-                cables.emplace_back(e.x, e.y, other->x, other->y);
+    QFont small = font();
+    small.setPixelSize(LABEL_PIXELS);
+    return small;
+}
+
+namespace {
+// Rectangles and cable lines in cells of a grid, to find what lies near a place.
+class Grid {
+public:
+    static constexpr int CELL = 128;
+    void add(const QRect& r)
+    {
+        rects.push_back(r);
+        forCells(r, [&](std::int64_t k) { rectCells[k].push_back(rects.size() - 1); });
+    }
+    void add(const QLineF& l)
+    {
+        const QRect box = QRectF(l.p1(), l.p2()).normalized().toAlignedRect();
+        // A very long cable is looked at from everywhere.
+        if (std::int64_t(box.width() / CELL + 1) * (box.height() / CELL + 1) > 256) {
+            longLines.push_back(l);
+            return;
         }
-    for (const QRect& r : candidates)
-        if (std::none_of(cables.begin(), cables.end(), [&](const QLineF& l) { return crosses(l, QRectF(r)); }))
-            return r;
-    return candidates[0];
+        lines.push_back(l);
+        forCells(box, [&](std::int64_t k) { lineCells[k].push_back(lines.size() - 1); });
+    }
+    // How many rectangles and lines the rectangle meets (each counted once).
+    std::pair<int, int> hits(const QRect& r) const
+    {
+        std::set<std::size_t> seenRects, seenLines;
+        forCells(r, [&](std::int64_t k) {
+            if (auto it = rectCells.find(k); it != rectCells.end())
+                for (std::size_t i : it->second)
+                    if (rects[i].intersects(r))
+                        seenRects.insert(i);
+            if (auto it = lineCells.find(k); it != lineCells.end())
+                for (std::size_t i : it->second)
+                    if (crosses(lines[i], QRectF(r)))
+                        seenLines.insert(i);
+        });
+        int longHits = 0;
+        for (const QLineF& l : longLines)
+            longHits += crosses(l, QRectF(r)) ? 1 : 0;
+        return {int(seenRects.size()), int(seenLines.size()) + longHits};
+    }
+
+private:
+    template <class F>
+    static void forCells(const QRect& r, F f)
+    {
+        auto cell = [](int v) { return v >= 0 ? v / CELL : -((-v + CELL - 1) / CELL); };
+        for (int cx = cell(r.left()); cx <= cell(r.right()); ++cx)
+            for (int cy = cell(r.top()); cy <= cell(r.bottom()); ++cy)
+                f((std::int64_t(cx) << 32) ^ std::uint32_t(cy));
+    }
+    std::vector<QRect> rects;
+    std::vector<QLineF> lines, longLines;
+    std::unordered_map<std::int64_t, std::vector<std::size_t>> rectCells, lineCells;
+};
+}  // namespace
+
+CWorkspaceView::LabelLayout CWorkspaceView::labelLayout() const
+{
+    return labelLayout(cableIndex());
+}
+
+// Each label goes, in element order, to the first of its places that
+// crosses none of its own cables and meets no icon, no label placed before
+// it, no other cable and no edge of the document; when every place meets
+// something, to the one that meets least.
+CWorkspaceView::LabelLayout CWorkspaceView::labelLayout(const CableIndex& index) const
+{
+    LabelLayout layout;
+    const QFontMetrics metrics(labelFont());
+    Grid icons, labels, cables;
+    for (const auto& e : doc.elements)
+        if (e.get() != &doc.placeholder() && e->isDevice())
+            icons.add(QRect(e->x - ICON_SIZE / 2, e->y - ICON_SIZE / 2, ICON_SIZE, ICON_SIZE));
+    for (const auto& c : doc.connections) {
+        const CWSElement* a = doc.findElement(c->firstNumber);
+        const CWSElement* b = doc.findElement(c->secondNumber);
+        if (a && b && b->x >= 0)
+            cables.add(QLineF(a->x, a->y, b->x, b->y));
+    }
+    for (const auto& element : doc.elements) {
+        const CWSElement& e = *element;
+        if (&e == &doc.placeholder() || !e.isDevice())
+            continue;
+        const bool host = e.kind == KIND_HOST;
+        const int height = LABEL_HEIGHT * (host ? 2 : 1);
+        int width = metrics.horizontalAdvance(QString::fromStdString(e.data.name));
+        if (host)
+            width = std::max(width, metrics.horizontalAdvance(ipText(hostAddress(e))));
+        width += 4;
+        const int half = ICON_SIZE / 2;
+        const QRect candidates[] = {
+            QRect(e.x - width / 2, e.y + half + 1, width, height),                    // below
+            QRect(e.x - width / 2, e.y - half - 1 - height, width, height),           // above
+            QRect(e.x + half + LABEL_GAP, e.y - height / 2, width, height),           // right
+            QRect(e.x - half - LABEL_GAP - width, e.y - height / 2, width, height),   // left
+            QRect(e.x + half / 2, e.y + half + 1, width, height),                     // below, to the right
+            QRect(e.x - half / 2 - width, e.y + half + 1, width, height),             // below, to the left
+            QRect(e.x + half / 2, e.y - half - 1 - height, width, height),            // above, to the right
+            QRect(e.x - half / 2 - width, e.y - half - 1 - height, width, height),    // above, to the left
+            QRect(e.x - width / 2, e.y + half + 1 + height, width, height),           // further below
+        };
+        std::vector<QLineF> own;
+        if (auto it = index.find(e.number); it != index.end())
+            for (const CWSConnection* c : it->second) {
+                const CWSElement* other =
+                    doc.findElement(c->firstNumber == e.number ? c->secondNumber : c->firstNumber);
+                if (other && other->x >= 0 && other != &e)
+                    own.emplace_back(e.x, e.y, other->x, other->y);
+            }
+        int best = -1;
+        QRect chosen = candidates[0];
+        for (const QRect& r : candidates) {
+            int cost = 0;
+            for (const QLineF& l : own)
+                cost += crosses(l, QRectF(r)) ? 1000 : 0;
+            if (r.left() < 0 || r.top() < 0)
+                cost += 500;
+            cost += 100 * icons.hits(r).first + 100 * labels.hits(r).first + 10 * cables.hits(r).second;
+            if (best < 0 || cost < best) {
+                best = cost;
+                chosen = r;
+            }
+            if (cost == 0)
+                break;
+        }
+        layout[e.number] = chosen;
+        labels.add(chosen);
+    }
+    return layout;
 }
 
 QRectF CWorkspaceView::portLabelRect(const CWSElement& e, const CWSConnection& c) const
@@ -559,8 +764,10 @@ void CWorkspaceView::select(QPoint p, bool control)
 void CWorkspaceView::mousePressEvent(QMouseEvent* event)
 {
     setFocus(Qt::MouseFocusReason);
-    if (requestPending())
+    if (requestPending()) {
+        explainWait();
         return;
+    }
     const QPoint p = toDocument(event->position().toPoint());
     if (event->button() == Qt::LeftButton)
         leftDown(p, event->modifiers() & Qt::ControlModifier);
@@ -568,10 +775,33 @@ void CWorkspaceView::mousePressEvent(QMouseEvent* event)
         rightDown(p, event->globalPosition().toPoint());
 }
 
+QPoint CWorkspaceView::freeSpot(QPoint p) const
+{
+    auto taken = [this](QPoint at) {
+        return std::any_of(doc.elements.begin(), doc.elements.end(), [&](const auto& e) {
+            return e.get() != &doc.placeholder() && e->isDevice() && std::abs(e->x - at.x()) < HIT &&
+                   std::abs(e->y - at.y()) < HIT;
+        });
+    };
+    if (!taken(p))
+        return p;
+    // Rings of whole icon steps around the point: right, below, left, above first.
+    static constexpr int DIRECTIONS[8][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}, {1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
+    for (int ring = 1; ring < 64; ++ring)
+        for (const auto& d : DIRECTIONS) {
+            const QPoint at(p.x() + d[0] * ring * ICON_SIZE, p.y() + d[1] * ring * ICON_SIZE);
+            if (at.x() >= ICON_SIZE / 2 && at.y() >= ICON_SIZE / 2 && !taken(at))
+                return at;
+        }
+    return p;
+}
+
 void CWorkspaceView::addAt(int kind, QPoint p)
 {
     if (requestPending())
         return;
+    // Never exactly on top of another device.
+    p = freeSpot(p);
     CWSElement& e =
         app.application().createElement(kind, p.x(), p.y(),
                                         kind == KIND_HOST && kind == doc.currentTool ? app.serviceFlags : 0);
@@ -821,6 +1051,11 @@ void CWorkspaceView::rightDown(QPoint p, const QPoint& globalPos)
                 menu->addAction(QString::fromUtf8("Record to file\u2026"), this, &CWorkspaceView::recordCable);
         } else {
             const int kind = (*selElements.begin())->kind;
+            if (kind == KIND_HOST || kind == KIND_ROUTER)
+                menu->addAction("Open console", this, [this] {
+                    if (CWSElement* e = singleElement())
+                        openConsole(*e);
+                });
             if (kind == KIND_HOST) {
                 menu->addAction("Web client", this, &CWorkspaceView::webClient);
                 menu->addAction("Configure DHCP server", this, &CWorkspaceView::configureDhcpServer);
@@ -847,8 +1082,28 @@ void CWorkspaceView::mouseDoubleClickEvent(QMouseEvent* event)
 
 // --- requests to the simulation -------------------------------------------
 
+QString CWorkspaceView::waitText() const
+{
+    if (!requestPending() || !clockHeld)
+        return {};
+    const QString why = clockHeld();
+    if (why.isEmpty())
+        return {};
+    return "Waiting for the simulated clock, which " + why;
+}
+
+void CWorkspaceView::explainWait()
+{
+    const QString text = waitText();
+    if (!text.isEmpty())
+        emit statusMessage(text);
+}
+
 void CWorkspaceView::awaitRefresh(std::shared_ptr<ElementSlot> slot, std::function<void(bool)> done)
 {
+    // The answer comes with the clock's next refresh pass; a held clock is
+    // told in the status bar at once.
+    QTimer::singleShot(0, this, &CWorkspaceView::explainWait);
     std::weak_ptr<int> token = alive;
     const bool posted = app.application().afterRefresh(std::move(slot), [token, done](bool made) {
         if (token.lock())
@@ -951,26 +1206,86 @@ void CWorkspaceView::openConsole(CWSElement& element)
         placeConsole(*window, element);
 }
 
+QRect CWorkspaceView::screenArea() const
+{
+    QScreen* screen = viewport()->screen() ? viewport()->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1 << 15, 1 << 15);
+}
+
+QMargins windowFrameMargins(const QWidget& window)
+{
+    const QRect frame = window.frameGeometry();
+    const QRect inner = window.geometry();
+    if (frame != inner)
+        return QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                        frame.bottom() - inner.bottom());
+    // Not decorated yet: room for a title bar and borders all the same.
+    const int title = window.style()->pixelMetric(QStyle::PM_TitleBarHeight) + 8;
+    return QMargins(4, std::max(title, 30), 4, 4);
+}
+
+void keepOnScreen(QWidget& window, const QRect& area)
+{
+    const QMargins m = windowFrameMargins(window);
+    const QRect frame = window.geometry().marginsAdded(m);
+    const int x = std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() + 1 - frame.width()));
+    const int y = std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height()));
+    window.move(x, y);
+}
+
 void CWorkspaceView::placeConsole(CConsoleWindow& window, const CWSElement& element)
 {
-    // Beside the device's icon and its label: on the right, or on the left
-    // when the screen ends there.
-    const int half = int(std::lround((ICON_SIZE / 2 + LABEL_GAP) * zoomFactor)) + 12;
-    const QPoint centre = viewport()->mapToGlobal(toViewport(QPoint(element.x, element.y)));
-    const QRect frame = window.frameGeometry();
-    const QSize size = frame.size();
-    QScreen* screen = viewport()->screen() ? viewport()->screen() : QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1 << 15, 1 << 15);
-    const int label = int(std::lround(LABEL_WIDTH / 2 * zoomFactor));
-    const int gap = std::max(half, label);
-    const int right = centre.x() + gap;
-    const int left = centre.x() - gap - size.width();
-    // Never back over the device: a window too wide for either side stays
-    // on the right and runs off the screen.
-    const int x = right + size.width() <= area.right() + 1 || left < area.left() ? right : left;
-    const int y =
-        std::clamp(centre.y() - size.height() / 3, area.top(), std::max(area.top(), area.bottom() + 1 - size.height()));
-    window.move(x, y);
+    // Fully on the screen, covering as little of the drawing as it can:
+    // never the device itself, then as few other devices as possible, then
+    // as little of the workspace, and near the device.
+    const QRect area = screenArea();
+    const QMargins m = windowFrameMargins(window);
+    const QSize size = window.size().grownBy(m);
+    const LabelLayout labels = labelLayout();
+    auto globalRect = [this, &labels](const CWSElement& e) {
+        QRect drawn = QRect(e.x - ICON_SIZE / 2, e.y - ICON_SIZE / 2, ICON_SIZE, ICON_SIZE);
+        if (auto it = labels.find(e.number); it != labels.end())
+            drawn |= it->second;
+        const QRect r(toViewport(drawn.topLeft()), toViewport(drawn.bottomRight() + QPoint(1, 1)));
+        return QRect(viewport()->mapToGlobal(r.topLeft()), r.size()).adjusted(-6, -6, 6, 6);
+    };
+    const QRect own = globalRect(element);
+    const QRect shown(viewport()->mapToGlobal(QPoint(0, 0)), viewport()->size());
+    std::vector<QRect> others;
+    for (const auto& e : doc.elements)
+        if (e.get() != &element && e.get() != &doc.placeholder() && e->isDevice())
+            if (const QRect r = globalRect(*e) & shown; !r.isEmpty())
+                others.push_back(r);
+    for (const auto& [number, other] : consoles)
+        if (other.get() != &window && other->isVisible())
+            others.push_back(other->frameGeometry());
+    const int xs[] = {own.right() + 1, own.left() - size.width(), area.left(), area.right() + 1 - size.width(),
+                      own.center().x() - size.width() / 2};
+    const int ys[] = {own.center().y() - size.height() / 3, own.bottom() + 1, own.top() - size.height(), area.top(),
+                      area.bottom() + 1 - size.height()};
+    auto overlap = [](const QRect& a, const QRect& b) {
+        const QRect c = a & b;
+        return c.isEmpty() ? 0.0 : double(c.width()) * c.height();
+    };
+    double best = -1;
+    QPoint chosen = area.topLeft();
+    for (int x : xs)
+        for (int y : ys) {
+            const QRect frame(
+                QPoint(std::clamp(x, area.left(), std::max(area.left(), area.right() + 1 - size.width())),
+                       std::clamp(y, area.top(), std::max(area.top(), area.bottom() + 1 - size.height()))),
+                size);
+            double cost = 1000.0 * overlap(frame, own) + 0.05 * overlap(frame, shown);
+            for (const QRect& r : others)
+                cost += 10.0 * overlap(frame, r);
+            const QPoint d = frame.center() - own.center();
+            cost += std::hypot(d.x(), d.y());
+            if (best < 0 || cost < best) {
+                best = cost;
+                chosen = frame.topLeft();
+            }
+        }
+    window.move(chosen);
 }
 
 void CWorkspaceView::renameConsole(const CWSElement& element)
@@ -1028,6 +1343,81 @@ void CWorkspaceView::deleteSelection()
         selectedCables.push_back(C_Application::saveConnection(*c));
     removeNumbers(numbers, selectedCables);
     undo->push(new DeleteCommand(*this, std::move(savedElements), std::move(savedCables), text));
+}
+
+void CWorkspaceView::copySelection()
+{
+    if (requestPending() || selElements.empty())
+        return;
+    clipboard.clear();
+    clipboardCables.clear();
+    pastes = 0;
+    std::set<std::uint32_t> numbers;
+    for (const auto& e : doc.elements)
+        if (selElements.count(e.get())) {
+            clipboard.push_back(app.application().saveElement(*e));
+            numbers.insert(e->number);
+        }
+    for (const auto& c : doc.connections)
+        if (numbers.count(c->firstNumber) && numbers.count(c->secondNumber))
+            clipboardCables.push_back(C_Application::saveConnection(*c));
+    emit statusMessage(QString("%1 device(s) copied").arg(clipboard.size()));
+    emit selectionChanged();
+}
+
+void CWorkspaceView::cutSelection()
+{
+    if (requestPending() || selElements.empty())
+        return;
+    copySelection();
+    deleteSelection();
+}
+
+void CWorkspaceView::paste()
+{
+    if (requestPending() || clipboard.empty())
+        return;
+    ++pastes;
+    const QPoint offset(pastes * ICON_SIZE / 2, pastes * ICON_SIZE / 2);
+    std::map<std::uint32_t, std::uint32_t> renumbered;
+    std::vector<C_Application::SavedElement> copies;
+    std::int32_t counter = doc.elementCounter;
+    for (C_Application::SavedElement copy : clipboard) {
+        std::uint32_t number = std::uint32_t(++counter);
+        while (doc.findElement(number))
+            number = std::uint32_t(++counter);
+        renumbered[copy.number] = number;
+        copy.number = number;
+        std::string name = elementName(copy.kind, number);
+        for (int n = 2; doc.findByName(name); ++n)
+            name = elementName(copy.kind, number) + "_" + std::to_string(n);
+        copy.data.name = name;
+        // A copy is a device of its own: new MAC addresses, the console's own prompt.
+        if (!copy.data.mac.empty())
+            copy.data.mac = newMac();
+        for (InterfaceData& in : copy.data.interfaces)
+            in.mac = newMac();
+        copy.settings.router.hostname.clear();
+        const QPoint at = freeSpot(QPoint(copy.x, copy.y) + offset);
+        copy.x = at.x();
+        copy.y = at.y();
+        copies.push_back(std::move(copy));
+    }
+    std::vector<C_Application::SavedConnection> cables;
+    for (C_Application::SavedConnection c : clipboardCables) {
+        c.first = renumbered[c.first];
+        c.second = renumbered[c.second];
+        cables.push_back(c);
+    }
+    restore(copies, cables);
+    deselectAll();
+    for (const C_Application::SavedElement& copy : copies)
+        if (const CWSElement* e = doc.findElement(copy.number))
+            setSelected(e, true);
+    doc.selected = nullptr;
+    emit selectionChanged();
+    undo->push(new PasteCommand(*this, std::move(copies), std::move(cables),
+                                QString("Paste %1 device(s)").arg(clipboard.size())));
 }
 
 void CWorkspaceView::removeNumbers(const std::vector<std::uint32_t>& numbers,
@@ -1171,6 +1561,7 @@ void CWorkspaceView::dialogOpened(QDialog* dialog)
 {
     lastDialog = dialog;
     dialog->open();
+    keepOnScreen(*dialog, screenArea());
 }
 
 CWSElement* CWorkspaceView::singleElement() const
@@ -1343,8 +1734,11 @@ void CWorkspaceView::configureDhcpServer()
         CWSElement* host = doc.findElement(number);
         if (!host)
             return QString();
-        return QString::fromStdString(a.configureDhcpServer(*host, dlg->firstEdit->address(), dlg->maskEdit->address(),
-                                                            dlg->dnsEdit->address(), dlg->gatewayEdit->address()));
+        const std::string error = a.configureDhcpServer(*host, dlg->firstEdit->address(), dlg->maskEdit->address(),
+                                                        dlg->dnsEdit->address(), dlg->gatewayEdit->address());
+        if (error.empty())
+            emit changedWithoutHistory();
+        return QString::fromStdString(error);
     };
     dialogOpened(dlg);
 }
@@ -1374,6 +1768,7 @@ void CWorkspaceView::sniffer()
         };
     }
     dlg->show();
+    keepOnScreen(*dlg, screenArea());
     dlg->raise();
 }
 
@@ -1416,8 +1811,7 @@ void CWorkspaceView::paintEvent(QPaintEvent*)
     p.scale(zoomFactor, zoomFactor);
     // Icons drawn with as many pixels as they cover on the screen.
     const qreal iconScale = zoomFactor * viewport()->devicePixelRatioF();
-    QFont small = font();
-    small.setPixelSize(11);
+    const QFont small = labelFont();
     p.setFont(small);
 
     // Only what the viewport shows is drawn: the visible part of the
@@ -1427,6 +1821,7 @@ void CWorkspaceView::paintEvent(QPaintEvent*)
     constexpr int REACH = ICON_SIZE / 2 + LABEL_GAP + LABEL_WIDTH + 2 * LABEL_HEIGHT;
     const QRectF reachable = visible.adjusted(-REACH, -REACH, REACH, REACH);
     const CableIndex cables = cableIndex();
+    const LabelLayout labels = labelLayout(cables);
 
     // Cables under the icons.
     for (const auto& c : doc.connections) {
@@ -1460,7 +1855,7 @@ void CWorkspaceView::paintEvent(QPaintEvent*)
         p.drawPixmap(square, deviceIcon(e->kind, isPending(*e), iconScale));
         p.setPen(Qt::black);
         // The label on the side of the icon that no cable leaves from.
-        const QRect label = labelRect(*e, cables);
+        const QRect label = labels.count(e->number) ? labels.at(e->number) : QRect();
         const QRect nameBox(label.topLeft(), QSize(label.width(), LABEL_HEIGHT));
         const Qt::Alignment align = label.left() > e->x    ? Qt::AlignLeft
                                     : label.right() < e->x ? Qt::AlignRight
@@ -1485,6 +1880,26 @@ void CWorkspaceView::paintEvent(QPaintEvent*)
         }
     }
 
+    // A light at each cable end: the link there, and on a managed switch's
+    // port its spanning-tree state.
+    p.setPen(QPen(QColor(40, 40, 40), 1));
+    for (const auto& c : doc.connections) {
+        const CWSElement* ends[2] = {doc.findElement(c->firstNumber), doc.findElement(c->secondNumber)};
+        if (!ends[0] || !ends[1] || ends[1]->x < 0 || pendingConnections.count(c.get()))
+            continue;
+        const QLineF line(ends[0]->x, ends[0]->y, ends[1]->x, ends[1]->y);
+        if (line.length() <= 2 * LIGHT_DISTANCE ||
+            !QRectF(line.p1(), line.p2()).normalized().adjusted(-8, -8, 8, 8).intersects(visible))
+            continue;
+        for (int i = 0; i < 2; ++i) {
+            const QPointF at = i == 0 ? line.pointAt(LIGHT_DISTANCE / line.length())
+                                      : line.pointAt(1.0 - LIGHT_DISTANCE / line.length());
+            p.setBrush(lightColour(lightAt(*c, i)));
+            p.drawEllipse(at, LIGHT_RADIUS, LIGHT_RADIUS);
+        }
+    }
+    p.setBrush(Qt::NoBrush);
+
     if (overlay)
         overlay(p);
 
@@ -1496,8 +1911,8 @@ void CWorkspaceView::paintEvent(QPaintEvent*)
         p.setOpacity(1.0);
     }
 
-    // The spanning-tree key, in the top right corner of the window.
-    if (legendShown) {
+    // The key, in the top right corner of the window.
+    if (legendVisible()) {
         p.resetTransform();
         const QRect box = legendRect();
         p.setPen(QColor(120, 120, 120));
@@ -1515,6 +1930,20 @@ void CWorkspaceView::paintEvent(QPaintEvent*)
         for (const auto& [colour, text] : legendEntries()) {
             p.setPen(cablePen(colour, false, false));
             p.drawLine(box.left() + 10, y + 8, box.left() + 44, y + 8);
+            p.setPen(Qt::black);
+            p.drawText(QRect(box.left() + 52, y, box.width() - 60, 16), Qt::AlignLeft | Qt::AlignVCenter, text);
+            y += 16;
+        }
+        p.setFont(bold);
+        p.drawText(QRect(box.left() + 8, y + 2, box.width() - 16, 16), Qt::AlignLeft | Qt::AlignVCenter,
+                   "Cable ends");
+        p.setFont(small);
+        y += 18;
+        for (const auto& [light, text] : lightEntries()) {
+            p.setPen(QPen(QColor(40, 40, 40), 1));
+            p.setBrush(lightColour(light));
+            p.drawEllipse(QPointF(box.left() + 27, y + 8), LIGHT_RADIUS, LIGHT_RADIUS);
+            p.setBrush(Qt::NoBrush);
             p.setPen(Qt::black);
             p.drawText(QRect(box.left() + 52, y, box.width() - 60, 16), Qt::AlignLeft | Qt::AlignVCenter, text);
             y += 16;

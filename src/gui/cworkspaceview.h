@@ -39,6 +39,11 @@ class QPainter;
 class SnifferDlg;
 class WebClientDlg;
 
+// The frame around a window (estimated before it is decorated), and the
+// window moved so that it lies wholly within `area`, frame included.
+QMargins windowFrameMargins(const QWidget& window);
+void keepOnScreen(QWidget& window, const QRect& area);
+
 class CWorkspaceView : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -73,33 +78,60 @@ public:
 
     // Commands.
     void deleteSelection();
+    // The selected devices with the cables among them, kept with their
+    // settings; Cut deletes them as well. Paste brings a copy in beside the
+    // originals: new names and MAC addresses, the same addresses.
+    void copySelection();
+    void cutSelection();
+    void paste();
+    bool canCopy() const { return !selElements.empty(); }
+    bool canPaste() const { return !clipboard.empty(); }
     // Back to the arrow tool; a cable being drawn is dropped.
     void cancelTool();
     // Zoom: the scale of the drawing (1 = 100 %), kept within MIN_ZOOM..MAX_ZOOM.
     double zoom() const { return zoomFactor; }
     void setZoom(double factor);
+    // ... keeping the document point under the viewport point `anchor` in place.
+    void setZoom(double factor, QPoint anchor);
     void zoomIn();
     void zoomOut();
     // The whole topology in view, at most at 100 %.
     void fitToWindow();
     // The document rectangle the surface covers: every device with margins.
     QRect sceneRect() const;
+    // True when every device's icon and label are within the visible part of the surface.
+    bool devicesInView() const;
     // Scrolls so that the devices are in view.
     void scrollToDevices();
     // The cables of every element, by element number: one pass over the
     // document for the passes that look at every element's cables.
     using CableIndex = std::unordered_map<std::uint32_t, std::vector<const CWSConnection*>>;
     CableIndex cableIndex() const;
-    // The rectangle of an element's name (and address) label, clear of its cables.
+    // The rectangle of an element's name (and address) label: clear of its
+    // cables, and of other icons, labels and cables where there is room.
     QRect labelRect(const CWSElement& element) const;
-    QRect labelRect(const CWSElement& element, const CableIndex& cables) const;
+    // Every device's label rectangle, by element number.
+    using LabelLayout = std::unordered_map<std::uint32_t, QRect>;
+    LabelLayout labelLayout() const;
+    LabelLayout labelLayout(const CableIndex& cables) const;
+    QFont labelFont() const;
     // Where a port number is drawn for the cable end at `element`.
     QRectF portLabelRect(const CWSElement& element, const CWSConnection& connection) const;
     // The tooltip text of the device or cable at a document point (empty: none).
     QString toolTipAt(QPoint documentPoint);
     // The spanning-tree legend in a corner of the surface.
     void setLegendVisible(bool on);
-    bool legendVisible() const { return legendShown; }
+    // Shown when asked for, and always in a lab with a managed switch.
+    bool legendVisible() const;
+    // The lights at the cable ends: the app core's link lights and, on
+    // managed-switch ports that are up, the spanning-tree states.
+    static constexpr int LIGHT_BLOCKING = 10;
+    static constexpr int LIGHT_LISTENING = 11;
+    static constexpr int LIGHT_LEARNING = 12;
+    static QColor lightColour(int light);
+    static const std::vector<std::pair<int, const char*>>& lightEntries();
+    // The light at end 0 (first element) or 1 of a cable, as drawn.
+    int lightAt(const CWSConnection& connection, int end) const;
     QRect legendRect() const;
     // The edit history (add, move, delete, connect, rename, properties).
     QUndoStack* undoStack() const { return undo; }
@@ -113,6 +145,12 @@ public:
     // After the document was replaced by an opened one.
     void rebuildTopology(const std::function<void()>& clearLog, const std::function<void()>& loadDocument);
 
+    // Why the simulated clock stands still, when it does (empty: it runs).
+    // A device or cable waits for the clock's next refresh pass, so while
+    // the clock stands still the status bar says what the edit waits for.
+    std::function<QString()> clockHeld;
+    // The status text of a pending edit (empty: nothing waits or the clock runs).
+    QString waitText() const;
     // True while a device or cable request has not been answered.
     bool requestPending() const { return !pendingElements.empty() || !pendingConnections.empty(); }
     bool isPending(const CWSElement& element) const { return pendingElements.count(element.number) != 0; }
@@ -158,6 +196,8 @@ signals:
     void selectionChanged();
     // The workspace changed the tool (right click, Escape, a new document).
     void toolChanged(int tool);
+    // A change of the document that the undo history does not hold.
+    void changedWithoutHistory();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -186,11 +226,15 @@ private:
     void setTool(int tool);
     void showHint();
     void addAt(int kind, QPoint p);
+    // Where a new device goes for a click at p: there, or the nearest place
+    // clear of every other device.
+    QPoint freeSpot(QPoint p) const;
     void finishRubberBand(QPoint p, bool control);
     // Undo support: the element's present state, restored with its cables.
     friend class WorkspaceCommand;
     friend class AddCommand;
     friend class DeleteCommand;
+    friend class PasteCommand;
     friend class ConnectCommand;
     friend class MoveCommand;
     friend class PropertiesCommand;
@@ -204,6 +248,8 @@ private:
     void removeNumbers(const std::vector<std::uint32_t>& numbers,
                        const std::vector<C_Application::SavedConnection>& cables);
     void placeConsole(CConsoleWindow& window, const CWSElement& element);
+    // The screen's area free for windows.
+    QRect screenArea() const;
     // After a properties dialog's OK: the undo step (rename or properties).
     void pushProperties(std::uint32_t number, const DeviceProperties& before, const DeviceProperties& after);
     void renameConsole(const CWSElement& element);
@@ -228,6 +274,8 @@ private:
     // refresh pass that serves the requests posted so far has run.
     void awaitRefresh(std::shared_ptr<ElementSlot> slot, std::function<void(bool made)> done);
     void elementSettled(std::uint32_t number, bool made);
+    // Says in the status bar what a pending edit waits for, if it waits.
+    void explainWait();
     void connectionSettled(const CWSConnection* connection, bool made);
 
     CKelvaranApp& app;
@@ -260,6 +308,10 @@ private:
     QRubberBand* band = nullptr;
     QPoint bandOrigin;
     std::function<void(QPainter&)> overlay;
+    // What Copy and Cut keep, and how often it was pasted.
+    std::vector<C_Application::SavedElement> clipboard;
+    std::vector<C_Application::SavedConnection> clipboardCables;
+    int pastes = 0;
     // Answers from the simulation find the view only while this lives.
     std::shared_ptr<int> alive = std::make_shared<int>(0);
 };

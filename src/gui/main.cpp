@@ -3,6 +3,7 @@
 //   kelvaran [--help] [--version] [--] [FILE.ntw]
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QScreen>
 #include <QStringList>
 #include <cstdio>
 
@@ -74,6 +75,9 @@ int main(int argc, char** argv)
 
     CKelvaranApp app;
     CMainFrame frame(app);
+    // The whole screen, also where no window manager maximises windows.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        frame.setGeometry(screen->availableGeometry());
     frame.showMaximized();
     app.start();
     if (!parser.positionalArguments().isEmpty())

@@ -222,6 +222,68 @@ TEST_F(AppDocumentTest, RouterGivesBackItsLastInterfaceAndAConfiguredRoute)
     runSeconds(2);
 }
 
+// Undoing the delete of a router brings back what it was configured with:
+// its static route and RIP networks, not the routes RIP had taught it.
+TEST_F(AppDocumentTest, RestoredRouterKeepsItsConfigurationNotItsLearntRoutes)
+{
+    CWSElement& r1 = addRouter();
+    CWSElement& r2 = app.createElement(KIND_ROUTER, 200, 0);
+    runSeconds(1);
+    std::string offered = newMac();
+    ASSERT_EQ(app.addRouterInterface(r2, offered, {10, 0, 0, 2}, {255, 0, 0, 0}, offered), "");
+    offered = newMac();
+    ASSERT_EQ(app.addRouterInterface(r2, offered, {192, 168, 2, 1}, {255, 255, 255, 0}, offered), "");
+    CWSElement& host = app.createElement(KIND_HOST, 300, 0);
+    runSeconds(1);
+    ASSERT_TRUE(app.connectElements(r1.number, r2.number, 0, 0));
+    ASSERT_TRUE(app.connectElements(host.number, r2.number, -1, 1));
+    runSeconds(1);
+    for (CWSElement* r : {&r1, &r2}) {
+        C_ConsoleDlg* console = app.openConsole(*r);
+        ASSERT_TRUE(console);
+        for (const char* line : {"enable", "configure terminal", "interface ethernet 0", "no shutdown", "exit",
+                                 "interface ethernet 1", "no shutdown", "exit", "router rip", "network 10.0.0.0",
+                                 "network 192.168.1.0", "network 192.168.2.0", "exit", "end"})
+            type(*console->box(), line);
+    }
+    ASSERT_EQ(app.addStaticRoute(r1, {172, 16, 0, 0}, {255, 255, 0, 0}, {}, 1), "");
+    runSeconds(70);
+    auto learnt = [&](CWSElement& r) {
+        int n = 0;
+        for (const SavedRoute& route : app.routerView(r).routes)
+            n += route.network == IpAddress(192, 168, 2, 0) ? 1 : 0;
+        return n;
+    };
+    ASSERT_EQ(learnt(r1), 1) << "RIP taught R1 the network behind R2";
+    RouterSettings before;
+    app.withSimulator([&](C_Simulator&) { before = readRouterSettings(*static_cast<C_Router*>(r1.device())); });
+    ASSERT_EQ(before.staticRoutes.size(), 1u);
+
+    const C_Application::SavedElement saved = app.saveElement(r1);
+    const std::uint32_t number = r1.number;
+    app.deleteElement(&r1);
+    runSeconds(1);
+    CWSElement* back = app.restoreElement(saved);
+    ASSERT_TRUE(back);
+    runSeconds(1);
+    ASSERT_EQ(back->number, number);
+    RouterSettings after;
+    app.withSimulator([&](C_Simulator&) { after = readRouterSettings(*static_cast<C_Router*>(back->device())); });
+    EXPECT_EQ(after, before);
+    std::string config;
+    C_ConsoleDlg* console = app.openConsole(*back);
+    ASSERT_TRUE(console);
+    type(*console->box(), "enable");
+    type(*console->box(), "show running-config");
+    app.withSimulator([&](C_Simulator&) { config = console->box()->text(); });
+    EXPECT_EQ(config.find("ip route 192.168.2.0"), std::string::npos) << config;
+    EXPECT_NE(config.find("ip route 172.16.0.0"), std::string::npos) << config;
+    // RIP runs again and teaches the route anew, once the cable is back.
+    ASSERT_TRUE(app.connectElements(back->number, r2.number, 0, 0));
+    runSeconds(70);
+    EXPECT_EQ(learnt(*back), 1);
+}
+
 // An interface taken back while the router's ping to its network runs:
 // the later echoes find no route and the ping ends as usual.
 TEST_F(AppDocumentTest, InterfaceTakenBackWhileAPingUsesIt)
