@@ -10,6 +10,8 @@
 
 void C_FrameEvents::report(CSimulation* simulation, const C_Connection& cable, int direction, const C_Packet& frame)
 {
+    if (!listener->wants(simulation->time()))
+        return;
     FrameEvent e;
     e.time = simulation->time();
     e.stamp = formatSimTime(simulation, true);

@@ -26,6 +26,13 @@ struct FrameEvent {
 class C_FrameListener {
 public:
     virtual ~C_FrameListener() = default;
+    // Asked first, so that a listener that takes few frames costs no
+    // decoding of the others.
+    virtual bool wants(double time) const
+    {
+        (void)time;
+        return true;
+    }
     // Simulation thread, inside the cable's process: the listener must not
     // block, activate or hold.
     virtual void framePut(const FrameEvent& event) = 0;
