@@ -35,6 +35,7 @@ void C_ServiceIpRouter::setUdpService(C_Service* service)
 void C_ServiceIpRouter::handleOutgoing(std::unique_ptr<Transaction> item)
 {
     auto packet = itemAs<C_Packet>(std::move(item));
+    C_ProtIp::setIdentification(*packet, router->nextIpIdentification());
     const IpAddress dst = C_ProtIp::getDstIp(*packet);
     if (dst != IP_BROADCAST && router->isOwnAddress(dst)) {
         incomingQueue.insert(std::move(packet));
@@ -124,6 +125,7 @@ void C_ServiceIpRouter::sendIcmpError(int type, int arrival, IpAddress dst)
     if (!C_ProtIcmp::encapsulate(*message, type, 0, 0, 0) ||
         !C_ProtIp::encapsulate(*message, src, dst, IP_PROTOCOL_ICMP, ICMP_ERROR_TTL))
         return;
+    C_ProtIp::setIdentification(*message, router->nextIpIdentification());
     message->setInterfaceIndex(arrival);
     deliver(in->outgoingQueue, std::move(message), in->getProcess());
 }

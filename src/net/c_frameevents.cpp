@@ -4,7 +4,6 @@
 #include "net/c_interface.h"
 #include "kernel/formatsimtime.h"
 #include "net/c_connection.h"
-#include "net/c_framesummary.h"
 #include "protocols/c_packet.h"
 #include "kernel/simulation.h"
 
@@ -27,7 +26,8 @@ void C_FrameEvents::report(CSimulation* simulation, const C_Connection& cable, i
         e.to = destination->getDevice()->getName();
         e.toPort = destination->getIndex();
     }
-    e.summary = frameSummary(frame, &e.protocol);
+    if (summary)
+        e.summary = summary(frame, &e.protocol);
     e.frame = std::make_shared<const C_Packet>(frame.data(), frame.length());
     listener->framePut(e);
 }

@@ -19,7 +19,7 @@ struct FrameEvent {
     std::string from, to;  // device names
     int fromPort = -1, toPort = -1;
     std::string protocol;                   // "ARP", "ICMP", "RIP", "STP", "DHCP", "DNS", "TCP", "UDP", "IP" or "ETH"
-    std::string summary;                    // one line, see frameSummary
+    std::string summary;                    // one line, see C_FrameEvents::Summary
     std::shared_ptr<const C_Packet> frame;  // a copy of the frame as it was put on the cable
 };
 
@@ -40,6 +40,10 @@ public:
 
 class C_FrameEvents {
 public:
+    // The one-line summary of a frame and its protocol's short name; none
+    // leaves both empty.
+    using Summary = std::string (*)(const C_Packet& frame, std::string* protocol);
+    void setSummary(Summary s) { summary = s; }
     void setListener(C_FrameListener* l) { listener = l; }
     C_FrameListener* getListener() const { return listener; }
     bool listening() const { return listener != nullptr; }
@@ -49,4 +53,5 @@ public:
 
 private:
     C_FrameListener* listener = nullptr;
+    Summary summary = nullptr;
 };

@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "net/c_framesummary.h"
+#include "capture/c_framesummary.h"
 #include "protocols/c_packet.h"
 #include "protocols/c_protarp.h"
 #include "protocols/c_protethernet.h"
