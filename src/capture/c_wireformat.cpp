@@ -181,16 +181,16 @@ void ethernetII(Out& o, const Frame& f, int type)
 
 // IPv4 header plus the payload written by `body`; the total length and the
 // header checksum are filled in afterwards. `body` gets the header start.
-// The model never fragments: every datagram has Don't Fragment set.
+// The model never fragments: `dontFragment` is set for its datagrams.
 template <class Body>
-void ipv4(Out& o, Ip src, Ip dst, int protocol, int ttl, unsigned identification, Body&& body)
+void ipv4(Out& o, Ip src, Ip dst, int protocol, int ttl, unsigned identification, bool dontFragment, Body&& body)
 {
     const std::size_t at = o.size();
     put8(o, IPV4_VERSION_IHL);
     put8(o, 0);   // type of service
     put16(o, 0);  // total length, below
     put16(o, identification & 0xFFFF);
-    put16(o, IPV4_DONT_FRAGMENT);
+    put16(o, dontFragment ? IPV4_DONT_FRAGMENT : 0);
     put8(o, unsigned(ttl) & 0xFF);
     put8(o, unsigned(protocol) & 0xFF);
     put16(o, 0);  // checksum, below
@@ -203,7 +203,7 @@ void ipv4(Out& o, Ip src, Ip dst, int protocol, int ttl, unsigned identification
 template <class Body>
 void ipv4(Out& o, Ip src, Ip dst, int protocol, int ttl, Body&& body)
 {
-    ipv4(o, src, dst, protocol, ttl, 0, std::forward<Body>(body));
+    ipv4(o, src, dst, protocol, ttl, 0, false, std::forward<Body>(body));
 }
 
 // Checksum of a UDP or TCP segment starting at `at` inside an IPv4 packet
@@ -555,7 +555,7 @@ bool ipPacket(Out& o, const Frame& f)
     bool ok = true;
     ethernetII(o, f, ETHERTYPE_IPV4);
     ipv4(o, Ip::fromInt(le(m, L::SRC_IP)), Ip::fromInt(le(m, L::DST_IP)), protocol, int(le(m, L::TTL)),
-         le(m, L::IDENTIFICATION), [&](std::size_t ipAt) {
+         le(m, L::IDENTIFICATION), true, [&](std::size_t ipAt) {
              for (const IpProtocol& p : IP_PROTOCOLS)
                  if (p.protocol == protocol) {
                      const std::size_t at = o.size();

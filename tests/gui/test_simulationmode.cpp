@@ -164,7 +164,7 @@ private slots:
             pane()->step();
             QVERIFY(waitForRows(n));
         }
-        QVERIFY(summary(4).startsWith("ICMP Echo request 192.168.1.1 > 192.168.1.2"));
+        QVERIFY(summary(4).startsWith("ICMP Echo request (type 8) id 0 seq 1 192.168.1.1 > 192.168.1.2"));
         QTreeWidget* list = pane()->eventList();
         list->setCurrentItem(list->topLevelItem(4));
         const QString text = pane()->decodeView()->toPlainText();
@@ -197,7 +197,7 @@ private slots:
         click(pane()->playButton(), pane()->playButton()->rect().center());
         QVERIFY(pane()->isPlaying());
         QVERIFY(waitForRows(8));
-        QVERIFY(summary(7).startsWith("ICMP Echo reply 192.168.1.2 > 192.168.1.1"));
+        QVERIFY(summary(7).startsWith("ICMP Echo reply (type 0) id 0 seq 1 192.168.1.2 > 192.168.1.1"));
         pane()->setPlaying(false);
         QVERIFY(QTest::qWaitFor(
             [&] {
