@@ -438,7 +438,10 @@ void CMainFrame::notAvailable(const QString& what)
 void CMainFrame::newDocument()
 {
     clockControl->beforeRestart();
-    workspaceView->resetTopology([this] { log->clearLog(); });
+    workspaceView->resetTopology([this] {
+        log->clearLog();
+        simPane->clearFrames();
+    });
     clockControl->afterRestart();
     documentPath.clear();
     setModified(false);
@@ -458,7 +461,11 @@ bool CMainFrame::openDocument(const QString& path)
         return false;
     }
     clockControl->beforeRestart();
-    workspaceView->rebuildTopology([this] { log->clearLog(); },
+    workspaceView->rebuildTopology(
+        [this] {
+            log->clearLog();
+            simPane->clearFrames();
+        },
                                    [this, &path, &error] { error = app.application().open(path.toStdString()); });
     clockControl->afterRestart();
     if (!error.empty()) {
