@@ -124,6 +124,33 @@ protected:
         EXPECT_GT(fields(file, "ip", "ip.checksum.status").size(), 0u);
     }
 
+    // Each cable of the recording read on its own (the analyser's TCP and
+    // DNS analysis does not tell the cables of one file apart, so the
+    // copies of a datagram on several cables would read as resent): no
+    // warning, no retransmission, keep-alive or lost segment.
+    void expectPlainOnEachCable(const std::string& file)
+    {
+        std::set<std::string> interfaces;
+        for (const std::string& i : fields(file, "frame", "frame.interface_id"))
+            interfaces.insert(i);
+        ASSERT_FALSE(interfaces.empty());
+        for (const std::string& i : interfaces) {
+            const std::string part = (dir / ("cable-" + i + ".pcapng")).string();
+            output("tshark -r '" + file + "' -Y 'frame.interface_id == " + i + "' -w '" + part + "' 2>/dev/null");
+            ASSERT_FALSE(fields(part, "frame", "frame.number").empty()) << "cable " << i;
+            const std::string expert = output("tshark -r '" + part + "'" + CHECKSUMS + " -q -z expert 2>&1");
+            EXPECT_EQ(expert.find("Warns ("), std::string::npos) << "cable " << i << expert;
+            EXPECT_EQ(expert.find("Errors ("), std::string::npos) << "cable " << i << expert;
+            EXPECT_TRUE(fields(part,
+                               "tcp.analysis.retransmission || tcp.analysis.fast_retransmission || "
+                               "tcp.analysis.keep_alive || tcp.analysis.lost_segment || "
+                               "tcp.analysis.ack_lost_segment || tcp.analysis.out_of_order || dns.retransmission",
+                               "frame.number")
+                            .empty())
+                << "cable " << i;
+        }
+    }
+
     fs::path dir;
 };
 
@@ -131,6 +158,7 @@ TEST_F(LabCaptureTest, LanShowsArpAndTheEchoesWithTheirAddresses)
 {
     const std::string f = record("lan");
     expectClean(f);
+    expectPlainOnEachCable(f);
     const auto arp = fields(f, "arp", "arp.opcode arp.src.proto_ipv4 arp.dst.proto_ipv4");
     EXPECT_TRUE(contains(arp, "1\t192.168.1.1\t192.168.1.2"));  // who-has 192.168.1.2, tell .1
     EXPECT_TRUE(contains(arp, "2\t192.168.1.2\t192.168.1.1"));  // is-at
@@ -148,6 +176,7 @@ TEST_F(LabCaptureTest, RipShowsResponsesWithTheLearnedRoutes)
 {
     const std::string f = record("rip");
     expectClean(f);
+    expectPlainOnEachCable(f);
     const auto rip = fields(f, "rip", "rip.command rip.version ip.src udp.srcport udp.dstport");
     ASSERT_FALSE(rip.empty());
     for (const std::string& r : rip)
@@ -165,6 +194,7 @@ TEST_F(LabCaptureTest, RouterShowsTimeExceededOfTheTrace)
 {
     const std::string f = record("router");
     expectClean(f);
+    expectPlainOnEachCable(f);
     const auto icmp = fields(f, "icmp.type == 11", "ip.src ip.dst icmp.code");
     ASSERT_FALSE(icmp.empty());
     EXPECT_TRUE(contains(icmp, "192.168.1.100\t192.168.1.4\t0"));
@@ -174,6 +204,7 @@ TEST_F(LabCaptureTest, RingShowsBpdus)
 {
     const std::string f = record("ring");
     expectClean(f);
+    expectPlainOnEachCable(f);
     const auto stp = fields(f, "stp", "eth.dst llc.dsap stp.type stp.root.hw stp.max_age stp.hello stp.forward");
     ASSERT_FALSE(stp.empty());
     for (const std::string& s : stp)
@@ -186,6 +217,7 @@ TEST_F(LabCaptureTest, WebShowsTheDhcpOfferDnsAndHttp)
 {
     const std::string f = record("web");
     expectClean(f);
+    expectPlainOnEachCable(f);
     EXPECT_FALSE(fields(f, "dhcp.option.dhcp == 1", "dhcp.hw.mac_addr").empty());
     const auto offers = fields(f, "dhcp.option.dhcp == 2", "dhcp.ip.your dhcp.option.subnet_mask dhcp.option.router");
     ASSERT_FALSE(offers.empty());
@@ -258,6 +290,7 @@ TEST_F(LabCaptureTest, AFetchThroughTheRouterIsPlainTcp)
         distinct.insert(l.substr(0, l.find('\t')));
     EXPECT_EQ(distinct.size(), 6u);
     expectClean(all);
+    expectPlainOnEachCable(all);
 }
 
 // The capture commands of the command line, with a lab open.
