@@ -2,8 +2,9 @@
 // Frames put on cables, for a whole simulation: the simulation's channel
 // (c_modelevents.h) reports each frame here at the moment the sending side
 // hands it to its cable, before it crosses. One listener at a time sees
-// every cable; with none, a frame costs one test and nothing is decoded or
-// copied.
+// every cable; with none, or for a frame its wants() declines, a frame
+// costs a test and nothing is decoded or copied. The summary comes from
+// the function the simulation sets (the capture layer's frameSummary).
 #include <memory>
 #include <string>
 
