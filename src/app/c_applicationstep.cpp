@@ -83,20 +83,17 @@ C_FrameStepper& C_Application::stepperOf(C_Simulator& sim)
 
 StepResult C_Application::stepFrames(int count)
 {
-    return runStep([count](C_FrameStepper& s, std::function<void(StepResult)> done) {
-        s.begin(count, std::move(done));
-    });
+    return runStep(
+        [count](C_FrameStepper& s, std::function<void(StepResult)> done) { s.begin(count, std::move(done)); });
 }
 
 StepResult C_Application::stepFor(double span)
 {
-    return runStep([span](C_FrameStepper& s, std::function<void(StepResult)> done) {
-        s.beginFor(span, std::move(done));
-    });
+    return runStep(
+        [span](C_FrameStepper& s, std::function<void(StepResult)> done) { s.beginFor(span, std::move(done)); });
 }
 
-StepResult C_Application::runStep(
-    const std::function<void(C_FrameStepper&, std::function<void(StepResult)>)>& start)
+StepResult C_Application::runStep(const std::function<void(C_FrameStepper&, std::function<void(StepResult)>)>& start)
 {
     auto result = std::make_shared<StepResult>();
     auto done = std::make_shared<C_Completion>();

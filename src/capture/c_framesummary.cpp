@@ -83,8 +83,7 @@ int tcpWireLength(const C_Packet& frame)
 std::string httpLine(C_Packet& inner, int srcPort)
 {
     HttpMessage m;
-    if (!C_ProtTcp::decapsulate(inner) ||
-        !HttpMessage::decode({inner.data(), std::size_t(inner.length())}, m))
+    if (!C_ProtTcp::decapsulate(inner) || !HttpMessage::decode({inner.data(), std::size_t(inner.length())}, m))
         return {};
     if (srcPort != HTTP_SERVER_PORT)
         return "GET " + m.path;

@@ -466,7 +466,7 @@ bool CMainFrame::openDocument(const QString& path)
             log->clearLog();
             simPane->clearFrames();
         },
-                                   [this, &path, &error] { error = app.application().open(path.toStdString()); });
+        [this, &path, &error] { error = app.application().open(path.toStdString()); });
     clockControl->afterRestart();
     if (!error.empty()) {
         QMessageBox::warning(this, DOCUMENT_NAME, QString::fromStdString(error));

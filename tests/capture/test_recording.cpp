@@ -140,8 +140,8 @@ TEST_F(RecordingTest, TheFileIsReadableWhileTheRecordingRuns)
         if (f.ok)
             seen = f.of(EPB).size();
     }
-    EXPECT_EQ(seen, 2u) << "within " << 200 * 25 << " ms, FLUSH_PERIOD is "
-                        << C_CaptureWriter::FLUSH_PERIOD.count() << " ms";
+    EXPECT_EQ(seen, 2u) << "within " << 200 * 25 << " ms, FLUSH_PERIOD is " << C_CaptureWriter::FLUSH_PERIOD.count()
+                        << " ms";
     EXPECT_TRUE(recorder.isRecording(&cable));
     // Later frames follow, and the stop writes the rest.
     a.send(MAC_B);

@@ -268,17 +268,17 @@ TEST(WireTcp, SequenceNumbersAreByteOffsetsPerConnection)
     // Client numbers from 100, server from 500; the request is 28 bytes on
     // the wire, the answer 65 ("Hi").
     const Segment fetch[] = {
-        {true, 100, 0, 1, "", 100, 0, 0x02, 0},              // SYN
-        {false, 500, 101, 3, "", 500, 101, 0x12, 0},         // SYN ACK
-        {true, 100, 501, 2, "", 101, 501, 0x10, 0},          // ACK
-        {false, 500, 101, 2, "", 501, 101, 0x10, 0},         // the model's second ACK
+        {true, 100, 0, 1, "", 100, 0, 0x02, 0},       // SYN
+        {false, 500, 101, 3, "", 500, 101, 0x12, 0},  // SYN ACK
+        {true, 100, 501, 2, "", 101, 501, 0x10, 0},   // ACK
+        {false, 500, 101, 2, "", 501, 101, 0x10, 0},  // the model's second ACK
         {true, 101, 501, 6, "/index.html", 101, 501, 0x18, 28},
         {true, 101, 501, 6, "/index.html", 101, 501, 0x18, 28},  // a retransmission keeps its number
         {false, 501, 102, 6, "/index.html", 501, 129, 0x18, 65},
-        {true, 102, 502, 18, "", 129, 566, 0x11, 0},         // FIN ACK
-        {false, 502, 103, 18, "", 566, 130, 0x11, 0},        // FIN ACK
-        {true, 102, 503, 2, "", 130, 567, 0x10, 0},          // last ACK
-        {true, 7, 0, 1, "", 7, 0, 0x02, 0},                  // the same ports again
+        {true, 102, 502, 18, "", 129, 566, 0x11, 0},   // FIN ACK
+        {false, 502, 103, 18, "", 566, 130, 0x11, 0},  // FIN ACK
+        {true, 102, 503, 2, "", 130, 567, 0x10, 0},    // last ACK
+        {true, 7, 0, 1, "", 7, 0, 0x02, 0},            // the same ports again
         {false, 900, 8, 3, "", 900, 8, 0x12, 0},
         {true, 7, 901, 2, "", 8, 901, 0x10, 0},
     };

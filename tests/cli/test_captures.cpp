@@ -264,7 +264,7 @@ TEST_F(LabCaptureTest, AFetchThroughTheRouterIsPlainTcp)
     // lengths: the opening, the model's second acknowledgement, request,
     // answer and the close of both sides.
     const std::vector<std::string> fetch = {
-        "0\t0\t0\t0x0002", "0\t1\t0\t0x0012",   "1\t1\t0\t0x0010",     "1\t1\t0\t0x0010",  "1\t1\t28\t0x0018",
+        "0\t0\t0\t0x0002",   "0\t1\t0\t0x0012",    "1\t1\t0\t0x0010",    "1\t1\t0\t0x0010",    "1\t1\t28\t0x0018",
         "1\t29\t99\t0x0018", "29\t100\t0\t0x0011", "100\t30\t0\t0x0011", "30\t101\t0\t0x0010",
     };
     for (const std::string& f : {near, routed, far}) {
@@ -272,8 +272,9 @@ TEST_F(LabCaptureTest, AFetchThroughTheRouterIsPlainTcp)
         const std::string expert = output("tshark -r '" + f + "'" + CHECKSUMS + " -q -z expert 2>&1");
         EXPECT_EQ(expert.find("Warnings ("), std::string::npos) << f << expert;
         EXPECT_EQ(fields(f, "tcp", "tcp.seq tcp.ack tcp.len tcp.flags"), fetch) << f;
-        EXPECT_TRUE(fields(f, "tcp.analysis.retransmission || tcp.analysis.keep_alive || tcp.analysis.lost_segment || "
-                              "tcp.analysis.ack_lost_segment || dns.retransmission",
+        EXPECT_TRUE(fields(f,
+                           "tcp.analysis.retransmission || tcp.analysis.keep_alive || tcp.analysis.lost_segment || "
+                           "tcp.analysis.ack_lost_segment || dns.retransmission",
                            "frame.number")
                         .empty())
             << f;

@@ -46,7 +46,10 @@ protected:
         out.str("");
         return got;
     }
-    void open(const char* lab) { EXPECT_TRUE(run({std::string("open ") + KELVARAN_SOURCE_DIR "/examples/" + lab}).empty()); }
+    void open(const char* lab)
+    {
+        EXPECT_TRUE(run({std::string("open ") + KELVARAN_SOURCE_DIR "/examples/" + lab}).empty());
+    }
     std::ostringstream out;
     C_Cli cli{out, true};
 };
@@ -63,7 +66,8 @@ TEST_F(StepLabTest, FramesPutWhileTheClockStandsAreStepped)
     EXPECT_EQ(frame(first[1]), "Switch_3 -> Server  DHCP Request from b2:6b:c7:ce:94:ed");
     const std::vector<std::string> rest = run({"step 2"});
     ASSERT_EQ(rest.size(), 2u);
-    EXPECT_EQ(frame(rest[0]), "Server -> Switch_3  DHCP Reply to b2:6b:c7:ce:94:ed offers 192.168.1.50 mask 255.255.255.0");
+    EXPECT_EQ(frame(rest[0]),
+              "Server -> Switch_3  DHCP Reply to b2:6b:c7:ce:94:ed offers 192.168.1.50 mask 255.255.255.0");
     // Nothing more is going to happen: the clock stands, and the renewal
     // puts its request at that very instant.
     run({"step", "console Client", "enter ipconfig /renew"});

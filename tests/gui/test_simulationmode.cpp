@@ -245,7 +245,8 @@ private slots:
         // The router's own MAC (on its second interface) is the source.
         const FrameEvent& e = pane()->frames()[std::size_t(echo)];
         QVERIFY(e.frame);
-        const QString source = QString::fromStdString(frameLayersText(*e.frame)).section("Source MAC: ", 1).section('\n', 0, 0);
+        const QString source =
+            QString::fromStdString(frameLayersText(*e.frame)).section("Source MAC: ", 1).section('\n', 0, 0);
         QVERIFY(text.contains("Source MAC: " + source));
         QVERIFY(!source.isEmpty());
         // New: nothing of the old topology is listed or decoded.
