@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <iomanip>
@@ -289,9 +290,20 @@ bool C_Cli::letTimePass(double seconds)
     if (interrupted())
         return false;
     if (app.isStepping()) {
-        const StepResult r = app.stepFor(seconds * NS);
-        printStep(r);
-        return r.end != StepResult::STOPPED;
+        // In slices, so that the frames print as they pass and Ctrl+C is heard.
+        constexpr double SLICE = 0.1;
+        for (double left = seconds;;) {
+            const double span = std::min(left, SLICE);
+            const StepResult r = app.stepFor(span * NS);
+            printStep(r);
+            if (r.end == StepResult::STOPPED)
+                return false;
+            left -= span;
+            if (left <= 0)
+                return true;
+            if (interrupted())
+                return false;
+        }
     }
     // Console output and the like are taken as they come, not piled up.
     const bool reached = C_Application::runClockFor(
