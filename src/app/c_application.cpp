@@ -55,6 +55,9 @@ void C_Application::startSimulation(bool gateAtZero)
     thread.start([this, gateAtZero, rebuilt](C_Simulator& sim) {
         if (gateAtZero)
             sim.getBridge().setGate(0.0);
+        // Listens from the first frame: one put while the clock stands is
+        // reported by the next step.
+        stepperOf(sim);
         sim.events().onRepaint = [this] { repaint(); };
         sim.getRefresh().clockChanged = [this](const std::string& text) {
             {

@@ -355,6 +355,9 @@ public:
     // clock stands. A paused clock is released once the step's gate holds
     // it, so the step meets the first frame put after the pause.
     StepResult stepFrames(int count);
+    // The command line's time passing while stepping: the clock runs `span`
+    // ns and the result holds every frame put meanwhile (end HORIZON).
+    StepResult stepFor(double span);
     // The desktop's: returns at once; `done` runs on the front end's thread
     // when it delivers frontEndEvents(). False when no simulation runs.
     bool requestStep(int count, std::function<void(StepResult)> done);
@@ -391,8 +394,10 @@ private:
     ElementConsole& consoleRecord(const CWSElement& element);
     void dropConsoles();
 
-    // Simulation thread: the stepper, made on the first step.
+    // Simulation thread: the stepper, made when the simulation starts.
     C_FrameStepper& stepperOf(C_Simulator& sim);
+    // Starts a step on the simulation thread and waits until it ends.
+    StepResult runStep(const std::function<void(C_FrameStepper&, std::function<void(StepResult)>)>& start);
     std::unique_ptr<C_FrameStepper> stepper;
     std::set<std::string> hiddenProtocols;  // simulation thread's copy
     bool stepping = false;                  // front end's view

@@ -83,12 +83,24 @@ C_FrameStepper& C_Application::stepperOf(C_Simulator& sim)
 
 StepResult C_Application::stepFrames(int count)
 {
+    return runStep(
+        [count](C_FrameStepper& s, std::function<void(StepResult)> done) { s.begin(count, std::move(done)); });
+}
+
+StepResult C_Application::stepFor(double span)
+{
+    return runStep(
+        [span](C_FrameStepper& s, std::function<void(StepResult)> done) { s.beginFor(span, std::move(done)); });
+}
+
+StepResult C_Application::runStep(const std::function<void(C_FrameStepper&, std::function<void(StepResult)>)>& start)
+{
     auto result = std::make_shared<StepResult>();
     auto done = std::make_shared<C_Completion>();
     bool begun = false;
     withSimulator([&](C_Simulator& sim) {
         begun = true;
-        stepperOf(sim).begin(count, [result, done](StepResult r) {
+        start(stepperOf(sim), [result, done](StepResult r) {
             *result = std::move(r);
             done->signal();
         });
@@ -131,7 +143,8 @@ void C_Application::leaveStepping(bool releaseClock)
 {
     stepping = false;
     simulationCall([this, releaseClock] {
-        stepper.reset();
+        if (stepper)
+            stepper->cancel();
         if (releaseClock)
             if (C_Simulator* sim = runningSimulator())
                 sim->getBridge().setGate(NO_GATE);

@@ -1,5 +1,6 @@
 #include "app/c_framestepper.h"
 
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -41,15 +42,14 @@ bool C_FrameStepper::nothingScheduled(C_Simulator& simulation, double horizon)
     return true;
 }
 
-void C_FrameStepper::begin(int count, std::function<void(StepResult)> done)
+bool C_FrameStepper::takePending(int count, std::function<void(StepResult)> done)
 {
     finish(StepResult::STOPPED);
     onDone = std::move(done);
     collected.clear();
     stopping = false;
-    const double now = sim.time();
     // Frames kept from an instant the clock has left are stale.
-    if (stoppedAt != now)
+    if (pendingAt != sim.time())
         pending.clear();
     // Kept frames of a protocol hidden since are stepped over.
     std::erase_if(pending, [this](const FrameEvent& e) { return hidden.count(e.protocol) != 0; });
@@ -59,8 +59,16 @@ void C_FrameStepper::begin(int count, std::function<void(StepResult)> done)
     wanted = count - int(take);
     if (wanted == 0) {
         finish(StepResult::FRAMES);
-        return;
+        return false;
     }
+    return true;
+}
+
+void C_FrameStepper::begin(int count, std::function<void(StepResult)> done)
+{
+    if (!takePending(count, std::move(done)))
+        return;
+    const double now = sim.time();
     if (nothingScheduled(sim, STEP_HORIZON)) {
         // The clock stands where it is.
         if (sim.getBridge().getGate() != now)
@@ -72,6 +80,33 @@ void C_FrameStepper::begin(int count, std::function<void(StepResult)> done)
     sim.getBridge().setGate(now + STEP_HORIZON);
 }
 
+void C_FrameStepper::beginFor(double span, std::function<void(StepResult)> done)
+{
+    if (!takePending(std::numeric_limits<int>::max(), std::move(done)))
+        return;
+    if (span <= 0) {
+        wanted = 0;
+        finish(StepResult::HORIZON);
+        return;
+    }
+    sim.getBridge().setGate(sim.time() + span);
+}
+
+void C_FrameStepper::cancel()
+{
+    finish(StepResult::STOPPED);
+    wanted = 0;
+    pending.clear();
+    pendingAt = -1;
+}
+
+bool C_FrameStepper::wants(double time) const
+{
+    // Between steps only a frame at the instant the clock stands at can be
+    // reported later.
+    return onDone || time == sim.getBridge().getGate();
+}
+
 void C_FrameStepper::framePut(const FrameEvent& event)
 {
     if (hidden.count(event.protocol))
@@ -80,15 +115,20 @@ void C_FrameStepper::framePut(const FrameEvent& event)
         collected.push_back(event);
         if (--wanted == 0) {
             stopping = true;
-            stoppedAt = event.time;
+            pending.clear();
+            pendingAt = event.time;
             sim.getBridge().setGate(event.time);
         }
-    } else if (stopping || event.time == stoppedAt) {
-        pending.push_back(event);
+        return;
     }
+    if (event.time != pendingAt) {
+        pending.clear();
+        pendingAt = event.time;
+    }
+    pending.push_back(event);
 }
 
-void C_FrameStepper::gateReached(double time)
+void C_FrameStepper::gateReached(double)
 {
     if (!onDone)
         return;
@@ -96,7 +136,6 @@ void C_FrameStepper::gateReached(double time)
         finish(StepResult::FRAMES);
     } else if (wanted > 0) {
         wanted = 0;
-        stoppedAt = time;
         finish(StepResult::HORIZON);
     }
 }

@@ -10,8 +10,10 @@
 // Otherwise the clock runs at most
 // STEP_HORIZON ahead; a step that meets fewer frames ends there.
 //
-// Frames put at the very instant a step stopped, after its last frame, are
+// Frames put at the very instant the clock stands at (after the last frame
+// of a step, or while no step runs: a command, a document just opened) are
 // kept for the next step, which reports them without moving the clock.
+// Between steps only those are decoded.
 //
 // The stepper lives on the simulation thread; the front end reaches it
 // through the bridge (C_Application).
@@ -50,11 +52,19 @@ public:
     // Simulation thread: starts a step of `count` frames; `done` is called
     // on the simulation thread when it ends (possibly at once, from here).
     void begin(int count, std::function<void(StepResult)> done);
+    // Simulation thread: a step that lets `span` ns pass and reports every
+    // frame put meanwhile; it ends as HORIZON with the clock standing at
+    // now + span.
+    void beginFor(double span, std::function<void(StepResult)> done);
     // Simulation thread: frames of these protocols (FrameEvent::protocol)
     // are not reported and do not stop the clock.
     void setHidden(std::set<std::string> protocols) { hidden = std::move(protocols); }
     bool isStepping() const { return bool(onDone); }
+    // Simulation thread: ends a step in progress as STOPPED and forgets the
+    // frames kept.
+    void cancel();
 
+    bool wants(double time) const override;
     void framePut(const FrameEvent& event) override;
 
     // True when no model process is due within `horizon` ns from now.
@@ -63,13 +73,16 @@ public:
 private:
     void gateReached(double time);
     void finish(StepResult::End end);
+    // Starts a step with the frames kept at the present instant; false when
+    // those were enough and the step has ended.
+    bool takePending(int count, std::function<void(StepResult)> done);
 
     C_Simulator& sim;
     std::set<std::string> hidden;
-    std::vector<FrameEvent> pending;    // put at the stop instant after the last frame of a step
+    std::vector<FrameEvent> pending;    // put at pendingAt, not yet reported
     std::vector<FrameEvent> collected;  // of the step in progress
     int wanted = 0;
     bool stopping = false;  // the count is reached; waits for the clock to stand
-    double stoppedAt = -1;
+    double pendingAt = -1;
     std::function<void(StepResult)> onDone;
 };

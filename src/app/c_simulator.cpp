@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "capture/c_framesummary.h"
 #include "capture/c_pcapng.h"
 #include "net/c_device.h"
 #include "net/c_interface.h"
@@ -22,6 +23,7 @@ C_Simulator::C_Simulator(double initEndTime, const char* initName)
     : CProcessSimulation(initEndTime, initName), channel(*this, frameEvents, captures), captures(channel)
 {
     runningSimulator.store(this);
+    frameEvents.setSummary(&frameSummary);
     flags |= CLOCK_HOOK;
     refresh = std::make_unique<C_Refresh>(this, REFRESH_PERIOD);
     load = std::make_unique<C_LoadProcess>(this);

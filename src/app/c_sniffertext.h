@@ -19,3 +19,9 @@ class C_Packet;
 // The fields of one frame as the sniffer window shows them, one "Name: value"
 // per line.
 std::string frameDecodeText(const C_Packet& frame, const std::string& time, int direction);
+
+// The frame layer by layer, each layer's name and then its own fields
+// ("  Name: value"): Ethernet, then ARP, BPDU or DHCP, or IP with ICMP, UDP
+// (RIP, DNS) or TCP (HTTP). A layer that does not fit its bytes ends the
+// text with "(cut short)".
+std::string frameLayersText(const C_Packet& frame);

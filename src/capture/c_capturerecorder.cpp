@@ -272,9 +272,10 @@ std::string saveSnifferPcapng(const C_Sniffer& sniffer, const std::string& cable
         return "no file name";
     std::vector<std::uint8_t> blocks = head(topology, {cableName});
     std::vector<std::uint8_t> wire;
+    C_WireTranslator translator;
     sniffer.forEachFrame([&](const C_Packet& frame, double time, int direction) {
         wire.clear();
-        appendWireFrame(frame.bytes(), wire);
+        translator.append(frame.bytes(), wire);
         pcapng::appendPacket(blocks, 0, pcapng::timeStamp(time), wire, direction);
     });
     C_PcapngFile file;

@@ -34,12 +34,17 @@ std::string C_CaptureWriter::open(const std::string& path, std::span<const std::
 void C_CaptureWriter::add(std::uint32_t interfaceId, int direction, double time, std::span<const std::uint8_t> frame)
 {
     const FrameRecord r{interfaceId, direction, time, std::uint32_t(frame.size())};
-    const std::size_t at = chunk.size();
-    chunk.resize(at + sizeof r + frame.size());
-    std::memcpy(chunk.data() + at, &r, sizeof r);
-    if (!frame.empty())
-        std::memcpy(chunk.data() + at + sizeof r, frame.data(), frame.size());
-    if (chunk.size() >= CHUNK_SIZE)
+    bool full = false;
+    {
+        std::lock_guard guard(chunkMutex);
+        const std::size_t at = chunk.size();
+        chunk.resize(at + sizeof r + frame.size());
+        std::memcpy(chunk.data() + at, &r, sizeof r);
+        if (!frame.empty())
+            std::memcpy(chunk.data() + at + sizeof r, frame.data(), frame.size());
+        full = chunk.size() >= CHUNK_SIZE;
+    }
+    if (full)
         handOver();
 }
 
@@ -51,15 +56,21 @@ void C_CaptureWriter::addInterface(std::string_view name)
 
 void C_CaptureWriter::handOver()
 {
-    if (chunk.empty())
-        return;
+    // Only this thread appends, so the chunk the writer may take meanwhile
+    // is empty: the order of the frames holds.
+    std::vector<std::uint8_t> full;
+    {
+        std::lock_guard guard(chunkMutex);
+        if (chunk.empty())
+            return;
+        full.swap(chunk);
+        chunk.reserve(CHUNK_SIZE + sizeof(FrameRecord) + 2048);
+    }
     std::unique_lock lock(mutex);
     drained.wait(lock, [this] { return queue.size() < MAX_QUEUED; });
-    queue.push_back(std::move(chunk));
+    queue.push_back(std::move(full));
     lock.unlock();
     wake.notify_one();
-    chunk = {};
-    chunk.reserve(CHUNK_SIZE + sizeof(FrameRecord) + 2048);
 }
 
 std::string C_CaptureWriter::error()
@@ -71,17 +82,42 @@ std::string C_CaptureWriter::error()
 void C_CaptureWriter::run()
 {
     std::unique_lock lock(mutex);
+    bool flushDue = false;
     for (;;) {
-        wake.wait(lock, [this] { return closing || !queue.empty(); });
+        if (!wake.wait_for(lock, FLUSH_PERIOD, [this] { return closing || !queue.empty(); })) {
+            // A period without a full chunk: take the one being filled.
+            lock.unlock();
+            {
+                std::lock_guard guard(chunkMutex);
+                lock.lock();
+                if (!chunk.empty()) {
+                    queue.push_back(std::move(chunk));
+                    chunk = {};
+                }
+            }
+            flushDue = true;
+            if (queue.empty()) {
+                // Blocks of earlier chunks may still wait in the file's buffer.
+                lock.unlock();
+                if (!failure.load())
+                    flushFile();
+                flushDue = false;
+                lock.lock();
+                continue;
+            }
+        }
         if (queue.empty())
             break;
         std::vector<std::uint8_t> next = std::move(queue.front());
         queue.pop_front();
         const bool stopped = failure.load();
+        const bool flushNow = flushDue && queue.empty();
         lock.unlock();
         drained.notify_one();
         if (!stopped)
-            write(next);
+            write(next, flushNow);
+        if (flushNow)
+            flushDue = false;
         lock.lock();
     }
     lock.unlock();
@@ -95,7 +131,7 @@ void C_CaptureWriter::run()
     }
 }
 
-void C_CaptureWriter::write(const std::vector<std::uint8_t>& frames)
+void C_CaptureWriter::write(const std::vector<std::uint8_t>& frames, bool whole)
 {
     for (std::size_t at = 0; at + sizeof(FrameRecord) <= frames.size();) {
         FrameRecord r;
@@ -109,10 +145,23 @@ void C_CaptureWriter::write(const std::vector<std::uint8_t>& frames)
             continue;
         }
         wire.clear();
-        appendWireFrame(frame, wire);
+        translator.append(frame, wire);
         pcapng::appendPacket(file.buffer(), r.interfaceId, pcapng::timeStamp(r.time), wire, r.direction);
     }
-    if (std::string error = file.writeIfFull(); !error.empty()) {
+    if (whole) {
+        flushFile();
+    } else if (std::string error = file.writeIfFull(); !error.empty()) {
+        std::lock_guard lock(mutex);
+        failedBecause = error;
+        failure.store(true, std::memory_order_release);
+    }
+}
+
+void C_CaptureWriter::flushFile()
+{
+    if (file.buffer().empty())
+        return;
+    if (std::string error = file.flush(); !error.empty()) {
         std::lock_guard lock(mutex);
         failedBecause = error;
         failure.store(true, std::memory_order_release);

@@ -4,10 +4,13 @@
 // so that the simulation thread only copies each frame's bytes once.
 //
 // The simulation thread appends frames to a chunk (add) and hands full
-// chunks over; the writer thread takes them in order. A write error stops
+// chunks over; the writer thread takes them in order. So that the file can
+// be read while it is recorded, the writer thread also takes a chunk that
+// has waited FLUSH_PERIOD and writes every whole block it holds. A write error stops
 // the writing (the file keeps the whole blocks written before it) and is
 // seen by the simulation thread through failed() and error().
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -19,6 +22,7 @@
 #include <vector>
 
 #include "capture/c_pcapng.h"
+#include "capture/c_wireformat.h"
 
 class C_CaptureWriter {
 public:
@@ -50,15 +54,22 @@ public:
     // Chunks waiting beyond this make add() wait for the writer (a disk far
     // slower than the simulation).
     static constexpr std::size_t MAX_QUEUED = 1024;
+    // Longest wall-clock time a frame waits before its block is in the file.
+    static constexpr std::chrono::milliseconds FLUSH_PERIOD{500};
 
 private:
     void handOver();
     void run();
-    void write(const std::vector<std::uint8_t>& chunk);
+    // `whole`: every block goes to the file now.
+    void write(const std::vector<std::uint8_t>& chunk, bool whole);
+    // Writer thread: every whole block in the file's buffer to the file.
+    void flushFile();
 
     C_PcapngFile file;
+    std::mutex chunkMutex;  // taken before `mutex` when both are held
     std::vector<std::uint8_t> chunk;
     std::vector<std::uint8_t> wire;  // writer thread
+    C_WireTranslator translator;     // writer thread
 
     std::mutex mutex;
     std::condition_variable wake;

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "protocols/c_protarp.h"
 #include "protocols/c_protethernet.h"
@@ -28,7 +30,9 @@ constexpr int ETHERTYPE_IPV4 = 0x0800;
 constexpr int ETHERTYPE_ARP_WIRE = 0x0806;
 constexpr int IPV4_HEADER = 20;
 constexpr int IPV4_VERSION_IHL = 0x45;
+constexpr int IPV4_DONT_FRAGMENT = 0x4000;
 constexpr int UDP_HEADER = 8;
+constexpr int TCP_HEADER = 20;
 constexpr int TCP_DATA_OFFSET = 5 << 4;
 constexpr int TCP_WINDOW = 8192;
 constexpr int ICMP_WIRE_ECHO_REPLY = 0;
@@ -183,15 +187,16 @@ void ethernetII(Out& o, const Frame& f, int type)
 
 // IPv4 header plus the payload written by `body`; the total length and the
 // header checksum are filled in afterwards. `body` gets the header start.
+// The model never fragments: `dontFragment` is set for its datagrams.
 template <class Body>
-void ipv4(Out& o, Ip src, Ip dst, int protocol, int ttl, Body&& body)
+void ipv4(Out& o, Ip src, Ip dst, int protocol, int ttl, unsigned identification, bool dontFragment, Body&& body)
 {
     const std::size_t at = o.size();
     put8(o, IPV4_VERSION_IHL);
     put8(o, 0);   // type of service
     put16(o, 0);  // total length, below
-    put16(o, 0);  // identification
-    put16(o, 0);  // flags, fragment offset
+    put16(o, identification & 0xFFFF);
+    put16(o, dontFragment ? IPV4_DONT_FRAGMENT : 0);
     put8(o, unsigned(ttl) & 0xFF);
     put8(o, unsigned(protocol) & 0xFF);
     put16(o, 0);  // checksum, below
@@ -200,6 +205,11 @@ void ipv4(Out& o, Ip src, Ip dst, int protocol, int ttl, Body&& body)
     body(at);
     patch16(o, at + 2, unsigned(o.size() - at));
     patch16(o, at + 10, fold(sum16(&o[at], IPV4_HEADER)));
+}
+template <class Body>
+void ipv4(Out& o, Ip src, Ip dst, int protocol, int ttl, Body&& body)
+{
+    ipv4(o, src, dst, protocol, ttl, 0, false, std::forward<Body>(body));
 }
 
 // Checksum of a UDP or TCP segment starting at `at` inside an IPv4 packet
@@ -470,9 +480,40 @@ const TcpFlags TCP_FLAGS[] = {
     {6, TCP_PSH | TCP_ACK},   // data
     {18, TCP_FIN | TCP_ACK},  // close
 };
+constexpr int TCP_MODEL_OPEN = 1;
+constexpr int TCP_MODEL_ACK = 2;
+constexpr int TCP_MODEL_OPEN_ANSWER = 3;
 constexpr int TCP_MODEL_DATA = 6;
+constexpr int TCP_MODEL_CLOSE = 18;
 
-bool tcpSegment(Out& o, std::size_t ipAt, Bytes m)
+// The byte offsets of one direction of a connection: the wire sequence
+// number at which each of the model's segment numbers starts.
+struct TcpStream {
+    int synNumber = -1;  // the model number of the opening segment seen
+    std::map<std::uint16_t, std::uint32_t> starts;
+};
+struct TcpStreamKey {
+    std::uint32_t src, dst;
+    std::uint16_t srcPort, dstPort;
+    auto operator<=>(const TcpStreamKey&) const = default;
+};
+using TcpStreams = std::map<TcpStreamKey, TcpStream>;
+// The streams of the translator at work on this thread, or none (each
+// segment then keeps the model's numbers).
+thread_local TcpStreams* tcpStreams = nullptr;
+
+std::uint32_t ipAt(const Out& o, std::size_t at)
+{
+    return std::uint32_t(o[at]) << 24 | std::uint32_t(o[at + 1]) << 16 | std::uint32_t(o[at + 2]) << 8 | o[at + 3];
+}
+
+// The model numbers segments (the opening, each data segment and the close
+// one each; an acknowledgement carries the number of the last segment
+// sent) and acknowledges the number expected next. On the wire both become
+// byte offsets: the opening's number is the initial sequence number, and
+// each segment starts where the one before it ended (opening and close
+// count one byte).
+bool tcpSegment(Out& o, std::size_t ipAt_, Bytes m)
 {
     using L = C_ProtTcp::Layout;
     if (int(m.size()) < C_ProtTcp::HEADER_SIZE)
@@ -483,11 +524,34 @@ bool tcpSegment(Out& o, std::size_t ipAt, Bytes m)
         if (f.model == modelFlags)
             flags = f.wire;
     const int srcPort = int(le(m, L::SRC_PORT)), dstPort = int(le(m, L::DST_PORT));
+    const auto number = std::uint16_t(le(m, L::SEQ));  // 16-bit values, sign-extended in the model
+    const auto expected = std::uint16_t(le(m, L::ACK));
+    const bool opening = modelFlags == TCP_MODEL_OPEN || modelFlags == TCP_MODEL_OPEN_ANSWER;
+    const bool acknowledgementOnly = modelFlags == TCP_MODEL_ACK;
+    std::uint32_t seq = number, ack = expected;
+    TcpStream* mine = nullptr;
+    if (tcpStreams) {
+        const std::uint32_t src = ipAt(o, ipAt_ + 12), dst = ipAt(o, ipAt_ + 16);
+        mine = &(*tcpStreams)[{src, dst, std::uint16_t(srcPort), std::uint16_t(dstPort)}];
+        const TcpStream& peer = (*tcpStreams)[{dst, src, std::uint16_t(dstPort), std::uint16_t(srcPort)}];
+        if (opening && mine->synNumber != number) {  // a new connection
+            *mine = {};
+            mine->synNumber = number;
+            mine->starts[number] = number;
+        }
+        const std::uint16_t first = acknowledgementOnly ? std::uint16_t(number + 1) : number;
+        if (const auto it = mine->starts.find(first); it != mine->starts.end())
+            seq = it->second;
+        if (const auto it = peer.starts.find(expected); it != peer.starts.end())
+            ack = it->second;
+    }
+    if (modelFlags == TCP_MODEL_OPEN)
+        ack = 0;  // no acknowledgement in the first segment
     const std::size_t at = o.size();
     put16(o, unsigned(srcPort));
     put16(o, unsigned(dstPort));
-    put32(o, le(m, L::SEQ) & 0xFFFF);  // 16-bit values, sign-extended in the model
-    put32(o, le(m, L::ACK) & 0xFFFF);
+    put32(o, seq);
+    put32(o, ack);
     put8(o, TCP_DATA_OFFSET);
     put8(o, unsigned(flags));
     put16(o, TCP_WINDOW);
@@ -498,7 +562,13 @@ bool tcpSegment(Out& o, std::size_t ipAt, Bytes m)
         putBytes(o, payload);
     else if (!servicePayload(o, TCP_SERVICES, srcPort, dstPort, payload))
         return false;
-    patch16(o, at + 16, transportChecksum(o, ipAt, at, IP_PROTOCOL_TCP));
+    if (mine && !acknowledgementOnly) {
+        const bool oneByte = opening || modelFlags == TCP_MODEL_CLOSE;
+        const std::size_t length = o.size() - at - TCP_HEADER + (oneByte ? 1 : 0);
+        // A copy of the segment (another cable, a retransmission) keeps the first offsets.
+        mine->starts.emplace(std::uint16_t(number + 1), seq + std::uint32_t(length));
+    }
+    patch16(o, at + 16, transportChecksum(o, ipAt_, at, IP_PROTOCOL_TCP));
     return true;
 }
 
@@ -534,7 +604,7 @@ bool ipDatagram(Out& o, Bytes m)
     const Bytes inner = m.subspan(std::size_t(C_ProtIp::HEADER_SIZE));
     bool ok = true;
     ipv4(o, Ip::fromInt(le(m, L::SRC_IP)), Ip::fromInt(le(m, L::DST_IP)), protocol, int(le(m, L::TTL)),
-         [&](std::size_t ipAt) {
+         le(m, L::IDENTIFICATION), true, [&](std::size_t ipAt) {
              for (const IpProtocol& p : IP_PROTOCOLS)
                  if (p.protocol == protocol) {
                      const std::size_t at = o.size();
@@ -747,6 +817,21 @@ std::size_t appendWireFrame(std::span<const std::uint8_t> bytes, std::vector<std
     if (out.size() - start < std::size_t(WIRE_MIN_FRAME))
         putZeros(out, WIRE_MIN_FRAME - (out.size() - start));
     return out.size() - start;
+}
+
+struct C_WireTranslator::Streams {
+    TcpStreams tcp;
+};
+
+C_WireTranslator::C_WireTranslator() : streams(std::make_unique<Streams>()) {}
+C_WireTranslator::~C_WireTranslator() = default;
+
+std::size_t C_WireTranslator::append(std::span<const std::uint8_t> frame, std::vector<std::uint8_t>& out)
+{
+    TcpStreams* const outer = std::exchange(tcpStreams, &streams->tcp);
+    const std::size_t n = appendWireFrame(frame, out);
+    tcpStreams = outer;
+    return n;
 }
 
 std::vector<std::uint8_t> wireFrame(std::span<const std::uint8_t> frame)

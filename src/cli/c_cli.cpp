@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <iomanip>
@@ -344,6 +345,22 @@ bool C_Cli::letTimePass(double seconds)
 {
     if (interrupted())
         return false;
+    if (app.isStepping()) {
+        // In slices, so that the frames print as they pass and Ctrl+C is heard.
+        constexpr double SLICE = 0.1;
+        for (double left = seconds;;) {
+            const double span = std::min(left, SLICE);
+            const StepResult r = app.stepFor(span * NS);
+            printStep(r);
+            if (r.end == StepResult::STOPPED)
+                return false;
+            left -= span;
+            if (left <= 0)
+                return true;
+            if (interrupted())
+                return false;
+        }
+    }
     // Console output and the like are taken as they come, not piled up.
     const bool reached = C_Application::runClockFor(
         seconds * NS, [this] { app.frontEndEvents().deliver(); }, &C_Cli::interrupted);
@@ -1063,8 +1080,7 @@ bool C_Cli::cmdStep(const CliLine& l)
         return false;
     // The gate holds the clock while stepping; the step releases a pause.
     const StepResult r = app.stepFrames(int(count));
-    for (const FrameEvent& e : r.events)
-        out << frameLine(e) << '\n';
+    printStep(r);
     switch (r.end) {
     case StepResult::FRAMES:
         break;
@@ -1078,6 +1094,27 @@ bool C_Cli::cmdStep(const CliLine& l)
         return fail("the simulation is not running");
     }
     return true;
+}
+
+void C_Cli::printStep(const StepResult& r)
+{
+    for (const FrameEvent& e : r.events)
+        out << frameLine(e) << '\n';
+    reportWeb();
+}
+
+void C_Cli::reportWeb()
+{
+    if (!web)
+        return;
+    app.frontEndEvents().deliver();
+    for (; web->printed < web->statuses->size(); ++web->printed)
+        out << (*web->statuses)[web->printed] << '\n';
+    if (*web->last > 0)
+        return;
+    if (*web->last == 0)
+        out << *web->page << '\n';
+    web.reset();
 }
 
 bool C_Cli::cmdSpeed(const CliLine& l)
@@ -1211,6 +1248,12 @@ bool C_Cli::cmdWeb(const CliLine& l)
     if (!started)
         return fail("HTTP client service is not running on this machine");
     out << "Finding server...\n";
+    if (app.isStepping()) {
+        // The fetch goes on as the clock is stepped; each step prints what
+        // it has reached.
+        web = WebFetch{last, page, statuses, 0};
+        return true;
+    }
     // The last status: OK or an error (the fetch may report 5 on its way).
     constexpr double STEP = 0.1, LIMIT = 60;
     for (double waited = 0; waited < LIMIT; waited += STEP) {

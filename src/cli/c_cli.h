@@ -5,6 +5,8 @@
 // same output at every speed.
 #include <iosfwd>
 #include <mutex>
+#include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -117,8 +119,13 @@ private:
     // True on an empty error, else fails with it.
     bool result(const std::string& error);
     bool dispatch(const std::vector<std::string>& words, const std::string& line);
-    // False when the wait was interrupted.
+    // False when the wait was interrupted. While stepping, the frames put
+    // meanwhile are printed as `step` prints them.
     bool letTimePass(double seconds);
+    // Prints the frames of a step, then the progress of a web fetch that
+    // runs while stepping.
+    void printStep(const StepResult& r);
+    void reportWeb();
     // Reads a number argument in [low, high] (whole when `integer`); on
     // failure prints the error line naming the argument and its range.
     bool numberArgument(const std::string& text, const char* name, double low, double high, bool integer,
@@ -209,5 +216,14 @@ private:
     int failed = 0;
     // Script lines held back while the clock is paused, run on `resume`.
     std::vector<std::string> deferred;
+    // A web fetch started while stepping: its statuses are printed as the
+    // steps pass them.
+    struct WebFetch {
+        std::shared_ptr<int> last;
+        std::shared_ptr<std::string> page;
+        std::shared_ptr<std::vector<std::string>> statuses;
+        std::size_t printed = 0;
+    };
+    std::optional<WebFetch> web;
     C_Application app;
 };

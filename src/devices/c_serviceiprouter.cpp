@@ -35,6 +35,7 @@ void C_ServiceIpRouter::setUdpService(C_Service* service)
 void C_ServiceIpRouter::handleOutgoing(std::unique_ptr<Transaction> item)
 {
     auto packet = itemAs<C_Packet>(std::move(item));
+    C_ProtIp::setIdentification(*packet, router->nextIpIdentification());
     const IpAddress dst = C_ProtIp::getDstIp(*packet);
     if (dst != IP_BROADCAST && router->isOwnAddress(dst)) {
         incomingQueue.insert(std::move(packet));
@@ -129,6 +130,7 @@ void C_ServiceIpRouter::sendIcmpError(int type, const C_Packet& datagram, IpAddr
     if (!C_ProtIcmp::buildError(*message, type, datagram) ||
         !C_ProtIp::encapsulate(*message, src, dst, IP_PROTOCOL_ICMP, ICMP_ERROR_TTL))
         return;
+    C_ProtIp::setIdentification(*message, router->nextIpIdentification());
     message->setInterfaceIndex(index);
     // About a datagram the router sent itself: its own ICMP hears it.
     if (router->isOwnAddress(dst)) {

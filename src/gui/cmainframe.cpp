@@ -497,7 +497,10 @@ void CMainFrame::notAvailable(const QString& what)
 void CMainFrame::newDocument()
 {
     clockControl->beforeRestart();
-    workspaceView->resetTopology([this] { log->clearLog(); });
+    workspaceView->resetTopology([this] {
+        log->clearLog();
+        simPane->clearFrames();
+    });
     clockControl->afterRestart();
     documentPath.clear();
     setModified(false);
@@ -517,8 +520,12 @@ bool CMainFrame::openDocument(const QString& path)
         return false;
     }
     clockControl->beforeRestart();
-    workspaceView->rebuildTopology([this] { log->clearLog(); },
-                                   [this, &path, &error] { error = app.application().open(path.toStdString()); });
+    workspaceView->rebuildTopology(
+        [this] {
+            log->clearLog();
+            simPane->clearFrames();
+        },
+        [this, &path, &error] { error = app.application().open(path.toStdString()); });
     clockControl->afterRestart();
     if (!error.empty()) {
         QMessageBox::warning(this, DOCUMENT_NAME, QString::fromStdString(error));

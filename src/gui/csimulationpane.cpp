@@ -230,6 +230,16 @@ void CSimulationPane::setPlaying(bool on)
         playTimer->stop();
 }
 
+void CSimulationPane::clearFrames()
+{
+    animation->stop();
+    travelling = -1;
+    list->clear();
+    events.clear();
+    decode->clear();
+    view.viewport()->update();
+}
+
 void CSimulationPane::setShown(const QString& label, bool shown)
 {
     if (QCheckBox* b = filter(label))
@@ -311,6 +321,7 @@ void CSimulationPane::stepDone(StepResult result)
     }
     if (!result.events.empty()) {
         const int index = int(events.size()) - 1;
+        list->setCurrentItem(list->topLevelItem(index));
         list->scrollToItem(list->topLevelItem(index));
         showFrame(index);
     } else if (isPlaying()) {
@@ -359,9 +370,9 @@ void CSimulationPane::selectionChanged()
     } else {
         const FrameEvent& e = events[std::size_t(row)];
         std::string text = e.from + " port " + std::to_string(e.fromPort) + " -> " + e.to + " port " +
-                           std::to_string(e.toPort) + "\n" + e.summary + "\n\n";
+                           std::to_string(e.toPort) + " at " + e.stamp + "\n" + e.summary + "\n\n";
         if (e.frame)
-            text += frameDecodeText(*e.frame, e.stamp, e.direction);
+            text += frameLayersText(*e.frame);
         decode->setPlainText(QString::fromStdString(text));
     }
     view.viewport()->update();

@@ -2,8 +2,9 @@
 // Simulation mode of the desktop: the clock stops before each frame put on
 // a cable; the frame is drawn as an envelope travelling its cable from the
 // sender to the receiver; Step, Play (steps one after another, at the speed
-// of the slider) and Back to real time; the list of frame events with the
-// sniffer-style decode of the selected one; protocol filters, which are
+// of the slider) and Back to real time; the list of frame events, whose
+// selection follows the frame just stepped, with the decode of the selected
+// one layer by layer; protocol filters, which are
 // also the legend of the envelope colours. Hidden protocols neither show
 // nor stop the clock.
 #include <QColor>
@@ -59,6 +60,9 @@ public:
     void setPlaying(bool on);
     bool isPlaying() const;
     void setShown(const QString& label, bool shown);
+    // Forgets the frames of the topology that is going (New, Open): the
+    // list and the decode are empty.
+    void clearFrames();
 
     // What tests and the screenshot look at.
     QTreeWidget* eventList() const { return list; }

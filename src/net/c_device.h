@@ -56,6 +56,14 @@ public:
     IpAddress getPreferredDns() const { return preferredDns; }
     IpAddress getAlternateDns() const { return alternateDns; }
 
+    // The identification of the next IP datagram the device sends: a
+    // counter of its own, 1 to 65535 and round again.
+    int nextIpIdentification()
+    {
+        ipIdentification = ipIdentification % 0xFFFF + 1;
+        return ipIdentification;
+    }
+
     // The rule of IP devices: the limited broadcast, or the address of any
     // interface.
     bool isBroadcastOrInterfaceAddress(IpAddress ip) const;
@@ -94,4 +102,5 @@ protected:
     IpAddress preferredDns;
     IpAddress alternateDns;
     std::unique_ptr<C_RouteTable> routeTable;
+    int ipIdentification = 0;
 };

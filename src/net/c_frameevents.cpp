@@ -4,12 +4,13 @@
 #include "net/c_interface.h"
 #include "kernel/formatsimtime.h"
 #include "net/c_connection.h"
-#include "net/c_framesummary.h"
 #include "protocols/c_packet.h"
 #include "kernel/simulation.h"
 
 void C_FrameEvents::report(CSimulation* simulation, const C_Connection& cable, int direction, const C_Packet& frame)
 {
+    if (!listener->wants(simulation->time()))
+        return;
     FrameEvent e;
     e.time = simulation->time();
     e.stamp = formatSimTime(simulation, true);
@@ -25,7 +26,8 @@ void C_FrameEvents::report(CSimulation* simulation, const C_Connection& cable, i
         e.to = destination->getDevice()->getName();
         e.toPort = destination->getIndex();
     }
-    e.summary = frameSummary(frame, &e.protocol);
+    if (summary)
+        e.summary = summary(frame, &e.protocol);
     e.frame = std::make_shared<const C_Packet>(frame.data(), frame.length());
     listener->framePut(e);
 }

@@ -2,8 +2,9 @@
 // Frames put on cables, for a whole simulation: the simulation's channel
 // (c_modelevents.h) reports each frame here at the moment the sending side
 // hands it to its cable, before it crosses. One listener at a time sees
-// every cable; with none, a frame costs one test and nothing is decoded or
-// copied.
+// every cable; with none, or for a frame its wants() declines, a frame
+// costs a test and nothing is decoded or copied. The summary comes from
+// the function the simulation sets (the capture layer's frameSummary).
 #include <memory>
 #include <string>
 
@@ -19,13 +20,20 @@ struct FrameEvent {
     std::string from, to;  // device names
     int fromPort = -1, toPort = -1;
     std::string protocol;                   // "ARP", "ICMP", "RIP", "STP", "DHCP", "DNS", "TCP", "UDP", "IP" or "ETH"
-    std::string summary;                    // one line, see frameSummary
+    std::string summary;                    // one line, see C_FrameEvents::Summary
     std::shared_ptr<const C_Packet> frame;  // a copy of the frame as it was put on the cable
 };
 
 class C_FrameListener {
 public:
     virtual ~C_FrameListener() = default;
+    // Asked first, so that a listener that takes few frames costs no
+    // decoding of the others.
+    virtual bool wants(double time) const
+    {
+        (void)time;
+        return true;
+    }
     // Simulation thread, inside the cable's process: the listener must not
     // block, activate or hold.
     virtual void framePut(const FrameEvent& event) = 0;
@@ -33,6 +41,10 @@ public:
 
 class C_FrameEvents {
 public:
+    // The one-line summary of a frame and its protocol's short name; none
+    // leaves both empty.
+    using Summary = std::string (*)(const C_Packet& frame, std::string* protocol);
+    void setSummary(Summary s) { summary = s; }
     void setListener(C_FrameListener* l) { listener = l; }
     C_FrameListener* getListener() const { return listener; }
     bool listening() const { return listener != nullptr; }
@@ -42,4 +54,5 @@ public:
 
 private:
     C_FrameListener* listener = nullptr;
+    Summary summary = nullptr;
 };

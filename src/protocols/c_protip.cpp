@@ -21,9 +21,18 @@ bool C_ProtIp::encapsulate(C_Packet& packet, IpAddress srcIp, IpAddress dstIp, i
     wire::storeLe(h, L::TOTAL_LENGTH, static_cast<std::uint32_t>(packet.length()));
     wire::storeLe(h, L::SRC_IP, srcIp.toInt());
     wire::storeLe(h, L::DST_IP, dstIp.toInt());
-    wire::zero(h, L::RESERVED_3);
+    wire::zero(h, L::IDENTIFICATION);
     wire::zero(h, L::REFERENCE);
     return true;
+}
+
+int C_ProtIp::getIdentification(const C_Packet& packet)
+{
+    return int(wire::loadLe(packet.data(), L::IDENTIFICATION));
+}
+void C_ProtIp::setIdentification(C_Packet& packet, int identification)
+{
+    wire::storeLe(packet.data(), L::IDENTIFICATION, static_cast<std::uint32_t>(identification) & 0xFFFF);
 }
 
 bool C_ProtIp::decapsulate(C_Packet& packet)

@@ -20,7 +20,7 @@ public:
         static constexpr Field TOTAL_LENGTH{12, 2};  // int16, payload + header
         static constexpr Field SRC_IP{14, 4};
         static constexpr Field DST_IP{18, 4};
-        static constexpr Field RESERVED_3{22, 2};
+        static constexpr Field IDENTIFICATION{22, 2};  // unsigned; 0 until the sending device sets it
         static constexpr Field REFERENCE{24, 4};
     };
     static constexpr int HEADER_SIZE = Layout::REFERENCE.end();
@@ -46,6 +46,10 @@ public:
     static int getTotalLength(const C_Packet& packet);
     static int getTtl(const C_Packet& packet);
     static void setTtl(C_Packet& packet, int ttl);
+    // The datagram's identification (0..65535), given by the device that
+    // sends it and kept by routers.
+    static int getIdentification(const C_Packet& packet);
+    static void setIdentification(C_Packet& packet, int identification);
 
     // Transport fields for TCP (6) or UDP (17) packets; -1 for other protocols.
     static int getSrcPort(const C_Packet& packet);

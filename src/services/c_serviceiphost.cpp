@@ -37,6 +37,7 @@ void C_ServiceIpHost::setTcpService(C_Service* service)
 void C_ServiceIpHost::handleOutgoing(std::unique_ptr<Transaction> item)
 {
     auto packet = itemAs<C_Packet>(std::move(item));
+    C_ProtIp::setIdentification(*packet, device->nextIpIdentification());
     const IpAddress dst = C_ProtIp::getDstIp(*packet);
     // The host hears its own broadcast.
     if (dst == IP_BROADCAST) {

@@ -156,7 +156,10 @@ void C_ServiceTcp::routeSegment(std::unique_ptr<C_Packet> segment)
     const IpAddress srcIp = C_ProtIp::getSrcIp(*segment);
     for (const auto& s : sessions) {
         if (s && s->getLocalPort() == dstPort && s->getRemotePort() == srcPort && s->getRemoteAddress() == srcIp) {
-            s->deliverIncoming(std::move(segment));
+            if (s->getState() == TCP_STATE_CLOSING)
+                s->closingSegment(std::move(segment));
+            else
+                s->deliverIncoming(std::move(segment));
             return;
         }
     }
@@ -202,7 +205,8 @@ void C_ServiceTcp::runTimer()
             if (!s)
                 continue;
             if (timeReached(s->getDeadline(), now)) {
-                if (s->getState() == TCP_STATE_CLOSED)
+                // A closing session whose peer never answered goes too.
+                if (s->getState() == TCP_STATE_CLOSED || s->getState() == TCP_STATE_CLOSING)
                     release(i);
                 else
                     wake(s->getProcess());

@@ -135,11 +135,28 @@ void C_TcpSession::setTimeout(double delta)
 void C_TcpSession::close()
 {
     process->cancel();
-    state = TCP_STATE_CLOSED;
-    deadline = -1.0;
+    const bool open = state == TCP_STATE_ESTABLISHED || state == TCP_STATE_DATA_SENT;
+    state = open ? TCP_STATE_CLOSING : TCP_STATE_CLOSED;
+    deadline = open ? now() + TCP_IDLE_TIMEOUT : -1.0;
     ownSequence = nextSequence(ownSequence);
     if (std::unique_ptr<C_Packet> segment = buildSegment(std::make_unique<C_Packet>(), TCP_FLAGS_CLOSE))
         tcp->deliverOutgoing(std::move(segment));
+    tcp->restartTimer();
+}
+
+void C_TcpSession::closingSegment(std::unique_ptr<C_Packet> segment)
+{
+    if (state != TCP_STATE_CLOSING || segmentFlags(*segment) != TCP_FLAGS_CLOSE) {
+        drop(std::move(segment), DropReason::Unwanted);
+        return;
+    }
+    remoteSequence = segmentSequence(*segment);
+    acknowledgement = nextSequence(remoteSequence);
+    segment.reset();
+    state = TCP_STATE_CLOSED;
+    deadline = -1.0;
+    if (std::unique_ptr<C_Packet> ack = buildSegment(std::make_unique<C_Packet>(), TCP_FLAGS_ACK))
+        tcp->deliverOutgoing(std::move(ack));
     tcp->restartTimer();
 }
 
@@ -345,6 +362,7 @@ bool C_TcpSession::handleSegment(std::unique_ptr<C_Packet> segment)
         return true;
     }
     case TCP_FLAGS_CLOSE:
+        answerClose(*segment);
         segment.reset();
         state = TCP_STATE_CLOSED;
         setTimeout(-1);
@@ -352,6 +370,29 @@ bool C_TcpSession::handleSegment(std::unique_ptr<C_Packet> segment)
     default:
         drop(std::move(segment), DropReason::Unwanted);
         return true;
+    }
+}
+
+void C_TcpSession::answerClose(const C_Packet& segment)
+{
+    // The close acknowledges what was sent before it.
+    if (sequenceGreater(segmentAcknowledgement(segment), lastAcknowledgement))
+        lastAcknowledgement = segmentAcknowledgement(segment);
+    retransmission.reset();
+    remoteSequence = segmentSequence(segment);
+    acknowledgement = nextSequence(remoteSequence);
+    ownSequence = nextSequence(ownSequence);
+    state = TCP_STATE_LAST_ACK;
+    for (int attempt = 0; attempt < TCP_MAX_RETRIES; ++attempt) {
+        setTimeout(TCP_RETRANSMIT_TIMEOUT);
+        sendEmpty(TCP_FLAGS_CLOSE);
+        if (incomingQueue.empty())
+            passivate();
+        std::unique_ptr<C_Packet> answer = takeSegment();
+        const bool acknowledged = answer && segmentFlags(*answer) == TCP_FLAGS_ACK;
+        drop(std::move(answer), DropReason::Unwanted);
+        if (acknowledged)
+            return;
     }
 }
 

@@ -3,7 +3,9 @@
 // process"): the four-segment opening (open 1, answer 3, acknowledgement 2,
 // acknowledgement 2), stop-and-wait data (one unacknowledged segment;
 // sequence numbers count segments), retransmission after
-// TCP_RETRANSMIT_TIMEOUT with three tries, and a one-segment close.
+// TCP_RETRANSMIT_TIMEOUT with three tries, and a close as TCP closes: the
+// side that closes sends 18 and answers the peer's 18 with 2; the peer
+// answers 18 with its own 18 and waits for that acknowledgement.
 //
 // The outgoing queue holds application data packets (payload only) waiting
 // to be sent; the incoming queue the segments the TCP service routes here
@@ -33,6 +35,11 @@ inline constexpr int TCP_STATE_OPEN_ANSWERED = 3;
 inline constexpr int TCP_STATE_ESTABLISHED = 4;
 inline constexpr int TCP_STATE_CLOSED = 10;
 inline constexpr int TCP_STATE_DATA_SENT = 11;
+// Close sent by an open session; the peer's close is answered by the TCP
+// service (the session's process has ended).
+inline constexpr int TCP_STATE_CLOSING = 12;
+// The peer's close answered; waits for its acknowledgement.
+inline constexpr int TCP_STATE_LAST_ACK = 13;
 
 inline constexpr double TCP_RETRANSMIT_TIMEOUT = 10000.0;
 inline constexpr double TCP_IDLE_TIMEOUT = 1e7;
@@ -63,9 +70,14 @@ public:
     void sendSegment(std::unique_ptr<C_Packet> packet, int flags);
     // deadline = now + delta, and the timer recomputes its wait.
     void setTimeout(double delta);
-    // Sends the close segment at once and leaves the session for the timer
-    // to release (called by the application).
+    // Sends the close segment at once (called by the application). A
+    // session that was open waits in TCP_STATE_CLOSING for the peer's close
+    // (at most TCP_IDLE_TIMEOUT); any other is left to the timer to release.
     void close();
+    // The TCP service's delivery to a session in TCP_STATE_CLOSING: the
+    // peer's close is acknowledged and the session is closed; anything
+    // else is dropped.
+    void closingSegment(std::unique_ptr<C_Packet> segment);
 
     int getState() const { return state; }
     double getDeadline() const { return deadline; }
@@ -88,6 +100,8 @@ private:
     void dataLoop();
     // False when the segment closed the session.
     bool handleSegment(std::unique_ptr<C_Packet> segment);
+    // The peer closed: answers with a close and waits for its acknowledgement.
+    void answerClose(const C_Packet& segment);
     void deliverToApplication(std::unique_ptr<C_Packet> payload);
     void sendEmpty(int flags);
     void resendCopy(int flags);

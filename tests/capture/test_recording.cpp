@@ -122,6 +122,35 @@ TEST_F(RecordingTest, EveryFrameReachesTheFileAcrossManyWrites)
         ASSERT_LE(packets[i - 1]->time, packets[i]->time) << i;
 }
 
+// While the recording runs, whole blocks reach the file within
+// FLUSH_PERIOD of wall-clock time: the file can be opened during the lesson.
+TEST_F(RecordingTest, TheFileIsReadableWhileTheRecordingRuns)
+{
+    const std::string path = file("live.pcapng");
+    ASSERT_EQ(recorder.startCable({&cable, "A-B"}, path, "t"), "");
+    a.send(MAC_B);
+    bench.runUntil(1e6);
+    b.send(MAC_A);
+    bench.runUntil(2e6);
+    // Two frames are far from a full chunk: only the time hands them over.
+    std::size_t seen = 0;
+    for (int i = 0; i < 200 && seen < 2; ++i) {
+        usleep(25000);
+        const pcapng_test::File f = pcapng_test::read(path);
+        if (f.ok)
+            seen = f.of(EPB).size();
+    }
+    EXPECT_EQ(seen, 2u) << "within " << 200 * 25 << " ms, FLUSH_PERIOD is " << C_CaptureWriter::FLUSH_PERIOD.count()
+                        << " ms";
+    EXPECT_TRUE(recorder.isRecording(&cable));
+    // Later frames follow, and the stop writes the rest.
+    a.send(MAC_B);
+    bench.runUntil(3e6);
+    std::string summary;
+    ASSERT_EQ(recorder.stopCable(&cable, summary), "");
+    EXPECT_EQ(pcapng_test::read(path).of(EPB).size(), 3u);
+}
+
 TEST_F(RecordingTest, RemovingTheCableEndsItsRecordingCleanly)
 {
     const std::string path = file("gone.pcapng");

@@ -182,17 +182,25 @@ const Golden GOLDENS[] = {
     Golden{"ArpReply", [] { return arp(ARP_REPLY, MAC_B, IP_B, MAC_A, IP_A, MAC_A); },
            "0a00000000010a0000000002080600010800060400020a00000000020a0000020a00000000010a0000010000000000000000"
            "00000000000000000000"},
-    Golden{"IcmpEchoRequest", [] { return icmp(ICMP_ECHO_REQUEST, 1, IP_A, IP_B, 127, MAC_B, MAC_A); },
-           "0a00000000020a000000000108004500001c000000007f0127df0a0000010a0000020800f7fe000000010000000000000000"
+    // the sending device's identification; Don't Fragment on every datagram
+    Golden{"IcmpEchoRequest",
+           [] {
+               Frame p = payload();
+               EXPECT_TRUE(C_ProtIcmp::encapsulate(*p, ICMP_ECHO_REQUEST, 0, 0, 1));
+               EXPECT_TRUE(C_ProtIp::encapsulate(*p, IP_A, IP_B, IP_PROTOCOL_ICMP, 127));
+               C_ProtIp::setIdentification(*p, 0x1234);
+               return ethernet(std::move(p), MAC_B, MAC_A, ETHERTYPE_IP);
+           },
+           "0a00000000020a000000000108004500001c123440007f01d5aa0a0000010a0000020800f7fe000000010000000000000000"
            "00000000000000000000"},
     Golden{"IcmpEchoReply", [] { return icmp(ICMP_ECHO_REPLY, 1, IP_B, IP_A, 127, MAC_A, MAC_B); },
-           "0a00000000010a000000000208004500001c000000007f0127df0a0000020a0000010000fffe000000010000000000000000"
+           "0a00000000010a000000000208004500001c000040007f01e7de0a0000020a0000010000fffe000000010000000000000000"
            "00000000000000000000"},
     Golden{"IcmpUnreachable", [] { return icmp(ICMP_DESTINATION_UNREACHABLE, 0, IP_B, IP_A, 64, MAC_A, MAC_B); },
-           "0a00000000010a000000000208004500001c00000000400166df0a0000020a0000010300fcff000000000000000000000000"
+           "0a00000000010a000000000208004500001c00004000400126df0a0000020a0000010300fcff000000000000000000000000"
            "00000000000000000000"},
     Golden{"IcmpTimeExceeded", [] { return icmp(ICMP_TIME_EXCEEDED, 0, IP_B, IP_A, 64, MAC_A, MAC_B); },
-           "0a00000000010a000000000208004500001c00000000400166df0a0000020a0000010b00f4ff000000000000000000000000"
+           "0a00000000010a000000000208004500001c00004000400126df0a0000020a0000010b00f4ff000000000000000000000000"
            "00000000000000000000"},
     // an error quotes the IPv4 header and first 8 bytes of the datagram it
     // answers: the probe of a trace whose time to live ran out
@@ -203,8 +211,8 @@ const Golden GOLDENS[] = {
                EXPECT_TRUE(C_ProtIp::encapsulate(*probe, IP_A, IP_B, IP_PROTOCOL_ICMP, 1));
                return icmpError(ICMP_TIME_EXCEEDED, std::move(probe));
            },
-           "0a00000000010a0000000002080045000038000000001e0187c70a0000fe0a0000010b00f4ff000000004500001c000000000101"
-           "a5df0a0000010a0000020800f7f800000007"},
+           "0a00000000010a0000000002080045000038000040001e0147c70a0000fe0a0000010b00f4ff000000004500001c000040000101"
+           "65df0a0000010a0000020800f7f800000007"},
     Golden{"IcmpUnreachableQuotesTheUdpDatagram",
            [] {
                Frame datagram = payload({'a', 'b', 'c'});
@@ -212,46 +220,46 @@ const Golden GOLDENS[] = {
                EXPECT_TRUE(C_ProtIp::encapsulate(*datagram, IP_A, IP_B, IP_PROTOCOL_UDP, 127));
                return icmpError(ICMP_DESTINATION_UNREACHABLE, std::move(datagram));
            },
-           "0a00000000010a0000000002080045000038000000001e0187c70a0000fe0a0000010300d581000000004500001f000000007f11"
-           "27cc0a0000010a00000204d2162e000b0c73"},
+           "0a00000000010a0000000002080045000038000040001e0147c70a0000fe0a0000010300d581000000004500001f000040007f11"
+           "e7cb0a0000010a00000204d2162e000b0c73"},
     // a payload of no known service stays raw
     Golden{"UdpRaw",
            [] {
                return udp(payload({'a', 'b', 'c'}), 1234, 5678, IP_A, IP_B, MAC_B, MAC_A);
            },
-           "0a00000000020a000000000108004500001f000000007f1127cc0a0000010a00000204d2162e000b0c736162630000000000"
+           "0a00000000020a000000000108004500001f000040007f11e7cb0a0000010a00000204d2162e000b0c736162630000000000"
            "00000000000000000000"},
     // RIPv1 response on UDP 520, two entries: a connected network (model
     // metric 0) goes out as 1, a route of 3 hops as 4
     Golden{"Rip", [] { return rip(); },
-           "ffffffffffff0a0000000001080045000048000000007f1131a50a000001ffffffff02080208003423c30201000000020000"
+           "ffffffffffff0a0000000001080045000048000040007f11f1a40a000001ffffffff02080208003423c30201000000020000"
            "c0a80100000000000000000000000001000200000a000000000000000000000000000004"},
     Golden{"TcpSyn", [] { return tcp(payload(), 1080, 80, 0x1234, 0, 1, IP_A, IP_B, MAC_B, MAC_A); },
-           "0a00000000020a000000000108004500002800000000800626ce0a0000010a00000204380050000012340000000050022000"
+           "0a00000000020a0000000001080045000028000040008006e6cd0a0000010a00000204380050000012340000000050022000"
            "65240000000000000000"},
     // sequence 0xFFFF stays 16-bit; close is FIN+ACK
     Golden{"TcpClose", [] { return tcp(payload(), 1080, 80, 0xFFFF, 7, 18, IP_A, IP_B, MAC_B, MAC_A); },
-           "0a00000000020a000000000108004500002800000000800626ce0a0000010a000002043800500000ffff0000000750112000"
+           "0a00000000020a0000000001080045000028000040008006e6cd0a0000010a000002043800500000ffff0000000750112000"
            "77420000000000000000"},
     Golden{"HttpRequest", [] { return http("/index.html", "", 0, false); },
-           "0a00000000020a000000000108004500004400000000800626b20a0000010a00000204380050000000050000000950182000"
+           "0a00000000020a0000000001080045000044000040008006e6b10a0000010a00000204380050000000050000000950182000"
            "b55c0000474554202f696e6465782e68746d6c20485454502f312e300d0a0d0a"},
     Golden{"HttpAnswer", [] { return http("/index.html", "Hi", 1, true); },
-           "0a00000000010a0000000002080045000069000000008006268d0a0000020a000001005004380000000a0000000650182000"
+           "0a00000000010a0000000002080045000069000040008006e68c0a0000020a000001005004380000000a0000000650182000"
            "d7630000485454502f312e3020323030204f4b0d0a436f6e74656e742d547970653a20746578742f68746d6c0d0a436f6e74"
            "656e742d4c656e6774683a20320d0a0d0a4869"},
     Golden{"HttpNotFound", [] { return http("/missing.html", "", 0, true); },
-           "0a00000000010a000000000208004500005500000000800626a10a0000020a000001005004380000000a0000000650182000"
+           "0a00000000010a0000000002080045000055000040008006e6a00a0000020a000001005004380000000a0000000650182000"
            "58bb0000485454502f312e3020343034204e6f7420466f756e640d0a436f6e74656e742d4c656e6774683a20300d0a0d0a"},
     Golden{"DnsQuery", [] { return dns("www.kelvaran.sk", IpAddress(), 0, false); },
-           "0a00000000020a000000000108004500003d000000007f1127ae0a0000010a0000020036003500292e9a069d010000010000"
+           "0a00000000020a000000000108004500003d000040007f11e7ad0a0000010a0000020036003500292e9a069d010000010000"
            "0000000003777777086b656c766172616e02736b0000010001"},
     // an authoritative answer, kept for good (TTL 2^31 - 1)
     Golden{"DnsAnswer", [] { return dns("www.kelvaran.sk", IpAddress(192, 168, 1, 5), 1, true); },
-           "0a00000000010a000000000208004500004d000000007f11279e0a0000020a000001003500360039ea76069d850000010001"
+           "0a00000000010a000000000208004500004d000040007f11e79d0a0000020a000001003500360039ea76069d850000010001"
            "0000000003777777086b656c766172616e02736b0000010001c00c000100017fffffff0004c0a80105"},
     Golden{"DnsNameError", [] { return dns("www.kelvaran.sk", IpAddress(), 0, true); },
-           "0a00000000010a000000000208004500003d000000007f1127ae0a0000020a000001003500360029aa96069d850300010000"
+           "0a00000000010a000000000208004500003d000040007f11e7ad0a0000020a000001003500360029aa96069d850300010000"
            "0000000003777777086b656c766172616e02736b0000010001"},
     // BOOTP request 68 -> 67 with Rapid Commit, padded to 300 bytes
     Golden{"DhcpDiscover", [] { return dhcpRequest(); },
@@ -338,6 +346,66 @@ INSTANTIATE_TEST_SUITE_P(Rip, RipWireMetric,
                                          RipMetricCase{"BeyondInfinity", 40, "00000010"},
                                          RipMetricCase{"Negative", -3, "00000001"}),
                          [](const auto& row) { return std::string(row.param.name); });
+
+// A fetch as the model exchanges it, every frame twice (two cables), then
+// a second connection on the same ports: sequence and acknowledgement
+// numbers on the wire are byte offsets (opening and close count one), the
+// copies keep the numbers of the first, and the new connection starts
+// afresh from its own opening.
+TEST(WireTcp, SequenceNumbersAreByteOffsetsPerConnection)
+{
+    struct Segment {
+        bool fromClient;
+        int seq, ack, flags;
+        std::string path;  // data: an HTTP request (client) or answer (server)
+        std::uint32_t wireSeq, wireAck;
+        int wireFlags, wireLength;
+    };
+    // Client numbers from 100, server from 500; the request is 28 bytes on
+    // the wire, the answer 65 ("Hi").
+    const Segment fetch[] = {
+        {true, 100, 0, 1, "", 100, 0, 0x02, 0},       // SYN
+        {false, 500, 101, 3, "", 500, 101, 0x12, 0},  // SYN ACK
+        {true, 100, 501, 2, "", 101, 501, 0x10, 0},   // ACK
+        {false, 500, 101, 2, "", 501, 101, 0x10, 0},  // the model's second ACK
+        {true, 101, 501, 6, "/index.html", 101, 501, 0x18, 28},
+        {true, 101, 501, 6, "/index.html", 101, 501, 0x18, 28},  // a retransmission keeps its number
+        {false, 501, 102, 6, "/index.html", 501, 129, 0x18, 65},
+        {true, 102, 502, 18, "", 129, 566, 0x11, 0},   // FIN ACK
+        {false, 502, 103, 18, "", 566, 130, 0x11, 0},  // FIN ACK
+        {true, 102, 503, 2, "", 130, 567, 0x10, 0},    // last ACK
+        {true, 7, 0, 1, "", 7, 0, 0x02, 0},            // the same ports again
+        {false, 900, 8, 3, "", 900, 8, 0x12, 0},
+        {true, 7, 901, 2, "", 8, 901, 0x10, 0},
+    };
+    C_WireTranslator translator;
+    for (const Segment& s : fetch) {
+        Frame frame;
+        if (s.flags == 6) {
+            HttpMessage m{s.path, s.fromClient ? "" : "Hi", s.fromClient ? 0 : 1};
+            frame = payload(m.encode());
+        } else {
+            frame = payload();
+            (void)frame->setLength(0);
+        }
+        frame = s.fromClient ? tcp(std::move(frame), 1080, 80, s.seq, s.ack, s.flags, IP_A, IP_B, MAC_B, MAC_A)
+                             : tcp(std::move(frame), 80, 1080, s.seq, s.ack, s.flags, IP_B, IP_A, MAC_A, MAC_B);
+        for (int copy = 0; copy < 2; ++copy) {
+            std::vector<std::uint8_t> wire;
+            translator.append(frame->bytes(), wire);
+            ASSERT_GE(wire.size(), 54u);
+            auto be32 = [&](std::size_t at) {
+                return std::uint32_t(wire[at]) << 24 | std::uint32_t(wire[at + 1]) << 16 |
+                       std::uint32_t(wire[at + 2]) << 8 | wire[at + 3];
+            };
+            const int total = wire[16] << 8 | wire[17];
+            EXPECT_EQ(be32(38), s.wireSeq) << "segment " << (&s - fetch) << " copy " << copy;
+            EXPECT_EQ(be32(42), s.wireAck) << "segment " << (&s - fetch) << " copy " << copy;
+            EXPECT_EQ(wire[47], s.wireFlags) << "segment " << (&s - fetch);
+            EXPECT_EQ(total - 40, s.wireLength) << "segment " << (&s - fetch);
+        }
+    }
+}
 
 // Damaged frames of every protocol (cut short, bytes changed) still give a
 // whole frame and read nothing outside their bytes (checked under the

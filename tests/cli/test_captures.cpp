@@ -145,6 +145,33 @@ protected:
         EXPECT_GT(fields(file, "ip", "ip.checksum.status").size(), 0u);
     }
 
+    // Each cable of the recording read on its own (the analyser's TCP and
+    // DNS analysis does not tell the cables of one file apart, so the
+    // copies of a datagram on several cables would read as resent): no
+    // warning, no retransmission, keep-alive or lost segment.
+    void expectPlainOnEachCable(const std::string& file)
+    {
+        std::set<std::string> interfaces;
+        for (const std::string& i : fields(file, "frame", "frame.interface_id"))
+            interfaces.insert(i);
+        ASSERT_FALSE(interfaces.empty());
+        for (const std::string& i : interfaces) {
+            const std::string part = (dir / ("cable-" + i + ".pcapng")).string();
+            output("tshark -r '" + file + "' -Y 'frame.interface_id == " + i + "' -w '" + part + "' 2>/dev/null");
+            ASSERT_FALSE(fields(part, "frame", "frame.number").empty()) << "cable " << i;
+            const std::string expert = output("tshark -r '" + part + "'" + CHECKSUMS + " -q -z expert 2>&1");
+            EXPECT_EQ(expert.find("Warns ("), std::string::npos) << "cable " << i << expert;
+            EXPECT_EQ(expert.find("Errors ("), std::string::npos) << "cable " << i << expert;
+            EXPECT_TRUE(fields(part,
+                               "tcp.analysis.retransmission || tcp.analysis.fast_retransmission || "
+                               "tcp.analysis.keep_alive || tcp.analysis.lost_segment || "
+                               "tcp.analysis.ack_lost_segment || tcp.analysis.out_of_order || dns.retransmission",
+                               "frame.number")
+                            .empty())
+                << "cable " << i;
+        }
+    }
+
     fs::path dir;
 };
 
@@ -152,6 +179,7 @@ TEST_F(LabCaptureTest, LanShowsArpAndTheEchoesWithTheirAddresses)
 {
     const std::string f = record("lan");
     expectClean(f);
+    expectPlainOnEachCable(f);
     const auto arp = fields(f, "arp", "arp.opcode arp.src.proto_ipv4 arp.dst.proto_ipv4");
     EXPECT_TRUE(contains(arp, "1\t192.168.1.1\t192.168.1.2"));  // who-has 192.168.1.2, tell .1
     EXPECT_TRUE(contains(arp, "2\t192.168.1.2\t192.168.1.1"));  // is-at
@@ -169,6 +197,7 @@ TEST_F(LabCaptureTest, RipShowsResponsesWithTheLearnedRoutes)
 {
     const std::string f = record("rip");
     expectClean(f);
+    expectPlainOnEachCable(f);
     const auto rip = fields(f, "rip", "rip.command rip.version ip.src udp.srcport udp.dstport");
     ASSERT_FALSE(rip.empty());
     for (const std::string& r : rip)
@@ -186,6 +215,7 @@ TEST_F(LabCaptureTest, RouterShowsTimeExceededOfTheTrace)
 {
     const std::string f = record("router");
     expectClean(f);
+    expectPlainOnEachCable(f);
     // The router's answer and, inside it, the probe it answers.
     const auto icmp = fields(f, "icmp.type == 11", "ip.src ip.dst icmp.code icmp.seq");  // codes: outer, inner
     ASSERT_FALSE(icmp.empty());
@@ -282,6 +312,7 @@ TEST_F(LabCaptureTest, RingShowsBpdus)
 {
     const std::string f = record("ring");
     expectClean(f);
+    expectPlainOnEachCable(f);
     const auto stp = fields(f, "stp", "eth.dst llc.dsap stp.type stp.root.hw stp.max_age stp.hello stp.forward");
     ASSERT_FALSE(stp.empty());
     for (const std::string& s : stp)
@@ -304,6 +335,7 @@ TEST_F(LabCaptureTest, WebShowsTheDhcpAckDnsAndHttp)
 {
     const std::string f = record("web");
     expectClean(f);
+    expectPlainOnEachCable(f);
     const std::string warnings = output("tshark -r '" + f + "'" + CHECKSUMS + " -q -z expert 2>&1");
     for (const char* bad : {"alformed", "out of range", "Out of range", "DHCP"})
         EXPECT_EQ(warnings.find(bad), std::string::npos) << bad << "\n" << warnings;
@@ -325,6 +357,72 @@ TEST_F(LabCaptureTest, WebShowsTheDhcpAckDnsAndHttp)
     EXPECT_FALSE(fields(f, "http.request.uri == \"/index.html\"", "http.request.method").empty());
     EXPECT_FALSE(fields(f, "http.response.code == 200", "http.content_length").empty());
     EXPECT_FALSE(fields(f, "tcp.flags.syn == 1 && tcp.flags.ack == 1", "tcp.srcport").empty());
+}
+
+// A fetch by name from one LAN to a server behind the router, each cable
+// recorded on its own and all of them together.
+TEST_F(LabCaptureTest, AFetchThroughTheRouterIsPlainTcp)
+{
+    const fs::path script = dir / "fetch.cli";
+    const std::string near = (dir / "near.pcapng").string(), routed = (dir / "routed.pcapng").string(),
+                      far = (dir / "far.pcapng").string(), all = (dir / "all.pcapng").string();
+    std::ofstream(script) << "open " KELVARAN_SOURCE_DIR "/examples/router.ntw\n"
+                             "add host 150 450\n"
+                             "connect Host_6 Switch_2\n"
+                             "host Host_4 - - 192.168.1.4 255.255.255.0 192.168.1.100 2\n"
+                             "dhcp Host_4 192.168.1.50 255.255.255.0 192.168.2.5 192.168.1.100\n"
+                             "host Host_5 - - 192.168.2.5 255.255.255.0 192.168.2.100 40\n"
+                             "dns-record Host_5 web.lab 192.168.2.5\n"
+                             "host Host_6 Client - 192.168.1.6 255.255.255.0 192.168.1.100 21\n"
+                             "wait 3\n"
+                             "console Client\n"
+                             "enter ipconfig /renew\n"
+                             "wait 1\n"
+                             "capture Client Switch_2 "
+                          << near << "\ncapture Router_1 Switch_3 " << routed << "\ncapture Host_5 Switch_3 " << far
+                          << "\ncapture all " << all
+                          << "\nweb Client web.lab/index.html\n"
+                             "wait 1\n"
+                             "capture Client Switch_2 stop\ncapture Router_1 Switch_3 stop\ncapture Host_5 Switch_3 "
+                             "stop\ncapture all stop\n";
+    int status = 0;
+    const std::string log = output("cd '" KELVARAN_SOURCE_DIR "' && '" KELVARAN_CLI_PATH "' --speed max --script '" +
+                                       script.string() + "' 2>&1",
+                                   &status);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
+    ASSERT_NE(log.find("Welcome to the Kelvaran web server!"), std::string::npos) << log;
+    // Sequence and acknowledgement as byte offsets (relative), flags and
+    // lengths: the opening, the model's second acknowledgement, request,
+    // answer and the close of both sides.
+    const std::vector<std::string> fetch = {
+        "0\t0\t0\t0x0002",   "0\t1\t0\t0x0012",    "1\t1\t0\t0x0010",    "1\t1\t0\t0x0010",    "1\t1\t28\t0x0018",
+        "1\t29\t99\t0x0018", "29\t100\t0\t0x0011", "100\t30\t0\t0x0011", "30\t101\t0\t0x0010",
+    };
+    for (const std::string& f : {near, routed, far}) {
+        expectClean(f);
+        const std::string expert = output("tshark -r '" + f + "'" + CHECKSUMS + " -q -z expert 2>&1");
+        EXPECT_EQ(expert.find("Warnings ("), std::string::npos) << f << expert;
+        EXPECT_EQ(fields(f, "tcp", "tcp.seq tcp.ack tcp.len tcp.flags"), fetch) << f;
+        EXPECT_TRUE(fields(f,
+                           "tcp.analysis.retransmission || tcp.analysis.keep_alive || tcp.analysis.lost_segment || "
+                           "tcp.analysis.ack_lost_segment || dns.retransmission",
+                           "frame.number")
+                        .empty())
+            << f;
+        // The model never fragments.
+        for (const std::string& df : fields(f, "ip", "ip.flags.df"))
+            EXPECT_EQ(df, "1") << f;
+    }
+    // The copies of one datagram on the four cables of its way carry one
+    // identification; the client's datagrams are numbered one by one.
+    const auto ids = fields(all, "ip.src == 192.168.1.50", "ip.id frame.interface_id");
+    ASSERT_EQ(ids.size(), 4 * (1 + 5)) << "DNS query and five TCP segments, each on four cables";
+    std::set<std::string> distinct;
+    for (const std::string& l : ids)
+        distinct.insert(l.substr(0, l.find('\t')));
+    EXPECT_EQ(distinct.size(), 6u);
+    expectClean(all);
+    expectPlainOnEachCable(all);
 }
 
 // The capture commands of the command line, with a lab open.

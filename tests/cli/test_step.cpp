@@ -69,10 +69,10 @@ TEST_F(StepTest, StepPrintsEachFrameInOrderWithItsSummary)
         "Switch_3 -> Host_2  ARP Who has 192.168.1.2? Tell 192.168.1.1",
         "Host_2 -> Switch_3  ARP 192.168.1.2 is at ",
         "Switch_3 -> Host_1  ARP 192.168.1.2 is at ",
-        "Host_1 -> Switch_3  ICMP Echo request 192.168.1.1 > 192.168.1.2 TTL ",
-        "Switch_3 -> Host_2  ICMP Echo request 192.168.1.1 > 192.168.1.2 TTL ",
-        "Host_2 -> Switch_3  ICMP Echo reply 192.168.1.2 > 192.168.1.1 TTL ",
-        "Switch_3 -> Host_1  ICMP Echo reply 192.168.1.2 > 192.168.1.1 TTL ",
+        "Host_1 -> Switch_3  ICMP Echo request (type 8) id 0 seq 1 192.168.1.1 > 192.168.1.2 TTL ",
+        "Switch_3 -> Host_2  ICMP Echo request (type 8) id 0 seq 1 192.168.1.1 > 192.168.1.2 TTL ",
+        "Host_2 -> Switch_3  ICMP Echo reply (type 0) id 0 seq 1 192.168.1.2 > 192.168.1.1 TTL ",
+        "Switch_3 -> Host_1  ICMP Echo reply (type 0) id 0 seq 1 192.168.1.2 > 192.168.1.1 TTL ",
     };
     ASSERT_EQ(got.size(), std::size(expected)) << run({"log"});
     const std::regex stamp(R"(^\[\d\d:\d\d:\d\d\.\d+\] (.*)$)");

@@ -18,6 +18,7 @@
 #include "gui/cmainframe.h"
 #include "gui/csimulationpane.h"
 #include "gui/cworkspaceview.h"
+#include "app/c_sniffertext.h"
 #include "guitest.h"
 
 namespace {
@@ -164,15 +165,17 @@ private slots:
             pane()->step();
             QVERIFY(waitForRows(n));
         }
-        QVERIFY(summary(4).startsWith("ICMP Echo request 192.168.1.1 > 192.168.1.2"));
+        QVERIFY(summary(4).startsWith("ICMP Echo request (type 8) id 0 seq 1 192.168.1.1 > 192.168.1.2"));
         QTreeWidget* list = pane()->eventList();
         list->setCurrentItem(list->topLevelItem(4));
         const QString text = pane()->decodeView()->toPlainText();
         QVERIFY2(text.contains("Host_1 port 0 -> Switch_3 port 0"), qPrintable(text));
-        QVERIFY(text.contains("Ethernet type: IP protokol"));
-        QVERIFY(text.contains("IP protocol: ICMP protokol"));
-        QVERIFY(text.contains("ICMP: Echo Request"));
-        QVERIFY(text.contains("Source IP: 192.168.1.1"));
+        QVERIFY(text.contains("\nEthernet\n"));
+        QVERIFY(text.contains("  Type: 0x0800 (IP protokol)"));
+        QVERIFY(text.contains("\nIP\n"));
+        QVERIFY(text.contains("  Protocol: 1 (ICMP protokol)"));
+        QVERIFY(text.contains("\nICMP\n  Type: Echo Request"));
+        QVERIFY(text.contains("  Source IP: 192.168.1.1"));
         // The highlighted cable is drawn in the frame's colour, away from the envelope.
         pane()->holdEnvelopeAt(0.95);
         const CWSElement* a = app->document().findByName("Host_1");
@@ -186,7 +189,73 @@ private slots:
         const QImage lit = view->viewport()->grab().toImage();
         const QPoint mid = view->toViewport(QLineF(a->x, a->y, b->x, b->y).pointAt(0.3).toPoint());
         QVERIFY(plain.pixelColor(mid * plain.devicePixelRatio()) != lit.pixelColor(mid * lit.devicePixelRatio()));
-        QVERIFY(pane()->decodeView()->toPlainText().contains("ARP: ARP request"));
+        QVERIFY(pane()->decodeView()->toPlainText().contains("ARP\n  Operation: ARP request"));
+    }
+
+    // The decode holds each layer with its own fields only; the selection
+    // follows the frame just stepped; New and Open start with an empty list.
+    void decodeIsLayeredAndFollowsTheStep()
+    {
+        QVERIFY(frame->openDocument(QFINDTESTDATA("../../examples/router.ntw")));
+        pane()->setEnvelopeDuration(10);
+        pane()->setShown("RIP", false);
+        frame->simulationModeAction()->trigger();
+        CWSElement* host = app->document().findByName("Host_4");
+        QVERIFY(host);
+        C_ConsoleDlg* console = app->application().openConsole(*host);
+        QVERIFY(console && console->box());
+        for (char c : std::string("ping 192.168.2.5"))
+            console->box()->typeChar(c);
+        console->box()->typeChar(CConsoleBox::KEY_ENTER);
+        // A step that ran out before the ping was typed is taken again.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                app->deliverEvents();
+                if (rows() == 0 && !pane()->stepPending())
+                    pane()->step();
+                return rows() >= 1 && !pane()->stepPending();
+            },
+            WAIT_MS));
+        QTreeWidget* list = pane()->eventList();
+        // An ARP frame: no IP layer, no TTL, no ports.
+        QCOMPARE(list->currentItem(), list->topLevelItem(0));
+        QString text = pane()->decodeView()->toPlainText();
+        QVERIFY2(text.contains("\nARP\n  Operation: ARP request"), qPrintable(text));
+        QVERIFY2(!text.contains("TTL") && !text.contains("port:") && !text.contains("\nIP\n"), qPrintable(text));
+        // Step on to the echo request the router sends on: the selection and
+        // the decode follow; its Ethernet layer carries the router's MAC.
+        int echo = -1;
+        for (int n = 2; n <= 16 && echo < 0; ++n) {
+            pane()->step();
+            QVERIFY(waitForRows(n));
+            QCOMPARE(list->currentItem(), list->topLevelItem(n - 1));
+            const QTreeWidgetItem* row = list->topLevelItem(n - 1);
+            if (row->text(CSimulationPane::FROM) == "Router_1" && summary(n - 1).startsWith("ICMP Echo request"))
+                echo = n - 1;
+        }
+        QVERIFY(echo >= 0);
+        text = pane()->decodeView()->toPlainText();
+        const CWSElement* router = app->document().findByName("Router_1");
+        QVERIFY(router);
+        QVERIFY2(text.contains("\nEthernet\n  Destination MAC: "), qPrintable(text));
+        QVERIFY2(text.contains("\nIP\n  Source IP: 192.168.1.4\n  Destination IP: 192.168.2.5\n  TTL: 126"),
+                 qPrintable(text));
+        QVERIFY2(text.contains("\nICMP\n  Type: Echo Request\n  Code: 0\n  Identifier: "), qPrintable(text));
+        QVERIFY2(!text.contains("Source port") && !text.contains("ARP"), qPrintable(text));
+        // The router's own MAC (on its second interface) is the source.
+        const FrameEvent& e = pane()->frames()[std::size_t(echo)];
+        QVERIFY(e.frame);
+        const QString source =
+            QString::fromStdString(frameLayersText(*e.frame)).section("Source MAC: ", 1).section('\n', 0, 0);
+        QVERIFY(text.contains("Source MAC: " + source));
+        QVERIFY(!source.isEmpty());
+        // New: nothing of the old topology is listed or decoded.
+        frame->newDocument();
+        QCOMPARE(rows(), 0);
+        QVERIFY(pane()->decodeView()->toPlainText().isEmpty());
+        QVERIFY(frame->openDocument(QFINDTESTDATA("../../examples/lan.ntw")));
+        QCOMPARE(rows(), 0);
+        QVERIFY(pane()->decodeView()->toPlainText().isEmpty());
     }
 
     // Play steps by itself, envelope after envelope; stopping Play stops it.
@@ -197,7 +266,7 @@ private slots:
         click(pane()->playButton(), pane()->playButton()->rect().center());
         QVERIFY(pane()->isPlaying());
         QVERIFY(waitForRows(8));
-        QVERIFY(summary(7).startsWith("ICMP Echo reply 192.168.1.2 > 192.168.1.1"));
+        QVERIFY(summary(7).startsWith("ICMP Echo reply (type 0) id 0 seq 1 192.168.1.2 > 192.168.1.1"));
         pane()->setPlaying(false);
         QVERIFY(QTest::qWaitFor(
             [&] {

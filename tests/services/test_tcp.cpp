@@ -212,21 +212,58 @@ TEST_P(GaveUp, SilentPeerIsReleasedAfterTheLifetime)
 INSTANTIATE_TEST_SUITE_P(Tcp, GaveUp, ::testing::Bool(),
                          [](const auto& row) { return row.param ? "DataUnacknowledged" : "Idle"; });
 
-TEST_F(Established, CloseFromThePeerIsReleasedByTheTimer)
+// Closing as TCP closes: the peer's close is answered with a close, and
+// the session goes once that is acknowledged (or after its tries).
+TEST_F(Established, CloseFromThePeerIsAnsweredAndReleasedOnItsAcknowledgement)
 {
     send({TCP_FLAGS_CLOSE, PEER_SEQ + 1, own + 1});
+    EXPECT_EQ(sent(TCP_FLAGS_CLOSE), 1);
+    ASSERT_NE(session(), nullptr);
+    EXPECT_EQ(session()->getState(), TCP_STATE_LAST_ACK);
+    EXPECT_EQ(session()->getAcknowledgement(), (PEER_SEQ + 2) & 0xFFFF);
+    EXPECT_FALSE(bench.logged("H uvolnil session"));
+    send({TCP_FLAGS_ACK, PEER_SEQ + 1, own + 2});
+    EXPECT_EQ(bench.count("H uvolnil session"), 1);
+    EXPECT_EQ(tcp.getSessionCount(), 0);
+    // The acknowledgement opened no new session.
+    EXPECT_FALSE(bench.logged("H TCP sluzba dostala paket, pre ktory nie je vytvorena session"));
+}
+
+TEST_F(Established, AnUnacknowledgedCloseIsResentThenReleased)
+{
+    send({TCP_FLAGS_CLOSE, PEER_SEQ + 1, own + 1}, 1e6);
+    EXPECT_EQ(sent(TCP_FLAGS_CLOSE), TCP_MAX_RETRIES);
     EXPECT_EQ(bench.count("H uvolnil session"), 1);
     EXPECT_EQ(tcp.getSessionCount(), 0);
 }
 
-TEST_F(Established, LocalCloseSendsTheCloseSegmentAndReleases)
+TEST_F(Established, LocalCloseWaitsForThePeersCloseAndAcknowledgesIt)
 {
+    const char* const down = "<H> ma interface DOWN -> zahadzuje pakety co maju ist von";
+    const int before = bench.count(down);
     session()->close();
     bench.runUntil(bench.now() + 1000);
+    ASSERT_NE(session(), nullptr);
+    EXPECT_EQ(session()->getState(), TCP_STATE_CLOSING);
+    // Close and acknowledgement go without a log line of their own: the
+    // only sign is the interface.
+    EXPECT_EQ(bench.count(down), before + 1);
+    send({TCP_FLAGS_CLOSE, PEER_SEQ + 1, own + 2});
+    EXPECT_EQ(bench.count(down), before + 2);
     EXPECT_EQ(bench.count("H uvolnil session"), 1);
     EXPECT_EQ(tcp.getSessionCount(), 0);
-    // Sent without a log line of its own: the only sign is the interface.
-    EXPECT_TRUE(bench.logged("<H> ma interface DOWN -> zahadzuje pakety co maju ist von"));
+}
+
+TEST_F(Established, LocalCloseWithASilentPeerIsReleasedAfterTheIdleTime)
+{
+    session()->close();
+    bench.runUntil(bench.now() + TCP_IDLE_TIMEOUT / 2);
+    // Data from the peer does not reopen it.
+    send({TCP_FLAGS_DATA, PEER_SEQ + 1, own + 1, "late"});
+    EXPECT_EQ(tcp.getSessionCount(), 1);
+    bench.runUntil(bench.now() + TCP_IDLE_TIMEOUT);
+    EXPECT_EQ(bench.count("H uvolnil session"), 1);
+    EXPECT_EQ(tcp.getSessionCount(), 0);
 }
 
 TEST(TcpSequence, SequenceNumbersWrapAt16Bits)

@@ -1,9 +1,10 @@
 // One-line summaries of frames, every protocol the network speaks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
-#include "net/c_framesummary.h"
+#include "capture/c_framesummary.h"
 #include "protocols/c_packet.h"
 #include "protocols/c_protarp.h"
 #include "protocols/c_protethernet.h"
@@ -13,6 +14,9 @@
 #include "protocols/c_protstp.h"
 #include "protocols/c_prottcp.h"
 #include "protocols/c_protudp.h"
+#include "devices/c_servicedhcpserver.h"
+#include "services/c_servicednsserver.h"
+#include "services/c_servicehttpserver.h"
 
 namespace {
 
@@ -66,13 +70,13 @@ const Row rows[] = {
      "ARP", "ARP 192.168.1.2 is at 00:a0:c9:00:00:02"},
     {"EchoRequest",
      [](C_Packet& p) { return C_ProtIcmp::encapsulate(p, ICMP_ECHO_REQUEST, 0, 1, 1) && ip(p, IP_PROTOCOL_ICMP); },
-     "ICMP", "ICMP Echo request 192.168.1.1 > 192.168.1.2 TTL 127"},
+     "ICMP", "ICMP Echo request (type 8) id 1 seq 1 192.168.1.1 > 192.168.1.2 TTL 127"},
     {"EchoReply",
-     [](C_Packet& p) { return C_ProtIcmp::encapsulate(p, ICMP_ECHO_REPLY, 0, 1, 1) && ip(p, IP_PROTOCOL_ICMP, 3); },
-     "ICMP", "ICMP Echo reply 192.168.1.1 > 192.168.1.2 TTL 3"},
+     [](C_Packet& p) { return C_ProtIcmp::encapsulate(p, ICMP_ECHO_REPLY, 0, 7, 9) && ip(p, IP_PROTOCOL_ICMP, 3); },
+     "ICMP", "ICMP Echo reply (type 0) id 7 seq 9 192.168.1.1 > 192.168.1.2 TTL 3"},
     {"TimeExceeded",
      [](C_Packet& p) { return C_ProtIcmp::encapsulate(p, ICMP_TIME_EXCEEDED, 0, 0, 0) && ip(p, IP_PROTOCOL_ICMP); },
-     "ICMP", "ICMP Time exceeded 192.168.1.1 > 192.168.1.2 TTL 127"},
+     "ICMP", "ICMP Time exceeded (type 11) 192.168.1.1 > 192.168.1.2 TTL 127"},
     {"Rip",
      [](C_Packet& p) {
          C_ProtRip::startMessage(p, RIP_COMMAND_RESPONSE);
@@ -90,8 +94,62 @@ const Row rows[] = {
     {"OtherUdp",
      [](C_Packet& p) { return p.setLength(8) && C_ProtUdp::encapsulate(p, 7000, 7001) && ip(p, IP_PROTOCOL_UDP); },
      "UDP", "UDP 192.168.1.1:7000 > 192.168.1.2:7001"},
-    {"Tcp", [](C_Packet& p) { return C_ProtTcp::encapsulate(p, 1080, 80, 5, 6, 0) && ip(p, IP_PROTOCOL_TCP); }, "TCP",
-     "TCP 192.168.1.1:1080 > 192.168.1.2:80 seq 5 ack 6"},
+    {"TcpSyn", [](C_Packet& p) { return C_ProtTcp::encapsulate(p, 1080, 80, 5, 0, 1) && ip(p, IP_PROTOCOL_TCP); },
+     "TCP", "TCP 192.168.1.1:1080 > 192.168.1.2:80 SYN len 0"},
+    {"TcpSynAck", [](C_Packet& p) { return C_ProtTcp::encapsulate(p, 80, 1080, 5, 6, 3) && ip(p, IP_PROTOCOL_TCP); },
+     "TCP", "TCP 192.168.1.1:80 > 192.168.1.2:1080 SYN ACK len 0"},
+    {"TcpAck", [](C_Packet& p) { return C_ProtTcp::encapsulate(p, 1080, 80, 5, 6, 2) && ip(p, IP_PROTOCOL_TCP); },
+     "TCP", "TCP 192.168.1.1:1080 > 192.168.1.2:80 ACK len 0"},
+    {"TcpFin", [](C_Packet& p) { return C_ProtTcp::encapsulate(p, 1080, 80, 5, 6, 18) && ip(p, IP_PROTOCOL_TCP); },
+     "TCP", "TCP 192.168.1.1:1080 > 192.168.1.2:80 FIN ACK len 0"},
+    // the length of the standard form: "GET /index.html HTTP/1.0\r\n\r\n"
+    {"HttpRequest",
+     [](C_Packet& p) {
+         const auto m = HttpMessage{"/index.html", "", 0}.encode();
+         return p.setLength(int(m.size())) && (std::copy(m.begin(), m.end(), p.data()), true) &&
+                C_ProtTcp::encapsulate(p, 1080, 80, 5, 6, 6) && ip(p, IP_PROTOCOL_TCP);
+     },
+     "TCP", "TCP 192.168.1.1:1080 > 192.168.1.2:80 PSH ACK len 28 HTTP GET /index.html"},
+    {"HttpNotFound",
+     [](C_Packet& p) {
+         const auto m = HttpMessage{"/x.html", "", 0}.encode();
+         return p.setLength(int(m.size())) && (std::copy(m.begin(), m.end(), p.data()), true) &&
+                C_ProtTcp::encapsulate(p, 80, 1080, 5, 6, 6) && ip(p, IP_PROTOCOL_TCP);
+     },
+     "TCP", "TCP 192.168.1.1:80 > 192.168.1.2:1080 PSH ACK len 45 HTTP 404 Not Found"},
+    {"DnsQueryName",
+     [](C_Packet& p) {
+         const auto m = DnsMessage{"www.kelvaran.sk", IpAddress(), 0}.encode();
+         return p.setLength(int(m.size())) && (std::copy(m.begin(), m.end(), p.data()), true) &&
+                C_ProtUdp::encapsulate(p, 54, 53) && ip(p, IP_PROTOCOL_UDP);
+     },
+     "DNS", "DNS Query www.kelvaran.sk 192.168.1.1 > 192.168.1.2"},
+    {"DnsAnswerAddress",
+     [](C_Packet& p) {
+         const auto m = DnsMessage{"www.kelvaran.sk", IpAddress(192, 168, 1, 5), 1}.encode();
+         return p.setLength(int(m.size())) && (std::copy(m.begin(), m.end(), p.data()), true) &&
+                C_ProtUdp::encapsulate(p, 53, 54) && ip(p, IP_PROTOCOL_UDP);
+     },
+     "DNS", "DNS Answer www.kelvaran.sk is 192.168.1.5 192.168.1.1 > 192.168.1.2"},
+    {"DnsAnswerNotFound",
+     [](C_Packet& p) {
+         const auto m = DnsMessage{"nowhere.sk", IpAddress(), 0}.encode();
+         return p.setLength(int(m.size())) && (std::copy(m.begin(), m.end(), p.data()), true) &&
+                C_ProtUdp::encapsulate(p, 53, 54) && ip(p, IP_PROTOCOL_UDP);
+     },
+     "DNS", "DNS Answer nowhere.sk not found 192.168.1.1 > 192.168.1.2"},
+    {"DhcpOffer",
+     [](C_Packet& p) {
+         DhcpMessage d;
+         d.mac = MAC_A;
+         d.ip = IpAddress(192, 168, 1, 50);
+         d.mask = IpAddress(255, 255, 255, 0);
+         d.hasAddress = 1;
+         const auto m = d.encode();
+         return p.setLength(int(m.size())) && (std::copy(m.begin(), m.end(), p.data()), true) &&
+                C_ProtEthernet::encapsulate(p, MAC_A, MAC_B, ETHERTYPE_DHCP_RESPONSE);
+     },
+     "DHCP", "DHCP ACK to 00:a0:c9:00:00:01 offers 192.168.1.50 mask 255.255.255.0"},
     {"DhcpRequest",
      [](C_Packet& p) {
          return p.setLength(8) && C_ProtEthernet::encapsulate(p, "ffffffffffff", MAC_A, ETHERTYPE_DHCP_REQUEST);
