@@ -6,6 +6,7 @@
 #include "app/c_applicationparts.h"
 #include "app/c_completion.h"
 #include "app/c_eventqueue.h"
+#include "net/writelog.h"
 
 using application_impl::runningSimulator;
 
@@ -86,6 +87,32 @@ void C_Application::startSimulation(bool gateAtZero)
         });
     });
     rebuilt->wait();
+    memoryGuard.start([this](std::size_t resident, std::size_t limit) {
+        const std::string used = std::to_string(megabytes(resident));
+        const std::string allowed = std::to_string(megabytes(limit));
+        const std::string text = "the clock is paused: the program uses " + used +
+                                 " MB of memory, more than its limit of " + allowed +
+                                 " MB; delete devices or save the document";
+        {
+            std::lock_guard lock(memoryMutex);
+            memoryText = text;
+        }
+        simulationPost([used, allowed] {
+            if (C_Simulator* sim = runningSimulator())
+                writeLogLine(sim, {"Simulacia pozastavena: pamat programu ", used, " MB prekrocila limit ", allowed,
+                                   " MB"});
+        });
+        frontEnd.post([this, text] {
+            if (onMemoryPaused)
+                onMemoryPaused(text);
+        });
+    });
+}
+
+std::string C_Application::memoryPauseText() const
+{
+    std::lock_guard lock(memoryMutex);
+    return memoryText;
 }
 
 void C_Application::stopSimulation()
@@ -94,6 +121,7 @@ void C_Application::stopSimulation()
     if (!simulationCall([this] { stepper.reset(); }))
         (void)stepper.release();  // the simulator it refers to is gone already
     stepping = false;
+    memoryGuard.stop();
     thread.stop();
     // New devices get new consoles.
     dropConsoles();

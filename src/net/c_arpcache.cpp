@@ -51,7 +51,7 @@ void C_ArpCacheTimer::body()
 }
 
 C_ArpCache::C_ArpCache(C_ModelEvents& initEvents, int initCapacity)
-    : events(initEvents), capacity(initCapacity), entries(std::size_t(initCapacity > 0 ? initCapacity : 0)),
+    : events(initEvents), capacity(initCapacity),
       timer(std::make_unique<C_ArpCacheTimer>(this))
 {
     assert(capacity > 0);
@@ -105,7 +105,8 @@ void C_ArpCache::update(MacAddress mac, IpAddress ip)
 void C_ArpCache::updateOverheard(MacAddress mac, IpAddress ip)
 {
     const double t = now();
-    if (!updateMatching(mac, ip, t) && !entries[std::size_t((lastWritten + 1) % capacity)].used)
+    if (!updateMatching(mac, ip, t) &&
+        (entries.empty() || !entries[std::size_t((lastWritten + 1) % capacity)].used))
         writeNextSlot(mac, ip, t);
     startTimer();
 }
@@ -118,6 +119,9 @@ void C_ArpCache::add(MacAddress mac, IpAddress ip)
 
 void C_ArpCache::writeNextSlot(MacAddress mac, IpAddress ip, double t)
 {
+    // The slots come with the first entry: layer-2 devices never write one.
+    if (entries.empty())
+        entries.resize(std::size_t(capacity));
     lastWritten = (lastWritten + 1) % capacity;
     entries[std::size_t(lastWritten)] = ArpEntry{mac, ip, t + ARP_ENTRY_LIFETIME, true};
 }
