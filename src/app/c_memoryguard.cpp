@@ -90,10 +90,13 @@ void C_MemoryGuard::check()
             paused = false;  // resumed: the next pause needs more memory
         if (limit == 0 || resident <= limit) {
             threshold = limit;
+            thresholdLimit = limit;
             return;
         }
-        if (threshold < limit)
+        // A new limit starts afresh.
+        if (threshold < limit || limit != thresholdLimit)
             threshold = limit;
+        thresholdLimit = limit;
         if (paused || pacer().isPaused() || resident <= threshold)
             return;
         pacer().setPaused(true);

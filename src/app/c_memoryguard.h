@@ -55,7 +55,10 @@ private:
     std::condition_variable wakeup;
     bool stopping = false;
     bool paused = false;
+    // The pause comes past this; after one the guard allows an eighth of
+    // the limit more (thresholdLimit: the limit it was set for).
     std::size_t threshold = 0;
+    std::size_t thresholdLimit = 0;
     Tripped tripped;
     std::thread watcher;
 };

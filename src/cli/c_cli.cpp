@@ -24,6 +24,8 @@ namespace {
 constexpr double NS = 1e9;
 // How many refresh passes an `add` waits for its device.
 constexpr int DEVICE_WAIT_PASSES = 3;
+// The largest memory limit the command takes, MB (a terabyte).
+constexpr double MAX_MEMORY_LIMIT_MB = 1024.0 * 1024.0;
 const std::string NOT_CONTIGUOUS = "the mask is not contiguous: ";
 const char* const CABLE_NOT_MADE = "the cable is not made yet";
 
@@ -85,6 +87,13 @@ constexpr double MAX_SERVICE_FLAGS = 63;
 constexpr double MAX_RECORD_NUMBER = 2147483647;
 
 std::atomic<bool> interruptRequested{false};
+// Set when the memory guard paused the clock: the running wait ends.
+std::atomic<bool> memoryHeld{false};
+
+bool waitEnds()
+{
+    return interruptRequested.load() || memoryHeld.load();
+}
 
 const char* kindText(int kind)
 {
@@ -190,6 +199,8 @@ const std::vector<CliCommand>& cliCommands()
         {"log", "", "print the log lines not printed yet", false, false, &C::cmdLog},
         {"wait", "SECONDS", "let simulated time pass", true, false, &C::cmdWait},
         {"speed", "N|max", "set the speed factor of the clock", false, false, &C::cmdSpeed},
+        {"memory", "[LIMIT_MB|off]", "show the memory in use and its limit, or set the limit (the clock pauses past it)",
+         false, false, &C::cmdMemory},
         {"pause", "", "stop the clock", false, false, &C::cmdPause},
         {"resume", "", "start the clock again, leaving stepping (a script then runs the commands held back)", false,
          false, &C::cmdResume},
@@ -246,6 +257,10 @@ C_Cli::C_Cli(std::ostream& initOut, bool initScripted, std::ostream* log) : out(
     // The stream is in place before the simulation writes its first line.
     streamLog(log);
     C_Application::logToList();
+    app.onMemoryPaused = [this](const std::string& text) {
+        memoryNotice = text;
+        memoryHeld.store(true);
+    };
     app.startSimulation(initScripted);
 }
 
@@ -288,12 +303,22 @@ bool C_Cli::letTimePass(double seconds)
 {
     if (interrupted())
         return false;
+    memoryHeld.store(false);
     // Console output and the like are taken as they come, not piled up.
-    const bool reached = C_Application::runClockFor(
-        seconds * NS, [this] { app.frontEndEvents().deliver(); }, &C_Cli::interrupted);
+    const bool reached =
+        C_Application::runClockFor(seconds * NS, [this] { app.frontEndEvents().deliver(); }, &waitEnds);
     if (!scripted)
         C_Application::releaseClockGate(true);
-    return reached || !interrupted();
+    return reached || !waitEnds();
+}
+
+std::string C_Cli::waitFailure()
+{
+    if (memoryNotice.empty())
+        return "interrupted";
+    std::string text;
+    text.swap(memoryNotice);
+    return text;
 }
 
 bool C_Cli::numberArgument(const std::string& text, const char* name, double low, double high, bool integer,
@@ -394,8 +419,11 @@ bool C_Cli::execute(const std::string& line)
         }
     }
     app.frontEndEvents().deliver();
-    const bool ok = dispatch(words, line);
+    bool ok = dispatch(words, line);
     app.frontEndEvents().deliver();
+    // A pause for memory that no wait has reported yet.
+    if (!memoryNotice.empty())
+        ok = fail(waitFailure());
     return ok;
 }
 
@@ -519,7 +547,7 @@ bool C_Cli::cmdIdle(const CliLine& l)
         if (!b->isBusy())
             return true;
         if (!letTimePass(STEP))
-            return fail("interrupted");
+            return fail(waitFailure());
     }
     app.frontEndEvents().deliver();
     if (b->isBusy())
@@ -745,7 +773,28 @@ bool C_Cli::cmdWait(const CliLine& l)
         return fail("usage: wait SECONDS");
     if (!numberArgument(w[1], "SECONDS", 0, MAX_WAIT_SECONDS, false, s))
         return false;
-    return letTimePass(s) ? true : fail("interrupted");
+    return letTimePass(s) ? true : fail(waitFailure());
+}
+
+bool C_Cli::cmdMemory(const CliLine& l)
+{
+    const std::vector<std::string>& w = l.words;
+    if (w.size() > 2)
+        return fail("usage: memory [LIMIT_MB|off]");
+    if (w.size() == 2) {
+        double mb = 0;
+        if (w[1] == "off")
+            setMemoryLimit(0);
+        else if (numberArgument(w[1], "LIMIT_MB", 1, MAX_MEMORY_LIMIT_MB, true, mb))
+            setMemoryLimit(std::size_t(mb) * MEGABYTE);
+        else
+            return false;
+        return true;
+    }
+    const std::size_t limit = memoryLimit();
+    out << "memory: " << megabytes(residentBytes()) << " MB in use, limit "
+        << (limit == 0 ? std::string("off") : std::to_string(megabytes(limit)) + " MB") << '\n';
+    return true;
 }
 
 bool C_Cli::cmdHelp(const CliLine&)
@@ -1136,7 +1185,7 @@ bool C_Cli::cmdWeb(const CliLine& l)
         if (*last <= 0)
             break;
         if (!letTimePass(STEP))
-            return fail("interrupted");
+            return fail(waitFailure());
     }
     app.frontEndEvents().deliver();
     for (const std::string& s : *statuses)

@@ -85,8 +85,10 @@ private:
     // True on an empty error, else fails with it.
     bool result(const std::string& error);
     bool dispatch(const std::vector<std::string>& words, const std::string& line);
-    // False when the wait was interrupted.
+    // False when the wait was interrupted or the memory guard paused the
+    // clock; waitFailure() then gives the reason (and forgets it).
     bool letTimePass(double seconds);
+    std::string waitFailure();
     // Reads a number argument in [low, high] (whole when `integer`); on
     // failure prints the error line naming the argument and its range.
     bool numberArgument(const std::string& text, const char* name, double low, double high, bool integer,
@@ -130,6 +132,7 @@ private:
     bool cmdLog(const CliLine& l);
     bool cmdWait(const CliLine& l);
     bool cmdSpeed(const CliLine& l);
+    bool cmdMemory(const CliLine& l);
     bool cmdPause(const CliLine& l);
     bool cmdResume(const CliLine& l);
     bool cmdStep(const CliLine& l);
@@ -151,5 +154,7 @@ private:
     int failed = 0;
     // Script lines held back while the clock is paused, run on `resume`.
     std::vector<std::string> deferred;
+    // Why the memory guard paused the clock, until a command reports it.
+    std::string memoryNotice;
     C_Application app;
 };
