@@ -30,7 +30,7 @@ std::size_t elementBytes(const CWSElement& e)
     case KIND_CONNECTION:
         return 8 * KB;
     default:
-        return KB;
+        return 0;
     }
 }
 
@@ -38,9 +38,13 @@ std::size_t elementBytes(const CWSElement& e)
 std::size_t documentBytes(const CKelvaranDoc& d, std::size_t& count)
 {
     std::size_t bytes = 0;
-    count = d.elements.size() + d.connections.size();
-    for (const auto& e : d.elements)
+    count = d.connections.size();
+    for (const auto& e : d.elements) {
+        if (!e->isDevice())
+            continue;
+        ++count;
         bytes += elementBytes(*e);
+    }
     for (const auto& c : d.connections)
         bytes += elementBytes(*c);
     return bytes;
