@@ -3,6 +3,8 @@
 // concern of C_Application has a file of its own (c_application*.cpp).
 #include "app/c_application.h"
 
+#include <csignal>
+
 #include "app/c_applicationparts.h"
 #include "app/c_completion.h"
 #include "app/c_eventqueue.h"
@@ -12,6 +14,9 @@ using application_impl::runningSimulator;
 
 C_Application::C_Application()
 {
+    // Past a file-size limit a write fails with EFBIG (an ordinary error of
+    // the save or the capture) instead of ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     trees.buildCommandTrees();
 }
 

@@ -53,6 +53,11 @@ std::size_t documentBytes(const CKelvaranDoc& d, std::size_t& count)
 
 std::string C_Application::save(const std::string& path)
 {
+    // Replacing the file a recording writes would lose the recording.
+    bool recorded = false;
+    withSimulator([&](C_Simulator& sim) { recorded = !path.empty() && !sim.getCaptures().refusePath(path).empty(); });
+    if (recorded)
+        return "cannot write \"" + path + "\": the file is being recorded";
     simulationCall([this] {
         for (auto& e : doc.elements)
             if (e->isDevice())
