@@ -185,6 +185,9 @@ std::string C_PcapngFile::open(const std::string& path, std::span<const std::uin
     fileName = path;
     struct stat before {};
     const bool existed = ::stat(path.c_str(), &before) == 0;
+    // A file nobody may write stays as it is, also for the superuser.
+    if (existed && S_ISREG(before.st_mode) && (before.st_mode & 0222) == 0)
+        return fail("cannot open", EACCES);
     fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0)
         return fail("cannot open", errno);

@@ -590,9 +590,13 @@ std::string writeFileSafely(const std::string& path, const std::function<std::st
     const fs::file_status status = fs::status(path, ec);
     if (fs::exists(status) && !fs::is_regular_file(status))
         return prefix + "not a regular file";
-    // A file the user may not write is not replaced either.
+    // A file the user may not write is not replaced either; nor, for the
+    // superuser, one that nobody may write.
     if (fs::exists(status) && ::access(path.c_str(), W_OK) != 0)
         return prefix + std::strerror(errno);
+    if (fs::exists(status) && (status.permissions() & (fs::perms::owner_write | fs::perms::group_write |
+                                                       fs::perms::others_write)) == fs::perms::none)
+        return prefix + std::strerror(EACCES);
     const mode_t mode = fs::exists(status) ? mode_t(status.permissions()) & 07777 : newFileMode();
 
     // Through a symbolic link the save replaces the file it points to, not the link.
