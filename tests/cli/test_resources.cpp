@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <regex>
 #include <string>
 
@@ -133,6 +134,23 @@ TEST_F(CliResources, ADocumentThatWouldNotFitIsRefusedBeforeItIsBuilt)
     const ChildRun opened = runCli(dir, "memory 2048\nopen big.ntw\nwait 0.1\nmemory\n");
     EXPECT_EQ(opened.output.find("error"), std::string::npos) << opened.output.substr(0, 500);
     EXPECT_LT(opened.peakMb, std::stoi(m[1]) + 100);
+}
+
+// 384 simulated hours of ping -t once gave 50 MB of console text.
+TEST_F(CliResources, AConsoleKeepsItsNewestLines)
+{
+    const ChildRun run =
+        runCli(dir, "add host\nadd host\nconnect Host_1 Host_2\nhost Host_1 - - 10.0.0.1 255.0.0.0 0.0.0.0 0\n"
+                    "host Host_2 - - 10.0.0.2 255.0.0.0 0.0.0.0 0\nconsole Host_1\nenter ping 10.0.0.2 -t\n"
+                    "wait 1382400\nscreen\n");
+    ASSERT_EQ(run.status, 0);
+    const std::size_t screen = run.output.find("Odpoved od");
+    ASSERT_NE(screen, std::string::npos) << run.output.substr(0, 500);
+    const long lines = std::count(run.output.begin() + std::ptrdiff_t(screen), run.output.end(), '\n');
+    EXPECT_GE(lines, 10000);
+    EXPECT_LE(lines, 11001);
+    EXPECT_TRUE(run.output.ends_with("Odpoved od 10.0.0.2: cas 0.9 ms \n")) << run.output.substr(run.output.size() - 200);
+    EXPECT_LT(run.peakMb, 100);
 }
 
 }  // namespace
