@@ -123,7 +123,12 @@ std::string C_Application::memoryPauseText() const
 void C_Application::stopSimulation()
 {
     // The stepper goes on the simulation thread, before its simulator.
-    if (!simulationCall([this] { stepper.reset(); }))
+    // Recordings end while the log still takes their last line.
+    if (!simulationCall([this] {
+            stepper.reset();
+            if (C_Simulator* sim = runningSimulator())
+                sim->getCaptures().endAll();
+        }))
         (void)stepper.release();  // the simulator it refers to is gone already
     stepping = false;
     memoryGuard.stop();

@@ -1,5 +1,7 @@
 #include "capture/c_pcapng.h"
 
+#include "base/texthelpers.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -182,6 +184,8 @@ bool C_PcapngFile::isFile(const std::string& path) const
 std::string C_PcapngFile::open(const std::string& path, std::span<const std::uint8_t> head)
 {
     (void)close();
+    if (hasControlCharacter(path))
+        return "cannot open: the file name holds a control character";
     fileName = path;
     struct stat before {};
     const bool existed = ::stat(path.c_str(), &before) == 0;

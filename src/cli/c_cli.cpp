@@ -116,12 +116,25 @@ const char* kindText(int kind)
 // Any dotted quad, 0.0.0.0 included.
 bool parseAddress(const std::string& text, IpAddress& out)
 {
-    int parts[4];
-    char tail;
-    if (std::sscanf(text.c_str(), "%d.%d.%d.%d%c", &parts[0], &parts[1], &parts[2], &parts[3], &tail) != 4)
+    // Four runs of one to three digits between three dots, each at most
+    // 255 (no sign, blank or overlong number that could wrap).
+    int parts[4] = {};
+    int part = 0, digits = 0;
+    for (const char c : text) {
+        if (c == '.' && digits > 0 && part < 3) {
+            ++part;
+            digits = 0;
+        } else if (c >= '0' && c <= '9' && digits < 3) {
+            parts[part] = parts[part] * 10 + (c - '0');
+            ++digits;
+        } else {
+            return false;
+        }
+    }
+    if (part != 3 || digits == 0)
         return false;
     for (int p : parts)
-        if (p < 0 || p > 255)
+        if (p > 255)
             return false;
     out = IpAddress(std::uint8_t(parts[0]), std::uint8_t(parts[1]), std::uint8_t(parts[2]), std::uint8_t(parts[3]));
     return true;
@@ -992,6 +1005,8 @@ bool C_Cli::cmdSniffer(const CliLine& l)
     std::vector<CaptureRecord> records;
     if (!app.snifferRecords(c->slot, records))
         return fail(CABLE_NOT_MADE);
+    if (index > double(records.size()))
+        return fail("no frame " + numberText(index) + ": the sniffer holds " + std::to_string(records.size()));
     for (std::size_t i = 0; i < records.size(); ++i)
         if (index < 1 || i == std::size_t(index) - 1)
             out << recordLine(int(i), records[i]) << '\n';
@@ -1205,6 +1220,9 @@ bool C_Cli::cmdExpect(const CliLine& l)
     const std::size_t word = line.find_first_not_of(" \t");
     const std::size_t end = line.find(' ', word);
     const std::string wanted = end == std::string::npos ? std::string() : line.substr(end + 1);
+    // No text would be found anywhere: that checks nothing.
+    if (wanted.empty())
+        return fail(std::string("usage: ") + (onScreen ? "expect" : "expect-log") + " TEXT");
     bool found = false;
     if (onScreen) {
         found = screenText().find(wanted) != std::string::npos;

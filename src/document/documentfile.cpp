@@ -15,6 +15,7 @@
 #include <map>
 #include <set>
 
+#include "base/texthelpers.h"
 #include "devices/c_host.h"
 #include "document/archive.h"
 #include "document/compoundfile.h"
@@ -583,9 +584,11 @@ void removeStaleTemporaries(const std::filesystem::path& dir, const std::string&
 std::string writeFileSafely(const std::string& path, const std::function<std::string(const std::string&)>& write)
 {
     namespace fs = std::filesystem;
-    const std::string prefix = "cannot write " + quoted(path) + ": ";
     if (path.empty())
         return "cannot write: no file name";
+    if (hasControlCharacter(path))
+        return "cannot write: the file name holds a control character";
+    const std::string prefix = "cannot write " + quoted(path) + ": ";
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
     if (fs::exists(status) && !fs::is_regular_file(status))
@@ -610,6 +613,8 @@ std::string writeFileSafely(const std::string& path, const std::function<std::st
     removeStaleTemporaries(dir, target.filename().string());
     std::string temp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
     int fd = ::mkstemp(temp.data());
+    if (fd < 0 && errno == ENOENT && fs::is_directory(dir, ec))
+        return prefix + "the folder " + dir.string() + " takes no new files";
     if (fd < 0)
         return prefix + std::strerror(errno);
     ::close(fd);
@@ -654,6 +659,8 @@ std::string saveDocument(const CKelvaranDoc& doc, const std::string& path)
 
 std::string loadDocument(const std::string& path, CKelvaranDoc& out)
 {
+    if (hasControlCharacter(path))
+        return "cannot open: the file name holds a control character";
     std::vector<std::uint8_t> contents, settings;
     bool withSettings = false;
     if (std::string error = CompoundFile::readDocument(path, contents, settings, withSettings); !error.empty())

@@ -197,3 +197,75 @@ TEST_F(CliFiles, AFileSizeLimitIsAnOrdinaryErrorOfTheSaveAndTheCapture)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CliFiles, SmallInputFaultsAreRefusedAndNoOtherFileIsWritten)
+{
+    lab();
+    const std::string devices = run({"devices"});
+    const std::string nul(1, '\0');
+    const struct {
+        std::string line;
+        std::string error;
+    } rows[] = {
+        {"host Host_1 - - 10.0.0.4294967297 255.0.0.0 0.0.0.0 0", "error: bad address\n"},
+        {"host Host_1 - - 10.0.0.256 255.0.0.0 0.0.0.0 0", "error: bad address\n"},
+        {"host Host_1 - - 10.0.0.+1 255.0.0.0 0.0.0.0 0", "error: bad address\n"},
+        {"host Host_1 - - 10.0.0.0001 255.0.0.0 0.0.0.0 0", "error: bad address\n"},
+        {"host Host_1 - - 10..0.1 255.0.0.0 0.0.0.0 0", "error: bad address\n"},
+        {"rename Host_2 Bad" + nul + "Name", "error: The device name holds a control character\n"},
+        {"rename Host_2 Bad\x1bName", "error: The device name holds a control character\n"},
+        {"save " + path("a") + nul + "b.ntw", "error: cannot write: the file name holds a control character\n"},
+        {"save " + path("a\tb.ntw"), "error: usage: save FILE\n"},
+        {"save \"" + path("a\tb.ntw") + "\"", "error: cannot write: the file name holds a control character\n"},
+        {"capture all " + path("c") + nul + "d.pcapng", "error: cannot open: the file name holds a control character\n"},
+        {"sniffer Host_1 Host_2 save " + path("e") + nul + "f.pcapng",
+         "error: cannot open: the file name holds a control character\n"},
+        {"open " + path("a") + nul + "b.ntw", "error: cannot open: the file name holds a control character\n"},
+        {"sniffer Host_1 Host_2 show 99999999", "error: no frame 99999999: the sniffer holds 0\n"},
+        {"expect", "error: usage: expect TEXT\n"},
+        {"expect ", "error: usage: expect TEXT\n"},
+        {"expect-log", "error: usage: expect-log TEXT\n"},
+        {"save /proc/x", "error: cannot write \"/proc/x\": the folder /proc takes no new files\n"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(run({row.line}), row.error) << row.line;
+    // An octet of 2^32 + 2 once wrapped to 2, giving Host_1 the address of Host_2.
+    EXPECT_EQ(run({"host Host_1 - - 10.0.0.4294967298 255.0.0.0 0.0.0.0 0", "devices"}),
+              "error: bad address\n" + devices);
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir))
+        ++entries;
+    EXPECT_EQ(entries, 0) << "no file under a cut name";
+    // A frame the sniffer holds is shown; the next is not there.
+    run({"sniffer Host_1 Host_2 start"});
+    ping();
+    const std::string count = run({"sniffer Host_1 Host_2 count"});
+    const int held = std::stoi(count);
+    ASSERT_GT(held, 0);
+    EXPECT_NE(run({"sniffer Host_1 Host_2 show " + std::to_string(held)}), "");
+    EXPECT_EQ(run({"sniffer Host_1 Host_2 show " + std::to_string(held + 1)}),
+              "error: no frame " + std::to_string(held + 1) + ": the sniffer holds " + std::to_string(held) + "\n");
+}
+
+// A new topology or another document ends a running recording with its log
+// line, like every other end.
+TEST_F(CliFiles, NewAndOpenEndARecordingWithItsLogLine)
+{
+    lab();
+    ASSERT_EQ(run({"save " + path("lab.ntw")}), "");
+    for (const std::string& change : {std::string("new"), "open " + path("lab.ntw")}) {
+        ASSERT_EQ(run({"open " + path("lab.ntw")}), "");
+        const std::string rec = path("r.pcapng");
+        const std::string started = run({"wait 1", "capture all " + rec, "wait 1", "log"});
+        ASSERT_EQ(started.find("error"), std::string::npos) << started;
+        EXPECT_EQ(run({change}), "") << change;
+        const std::string log = run({"log"});
+        EXPECT_NE(log.find("Zaznam do suboru '" + rec + "' ukonceny, ramcov: "), std::string::npos)
+            << change << ": " << log;
+        EXPECT_TRUE(pcapng_test::read(rec).ok) << change;
+    }
+}
+
+}  // namespace
