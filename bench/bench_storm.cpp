@@ -81,10 +81,6 @@ void BM_DeviceBytes(benchmark::State& state)
     state.counters["bytes_per_device"] = perDevice;
     pacer().setSpeed(Pacer::REAL_TIME);
 }
-BENCHMARK(BM_DeviceBytes)
-    ->DenseRange(0, 4)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_DeviceBytes)->DenseRange(0, 4)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

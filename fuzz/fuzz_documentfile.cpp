@@ -53,8 +53,8 @@ std::string structure(const CKelvaranDoc& doc)
         s += "\n";
     }
     for (const auto& c : doc.connections)
-        s += std::to_string(c->firstNumber) + ":" + std::to_string(c->firstPort) + " " + std::to_string(c->secondNumber) +
-             ":" + std::to_string(c->secondPort) + "\n";
+        s += std::to_string(c->firstNumber) + ":" + std::to_string(c->firstPort) + " " +
+             std::to_string(c->secondNumber) + ":" + std::to_string(c->secondPort) + "\n";
     return s;
 }
 
@@ -91,8 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string input = (folder() / "input.ntw").string();
     const std::string first = (folder() / "first.ntw").string();
     const std::string second = (folder() / "second.ntw").string();
-    std::ofstream(input, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
-                                                                  std::streamsize(size));
+    std::ofstream(input, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), std::streamsize(size));
     CKelvaranDoc loaded;
     if (!loadDocument(input, loaded).empty())
         return 0;

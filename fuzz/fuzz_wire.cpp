@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (block.size() % 4 != 0 || block.size() < 32 + wire.size())
         std::abort();
     const std::uint32_t total = read32(block, 4);
-    if (read32(block, 0) != pcapng::ENHANCED_PACKET || total != block.size() || read32(block, block.size() - 4) != total)
+    if (read32(block, 0) != pcapng::ENHANCED_PACKET || total != block.size() ||
+        read32(block, block.size() - 4) != total)
         std::abort();
     if (read32(block, 8) != 3 || read32(block, 20) != wire.size() || read32(block, 24) != wire.size())
         std::abort();

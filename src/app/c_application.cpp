@@ -104,8 +104,8 @@ void C_Application::startSimulation(bool gateAtZero)
         }
         simulationPost([used, allowed] {
             if (C_Simulator* sim = runningSimulator())
-                writeLogLine(sim, {"Simulacia pozastavena: pamat programu ", used, " MB prekrocila limit ", allowed,
-                                   " MB"});
+                writeLogLine(sim,
+                             {"Simulacia pozastavena: pamat programu ", used, " MB prekrocila limit ", allowed, " MB"});
         });
         frontEnd.post([this, text] {
             if (onMemoryPaused)

@@ -212,8 +212,9 @@ const std::vector<CliCommand>& cliCommands()
         {"log", "", "print the log lines not printed yet", false, false, &C::cmdLog},
         {"wait", "SECONDS", "let simulated time pass", true, false, &C::cmdWait},
         {"speed", "N|max", "set the speed factor of the clock", false, false, &C::cmdSpeed},
-        {"memory", "[LIMIT_MB|off]", "show the memory in use and its limit, or set the limit (the clock pauses past it)",
-         false, false, &C::cmdMemory},
+        {"memory", "[LIMIT_MB|off]",
+         "show the memory in use and its limit, or set the limit (the clock pauses past it)", false, false,
+         &C::cmdMemory},
         {"pause", "", "stop the clock", false, false, &C::cmdPause},
         {"resume", "", "start the clock again, leaving stepping (a script then runs the commands held back)", false,
          false, &C::cmdResume},
@@ -318,8 +319,8 @@ bool C_Cli::letTimePass(double seconds)
         return false;
     memoryHeld.store(false);
     // Console output and the like are taken as they come, not piled up.
-    const bool reached =
-        C_Application::runClockFor(seconds * NS, [this] { app.frontEndEvents().deliver(); }, &waitEnds);
+    const bool reached = C_Application::runClockFor(
+        seconds * NS, [this] { app.frontEndEvents().deliver(); }, &waitEnds);
     if (!scripted)
         C_Application::releaseClockGate(true);
     return reached || !waitEnds();

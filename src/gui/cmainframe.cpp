@@ -74,7 +74,8 @@ CMainFrame::CMainFrame(CKelvaranApp& initApp, QWidget* parent) : QMainWindow(par
     };
     {
         QSettings settings(SETTINGS_KEY, "Kelvaran");
-        const qulonglong mb = settings.value(MEMORY_LIMIT_KEY, qulonglong(megabytes(defaultMemoryLimit()))).toULongLong();
+        const qulonglong mb =
+            settings.value(MEMORY_LIMIT_KEY, qulonglong(megabytes(defaultMemoryLimit()))).toULongLong();
         setMemoryLimit(std::size_t(mb) * MEGABYTE);
     }
     connect(clockControl, &CClockControl::changed, this, &CMainFrame::showSpeed);
@@ -381,11 +382,11 @@ void CMainFrame::createMenus()
 void CMainFrame::askMemoryLimit()
 {
     bool ok = false;
-    const int mb = QInputDialog::getInt(
-        this, "Memory limit",
-        QString("The clock pauses when the program uses more memory than this (now %1 MB), MB:")
-            .arg(qulonglong(megabytes(residentBytes()))),
-        int(megabytes(memoryLimit())), 64, 1024 * 1024, 64, &ok);
+    const int mb =
+        QInputDialog::getInt(this, "Memory limit",
+                             QString("The clock pauses when the program uses more memory than this (now %1 MB), MB:")
+                                 .arg(qulonglong(megabytes(residentBytes()))),
+                             int(megabytes(memoryLimit())), 64, 1024 * 1024, 64, &ok);
     if (!ok)
         return;
     setMemoryLimit(std::size_t(mb) * MEGABYTE);

@@ -51,8 +51,7 @@ void C_ArpCacheTimer::body()
 }
 
 C_ArpCache::C_ArpCache(C_ModelEvents& initEvents, int initCapacity)
-    : events(initEvents), capacity(initCapacity),
-      timer(std::make_unique<C_ArpCacheTimer>(this))
+    : events(initEvents), capacity(initCapacity), timer(std::make_unique<C_ArpCacheTimer>(this))
 {
     assert(capacity > 0);
 }
@@ -105,8 +104,7 @@ void C_ArpCache::update(MacAddress mac, IpAddress ip)
 void C_ArpCache::updateOverheard(MacAddress mac, IpAddress ip)
 {
     const double t = now();
-    if (!updateMatching(mac, ip, t) &&
-        (entries.empty() || !entries[std::size_t((lastWritten + 1) % capacity)].used))
+    if (!updateMatching(mac, ip, t) && (entries.empty() || !entries[std::size_t((lastWritten + 1) % capacity)].used))
         writeNextSlot(mac, ip, t);
     startTimer();
 }

@@ -166,12 +166,12 @@ Limited runLimited(const fs::path& dir, const std::string& script, rlim_t bytes)
 
 TEST_F(CliFiles, AFileSizeLimitIsAnOrdinaryErrorOfTheSaveAndTheCapture)
 {
-    const std::string lab = "add host\nadd host\nconnect Host_1 Host_2\nhost Host_1 - - 10.0.0.1 255.0.0.0 0.0.0.0 0\n"
-                            "host Host_2 - - 10.0.0.2 255.0.0.0 0.0.0.0 0\n";
+    const std::string lab =
+        "add host\nadd host\nconnect Host_1 Host_2\nhost Host_1 - - 10.0.0.1 255.0.0.0 0.0.0.0 0\n"
+        "host Host_2 - - 10.0.0.2 255.0.0.0 0.0.0.0 0\n";
     const Limited save = runLimited(dir, lab + "save lab.ntw\nquit\n", 1024);
     ASSERT_TRUE(WIFEXITED(save.status)) << "ended by signal " << WTERMSIG(save.status) << ": " << save.output;
-    EXPECT_NE(save.output.find("error: cannot write \"lab.ntw\": File too large\n"), std::string::npos)
-        << save.output;
+    EXPECT_NE(save.output.find("error: cannot write \"lab.ntw\": File too large\n"), std::string::npos) << save.output;
     EXPECT_FALSE(fs::exists(dir / "lab.ntw"));
     int left = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir))
@@ -179,8 +179,9 @@ TEST_F(CliFiles, AFileSizeLimitIsAnOrdinaryErrorOfTheSaveAndTheCapture)
     EXPECT_EQ(left, 1) << "only the script: no temporary stays";
 
     const Limited capture = runLimited(dir,
-                                       lab + "capture all rec.pcapng\nconsole Host_1\nenter ping 10.0.0.2 -t\n"
-                                             "wait 1500\ncapture all stop\nexpect-log File too large\nquit\n",
+                                       lab +
+                                           "capture all rec.pcapng\nconsole Host_1\nenter ping 10.0.0.2 -t\n"
+                                           "wait 1500\ncapture all stop\nexpect-log File too large\nquit\n",
                                        C_PcapngFile::FLUSH_SIZE / 4);
     ASSERT_TRUE(WIFEXITED(capture.status)) << "ended by signal " << WTERMSIG(capture.status);
     EXPECT_EQ(capture.output.find("error: expected"), std::string::npos) << capture.output.substr(0, 2000);
@@ -219,7 +220,8 @@ TEST_F(CliFiles, SmallInputFaultsAreRefusedAndNoOtherFileIsWritten)
         {"save " + path("a") + nul + "b.ntw", "error: cannot write: the file name holds a control character\n"},
         {"save " + path("a\tb.ntw"), "error: usage: save FILE\n"},
         {"save \"" + path("a\tb.ntw") + "\"", "error: cannot write: the file name holds a control character\n"},
-        {"capture all " + path("c") + nul + "d.pcapng", "error: cannot open: the file name holds a control character\n"},
+        {"capture all " + path("c") + nul + "d.pcapng",
+         "error: cannot open: the file name holds a control character\n"},
         {"sniffer Host_1 Host_2 save " + path("e") + nul + "f.pcapng",
          "error: cannot open: the file name holds a control character\n"},
         {"open " + path("a") + nul + "b.ntw", "error: cannot open: the file name holds a control character\n"},

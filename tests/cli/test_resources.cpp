@@ -69,15 +69,17 @@ protected:
 
 // A plain switch with two cables to one hub, a host on the hub, one ARP
 // request: every frame comes back, the host reads one per 50 ns.
-const std::string STORM = "add switch\nadd hub\nadd host\nconnect Switch_1 Hub_2\nconnect Switch_1 Hub_2\n"
-                          "connect Host_3 Hub_2\nhost Host_3 - - 10.0.0.1 255.0.0.0 0.0.0.0 0\n"
-                          "console Host_3\nenter ping 10.0.0.2\n";
+const std::string STORM =
+    "add switch\nadd hub\nadd host\nconnect Switch_1 Hub_2\nconnect Switch_1 Hub_2\n"
+    "connect Host_3 Hub_2\nhost Host_3 - - 10.0.0.1 255.0.0.0 0.0.0.0 0\n"
+    "console Host_3\nenter ping 10.0.0.2\n";
 
 // Unbounded, this storm grew by more than 100 MB per simulated millisecond.
 TEST_F(CliResources, ABroadcastStormStaysBoundedAndEndsWithTheLoopingCable)
 {
-    const ChildRun run = runCli(dir, STORM + "wait 0.003\nexpect-log Host_3 neodpovedam na ARP request\n"
-                                             "delete Switch_1 Hub_2\nwait 0.001\nlog\nmemory\nwait 0.001\nlog\n");
+    const ChildRun run = runCli(dir, STORM +
+                                         "wait 0.003\nexpect-log Host_3 neodpovedam na ARP request\n"
+                                         "delete Switch_1 Hub_2\nwait 0.001\nlog\nmemory\nwait 0.001\nlog\n");
     ASSERT_EQ(run.status, 0) << run.output.substr(0, 2000);
     EXPECT_LT(run.peakMb, 200);
     EXPECT_EQ(run.output.find("error:"), std::string::npos) << run.output.substr(0, 2000);
@@ -90,8 +92,9 @@ TEST_F(CliResources, ABroadcastStormStaysBoundedAndEndsWithTheLoopingCable)
 
 TEST_F(CliResources, PastTheMemoryLimitTheClockPausesAndTheLabCanBeSaved)
 {
-    const ChildRun run = runCli(dir, STORM + "wait 0.0001\nmemory 1\nwait 0.01\nexpect-log Simulacia pozastavena: pamat "
-                                        "programu\ndelete Switch_1\nsave kept.ntw\nwait 1\n");
+    const ChildRun run = runCli(dir, STORM +
+                                         "wait 0.0001\nmemory 1\nwait 0.01\nexpect-log Simulacia pozastavena: pamat "
+                                         "programu\ndelete Switch_1\nsave kept.ntw\nwait 1\n");
     EXPECT_LT(run.peakMb, 200);
     EXPECT_TRUE(std::regex_search(run.output,
                                   std::regex("error: the clock is paused: the program uses [0-9]+ MB of memory, more "
@@ -122,8 +125,9 @@ TEST_F(CliResources, ADocumentThatWouldNotFitIsRefusedBeforeItIsBuilt)
     ASSERT_EQ(saveDocument(big, (dir / "big.ntw").string()), "");
     const ChildRun refused = runCli(dir, "memory 100\nopen big.ntw\ndevices\n");
     std::smatch m;
-    ASSERT_TRUE(std::regex_search(refused.output, m,
-                                  std::regex("error: cannot open \"big.ntw\": 20000 elements need about ([0-9]+) MB\n")))
+    ASSERT_TRUE(
+        std::regex_search(refused.output, m,
+                          std::regex("error: cannot open \"big.ntw\": 20000 elements need about ([0-9]+) MB\n")))
         << refused.output;
     // Tens of kilobytes per hub were asked for before, a dozen now.
     EXPECT_GT(std::stoi(m[1]), 100);
@@ -140,16 +144,18 @@ TEST_F(CliResources, ADocumentThatWouldNotFitIsRefusedBeforeItIsBuilt)
 TEST_F(CliResources, AConsoleKeepsItsNewestLines)
 {
     const ChildRun run =
-        runCli(dir, "add host\nadd host\nconnect Host_1 Host_2\nhost Host_1 - - 10.0.0.1 255.0.0.0 0.0.0.0 0\n"
-                    "host Host_2 - - 10.0.0.2 255.0.0.0 0.0.0.0 0\nconsole Host_1\nenter ping 10.0.0.2 -t\n"
-                    "wait 1382400\nscreen\n");
+        runCli(dir,
+               "add host\nadd host\nconnect Host_1 Host_2\nhost Host_1 - - 10.0.0.1 255.0.0.0 0.0.0.0 0\n"
+               "host Host_2 - - 10.0.0.2 255.0.0.0 0.0.0.0 0\nconsole Host_1\nenter ping 10.0.0.2 -t\n"
+               "wait 1382400\nscreen\n");
     ASSERT_EQ(run.status, 0);
     const std::size_t screen = run.output.find("Odpoved od");
     ASSERT_NE(screen, std::string::npos) << run.output.substr(0, 500);
     const long lines = std::count(run.output.begin() + std::ptrdiff_t(screen), run.output.end(), '\n');
     EXPECT_GE(lines, 10000);
     EXPECT_LE(lines, 11001);
-    EXPECT_TRUE(run.output.ends_with("Odpoved od 10.0.0.2: cas 0.9 ms \n")) << run.output.substr(run.output.size() - 200);
+    EXPECT_TRUE(run.output.ends_with("Odpoved od 10.0.0.2: cas 0.9 ms \n"))
+        << run.output.substr(run.output.size() - 200);
     EXPECT_LT(run.peakMb, 100);
 }
 
