@@ -22,6 +22,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
+#ifdef KELVARAN_ASAN
+// The sanitizer's shadow memory and quarantine make the resident set no
+// measure of the program's own, and the runs far slower: the bounds are not
+// checked and the runs are shorter.
+constexpr bool RSS_MEASURED = false;
+const std::string STORM_WAIT = "0.0001";
+const std::string PING_HOURS_SECONDS = "14400";
+#else
+constexpr bool RSS_MEASURED = true;
+const std::string STORM_WAIT = "0.003";
+const std::string PING_HOURS_SECONDS = "1382400";  // 384 hours
+#endif
+
 struct ChildRun {
     std::string output;
     int status = -1;
@@ -81,7 +94,9 @@ TEST_F(CliResources, ABroadcastStormStaysBoundedAndEndsWithTheLoopingCable)
                                          "wait 0.003\nexpect-log Host_3 neodpovedam na ARP request\n"
                                          "delete Switch_1 Hub_2\nwait 0.001\nlog\nmemory\nwait 0.001\nlog\n");
     ASSERT_EQ(run.status, 0) << run.output.substr(0, 2000);
-    EXPECT_LT(run.peakMb, 200);
+    if (RSS_MEASURED) {
+        EXPECT_LT(run.peakMb, 200);
+    }
     EXPECT_EQ(run.output.find("error:"), std::string::npos) << run.output.substr(0, 2000);
     // The storm went on until the cable went, and not after it.
     const std::size_t marker = run.output.rfind("memory: ");
@@ -95,7 +110,9 @@ TEST_F(CliResources, PastTheMemoryLimitTheClockPausesAndTheLabCanBeSaved)
     const ChildRun run = runCli(dir, STORM +
                                          "wait 0.0001\nmemory 1\nwait 0.01\nexpect-log Simulacia pozastavena: pamat "
                                          "programu\ndelete Switch_1\nsave kept.ntw\nwait 1\n");
-    EXPECT_LT(run.peakMb, 200);
+    if (RSS_MEASURED) {
+        EXPECT_LT(run.peakMb, 200);
+    }
     EXPECT_TRUE(std::regex_search(run.output,
                                   std::regex("error: the clock is paused: the program uses [0-9]+ MB of memory, more "
                                              "than its limit of 1 MB; delete devices or save the document\n")))
@@ -132,12 +149,16 @@ TEST_F(CliResources, ADocumentThatWouldNotFitIsRefusedBeforeItIsBuilt)
     // Tens of kilobytes per hub were asked for before, a dozen now.
     EXPECT_GT(std::stoi(m[1]), 100);
     EXPECT_LT(std::stoi(m[1]), 400);
-    EXPECT_LT(refused.peakMb, 100);
+    if (RSS_MEASURED) {
+        EXPECT_LT(refused.peakMb, 100);
+    }
     EXPECT_EQ(refused.output.find("Hub_1"), std::string::npos) << "the empty topology stays";
     // Under a limit it fits, it opens.
     const ChildRun opened = runCli(dir, "memory 2048\nopen big.ntw\nwait 0.1\nmemory\n");
     EXPECT_EQ(opened.output.find("error"), std::string::npos) << opened.output.substr(0, 500);
-    EXPECT_LT(opened.peakMb, std::stoi(m[1]) + 100);
+    if (RSS_MEASURED) {
+        EXPECT_LT(opened.peakMb, std::stoi(m[1]) + 100);
+    }
 }
 
 // 384 simulated hours of ping -t once gave 50 MB of console text.
@@ -147,7 +168,7 @@ TEST_F(CliResources, AConsoleKeepsItsNewestLines)
         runCli(dir,
                "add host\nadd host\nconnect Host_1 Host_2\nhost Host_1 - - 10.0.0.1 255.0.0.0 0.0.0.0 0\n"
                "host Host_2 - - 10.0.0.2 255.0.0.0 0.0.0.0 0\nconsole Host_1\nenter ping 10.0.0.2 -t\n"
-               "wait 1382400\nscreen\n");
+               "wait " + PING_HOURS_SECONDS + "\nscreen\n");
     ASSERT_EQ(run.status, 0);
     const std::size_t screen = run.output.find("Odpoved od");
     ASSERT_NE(screen, std::string::npos) << run.output.substr(0, 500);
@@ -156,7 +177,9 @@ TEST_F(CliResources, AConsoleKeepsItsNewestLines)
     EXPECT_LE(lines, 11001);
     EXPECT_TRUE(run.output.ends_with("Odpoved od 10.0.0.2: cas 0.9 ms \n"))
         << run.output.substr(run.output.size() - 200);
-    EXPECT_LT(run.peakMb, 100);
+    if (RSS_MEASURED) {
+        EXPECT_LT(run.peakMb, 100);
+    }
 }
 
 }  // namespace
