@@ -386,7 +386,7 @@ void CMainFrame::askMemoryLimit()
         QInputDialog::getInt(this, "Memory limit",
                              QString("The clock pauses when the program uses more memory than this (now %1 MB), MB:")
                                  .arg(qulonglong(megabytes(residentBytes()))),
-                             int(megabytes(memoryLimit())), 64, 1024 * 1024, 64, &ok);
+                             int(megabytes(memoryLimit())), 1, 1024 * 1024, 64, &ok);
     if (!ok)
         return;
     setMemoryLimit(std::size_t(mb) * MEGABYTE);
