@@ -3,14 +3,20 @@
 // concern of C_Application has a file of its own (c_application*.cpp).
 #include "app/c_application.h"
 
+#include <csignal>
+
 #include "app/c_applicationparts.h"
 #include "app/c_completion.h"
 #include "app/c_eventqueue.h"
+#include "net/writelog.h"
 
 using application_impl::runningSimulator;
 
 C_Application::C_Application()
 {
+    // Past a file-size limit a write fails with EFBIG (an ordinary error of
+    // the save or the capture) instead of ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     trees.buildCommandTrees();
 }
 
@@ -89,14 +95,46 @@ void C_Application::startSimulation(bool gateAtZero)
         });
     });
     rebuilt->wait();
+    memoryGuard.start([this](std::size_t resident, std::size_t limit) {
+        const std::string used = std::to_string(megabytes(resident));
+        const std::string allowed = std::to_string(megabytes(limit));
+        const std::string text = "the clock is paused: the program uses " + used +
+                                 " MB of memory, more than its limit of " + allowed +
+                                 " MB; delete devices or save the document";
+        {
+            std::lock_guard lock(memoryMutex);
+            memoryText = text;
+        }
+        simulationPost([used, allowed] {
+            if (C_Simulator* sim = runningSimulator())
+                writeLogLine(sim,
+                             {"Simulacia pozastavena: pamat programu ", used, " MB prekrocila limit ", allowed, " MB"});
+        });
+        frontEnd.post([this, text] {
+            if (onMemoryPaused)
+                onMemoryPaused(text);
+        });
+    });
+}
+
+std::string C_Application::memoryPauseText() const
+{
+    std::lock_guard lock(memoryMutex);
+    return memoryText;
 }
 
 void C_Application::stopSimulation()
 {
     // The stepper goes on the simulation thread, before its simulator.
-    if (!simulationCall([this] { stepper.reset(); }))
+    // Recordings end while the log still takes their last line.
+    if (!simulationCall([this] {
+            stepper.reset();
+            if (C_Simulator* sim = runningSimulator())
+                sim->getCaptures().endAll();
+        }))
         (void)stepper.release();  // the simulator it refers to is gone already
     stepping = false;
+    memoryGuard.stop();
     thread.stop();
     // New devices get new consoles.
     dropConsoles();

@@ -20,6 +20,7 @@
 
 #include "app/c_eventqueue.h"
 #include "app/c_framestepper.h"
+#include "app/c_memoryguard.h"
 #include "app/c_simulationthread.h"
 #include "console/c_treecommanddlg.h"
 #include "document/ckelvarandoc.h"
@@ -73,6 +74,13 @@ public:
     // delivers frontEndEvents().
     std::function<void(const std::string&)> onClock;
     std::function<void()> onRepaint;
+    // The clock was paused because the program's memory passed the limit
+    // (c_memoryguard.h); the text says so for the user.
+    std::function<void(const std::string&)> onMemoryPaused;
+    // True from such a pause until the clock is resumed.
+    bool isMemoryHolding() const { return memoryGuard.holding(); }
+    // The reason of the last such pause.
+    std::string memoryPauseText() const;
 
     // Runs `f` on the simulation thread with the simulator; false when no
     // simulation runs.
@@ -414,6 +422,10 @@ private:
     std::string clockText;
     bool clockPosted = false;
     C_SimulationThread thread;
+    // After the thread: stopped before it, it may post to the simulation.
+    C_MemoryGuard memoryGuard;
+    mutable std::mutex memoryMutex;
+    std::string memoryText;
 };
 
 // Devices and their names (c_applicationdevices.cpp).

@@ -6,6 +6,7 @@
 
 #include "app/c_applicationparts.h"
 #include "app/c_devicesettings.h"
+#include "base/texthelpers.h"
 #include "devices/c_host.h"
 #include "devices/c_hub.h"
 #include "devices/c_interfacerouter.h"
@@ -240,6 +241,8 @@ std::string C_Application::checkName(const CWSElement& element, const std::strin
 {
     if (name.empty())
         return "The device name is empty";
+    if (hasControlCharacter(name))
+        return "The device name holds a control character";
     const CWSElement* other = doc.findByName(name);
     if (other && other != &element)
         return "A device named " + name + " exists already";

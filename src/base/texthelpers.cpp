@@ -38,3 +38,11 @@ std::string nextToken(std::string_view line, std::size_t& position)
     }
     return word;
 }
+
+bool hasControlCharacter(std::string_view text)
+{
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) < 32 || c == 127)
+            return true;
+    return false;
+}

@@ -18,3 +18,8 @@ std::string macColonText(std::string_view mac);
 // position moves just past that blank (or to the end). At the end of the
 // line the word is empty, so two blanks in a row yield an empty word.
 std::string nextToken(std::string_view line, std::size_t& position);
+
+// True when the text holds a NUL or another control character (below 32,
+// or DEL): such a name cannot be a file's or a device's, the system would
+// cut it or show it wrongly.
+bool hasControlCharacter(std::string_view text);

@@ -93,9 +93,16 @@ void C_CaptureRecording::end(const std::string& why)
 {
     active = false;
     const std::string error = writer.finish();
+    logEnd(why, error);
+}
+
+void C_CaptureRecording::logEnd(const std::string& why, const std::string& error)
+{
+    // After a failed write the file holds fewer frames than were recorded.
     events.writeLog("Zaznam do suboru '" + writer.path() + "' " +
-                    (error.empty() ? why : "zastaveny pre chybu zapisu (" + error + ")") +
-                    ", ramcov: " + std::to_string(frames));
+                    (error.empty() ? why + ", ramcov: " + std::to_string(frames)
+                                   : "zastaveny pre chybu zapisu (" + error + "), ramcov v subore: " +
+                                         std::to_string(writer.framesWritten()) + " z " + std::to_string(frames)));
 }
 
 std::string C_CaptureRecording::stop()
@@ -105,9 +112,9 @@ std::string C_CaptureRecording::stop()
         return {};
     active = false;
     std::string error = writer.finish();
-    events.writeLog("Zaznam do suboru '" + writer.path() + "' " +
-                    (error.empty() ? std::string("ukonceny") : "zastaveny pre chybu zapisu (" + error + ")") +
-                    ", ramcov: " + std::to_string(frames));
+    logEnd("ukonceny", error);
+    if (!error.empty())
+        error += "; the file holds " + framesText(writer.framesWritten()) + " of " + std::to_string(frames);
     return error;
 }
 
@@ -136,9 +143,9 @@ std::string C_CaptureRecorder::refusePath(const std::string& path)
     if (path.empty())
         return "no file name";
     for (const auto& [connection, r] : single)
-        if (r->path() == path)
+        if (r->writesFile(path))
             return path + " is being recorded already";
-    if (all && all->path() == path)
+    if (all && all->writesFile(path))
         return path + " is being recorded already";
     return {};
 }
@@ -178,7 +185,7 @@ std::string C_CaptureRecorder::startAll(const std::vector<CaptureCable>& cables,
 std::string C_CaptureRecorder::stopOne(std::unique_ptr<C_CaptureRecording>& r, std::string& summary)
 {
     const std::string error = r->stop();
-    summary = framesText(r->frameCount()) + " written to " + r->path();
+    summary = framesText(r->framesInFile()) + " written to " + r->path();
     r.reset();
     return error;
 }

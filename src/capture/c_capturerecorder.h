@@ -50,8 +50,12 @@ public:
     // further interface of the file.
     void follow(const CaptureCable& cable);
     const std::string& path() const { return writer.path(); }
+    // The recording writes the file `other` names (c_pcapng.h).
+    bool writesFile(const std::string& other) const { return writer.isFile(other); }
     // Frames appended so far.
     std::uint64_t frameCount() const { return frames; }
+    // Frames the file holds, once the recording has ended.
+    std::uint64_t framesInFile() const { return writer.framesWritten(); }
     std::uint64_t startedAt() const { return started; }
 
     // A frame crossed one of the cables (others are ignored) at `time`.
@@ -63,6 +67,7 @@ private:
     // Writes out, closes and logs `why` (or the failed write). The cables
     // stay followed, inertly, until release().
     void end(const std::string& why);
+    void logEnd(const std::string& why, const std::string& error);
     void release();
 
     C_ModelEvents& events;
@@ -107,7 +112,7 @@ public:
     void frameCarried(C_Connection& cable, int direction, const C_Packet& frame) override;
     void cableGone(C_Connection& cable) override;
     // Empty when `path` may be written, else the reason (no name, or a
-    // running recording writes it).
+    // running recording writes that file, under whatever name).
     std::string refusePath(const std::string& path);
 
 private:

@@ -35,6 +35,9 @@ public:
     // writer thread. Empty on success, else the reason.
     std::string open(const std::string& path, std::span<const std::uint8_t> head);
     const std::string& path() const { return file.path(); }
+    bool isFile(const std::string& other) const { return file.isFile(other); }
+    // Frames in the file; final once finish() has returned.
+    std::uint64_t framesWritten() const { return file.packetsWritten(); }
 
     // Simulation thread: one frame of the model for interface `interfaceId`.
     void add(std::uint32_t interfaceId, int direction, double time, std::span<const std::uint8_t> frame);

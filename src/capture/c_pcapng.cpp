@@ -1,5 +1,7 @@
 #include "capture/c_pcapng.h"
 
+#include "base/texthelpers.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -129,6 +131,29 @@ std::string cableName(std::string_view first, std::string_view second)
 
 }  // namespace pcapng
 
+namespace {
+std::uint32_t read32(const std::uint8_t* p)
+{
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+}
+
+// The length of the whole blocks at the front of `bytes` that end within
+// `limit`; `packets` counts the enhanced packet blocks among them.
+std::size_t wholeBlocks(const std::vector<std::uint8_t>& bytes, std::size_t limit, std::uint64_t& packets)
+{
+    std::size_t at = 0;
+    while (at + 12 <= bytes.size()) {
+        const std::uint32_t length = read32(bytes.data() + at + 4);
+        if (length < 12 || length > limit - at || at + length > bytes.size())
+            break;
+        if (read32(bytes.data() + at) == pcapng::ENHANCED_PACKET)
+            ++packets;
+        at += length;
+    }
+    return at;
+}
+}  // namespace
+
 C_PcapngFile::~C_PcapngFile()
 {
     (void)close();
@@ -149,17 +174,35 @@ std::string C_PcapngFile::fail(const std::string& what, int error)
     return reason;
 }
 
+bool C_PcapngFile::isFile(const std::string& path) const
+{
+    struct stat st {};
+    return inode != 0 && ::stat(path.c_str(), &st) == 0 && std::uint64_t(st.st_dev) == device &&
+           std::uint64_t(st.st_ino) == inode;
+}
+
 std::string C_PcapngFile::open(const std::string& path, std::span<const std::uint8_t> head)
 {
     (void)close();
+    if (hasControlCharacter(path))
+        return "cannot open: the file name holds a control character";
     fileName = path;
     struct stat before {};
     const bool existed = ::stat(path.c_str(), &before) == 0;
+    // A file nobody may write stays as it is, also for the superuser.
+    if (existed && S_ISREG(before.st_mode) && (before.st_mode & 0222) == 0)
+        return fail("cannot open", EACCES);
     fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0)
         return fail("cannot open", errno);
+    struct stat st {};
+    if (::fstat(fd, &st) == 0) {
+        device = std::uint64_t(st.st_dev);
+        inode = std::uint64_t(st.st_ino);
+    }
     pending.assign(head.begin(), head.end());
     written = 0;
+    packets = 0;
     std::string error = flush();
     if (error.empty() && ::ftruncate(fd, off_t(written)) != 0 && errno != EINVAL)
         error = fail("cannot write", errno);
@@ -177,10 +220,15 @@ std::string C_PcapngFile::flush()
         const ssize_t n = ::write(fd, pending.data() + done, pending.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
-            return fail("cannot write", n < 0 ? errno : ENOSPC);
+        if (n <= 0) {
+            // The whole blocks that reached the file stay in it.
+            const int error = n < 0 ? errno : ENOSPC;
+            written += wholeBlocks(pending, done, packets);
+            return fail("cannot write", error);
+        }
         done += std::size_t(n);
     }
+    (void)wholeBlocks(pending, pending.size(), packets);
     written += pending.size();
     pending.clear();
     return {};

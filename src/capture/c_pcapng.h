@@ -41,7 +41,7 @@ std::string cableName(std::string_view first, std::string_view second);
 
 // A capture file being written. Bytes are collected in memory and written
 // in large pieces; a failed write truncates the file back to the last whole
-// piece, so that what was written stays readable.
+// block that reached it, so that what was written stays readable.
 class C_PcapngFile {
 public:
     C_PcapngFile() = default;
@@ -54,6 +54,11 @@ public:
     // that this call created is removed again.
     std::string open(const std::string& path, std::span<const std::uint8_t> head);
     const std::string& path() const { return fileName; }
+    // True when `path` names the file this one opened (the same device and
+    // inode, whatever the spelling or the links on the way).
+    bool isFile(const std::string& path) const;
+    // Enhanced packet blocks in the file: whole, and written.
+    std::uint64_t packetsWritten() const { return packets; }
 
     // Buffer of blocks waiting to be written; writeIfFull() writes it once it
     // holds FLUSH_SIZE bytes.
@@ -72,4 +77,6 @@ private:
     std::string fileName;
     std::vector<std::uint8_t> pending;
     std::uint64_t written = 0;  // bytes of whole blocks in the file
+    std::uint64_t packets = 0;
+    std::uint64_t device = 0, inode = 0;
 };

@@ -26,6 +26,8 @@ namespace {
 constexpr double NS = 1e9;
 // How many refresh passes an `add` waits for its device.
 constexpr int DEVICE_WAIT_PASSES = 3;
+// The largest memory limit the command takes, MB (a terabyte).
+constexpr double MAX_MEMORY_LIMIT_MB = 1024.0 * 1024.0;
 const std::string NOT_CONTIGUOUS = "the mask is not contiguous: ";
 const char* const CABLE_NOT_MADE = "the cable is not made yet";
 
@@ -105,6 +107,13 @@ constexpr double MAX_SERVICE_FLAGS = 63;
 constexpr double MAX_RECORD_NUMBER = 2147483647;
 
 std::atomic<bool> interruptRequested{false};
+// Set when the memory guard paused the clock: the running wait ends.
+std::atomic<bool> memoryHeld{false};
+
+bool waitEnds()
+{
+    return interruptRequested.load() || memoryHeld.load();
+}
 
 const char* kindText(int kind)
 {
@@ -127,12 +136,25 @@ const char* kindText(int kind)
 // Any dotted quad, 0.0.0.0 included.
 bool parseAddress(const std::string& text, IpAddress& out)
 {
-    int parts[4];
-    char tail;
-    if (std::sscanf(text.c_str(), "%d.%d.%d.%d%c", &parts[0], &parts[1], &parts[2], &parts[3], &tail) != 4)
+    // Four runs of one to three digits between three dots, each at most
+    // 255 (no sign, blank or overlong number that could wrap).
+    int parts[4] = {};
+    int part = 0, digits = 0;
+    for (const char c : text) {
+        if (c == '.' && digits > 0 && part < 3) {
+            ++part;
+            digits = 0;
+        } else if (c >= '0' && c <= '9' && digits < 3) {
+            parts[part] = parts[part] * 10 + (c - '0');
+            ++digits;
+        } else {
+            return false;
+        }
+    }
+    if (part != 3 || digits == 0)
         return false;
     for (int p : parts)
-        if (p < 0 || p > 255)
+        if (p > 255)
             return false;
     out = IpAddress(std::uint8_t(parts[0]), std::uint8_t(parts[1]), std::uint8_t(parts[2]), std::uint8_t(parts[3]));
     return true;
@@ -218,6 +240,9 @@ const std::vector<CliCommand>& cliCommands()
          &C::cmdCheck},
         {"wait", "SECONDS", "let simulated time pass", true, false, &C::cmdWait},
         {"speed", "N|max", "set the speed factor of the clock", false, false, &C::cmdSpeed},
+        {"memory", "[LIMIT_MB|off]",
+         "show the memory in use and its limit, or set the limit (the clock pauses past it)", false, false,
+         &C::cmdMemory},
         {"pause", "", "stop the clock", false, false, &C::cmdPause},
         {"resume", "", "start the clock again, leaving stepping (a script then runs the commands held back)", false,
          false, &C::cmdResume},
@@ -301,6 +326,10 @@ C_Cli::C_Cli(std::ostream& initOut, bool initScripted, std::ostream* log) : out(
     // The stream is in place before the simulation writes its first line.
     streamLog(log);
     C_Application::logToList();
+    app.onMemoryPaused = [this](const std::string& text) {
+        memoryNotice = text;
+        memoryHeld.store(true);
+    };
     app.startSimulation(initScripted);
 }
 
@@ -345,6 +374,7 @@ bool C_Cli::letTimePass(double seconds)
 {
     if (interrupted())
         return false;
+    memoryHeld.store(false);
     if (app.isStepping()) {
         // In slices, so that the frames print as they pass and Ctrl+C is heard.
         constexpr double SLICE = 0.1;
@@ -363,10 +393,19 @@ bool C_Cli::letTimePass(double seconds)
     }
     // Console output and the like are taken as they come, not piled up.
     const bool reached = C_Application::runClockFor(
-        seconds * NS, [this] { app.frontEndEvents().deliver(); }, &C_Cli::interrupted);
+        seconds * NS, [this] { app.frontEndEvents().deliver(); }, &waitEnds);
     if (!scripted)
         C_Application::releaseClockGate(true);
-    return reached || !interrupted();
+    return reached || !waitEnds();
+}
+
+std::string C_Cli::waitFailure()
+{
+    if (memoryNotice.empty())
+        return "interrupted";
+    std::string text;
+    text.swap(memoryNotice);
+    return text;
 }
 
 bool C_Cli::numberArgument(const std::string& text, const char* name, double low, double high, bool integer,
@@ -468,8 +507,11 @@ bool C_Cli::execute(const std::string& typed)
         }
     }
     app.frontEndEvents().deliver();
-    const bool ok = dispatch(words, line);
+    bool ok = dispatch(words, line);
     app.frontEndEvents().deliver();
+    // A pause for memory that no wait has reported yet.
+    if (!memoryNotice.empty())
+        ok = fail(waitFailure());
     return ok;
 }
 
@@ -601,7 +643,7 @@ bool C_Cli::cmdIdle(const CliLine& l)
         if (!b->isBusy())
             return true;
         if (!letTimePass(STEP))
-            return fail("interrupted");
+            return fail(waitFailure());
     }
     app.frontEndEvents().deliver();
     if (b->isBusy())
@@ -832,7 +874,28 @@ bool C_Cli::cmdWait(const CliLine& l)
         return fail("usage: wait SECONDS");
     if (!numberArgument(w[1], "SECONDS", 0, MAX_WAIT_SECONDS, false, s))
         return false;
-    return letTimePass(s) ? true : fail("interrupted");
+    return letTimePass(s) ? true : fail(waitFailure());
+}
+
+bool C_Cli::cmdMemory(const CliLine& l)
+{
+    const std::vector<std::string>& w = l.words;
+    if (w.size() > 2)
+        return fail("usage: memory [LIMIT_MB|off]");
+    if (w.size() == 2) {
+        double mb = 0;
+        if (w[1] == "off")
+            setMemoryLimit(0);
+        else if (numberArgument(w[1], "LIMIT_MB", 1, MAX_MEMORY_LIMIT_MB, true, mb))
+            setMemoryLimit(std::size_t(mb) * MEGABYTE);
+        else
+            return false;
+        return true;
+    }
+    const std::size_t limit = memoryLimit();
+    out << "memory: " << megabytes(residentBytes()) << " MB in use, limit "
+        << (limit == 0 ? std::string("off") : std::to_string(megabytes(limit)) + " MB") << '\n';
+    return true;
 }
 
 bool C_Cli::cmdHelp(const CliLine&)
@@ -1042,6 +1105,8 @@ bool C_Cli::cmdSniffer(const CliLine& l)
     std::vector<CaptureRecord> records;
     if (!app.snifferRecords(c->slot, records))
         return fail(CABLE_NOT_MADE);
+    if (index > double(records.size()))
+        return fail("no frame " + numberText(index) + ": the sniffer holds " + std::to_string(records.size()));
     for (std::size_t i = 0; i < records.size(); ++i)
         if (index < 1 || i == std::size_t(index) - 1)
             out << recordLine(int(i), records[i]) << '\n';
@@ -1261,7 +1326,7 @@ bool C_Cli::cmdWeb(const CliLine& l)
         if (*last <= 0)
             break;
         if (!letTimePass(STEP))
-            return fail("interrupted");
+            return fail(waitFailure());
     }
     app.frontEndEvents().deliver();
     for (const std::string& s : *statuses)
@@ -1281,6 +1346,9 @@ bool C_Cli::cmdExpect(const CliLine& l)
     const std::size_t word = line.find_first_not_of(" \t");
     const std::size_t end = line.find(' ', word);
     const std::string wanted = end == std::string::npos ? std::string() : line.substr(end + 1);
+    // No text would be found anywhere: that checks nothing.
+    if (wanted.empty())
+        return fail(std::string("usage: ") + (onScreen ? "expect" : "expect-log") + " TEXT");
     bool found = false;
     if (onScreen) {
         found = screenText().find(wanted) != std::string::npos;

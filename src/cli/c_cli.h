@@ -119,9 +119,11 @@ private:
     // True on an empty error, else fails with it.
     bool result(const std::string& error);
     bool dispatch(const std::vector<std::string>& words, const std::string& line);
-    // False when the wait was interrupted. While stepping, the frames put
-    // meanwhile are printed as `step` prints them.
+    // False when the wait was interrupted or the memory guard paused the
+    // clock; waitFailure() then gives the reason (and forgets it). While
+    // stepping, the frames put meanwhile are printed as `step` prints them.
     bool letTimePass(double seconds);
+    std::string waitFailure();
     // Prints the frames of a step, then the progress of a web fetch that
     // runs while stepping.
     void printStep(const StepResult& r);
@@ -169,6 +171,7 @@ private:
     bool cmdLog(const CliLine& l);
     bool cmdWait(const CliLine& l);
     bool cmdSpeed(const CliLine& l);
+    bool cmdMemory(const CliLine& l);
     bool cmdPause(const CliLine& l);
     bool cmdResume(const CliLine& l);
     bool cmdStep(const CliLine& l);
@@ -225,5 +228,7 @@ private:
         std::size_t printed = 0;
     };
     std::optional<WebFetch> web;
+    // Why the memory guard paused the clock, until a command reports it.
+    std::string memoryNotice;
     C_Application app;
 };

@@ -456,7 +456,17 @@ std::size_t CConsoleBox::lastLineStart() const
 void CConsoleBox::replaceText(std::size_t at, std::size_t removed, std::string_view inserted)
 {
     const std::size_t oldSize = text_.size();
+    newlines_ -= std::size_t(std::count(text_.begin() + std::ptrdiff_t(at),
+                                        text_.begin() + std::ptrdiff_t(at + std::min(removed, oldSize - at)), '\n'));
+    newlines_ += std::size_t(std::count(inserted.begin(), inserted.end(), '\n'));
     text_.replace(at, removed, inserted);
+    updateLastLine(at, removed, inserted, oldSize);
+    if (newlines_ >= CONSOLE_TRIM_AT)
+        trimOldLines();
+}
+
+void CConsoleBox::updateLastLine(std::size_t at, std::size_t removed, std::string_view inserted, std::size_t oldSize)
+{
     changePrefix_ = std::min(changePrefix_, at);
     changeSuffix_ = std::min(changeSuffix_, oldSize - at - removed);
     if (at < lastLineStart_ && at + removed >= lastLineStart_) {
@@ -469,6 +479,23 @@ void CConsoleBox::replaceText(std::size_t at, std::size_t removed, std::string_v
         lastLineStart_ = lastLineStart_ - removed + inserted.size();
     if (const std::size_t newline = inserted.rfind('\n'); newline != std::string_view::npos)
         lastLineStart_ = std::max(lastLineStart_, at + newline + 1);
+}
+
+void CConsoleBox::trimOldLines()
+{
+    // The cut falls after the line end that leaves CONSOLE_KEPT_LINES.
+    std::size_t drop = newlines_ - CONSOLE_KEPT_LINES;
+    std::size_t cut = 0;
+    for (; drop > 0; --drop)
+        cut = text_.find('\n', cut) + 1;
+    text_.erase(0, cut);
+    newlines_ = CONSOLE_KEPT_LINES;
+    const auto moved = [cut](std::size_t at) { return at > cut ? at - cut : 0; };
+    caret_ = moved(caret_);
+    anchor_ = moved(anchor_);
+    lastLineStart_ = moved(lastLineStart_);
+    changePrefix_ = 0;
+    changeSuffix_ = std::min(changeSuffix_, text_.size());
 }
 
 bool CConsoleBox::takeChange(std::size_t& prefix, std::size_t& suffix)

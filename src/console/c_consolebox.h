@@ -29,6 +29,13 @@
 
 class C_Device;
 
+// The text keeps the newest CONSOLE_KEPT_LINES lines: once it holds
+// CONSOLE_TRIM_AT lines the oldest go (in steps, so that trimming costs
+// little per line). Ten thousand lines are hours of a running ping, and a
+// few hundred kilobytes.
+inline constexpr std::size_t CONSOLE_KEPT_LINES = 10000;
+inline constexpr std::size_t CONSOLE_TRIM_AT = CONSOLE_KEPT_LINES + CONSOLE_KEPT_LINES / 10;
+
 // Keys of the text field that are not characters.
 enum class ConsoleKey {
     up,
@@ -241,6 +248,9 @@ private:
     // Every change of the text goes through here: `removed` characters at
     // `at` were replaced by `inserted`.
     void replaceText(std::size_t at, std::size_t removed, std::string_view inserted);
+    // The start of the last line after such a change of a text that was
+    // `oldSize` long.
+    void updateLastLine(std::size_t at, std::size_t removed, std::string_view inserted, std::size_t oldSize);
     // A run of printable characters typed at once (paste).
     void typeRun(std::string_view run);
     std::size_t lastLineStart() const;
@@ -275,4 +285,8 @@ private:
     // changePrefix_ and last changeSuffix_ characters.
     std::size_t changePrefix_ = std::string::npos;
     std::size_t changeSuffix_ = std::string::npos;
+    // Line ends ("\n") in text_.
+    std::size_t newlines_ = 0;
+    // Drops the oldest lines once the text holds CONSOLE_TRIM_AT lines.
+    void trimOldLines();
 };

@@ -235,8 +235,8 @@ void C_ManagedSwitch::sendThroughPort(std::unique_ptr<C_Packet> packet, int inde
         drop(std::move(packet), DropReason::NoCable);
         return;
     }
-    out->port.transmitBuffer.insert(std::move(packet));
-    schedule(out->port.connection, 0.0);
+    if (out->bufferFrame(out->port.transmitBuffer, std::move(packet)))
+        schedule(out->port.connection, 0.0);
 }
 
 void C_ManagedSwitch::flood(std::unique_ptr<C_Packet> packet, int excluded)

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -13,6 +15,7 @@
 #include <map>
 #include <set>
 
+#include "base/texthelpers.h"
 #include "devices/c_host.h"
 #include "document/archive.h"
 #include "document/compoundfile.h"
@@ -555,18 +558,62 @@ std::string openFailure(const std::string& path, const std::string& readerError)
     return prefix + "not a topology document (not a compound file, or damaged)";
 }
 
+// True for what a save leaves behind when it is cut short: an empty file,
+// or the start of a compound file, of this user.
+bool looksLikeTemporary(const std::filesystem::path& file)
+{
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+        return false;
+    if (st.st_size == 0)
+        return true;
+    static constexpr unsigned char COMPOUND_MAGIC[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+    unsigned char head[8] = {};
+    std::ifstream in(file, std::ios::binary);
+    return in.read(reinterpret_cast<char*>(head), sizeof head) && std::memcmp(head, COMPOUND_MAGIC, sizeof head) == 0;
+}
+
+// The temporary files an interrupted save of `name` left in `dir` (named
+// like the save's own: "." name "." and six letters or digits).
+void removeStaleTemporaries(const std::filesystem::path& dir, const std::string& name)
+{
+    namespace fs = std::filesystem;
+    const std::string stem = "." + name + ".";
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string entry = it->path().filename().string();
+        if (entry.size() != stem.size() + 6 || entry.compare(0, stem.size(), stem) != 0 ||
+            !std::all_of(entry.begin() + std::ptrdiff_t(stem.size()), entry.end(),
+                         [](unsigned char c) { return std::isalnum(c) != 0; }))
+            continue;
+        if (looksLikeTemporary(it->path())) {
+            std::error_code removed;
+            fs::remove(it->path(), removed);
+        }
+    }
+}
+
 }  // namespace
 
 std::string writeFileSafely(const std::string& path, const std::function<std::string(const std::string&)>& write)
 {
     namespace fs = std::filesystem;
-    const std::string prefix = "cannot write " + quoted(path) + ": ";
     if (path.empty())
         return "cannot write: no file name";
+    if (hasControlCharacter(path))
+        return "cannot write: the file name holds a control character";
+    const std::string prefix = "cannot write " + quoted(path) + ": ";
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
     if (fs::exists(status) && !fs::is_regular_file(status))
         return prefix + "not a regular file";
+    // A file the user may not write is not replaced either; nor, for the
+    // superuser, one that nobody may write.
+    if (fs::exists(status) && ::access(path.c_str(), W_OK) != 0)
+        return prefix + std::strerror(errno);
+    if (fs::exists(status) && (status.permissions() & (fs::perms::owner_write | fs::perms::group_write |
+                                                       fs::perms::others_write)) == fs::perms::none)
+        return prefix + std::strerror(EACCES);
     const mode_t mode = fs::exists(status) ? mode_t(status.permissions()) & 07777 : newFileMode();
 
     // Through a symbolic link the save replaces the file it points to, not the link.
@@ -577,8 +624,11 @@ std::string writeFileSafely(const std::string& path, const std::function<std::st
             target = std::move(resolved);
     }
     const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    removeStaleTemporaries(dir, target.filename().string());
     std::string temp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
     int fd = ::mkstemp(temp.data());
+    if (fd < 0 && errno == ENOENT && fs::is_directory(dir, ec))
+        return prefix + "the folder " + dir.string() + " takes no new files";
     if (fd < 0)
         return prefix + std::strerror(errno);
     ::close(fd);
@@ -623,6 +673,8 @@ std::string saveDocument(const CKelvaranDoc& doc, const std::string& path)
 
 std::string loadDocument(const std::string& path, CKelvaranDoc& out)
 {
+    if (hasControlCharacter(path))
+        return "cannot open: the file name holds a control character";
     std::vector<std::uint8_t> contents, settings;
     bool withSettings = false;
     if (std::string error = CompoundFile::readDocument(path, contents, settings, withSettings); !error.empty())

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QSettings>
 #include <QScreen>
@@ -31,6 +32,8 @@ namespace {
 constexpr const char* DOCUMENT_NAME = "Kelvaran";
 constexpr const char* FILE_FILTER = "Kelvaran topology (*.ntw)";
 constexpr const char* RECENT_GROUP = "Recent File List";
+// The memory limit, MB.
+constexpr const char* MEMORY_LIMIT_KEY = "Settings/MemoryLimitMB";
 constexpr int STATUS_TIMEOUT_MS = 8000;
 constexpr int SIMULATION_PANE_HEIGHT = 240;
 }  // namespace
@@ -68,6 +71,21 @@ CMainFrame::CMainFrame(CKelvaranApp& initApp, QWidget* parent) : QMainWindow(par
         workspaceView->refreshState();
         workspaceView->viewport()->update();
     };
+    // The clock stands already; the toolbar shows it, a message says why.
+    core.onMemoryPaused = [this](const std::string& text) {
+        pauseAct->setChecked(true);
+        const QString message = QString::fromStdString(text);
+        statusBar()->showMessage(message);
+        auto* box = new QMessageBox(QMessageBox::Warning, "Kelvaran", message, QMessageBox::Ok, this);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    };
+    {
+        QSettings settings(SETTINGS_KEY, "Kelvaran");
+        const qulonglong mb =
+            settings.value(MEMORY_LIMIT_KEY, qulonglong(megabytes(defaultMemoryLimit()))).toULongLong();
+        setMemoryLimit(std::size_t(mb) * MEGABYTE);
+    }
     connect(clockControl, &CClockControl::changed, this, &CMainFrame::showSpeed);
     connect(workspaceView, &CWorkspaceView::statusMessage, this,
             [this](const QString& text) { statusBar()->showMessage(text, STATUS_TIMEOUT_MS); });
@@ -95,6 +113,7 @@ CMainFrame::~CMainFrame()
     QObject::disconnect(workspaceView, nullptr, this, nullptr);
     app.application().onClock = nullptr;
     app.application().onRepaint = nullptr;
+    app.application().onMemoryPaused = nullptr;
     app.application().onModified = nullptr;
     app.application().onConsoleModified = nullptr;
 }
@@ -331,6 +350,9 @@ void CMainFrame::createActions()
     saveLogAct = make("Save log window", "saveLog");
     connect(saveLogAct, &QAction::triggered, this, &CMainFrame::saveLog);
 
+    memoryLimitAct = make("Memory limit...", "memoryLimit");
+    connect(memoryLimitAct, &QAction::triggered, this, &CMainFrame::askMemoryLimit);
+
     pauseAct = make("Pause", "pause");
     pauseAct->setCheckable(true);
     pauseAct->setIcon(s->standardIcon(QStyle::SP_MediaPause));
@@ -411,6 +433,23 @@ void CMainFrame::createMenus()
 
     QMenu* logMenu = menuBar()->addMenu("Log");
     logMenu->addAction(saveLogAct);
+
+    QMenu* options = menuBar()->addMenu("Options");
+    options->addAction(memoryLimitAct);
+}
+
+void CMainFrame::askMemoryLimit()
+{
+    bool ok = false;
+    const int mb =
+        QInputDialog::getInt(this, "Memory limit",
+                             QString("The clock pauses when the program uses more memory than this (now %1 MB), MB:")
+                                 .arg(qulonglong(megabytes(residentBytes()))),
+                             int(megabytes(memoryLimit())), 1, 1024 * 1024, 64, &ok);
+    if (!ok)
+        return;
+    setMemoryLimit(std::size_t(mb) * MEGABYTE);
+    QSettings(SETTINGS_KEY, "Kelvaran").setValue(MEMORY_LIMIT_KEY, mb);
 }
 
 void CMainFrame::createToolBars()

@@ -42,6 +42,8 @@ public:
     bool saveDocument(const QString& path);
     void newDocument();
     void saveLog();
+    // Options > Memory limit: asks for the limit and keeps it in the settings.
+    void askMemoryLimit();
     // The recent-file list, newest first.
     QStringList recentFiles() const;
     // With unsaved changes: asks Save / Discard / Cancel. True when the
@@ -96,6 +98,7 @@ private:
     QAction *arrowAct, *hostAct, *switchAct, *routerAct, *connectionAct, *insertDeviceAct;
     QAction *aboutAct, *saveLogAct;
     QAction *pauseAct, *stepAct;
+    QAction* memoryLimitAct = nullptr;
     QAction *nextPaneAct, *previousPaneAct, *escapeAct;
     QToolBar* toolBar = nullptr;
     CSimulationPane* simPane = nullptr;

@@ -12,6 +12,15 @@ CEntity::CEntity(CSimulation* initOwner, const char* initName) : owner(initOwner
 
 CEntity::~CEntity() = default;
 
+Head& CEntity::attributes() const
+{
+    if (!published) {
+        published = true;
+        const_cast<CEntity*>(this)->publishAttributes();
+    }
+    return attributeList;
+}
+
 void CEntity::executeEvent(int, int)
 {
     kernelPrint("**ERROR** %s\n", "CEntity::executeEvent: Overload this method");
@@ -39,7 +48,9 @@ void CEntity::fatal(const char* message, const char* condition)
 
 // --- Facility -------------------------------------------------------------
 
-Facility::Facility(CSimulation* initOwner, const char* initName) : CEntity(initOwner, initName)
+Facility::Facility(CSimulation* initOwner, const char* initName) : CEntity(initOwner, initName) {}
+
+void Facility::publishAttributes()
 {
     addAttribute(&sumTime, "sumTime");
     addAttribute(&numberOfReleases, "numberOfReleases");
@@ -86,6 +97,10 @@ void Facility::report()
 
 Storage::Storage(CSimulation* initOwner, const char* initName, int initCapacity)
     : CEntity(initOwner, initName), capacity(initCapacity < 1 ? 1 : initCapacity)
+{
+}
+
+void Storage::publishAttributes()
 {
     addAttribute(&this->capacity, "capacity");
     addAttribute(&content, "content");
@@ -157,6 +172,10 @@ void Storage::report()
 // --- Queue ----------------------------------------------------------------
 
 Queue::Queue(CSimulation* initOwner, const char* initName, int initSize) : CEntity(initOwner, initName), size(initSize)
+{
+}
+
+void Queue::publishAttributes()
 {
     addAttribute(&totalWaitTime, "totalWaitTime");
     addAttribute(&accumTime, "accumTime");

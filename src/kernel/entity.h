@@ -29,24 +29,34 @@ public:
     virtual void report();
 
     // The value of one of the entity's attributes; an unknown name is fatal.
-    double attributeValue(const char* attrName) const { return Attribute::value(attributes, attrName); }
+    double attributeValue(const char* attrName) const { return Attribute::value(attributes(), attrName); }
+    // The entity's named attributes. The list is made on the first request:
+    // a lab has many thousands of queues and facilities, and few are ever
+    // asked for theirs.
+    Head& attributes() const;
 
     CSimulation* owner;
-    Head attributes;
     std::string name;
 
 protected:
+    // Publishes the entity's fields with addAttribute; called once, on the
+    // first request for the list.
+    virtual void publishAttributes() {}
     // Publishes a field under a name.
     template <class T>
     void addAttribute(const T* field, const char* attrName)
     {
-        Attribute::add(attributes, field, attrName);
+        Attribute::add(attributeList, field, attrName);
     }
     // "**ERROR** message (condition)", then shutdown.
     [[noreturn]] void fatal(const char* message, const char* condition);
     // The report time as a divisor: a report at time 0 prints 0 instead of
     // dividing by zero.
     static double ratio(double x, double t) { return t != 0.0 ? x / t : 0.0; }
+
+private:
+    mutable Head attributeList;
+    mutable bool published = false;
 };
 
 // A single server, held by one transaction at a time.
@@ -55,6 +65,7 @@ public:
     Facility(CSimulation* owner, const char* name);
 
     void report() override;
+    void publishAttributes() override;
     virtual void seize(Transaction* tr);
     // A null tr releases whichever transaction holds the facility.
     virtual Transaction* release(Transaction* tr);
@@ -73,6 +84,7 @@ public:
     Storage(CSimulation* owner, const char* name, int capacity);
 
     void report() override;
+    void publishAttributes() override;
     virtual void enter(Transaction* tr);
     virtual Transaction* leave(Transaction* tr);
     virtual int freeUnits() const { return capacity - content; }
@@ -95,6 +107,7 @@ public:
     Queue(CSimulation* owner, const char* name, int size);
 
     void report() override;
+    void publishAttributes() override;
 
     void insert(Transaction* tr)
     {

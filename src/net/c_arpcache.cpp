@@ -48,8 +48,7 @@ void C_ArpCacheTimer::body()
 }
 
 C_ArpCache::C_ArpCache(C_ModelEvents& initEvents, int initCapacity)
-    : events(initEvents), capacity(initCapacity), entries(std::size_t(initCapacity > 0 ? initCapacity : 0)),
-      links(entries.size()), timer(std::make_unique<C_ArpCacheTimer>(this))
+    : events(initEvents), capacity(initCapacity), timer(std::make_unique<C_ArpCacheTimer>(this))
 {
     assert(capacity > 0 && capacity <= ARP_CACHE_CAPACITY);
     std::fill(std::begin(macHead), std::end(macHead), NONE);
@@ -186,7 +185,8 @@ void C_ArpCache::updateOverheard(MacAddress mac, IpAddress ip)
 {
     const double t = now();
     const bool byMac = updateMatching(mac, ip, t);
-    if (!replaceMac(mac, ip, t, !byMac) && !byMac && !entries[std::size_t((lastWritten + 1) % capacity)].used)
+    if (!replaceMac(mac, ip, t, !byMac) && !byMac &&
+        (entries.empty() || !entries[std::size_t((lastWritten + 1) % capacity)].used))
         writeNextSlot(mac, ip, t);
     startTimer();
 }
@@ -212,6 +212,11 @@ void C_ArpCache::add(MacAddress mac, IpAddress ip)
 
 void C_ArpCache::writeNextSlot(MacAddress mac, IpAddress ip, double t)
 {
+    // The slots come with the first entry: layer-2 devices never write one.
+    if (entries.empty()) {
+        entries.resize(std::size_t(capacity));
+        links.resize(std::size_t(capacity));
+    }
     lastWritten = (lastWritten + 1) % capacity;
     setSlot(lastWritten, ArpEntry{mac, ip, t + ARP_ENTRY_LIFETIME, true});
 }

@@ -65,6 +65,7 @@ public:
     // new MAC (logged); otherwise the next ring slot receives the mapping.
     void add(MacAddress mac, IpAddress ip);
 
+    // Every slot, used or free; empty until the first entry is written.
     const std::vector<ArpEntry>& getEntries() const { return entries; }
     int getCapacity() const { return capacity; }
     int getLastWritten() const { return lastWritten; }

@@ -44,7 +44,8 @@ void C_ConnectionProcess::body()
         }
         sniffer->capture(*frame, direction);
         connection->events.frameCarried(*connection, direction, *frame);
-        destinationPort->receiveBuffer.insert(std::move(frame));
+        if (!destinationInterface->bufferFrame(destinationPort->receiveBuffer, std::move(frame)))
+            continue;
         if (destinationProcess->idle())
             destinationProcess->activateAfter(_process::current);
     }

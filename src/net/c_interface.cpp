@@ -127,8 +127,29 @@ void C_Interface::sendFrame(std::unique_ptr<C_Packet> frame)
         drop(std::move(frame), DropReason::NoCable);
         return;
     }
-    port.transmitBuffer.insert(std::move(frame));
-    wake(port.connection);
+    if (bufferFrame(port.transmitBuffer, std::move(frame)))
+        wake(port.connection);
+}
+
+bool C_Interface::bufferFrame(FifoQueue& buffer, std::unique_ptr<C_Packet> frame)
+{
+    if (buffer.getLength() < PORT_BUFFER_FRAMES) {
+        buffer.insert(std::move(frame));
+        return true;
+    }
+    const bool transmit = &buffer == &port.transmitBuffer;
+    ++(transmit ? port.transmitDropped : port.receiveDropped);
+    ++port.dropsNotLogged;
+    drop(std::move(frame), DropReason::Refused);
+    const double now = device->simulation().time();
+    if (port.lastDropLog < 0.0 || now - port.lastDropLog >= PORT_DROP_LOG_INTERVAL) {
+        writeLog("<" + device->getName() + "> port " + std::to_string(index) + " zahadzuje ramce, plny " +
+                 (transmit ? "vystupny" : "vstupny") + " buffer: zahodenych " + std::to_string(port.dropsNotLogged) +
+                 " ramcov (spolu " + std::to_string(port.transmitDropped + port.receiveDropped) + ")");
+        port.lastDropLog = now;
+        port.dropsNotLogged = 0;
+    }
+    return false;
 }
 
 void C_Interface::useInterfaceCpu(double ns)

@@ -104,8 +104,12 @@ public:
     static void flushQueue(Queue& queue, DropReason reason);
 
     // Appends the frame to the port's transmit buffer and wakes the
-    // connection; without a connection the frame is dropped.
+    // connection; without a connection or room the frame is dropped.
     void sendFrame(std::unique_ptr<C_Packet> frame);
+    // Appends the frame to one of the port's two buffers; a full buffer
+    // drops it, counts it and writes a log line at most once per
+    // PORT_DROP_LOG_INTERVAL. False when the frame was dropped.
+    bool bufferFrame(FifoQueue& buffer, std::unique_ptr<C_Packet> frame);
     // The current process holds the interface's facility for `ns`.
     void useInterfaceCpu(double ns);
     // IP devices: the packet goes out to dstMac as an IP frame.

@@ -5,8 +5,8 @@
 #include "net/c_modelevents.h"
 
 C_Port::C_Port(C_ModelEvents& initEvents, MacAddress initMac)
-    : events(initEvents), mac(initMac), transmitBuffer(&initEvents.simulation(), "Transmit buffer", -1),
-      receiveBuffer(&initEvents.simulation(), "Receive buffer", -1)
+    : events(initEvents), mac(initMac), transmitBuffer(&initEvents.simulation(), "Transmit buffer", PORT_BUFFER_FRAMES),
+      receiveBuffer(&initEvents.simulation(), "Receive buffer", PORT_BUFFER_FRAMES)
 {
 }
 

@@ -8,6 +8,16 @@
 class C_ConnectionProcess;
 class C_ModelEvents;
 
+// Frames each buffer of a port holds; a frame that finds its buffer full is
+// dropped (tail drop, as a switch port does). The figure is the usual
+// transmit queue length of an Ethernet interface (Linux txqueuelen): far more
+// than any burst a lab's hosts make, small enough that a broadcast storm on
+// every port of a large lab stays within a few megabytes (frames copied by a
+// flood share one buffer).
+inline constexpr int PORT_BUFFER_FRAMES = 1000;
+// A port writes at most one line about its full buffers per this many ns.
+inline constexpr double PORT_DROP_LOG_INTERVAL = 1e9;
+
 class C_Port {
 public:
     // The buffers belong to the channel's simulation; so does the log line
@@ -34,4 +44,11 @@ public:
     FifoQueue receiveBuffer;
     // The connection's process that drains this port; null while unconnected.
     C_ConnectionProcess* connection = nullptr;
+    // Frames dropped for a full buffer since the port was made.
+    long transmitDropped = 0;
+    long receiveDropped = 0;
+    // Drops not yet in a log line, and when the port wrote its last one
+    // (negative: never).
+    long dropsNotLogged = 0;
+    double lastDropLog = -1.0;
 };

@@ -106,8 +106,12 @@ TEST_F(RecordingTest, EveryFrameReachesTheFileAcrossManyWrites)
     const std::string path = file("many.pcapng");
     ASSERT_EQ(recorder.startCable({&cable, "A-B"}, path, "t"), "");
     constexpr int FRAMES = 20000;  // several times the write buffer
-    for (int i = 0; i < FRAMES; ++i)
-        a.send(MAC_B, 100);
+    // In bursts that fit the port's buffer.
+    for (int burst = 0; burst < FRAMES / PORT_BUFFER_FRAMES; ++burst) {
+        for (int i = 0; i < PORT_BUFFER_FRAMES; ++i)
+            a.send(MAC_B, 100);
+        bench.runUntil(bench.now() + 1e6);
+    }
     for (int i = 0; i < 100; ++i)
         b.send(MAC_A, 100);
     bench.runUntil(1e9);
@@ -257,16 +261,21 @@ TEST_F(RecordingTest, AWriteErrorStopsTheRecordingAndKeepsWhatWasWritten)
 
     ASSERT_TRUE(stopped);
     EXPECT_EQ(late, "the recording has ended already (see the log)");
-    bool logged = false;
-    for (const std::string& m : bench.messages())
-        logged |= m.find("Zaznam do suboru '" + path + "' zastaveny pre chybu zapisu (cannot write " + path +
-                         ": File too large), ramcov: ") == 0;
-    EXPECT_TRUE(logged);
     const pcapng_test::File f = pcapng_test::read(path);
     ASSERT_TRUE(f.ok);
     EXPECT_LE(fs::file_size(path), limited.rlim_cur);
+    // Every whole block that fitted is kept: what is missing is less than
+    // one frame's block (100 bytes of payload and the block's fields).
+    EXPECT_GT(fs::file_size(path) + 200, limited.rlim_cur);
     EXPECT_GT(f.of(EPB).size(), 0u);
     EXPECT_LT(f.of(EPB).size(), std::size_t(sent));
+    // The log tells how many frames the file holds, of those recorded.
+    const std::string prefix = "Zaznam do suboru '" + path + "' zastaveny pre chybu zapisu (cannot write " + path +
+                               ": File too large), ramcov v subore: " + std::to_string(f.of(EPB).size()) + " z ";
+    int logged = 0;
+    for (const std::string& m : bench.messages())
+        logged += m.rfind(prefix, 0) == 0;
+    EXPECT_EQ(logged, 1) << prefix;
 }
 
 // What the cable tells its channel, in order: put (P), carried (C), gone (G),

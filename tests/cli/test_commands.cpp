@@ -115,7 +115,7 @@ TEST_F(CliCommandsTest, EachLineGivesItsAnswer)
         {"wait 5", ""},
         {"sniffer Hub_4 Switch_2 count", "0\n"},
         {"sniffer Hub_4 Switch_2 show", ""},
-        {"sniffer Hub_4 Switch_2 show 2", ""},
+        {"sniffer Hub_4 Switch_2 show 2", "error: no frame 2: the sniffer holds 0\n"},
         {"sniffer Hub_4 Switch_2 stop", ""},
         {"sniffer Hub_4 Switch_2 stop", "error: not capturing\n"},
         {"\"wait\" 1", ""},

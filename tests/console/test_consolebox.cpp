@@ -470,3 +470,49 @@ TEST(Paste, ALongPasteGivesWhatTypingGives)
     EXPECT_EQ(pasted->text(), typed->text());
     EXPECT_EQ(pasted->calls, typed->calls);
 }
+
+namespace {
+
+std::size_t lineCount(const std::string& text)
+{
+    return std::size_t(std::count(text.begin(), text.end(), '\n')) + 1;
+}
+
+// Hours of a running ping: the box keeps the newest lines, at least
+// CONSOLE_KEPT_LINES, and stays usable.
+TEST(Output, TheTextKeepsTheNewestLines)
+{
+    auto box = hostConsole();
+    std::size_t most = 0;
+    for (int i = 0; i < 5 * int(CONSOLE_TRIM_AT); ++i) {
+        box->printRequest("Odpoved od 10.0.0.2: cas 0.9 ms " + std::to_string(i));
+        if (i % 97 != 0)
+            continue;
+        const std::size_t lines = lineCount(box->text());
+        most = std::max(most, lines);
+        if (i >= int(CONSOLE_KEPT_LINES)) {
+            ASSERT_GE(lines, CONSOLE_KEPT_LINES) << i;
+        }
+    }
+    EXPECT_LE(most, CONSOLE_TRIM_AT);
+    const std::string last = "Odpoved od 10.0.0.2: cas 0.9 ms " + std::to_string(5 * CONSOLE_TRIM_AT - 1);
+    EXPECT_TRUE(box->text().ends_with("\r\n" + last)) << box->lastLine();
+    // Whole lines went: the text starts with one.
+    EXPECT_EQ(box->text().rfind("Odpoved od", 0), 0u);
+    // A trimmed box reads its typed line and the field redraws it whole.
+    box->appendPrompt();
+    std::size_t prefix = 9, suffix = 0;
+    ASSERT_TRUE(box->takeChange(prefix, suffix));
+    EXPECT_EQ(prefix, 0u);
+    EXPECT_LE(suffix, box->text().size());
+    for (int i = 0; i < int(CONSOLE_TRIM_AT); ++i)
+        box->appendText("x\r\n");
+    box->appendPrompt();
+    box->type("ipconfig\r");
+    ASSERT_FALSE(box->calls.empty());
+    EXPECT_EQ(box->calls.back().code, 8);
+    EXPECT_EQ(box->lastLine(), "C:\\>");
+    EXPECT_EQ(box->caret(), box->text().size());
+}
+
+}  // namespace

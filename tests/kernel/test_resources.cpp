@@ -390,7 +390,7 @@ INSTANTIATE_TEST_SUITE_P(
         FatalCase{"DuplicateAttribute",
                   [](TestSimulation& s) {
                       static double other = 0.0;
-                      Attribute::add((new Facility(&s, "f"))->attributes, &other, "sumTime");
+                      Attribute::add((new Facility(&s, "f"))->attributes(), &other, "sumTime");
                   },
                   "Attribute with this name already exists (GetAssoc(name)!=NULL)"},
         FatalCase{"UnknownAttribute", [](TestSimulation& s) { (new Facility(&s, "f"))->attributeValue("sumtime"); },
