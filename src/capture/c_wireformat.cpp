@@ -663,7 +663,7 @@ bool bpdu(Out& o, const Frame& f)
     const int type = int(le(m, L::TYPE)), flags = int(m.size()) > L::FLAGS.offset ? int(le(m, L::FLAGS)) : -1;
     const bool config =
         type == BPDU_TYPE_CONFIG && int(m.size()) >= BPDU_SIZE &&
-        (flags == BPDU_FLAG_NONE || flags == BPDU_FLAG_TOPOLOGY_CHANGE || flags == BPDU_FLAG_TOPOLOGY_CHANGE_ACK);
+        flags >= 0 && (flags & ~(BPDU_FLAG_TOPOLOGY_CHANGE | BPDU_FLAG_TOPOLOGY_CHANGE_ACK)) == 0;
     if (!config && type != BPDU_TYPE_TCN)
         return false;
     putBytes(o, STP_GROUP_MAC);

@@ -688,7 +688,7 @@ void C_ServiceStp::rootRound(std::unique_ptr<C_Packet> bpdu, int arrival, int ki
             restartTimers();
             sw.advanceState(true);
             log(" Root posiela TcnAck");
-            send(BPDU_KIND_TCN_ACK, 0, blocking ? Mode::AllPorts : Mode::Participating);
+            send(BPDU_KIND_RESTART, 0, blocking ? Mode::AllPorts : Mode::Participating);
         }
         sw.topologyChange = false;
     }
@@ -749,7 +749,7 @@ void C_ServiceStp::rootRound(std::unique_ptr<C_Packet> bpdu, int arrival, int ki
         restartTimers();
         sw.advanceState(true);
         log(" Root posiela TcnAck");
-        send(BPDU_KIND_TCN_ACK, 0, wasBlocking ? Mode::AllPorts : Mode::Participating);
+        send(BPDU_KIND_RESTART, 0, wasBlocking ? Mode::AllPorts : Mode::Participating);
         break;
     }
     default:

@@ -36,9 +36,9 @@ void C_ProtStp::buildConfig(C_Packet& packet, int kind, int rootPriority, MacAdd
     put(L::VERSION, 0);
     put(L::TYPE, BPDU_TYPE_CONFIG);
     // Deliberately untouched for a kind outside 1..3.
-    if (kind >= BPDU_KIND_HELLO && kind <= BPDU_KIND_TCN_ACK) {
+    if ((kind >= BPDU_KIND_HELLO && kind <= BPDU_KIND_TCN_ACK) || kind == BPDU_KIND_RESTART) {
         put(L::FLAGS, (kind == BPDU_KIND_TCN_ACK ? BPDU_FLAG_TOPOLOGY_CHANGE_ACK : BPDU_FLAG_NONE) |
-                          (topologyChange ? BPDU_FLAG_TOPOLOGY_CHANGE : BPDU_FLAG_NONE));
+                          (topologyChange || kind == BPDU_KIND_RESTART ? BPDU_FLAG_TOPOLOGY_CHANGE : BPDU_FLAG_NONE));
         put(L::KIND, kind);
     }
     put(L::ROOT_PRIORITY, rootPriority);
@@ -77,8 +77,10 @@ int C_ProtStp::classify(const C_Packet& packet)
         if ((flags & BPDU_FLAG_TOPOLOGY_CHANGE_ACK) != 0)
             return BPDU_KIND_TCN_ACK;
         // Short of the kind byte, or another bridge's: a Hello.
-        return packet.length() > L::KIND.offset && unsignedField(packet, L::KIND) == BPDU_KIND_CONFIG ? BPDU_KIND_CONFIG
-                                                                                                      : BPDU_KIND_HELLO;
+        const int kind = packet.length() > L::KIND.offset ? int(unsignedField(packet, L::KIND)) : BPDU_KIND_HELLO;
+        if (kind == BPDU_KIND_RESTART)
+            return BPDU_KIND_TCN_ACK;
+        return kind == BPDU_KIND_CONFIG ? BPDU_KIND_CONFIG : BPDU_KIND_HELLO;
     }
     if (type == BPDU_TYPE_TCN)
         return BPDU_KIND_TCN;

@@ -27,6 +27,11 @@ inline constexpr int BPDU_KIND_HELLO = 1;    // configuration
 inline constexpr int BPDU_KIND_CONFIG = 2;   // configuration while the root's bridge listens or learns
 inline constexpr int BPDU_KIND_TCN_ACK = 3;  // configuration, topology change acknowledgement
 inline constexpr int BPDU_KIND_TCN = 4;      // topology change notification
+// The root's restart of the election (bridges coming up, a change while it
+// does not forward): handled as a TcnAck, but it answers no notification, so
+// it is a configuration BPDU with the topology change flag, not the
+// acknowledgement flag. classify() gives BPDU_KIND_TCN_ACK for it.
+inline constexpr int BPDU_KIND_RESTART = 5;
 inline constexpr int BPDU_UNKNOWN = 0xFFFFF;
 
 // A BPDU kept outside a packet, in the wire layout.
@@ -65,9 +70,9 @@ public:
     static_assert(Layout::RESERVED_4.end() == BPDU_SIZE);
 
     // Writes a whole configuration BPDU at offset 0; length becomes 56.
-    // `kind` 1 to 3 selects the kind byte and the acknowledgement flag, and
-    // `topologyChange` the topology change flag; any other kind leaves both
-    // bytes unwritten.
+    // `kind` 1 to 3 and BPDU_KIND_RESTART select the kind byte and the
+    // acknowledgement flag, and `topologyChange` the topology change flag
+    // (always set for a restart); any other kind leaves both bytes unwritten.
     static void buildConfig(C_Packet& packet, int kind, int rootPriority, MacAddress rootMac, int rootPathCost,
                             int bridgePriority, MacAddress bridgeMac, int portId, int messageAge, int maxAge,
                             int helloTime, int forwardDelay, bool topologyChange = false);

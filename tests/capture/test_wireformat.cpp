@@ -306,6 +306,15 @@ const Golden GOLDENS[] = {
     Golden{"BpduTcnAck", [] { return bpdu(false, BPDU_KIND_TCN_ACK, 1); },
            "0180c20000000a00000000020026424203000000008080000a00000000010000001380010a00000000028002000014000200"
            "0f000000000000000000"},
+    // the root's answer to a notification while it announces the change
+    Golden{"BpduTcnAckDuringTopologyChange", [] { return bpdu(false, BPDU_KIND_TCN_ACK, 1, 0, true); },
+           "0180c20000000a00000000020026424203000000008180000a00000000010000001380010a00000000028002000014000200"
+           "0f000000000000000000"},
+    // the root restarting the election answers no notification: the flag of
+    // a change, no acknowledgement
+    Golden{"BpduElectionRestart", [] { return bpdu(false, BPDU_KIND_RESTART, 1); },
+           "0180c20000000a00000000020026424203000000000180000a00000000010000001380010a00000000028002000014000200"
+           "0f000000000000000000"},
     Golden{"BpduTcn", [] { return bpdu(true); },
            "0180c20000000a00000000020007424203000000800000000000000000000000000000000000000000000000000000000000"
            "00000000000000000000"}};

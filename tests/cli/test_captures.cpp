@@ -318,8 +318,12 @@ TEST_F(LabCaptureTest, RingShowsBpdus)
     for (const std::string& s : stp)
         EXPECT_EQ(s.substr(0, 23), "01:80:c2:00:00:00\t0x42\t") << s;
     EXPECT_TRUE(contains(fields(f, "stp.type == 0", "stp.max_age stp.hello stp.forward"), "20\t2\t15"));
-    // A lab that only settles announces no topology change.
-    EXPECT_TRUE(fields(f, "stp.flags.tc == 1", "stp.type").empty());
+    // A lab that only settles announces a change only as the bridges come up
+    // (the root restarts the election with the flag), never once it runs,
+    // and acknowledges nothing, as no bridge sent a notification.
+    for (const std::string& t : fields(f, "stp.flags.tc == 1", "frame.time_relative"))
+        EXPECT_LT(std::stod(t), 1.0) << t;
+    EXPECT_TRUE(fields(f, "stp.flags.tcack == 1 || stp.type == 0x80", "stp.type").empty());
     // Ports at the default priority, numbered from 1.
     const auto ports = fields(f, "stp.type == 0", "stp.port");
     ASSERT_FALSE(ports.empty());

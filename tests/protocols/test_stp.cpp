@@ -99,7 +99,8 @@ TEST(Bpdu, BuildConfigKindSelectsFlags)
         int flags;
         int kindByte;
     } cases[] = {{1, false, 0x00, 1}, {1, true, 0x01, 1}, {2, false, 0x00, 2},  {2, true, 0x01, 2},
-                 {3, false, 0x80, 3}, {3, true, 0x81, 3}, {7, true, FILL, FILL}};  // another kind leaves both alone
+                 {3, false, 0x80, 3}, {3, true, 0x81, 3}, {BPDU_KIND_RESTART, false, 0x01, BPDU_KIND_RESTART},
+                 {7, true, FILL, FILL}};  // another kind leaves both alone
     for (const auto& c : cases) {
         std::unique_ptr<C_Packet> p(filledPacket());
         C_ProtStp::buildConfig(*p, c.kind, 32768, "0180c2000001", 19, 4096, "0180c2000002", 0x0102, 0, 20, 2, 15, c.tc);
@@ -109,6 +110,9 @@ TEST(Bpdu, BuildConfigKindSelectsFlags)
         if (c.kind <= 3) {
             EXPECT_EQ(C_ProtStp::classify(*p), c.kind);
             EXPECT_EQ(C_ProtStp::hasTopologyChange(*p), c.tc);
+        }
+        if (c.kind == BPDU_KIND_RESTART) {  // handled as the model's TcnAck
+            EXPECT_EQ(C_ProtStp::classify(*p), BPDU_KIND_TCN_ACK);
         }
     }
 }
