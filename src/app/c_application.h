@@ -130,6 +130,17 @@ public:
     // Null when an end is missing or one of its ports is taken.
     CWSConnection* restoreConnection(const SavedConnection& saved);
     CWSConnection* findConnection(const SavedConnection& saved) const;
+    // Copies of saved devices as devices of their own, ready for
+    // restoreElement: the next free numbers, the names of their kind (a name
+    // taken gets "_2", "_3" ...), new MAC addresses, no router hostname,
+    // every other setting (addresses included) kept, moved by (dx, dy). The
+    // cables among the copied devices are renumbered to join the copies.
+    struct Copies {
+        std::vector<SavedElement> elements;
+        std::vector<SavedConnection> cables;
+    };
+    Copies makeCopies(const std::vector<SavedElement>& from, const std::vector<SavedConnection>& cables,
+                      std::int32_t dx, std::int32_t dy) const;
     // Moves an element to (x, y).
     void moveElement(CWSElement& element, std::int32_t x, std::int32_t y);
 

@@ -2,6 +2,10 @@
 // deleted, brought back (undo) and moved.
 #include "app/c_application.h"
 
+#include <map>
+#include <set>
+
+
 #include "app/c_applicationparts.h"
 #include "app/c_devicesettings.h"
 #include "devices/c_host.h"
@@ -247,6 +251,46 @@ CWSElement* C_Application::restoreElement(const SavedElement& saved)
     });
     modified();
     return &element;
+}
+
+C_Application::Copies C_Application::makeCopies(const std::vector<SavedElement>& from,
+                                               const std::vector<SavedConnection>& cables, std::int32_t dx,
+                                               std::int32_t dy) const
+{
+    Copies copies;
+    std::map<std::uint32_t, std::uint32_t> renumbered;
+    std::set<std::string> names;
+    std::int32_t counter = doc.elementCounter;
+    for (SavedElement copy : from) {
+        std::uint32_t number = std::uint32_t(++counter);
+        while (doc.findElement(number))
+            number = std::uint32_t(++counter);
+        renumbered[copy.number] = number;
+        copy.number = number;
+        const std::string base = elementName(copy.kind, number);
+        std::string name = base;
+        for (int n = 2; doc.findByName(name) || names.count(name); ++n)
+            name = base + "_" + std::to_string(n);
+        names.insert(name);
+        copy.data.name = name;
+        // A copy is a device of its own: new MAC addresses, the console's own prompt.
+        if (!copy.data.mac.empty())
+            copy.data.mac = newMac();
+        for (InterfaceData& in : copy.data.interfaces)
+            in.mac = newMac();
+        copy.settings.router.hostname.clear();
+        copy.x += dx;
+        copy.y += dy;
+        copies.elements.push_back(std::move(copy));
+    }
+    for (SavedConnection c : cables) {
+        if (!renumbered.count(c.first) || !renumbered.count(c.second))
+            continue;
+        c.first = renumbered[c.first];
+        c.second = renumbered[c.second];
+        copies.cables.push_back(c);
+    }
+    return copies;
 }
 
 CWSConnection* C_Application::findConnection(const SavedConnection& saved) const

@@ -198,6 +198,9 @@ const std::vector<CliCommand>& cliCommands()
          false, &C::cmdConnect},
         {"delete", "A | A B", "delete a device with its cables, or the cable between two devices", false, false,
          &C::cmdDelete},
+        {"copy", "D [D ...]", "copy devices with their settings and the cables among them", false, false, &C::cmdCopy},
+        {"paste", "[DX DY]", "paste the copied devices as new ones (new names and MACs), moved by DX DY", true, false,
+         &C::cmdPaste},
         {"devices", "[--json]", "list the devices with their addresses", false, false, &C::cmdDevices},
         {"move", "D X Y", "move a device on the workspace", false, false, &C::cmdMove},
         {"rename", "D NAME", "rename a device (a name another device has is refused)", false, false, &C::cmdRename},
@@ -1021,6 +1024,69 @@ bool C_Cli::cmdConnect(const CliLine& l)
         return fail(error);
     letTimePass(1.0);
     out << ends[0]->data.name << ':' << c->firstPort << ' ' << ends[1]->data.name << ':' << c->secondPort << '\n';
+    return true;
+}
+
+bool C_Cli::cmdCopy(const CliLine& l)
+{
+    const std::vector<std::string>& w = l.words;
+    if (w.size() < 2)
+        return fail("usage: copy D [D ...]");
+    std::vector<const CWSElement*> picked;
+    for (std::size_t i = 1; i < w.size(); ++i) {
+        const CWSElement* e = element(w[i]);
+        if (!e)
+            return false;
+        if (std::find(picked.begin(), picked.end(), e) == picked.end())
+            picked.push_back(e);
+    }
+    clipboard.clear();
+    clipboardCables.clear();
+    pastes = 0;
+    for (const CWSElement* e : picked)
+        clipboard.push_back(app.saveElement(*e));
+    auto copied = [&](std::uint32_t number) {
+        return std::any_of(picked.begin(), picked.end(), [&](const CWSElement* e) { return e->number == number; });
+    };
+    for (const auto& c : app.document().connections)
+        if (copied(c->firstNumber) && copied(c->secondNumber))
+            clipboardCables.push_back(C_Application::saveConnection(*c));
+    return true;
+}
+
+bool C_Cli::cmdPaste(const CliLine& l)
+{
+    constexpr int PASTE_OFFSET = 24;  // half an icon, as the desktop does
+    const std::vector<std::string>& w = l.words;
+    if (w.size() != 1 && w.size() != 3)
+        return fail("usage: paste [DX DY]");
+    if (clipboard.empty())
+        return fail("nothing copied: copy D [D ...] first");
+    ++pastes;
+    double dx = pastes * PASTE_OFFSET, dy = pastes * PASTE_OFFSET;
+    if (w.size() == 3 && (!numberArgument(w[1], "DX", -MAX_COORDINATE, MAX_COORDINATE, true, dx) ||
+                          !numberArgument(w[2], "DY", -MAX_COORDINATE, MAX_COORDINATE, true, dy)))
+        return false;
+    const C_Application::Copies copies = app.makeCopies(clipboard, clipboardCables, std::int32_t(dx), std::int32_t(dy));
+    std::vector<CWSElement*> made;
+    for (const C_Application::SavedElement& copy : copies.elements)
+        if (CWSElement* e = app.restoreElement(copy))
+            made.push_back(e);
+    for (const C_Application::SavedConnection& cable : copies.cables)
+        (void)app.restoreConnection(cable);
+    bool all = false;
+    for (int pass = 0; pass < DEVICE_WAIT_PASSES && !all; ++pass) {
+        all = std::all_of(made.begin(), made.end(), [&](CWSElement* e) { return app.hasDevice(*e); });
+        if (!all && !letTimePass(1.0))
+            break;
+    }
+    // The cables are made at the pass after their ends.
+    letTimePass(1.0);
+    for (CWSElement* e : made)
+        out << e->data.name << '\n';
+    if (made.size() != copies.elements.size() ||
+        !std::all_of(made.begin(), made.end(), [&](CWSElement* e) { return app.hasDevice(*e); }))
+        return fail("not every copy was made");
     return true;
 }
 

@@ -147,6 +147,8 @@ private:
     bool cmdAdd(const CliLine& l);
     bool cmdConnect(const CliLine& l);
     bool cmdDelete(const CliLine& l);
+    bool cmdCopy(const CliLine& l);
+    bool cmdPaste(const CliLine& l);
     bool cmdDevices(const CliLine& l);
     bool cmdMove(const CliLine& l);
     bool cmdRename(const CliLine& l);
@@ -230,5 +232,10 @@ private:
     std::optional<WebFetch> web;
     // Why the memory guard paused the clock, until a command reports it.
     std::string memoryNotice;
+    // What `copy` took (the devices with their settings, the cables among
+    // them) and how often it was pasted.
+    std::vector<C_Application::SavedElement> clipboard;
+    std::vector<C_Application::SavedConnection> clipboardCables;
+    int pastes = 0;
     C_Application app;
 };

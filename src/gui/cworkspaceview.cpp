@@ -1378,36 +1378,14 @@ void CWorkspaceView::paste()
     if (requestPending() || clipboard.empty())
         return;
     ++pastes;
-    const QPoint offset(pastes * ICON_SIZE / 2, pastes * ICON_SIZE / 2);
-    std::map<std::uint32_t, std::uint32_t> renumbered;
-    std::vector<C_Application::SavedElement> copies;
-    std::int32_t counter = doc.elementCounter;
-    for (C_Application::SavedElement copy : clipboard) {
-        std::uint32_t number = std::uint32_t(++counter);
-        while (doc.findElement(number))
-            number = std::uint32_t(++counter);
-        renumbered[copy.number] = number;
-        copy.number = number;
-        std::string name = elementName(copy.kind, number);
-        for (int n = 2; doc.findByName(name); ++n)
-            name = elementName(copy.kind, number) + "_" + std::to_string(n);
-        copy.data.name = name;
-        // A copy is a device of its own: new MAC addresses, the console's own prompt.
-        if (!copy.data.mac.empty())
-            copy.data.mac = newMac();
-        for (InterfaceData& in : copy.data.interfaces)
-            in.mac = newMac();
-        copy.settings.router.hostname.clear();
-        const QPoint at = freeSpot(QPoint(copy.x, copy.y) + offset);
+    const int offset = pastes * ICON_SIZE / 2;
+    C_Application::Copies made = app.application().makeCopies(clipboard, clipboardCables, offset, offset);
+    std::vector<C_Application::SavedElement>& copies = made.elements;
+    std::vector<C_Application::SavedConnection>& cables = made.cables;
+    for (C_Application::SavedElement& copy : copies) {
+        const QPoint at = freeSpot(QPoint(copy.x, copy.y));
         copy.x = at.x();
         copy.y = at.y();
-        copies.push_back(std::move(copy));
-    }
-    std::vector<C_Application::SavedConnection> cables;
-    for (C_Application::SavedConnection c : clipboardCables) {
-        c.first = renumbered[c.first];
-        c.second = renumbered[c.second];
-        cables.push_back(c);
     }
     restore(copies, cables);
     deselectAll();

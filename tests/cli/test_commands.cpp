@@ -143,4 +143,49 @@ TEST_F(CliCommandsTest, EachLineGivesItsAnswer)
     }
 }
 
+// Copies of two hosts and their switch are a network of their own: new
+// names and MACs, the addresses kept, the cables among them copied, so the
+// copies answer each other; the originals are untouched.
+TEST_F(CliCommandsTest, PastedDevicesAreDevicesOfTheirOwn)
+{
+    const struct {
+        const char* line;
+        const char* output;  // a prefix of what the line prints
+    } rows[] = {
+        {"paste", "error: nothing copied: copy D [D ...] first\n"},
+        {"add host", "Host_1\n"},
+        {"add host", "Host_2\n"},
+        {"add switch", "Switch_3\n"},
+        {"host Host_1 - - 10.0.0.1 255.0.0.0 0.0.0.0 0", ""},
+        {"host Host_2 - - 10.0.0.2 255.0.0.0 0.0.0.0 0", ""},
+        {"connect Host_1 Switch_3", "Host_1:0 Switch_3:0\n"},
+        {"connect Host_2 Switch_3", "Host_2:0 Switch_3:1\n"},
+        {"copy Host_1 Nobody", "error: no element named Nobody\n"},
+        {"copy Host_1 Host_2 Switch_3", ""},
+        {"paste x 0", "error: DX must be a whole number"},
+        {"paste", "Host_4\nHost_5\nSwitch_6\n"},
+        {"console Host_4", ""},
+        {"enter ping 10.0.0.2", ""},
+        {"idle", ""},
+        {"expect Odpoved od 10.0.0.2", ""},
+    };
+    for (const auto& row : rows) {
+        const int before = cli.failures();
+        cli.execute(row.line);
+        const std::string output = out.str();
+        out.str("");
+        EXPECT_EQ(output.substr(0, std::string(row.output).size()), row.output) << row.line;
+        EXPECT_EQ(cli.failures() - before, std::string(row.output).rfind("error: ", 0) == 0 ? 1 : 0) << row.line;
+    }
+    const CWSElement* copy = cli.application().document().findByName("Host_4");
+    const CWSElement* original = cli.application().document().findByName("Host_1");
+    ASSERT_TRUE(copy && original);
+    EXPECT_NE(copy->data.mac, original->data.mac);
+    EXPECT_EQ(copy->data.ip, original->data.ip);
+    int cablesOfCopies = 0;
+    for (const auto& c : cli.application().document().connections)
+        cablesOfCopies += c->firstNumber >= 4 && c->secondNumber >= 4;
+    EXPECT_EQ(cablesOfCopies, 2);
+}
+
 }  // namespace
