@@ -290,10 +290,6 @@ void C_ServiceRip::learn(const C_Packet& message, IpAddress source, int via)
             continue;
         }
         m += 1;
-        if (m == RIP_INFINITY + 1) {
-            logLine(" hop count = 16, ignorujem");
-            continue;
-        }
         // RIPv1 carries no mask: inside the receiving interface's major
         // network the entry is a subnet with that interface's mask (a host
         // when it has bits beyond it), elsewhere a classful network.
@@ -306,6 +302,25 @@ void C_ServiceRip::learn(const C_Packet& message, IpAddress source, int via)
                 mask = IpAddress(255, 255, 255, 255);
         }
         const IpAddress network = n & mask;
+        if (m == RIP_INFINITY + 1) {
+            // Unreachable, says the present next hop: the route is invalid
+            // at once (RFC 1058). From anyone else the entry says nothing.
+            RouteEntry* r = nullptr;
+            for (RouteEntry& x : table.getEntries())
+                if (!r && x.network == network && x.mask == mask && x.distance == RIP_DISTANCE)
+                    r = &x;
+            if (r && r->nextHop == source && r->valid) {
+                r->metric = RIP_INFINITY;
+                r->lastUpdate = now;
+                r->valid = 0;
+                r->changed = 1;
+                schedule(deleteTimer.get(), 0.0);
+                logLine(" cesta zneplatnena, hop count = 16");
+                continue;
+            }
+            logLine(" hop count = 16, ignorujem");
+            continue;
+        }
         // Connected networks always win, and so does any other route to
         // exactly this network; a route that only covers it does not.
         if (isConnected(network, mask))

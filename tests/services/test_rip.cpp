@@ -285,6 +285,27 @@ TEST_F(Receiver, RefreshBetterPathAndInvalidation)
     EXPECT_EQ(route(ip(20, 0, 0, 0)), nullptr);
 }
 
+// Unreachable (16) from the present next hop poisons the route at once; from
+// another neighbour it says nothing. Before, every 16 was ignored and the
+// route waited for its own time-out, so a withdrawal took 180 s per hop.
+TEST_F(Receiver, UnreachableFromTheNextHopInvalidatesAtOnce)
+{
+    receive({{ip(20, 0, 0, 0), 2}});
+    receive({{ip(20, 0, 0, 0), RIP_INFINITY}}, ip(10, 0, 0, 3));
+    EXPECT_EQ(bench.count("R hop count = 16, ignorujem"), 1);
+    EXPECT_EQ(route(ip(20, 0, 0, 0))->valid, 1);
+    const double t = bench.now();
+    receive({{ip(20, 0, 0, 0), RIP_INFINITY}});
+    EXPECT_EQ(bench.count("R cesta zneplatnena, hop count = 16"), 1);
+    EXPECT_EQ(route(ip(20, 0, 0, 0))->valid, 0);
+    EXPECT_EQ(route(ip(20, 0, 0, 0))->metric, RIP_INFINITY);
+    // Another 16 of an invalid route says nothing new.
+    receive({{ip(20, 0, 0, 0), RIP_INFINITY}});
+    EXPECT_EQ(bench.count("R hop count = 16, ignorujem"), 2);
+    bench.runUntil(t + RIP_DELETE_TIMEOUT + 1);
+    EXPECT_EQ(route(ip(20, 0, 0, 0)), nullptr);
+}
+
 TEST_F(Receiver, DisabledRipDropsWhatArrives)
 {
     rip.disable();
