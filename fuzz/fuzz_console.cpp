@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "commands/c_hostcommands.h"
 #include "console/c_hostconsole.h"
 #include "console/c_routerconsole.h"
 #include "console/c_treecommanddlg.h"
@@ -64,6 +65,7 @@ struct Network {
         bench.connect(pc1.getInterface(0), r1.getInterface(0));
         bench.connect(r1.getInterface(1), pc2.getInterface(0));
         hostBox.setDevice(&pc1);
+        hostBox.setCommandRunner([this](const ConsoleCommand& command) { runHostCommand(pc1, command); });
         bench.attachConsole(pc1, &hostBox);
         hostBox.attachWindow();
         routerBox.setDevice(&r1);

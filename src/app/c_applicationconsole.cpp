@@ -4,6 +4,7 @@
 
 #include "app/c_applicationparts.h"
 #include "app/c_consolefactory.h"
+#include "commands/c_hostcommands.h"
 #include "console/c_consolebox.h"
 
 using namespace application_impl;
@@ -16,7 +17,9 @@ C_Application::ElementConsole& C_Application::consoleRecord(const CWSElement& el
         const C_TreeCommandDlg* t = &trees;
         const int kind = element.kind == KIND_ROUTER ? C_ConsoleDlg::ROUTER_KIND : C_ConsoleDlg::HOST_KIND;
         const std::uint32_t number = element.number;
-        record->dlg = std::make_unique<C_ConsoleDlg>(kind, [this, t, number](int k) {
+        std::shared_ptr<ElementSlot> slot = element.slot;
+        C_ConsoleLink* link = &record->link;
+        record->dlg = std::make_unique<C_ConsoleDlg>(kind, [this, t, number, slot, link](int k) {
             std::unique_ptr<CConsoleBox> box = makeConsoleBox(k, *t);
             // A router opened from a document greets with its saved hostname.
             const CWSElement* e = doc.findElement(number);
@@ -31,6 +34,17 @@ C_Application::ElementConsole& C_Application::consoleRecord(const CWSElement& el
                         onConsoleModified();
                 };
                 box->setModelRunner([](const std::function<void()>& work) { simulationCall(work); });
+                // A host's commands run on the model for the element's device
+                // and answer through its console channel, which is this link.
+                if (k != C_ConsoleDlg::ROUTER_KIND)
+                    box->setCommandRunner([slot, link](const ConsoleCommand& command) {
+                        link->runAnswered([&] {
+                            if (C_Device* device = slot->device)
+                                runHostCommand(*device, command);
+                            else
+                                runHostCommandWithoutDevice(*link, command);
+                        });
+                    });
             }
             return box;
         });

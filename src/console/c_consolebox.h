@@ -23,9 +23,10 @@
 #include <string_view>
 #include <vector>
 
-#include "net/c_consoleoutput.h"
-#include "console/c_treecommanddlg.h"
+#include "base/consolecommand.h"
 #include "base/ipaddress.h"
+#include "console/c_treecommanddlg.h"
+#include "net/c_consoleoutput.h"
 
 class C_Device;
 
@@ -51,8 +52,8 @@ public:
 
     static constexpr std::size_t HISTORY_CAPACITY = 300;
     // Parameter words passed to execute(); the trees never need more than four.
-    static constexpr int MAX_PARAMS = 5;
-    using Params = std::array<std::string, MAX_PARAMS>;
+    static constexpr int MAX_PARAMS = ConsoleCommand::MAX_WORDS;
+    using Params = ConsoleCommand::Words;
 
     // Message number of a print request to the console window.
     static constexpr std::uint32_t PRINT_MESSAGE = 1025;
@@ -102,6 +103,12 @@ public:
     // the simulation thread.
     using ModelRunner = std::function<void(const std::function<void()>&)>;
     void setModelRunner(ModelRunner runner) { modelRunner = std::move(runner); }
+    // How a console hands a command to the model: the front end runs it on
+    // the simulation thread for the box's device, whose answer comes back
+    // through the device's console channel before the runner returns. Without
+    // a runner a command does nothing.
+    using CommandRunner = std::function<void(const ConsoleCommand&)>;
+    void setCommandRunner(CommandRunner runner) { commandRunner = std::move(runner); }
 
     // --- keys -------------------------------------------------------------
     // One typed character: Enter, Tab, Backspace, "?", Ctrl+C, Ctrl+Z, or a
@@ -201,6 +208,11 @@ protected:
     // True when completion and help leave this node out: a switch-only node
     // on a router console.
     bool hiddenHere(const CommandNode& node) const;
+    void runCommand(const ConsoleCommand& command) const
+    {
+        if (commandRunner)
+            commandRunner(command);
+    }
     void runOnModel(const std::function<void()>& work) const
     {
         if (modelRunner)
@@ -211,6 +223,7 @@ protected:
 
 private:
     ModelRunner modelRunner;
+    CommandRunner commandRunner;
     // The words of a line matched against the current tree.
     struct Walk {
         const CommandNode* node = nullptr;
