@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "commands/c_hostcommands.h"
+#include "commands/c_routercommands.h"
 #include "console/c_hostconsole.h"
 #include "console/c_routerconsole.h"
 #include "console/c_treecommanddlg.h"
@@ -65,10 +66,14 @@ struct Network {
         bench.connect(pc1.getInterface(0), r1.getInterface(0));
         bench.connect(r1.getInterface(1), pc2.getInterface(0));
         hostBox.setDevice(&pc1);
-        hostBox.setCommandRunner([this](const ConsoleCommand& command) { runHostCommand(pc1, command); });
+        hostBox.setCommandRunner([this](const ConsoleCommand& command) {
+            runHostCommand(pc1, command);
+            return ConsoleReply{};
+        });
         bench.attachConsole(pc1, &hostBox);
         hostBox.attachWindow();
         routerBox.setDevice(&r1);
+        routerBox.setCommandRunner([this](const ConsoleCommand& command) { return runRouterCommand(r1, command); });
         bench.attachConsole(r1, &routerBox);
         routerBox.attachWindow();
         bench.runUntil(1e3);

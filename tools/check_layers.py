@@ -34,8 +34,6 @@ SIMULATION_LAYERS = {"kernel", "model"}
 # src/commands like the host's.
 CONSOLE_PENDING = {
     "src/console/c_consolebox.h",
-    "src/console/c_routerconsole.cpp",
-    "src/console/c_routershow.cpp",
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
 

@@ -5,6 +5,7 @@
 #include "app/c_applicationparts.h"
 #include "app/c_consolefactory.h"
 #include "commands/c_hostcommands.h"
+#include "commands/c_routercommands.h"
 #include "console/c_consolebox.h"
 
 using namespace application_impl;
@@ -25,26 +26,30 @@ C_Application::ElementConsole& C_Application::consoleRecord(const CWSElement& el
             const CWSElement* e = doc.findElement(number);
             if (box && e && e->kind == KIND_ROUTER && !e->settings.router.hostname.empty())
                 box->setOpeningPrompt(e->settings.router.hostname + ">");
-            // Configuration typed into the console is a change of the document;
-            // its handlers reach the model on the simulation thread.
+            // Configuration typed into the console is a change of the document.
             if (box) {
                 box->onConfigChanged = [this] {
                     modified();
                     if (onConsoleModified)
                         onConsoleModified();
                 };
-                box->setModelRunner([](const std::function<void()>& work) { simulationCall(work); });
-                // A host's commands run on the model for the element's device
-                // and answer through its console channel, which is this link.
-                if (k != C_ConsoleDlg::ROUTER_KIND)
-                    box->setCommandRunner([slot, link](const ConsoleCommand& command) {
-                        link->runAnswered([&] {
-                            if (C_Device* device = slot->device)
-                                runHostCommand(*device, command);
-                            else
-                                runHostCommandWithoutDevice(*link, command);
-                        });
+                // The commands run on the model for the element's device and
+                // answer through its console channel, which is this link.
+                const bool router = k == C_ConsoleDlg::ROUTER_KIND;
+                box->setCommandRunner([slot, link, router](const ConsoleCommand& command) {
+                    ConsoleReply reply;
+                    link->runAnswered([&] {
+                        C_Device* device = slot->device;
+                        if (router)
+                            reply = device ? runRouterCommand(*device, command)
+                                           : runRouterCommandWithoutDevice(*link, command);
+                        else if (device)
+                            runHostCommand(*device, command);
+                        else
+                            runHostCommandWithoutDevice(*link, command);
                     });
+                    return reply;
+                });
             }
             return box;
         });

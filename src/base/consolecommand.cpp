@@ -1,6 +1,7 @@
 #include "base/consolecommand.h"
 
 #include <cctype>
+#include <climits>
 #include <cstdio>
 
 namespace {
@@ -95,4 +96,21 @@ std::string formatConsoleIp(IpAddress address)
     std::snprintf(buffer, sizeof buffer, "%d.%d.%d.%d", address.octet(0), address.octet(1), address.octet(2),
                   address.octet(3));
     return buffer;
+}
+
+int consoleLeadingValue(const std::string& word)
+{
+    std::size_t pos = 0;
+    bool negative = false;
+    if (pos < word.size() && (word[pos] == '+' || word[pos] == '-')) {
+        negative = word[pos] == '-';
+        ++pos;
+    }
+    long long value = 0;
+    for (; pos < word.size() && std::isdigit(static_cast<unsigned char>(word[pos])); ++pos)
+        if (value <= INT_MAX)
+            value = value * 10 + (word[pos] - '0');
+    if (value > INT_MAX)
+        value = INT_MAX;
+    return int(negative ? -value : value);
 }

@@ -3,11 +3,10 @@
 #include <cstdio>
 #include <string>
 
+#include "commands/c_channelconsole.h"
 #include "devices/c_host.h"
 #include "devices/c_servicedhcpclient.h"
 #include "net/c_arpcache.h"
-#include "net/c_consoleoutput.h"
-#include "net/c_modelevents.h"
 #include "services/c_ping.h"
 #include "services/c_tracert.h"
 
@@ -105,20 +104,6 @@ bool startTracert(C_Host* host, const std::string& target, int hops)
     return true;
 }
 
-// The device's console as its channel reaches it.
-class ChannelConsole : public C_ConsoleOutput {
-public:
-    explicit ChannelConsole(const C_Device& initDevice) : device(initDevice) {}
-    void printRequest(std::string_view text) override { device.events().consolePrintRequest(device, text); }
-    void appendText(std::string_view text) override { device.events().consoleAppendText(device, text); }
-    void appendPrompt() override { device.events().consoleAppendPrompt(device); }
-    void setBusy(bool busy) override { device.events().consoleSetBusy(device, busy); }
-    bool isBusy() const override { return false; }
-
-private:
-    const C_Device& device;
-};
-
 void run(C_Device* device, C_ConsoleOutput& console, const ConsoleCommand& command)
 {
     auto* host = dynamic_cast<C_Host*>(device);
@@ -182,7 +167,7 @@ void run(C_Device* device, C_ConsoleOutput& console, const ConsoleCommand& comma
 
 void runHostCommand(C_Device& device, const ConsoleCommand& command)
 {
-    ChannelConsole console(device);
+    C_ChannelConsole console(device);
     run(&device, console, command);
 }
 

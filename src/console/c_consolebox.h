@@ -107,7 +107,7 @@ public:
     // the simulation thread for the box's device, whose answer comes back
     // through the device's console channel before the runner returns. Without
     // a runner a command does nothing.
-    using CommandRunner = std::function<void(const ConsoleCommand&)>;
+    using CommandRunner = std::function<ConsoleReply(const ConsoleCommand&)>;
     void setCommandRunner(CommandRunner runner) { commandRunner = std::move(runner); }
 
     // --- keys -------------------------------------------------------------
@@ -208,10 +208,9 @@ protected:
     // True when completion and help leave this node out: a switch-only node
     // on a router console.
     bool hiddenHere(const CommandNode& node) const;
-    void runCommand(const ConsoleCommand& command) const
+    ConsoleReply runCommand(const ConsoleCommand& command) const
     {
-        if (commandRunner)
-            commandRunner(command);
+        return commandRunner ? commandRunner(command) : ConsoleReply{};
     }
     void runOnModel(const std::function<void()>& work) const
     {

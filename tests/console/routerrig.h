@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "commands/c_routercommands.h"
 #include "console/c_routerconsole.h"
 #include "consoletest.h"
 #include "devices/c_interfacerouter.h"
@@ -50,6 +51,7 @@ struct RouterRig {
         r2.getRouterInterface(0)->setAdminShutdown(0);
         bench.connect(r1.getInterface(0), r2.getInterface(0));
         box.setDevice(&r1);
+        box.setCommandRunner([this](const ConsoleCommand& command) { return runRouterCommand(r1, command); });
         bench.attachConsole(r1, &box);
         box.attachWindow();
         bench.runUntil(1e3);  // the link comes up

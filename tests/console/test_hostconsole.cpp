@@ -41,7 +41,10 @@ struct HostRig {
         if (cabled)
             bench.connect(pc1.getInterface(0), pc2.getInterface(0));
         box.setDevice(&pc1);
-        box.setCommandRunner([this](const ConsoleCommand& command) { runHostCommand(pc1, command); });
+        box.setCommandRunner([this](const ConsoleCommand& command) {
+            runHostCommand(pc1, command);
+            return ConsoleReply{};
+        });
         bench.attachConsole(pc1, &box);
         box.attachWindow();
         bench.runUntil(1e3);  // the link comes up
@@ -339,7 +342,10 @@ TEST(HostExit, HidesTheWindowAndReopeningShowsTheOldText)
     C_Host& pc = bench.add<C_Host>("PC1", MacAddress("00000000000a"));
     dlg.open(&pc, pc.getName());
     CConsoleBox* box = dlg.box();
-    box->setCommandRunner([&pc](const ConsoleCommand& command) { runHostCommand(pc, command); });
+    box->setCommandRunner([&pc](const ConsoleCommand& command) {
+        runHostCommand(pc, command);
+        return ConsoleReply{};
+    });
     bench.attachConsole(pc, box);
     for (char c : std::string_view("arp -a\rexit\r"))
         box->typeChar(c);
