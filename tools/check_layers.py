@@ -30,11 +30,6 @@ LAYER_OF = {d: name for name, dirs in LAYERS for d in dirs}
 # must not reach.
 FRONT_END_THREAD = {"console"}
 SIMULATION_LAYERS = {"kernel", "model"}
-# Console files whose command handlers still run inside the box; they go to
-# src/commands like the host's.
-CONSOLE_PENDING = {
-    "src/console/c_consolebox.h",
-}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
 
 
@@ -66,8 +61,7 @@ def main(root):
             elif own in FRONT_ENDS and top not in FRONT_END_MAY_INCLUDE:
                 problems.append(f"{where}: front end {own} includes \"{target}\" "
                                 f"from {top} ({LAYER_OF[top]}) around the application core")
-            elif (own in FRONT_END_THREAD and LAYER_OF[top] in SIMULATION_LAYERS
-                  and path.relative_to(root).as_posix() not in CONSOLE_PENDING):
+            elif own in FRONT_END_THREAD and LAYER_OF[top] in SIMULATION_LAYERS:
                 problems.append(f"{where}: {own} runs on the front-end thread and includes \"{target}\" "
                                 f"from {top} ({LAYER_OF[top]})")
             elif ORDER.index(top) > ORDER.index(own):

@@ -69,7 +69,7 @@ C_ConsoleDlg* C_Application::openConsole(CWSElement& element)
     ElementConsole& record = consoleRecord(element);
     if (!record.dlg->windowCreated() && !makeConsoleBox(record.dlg->consoleKind(), trees))
         return nullptr;  // no console handler for this kind
-    record.dlg->open(device, element.data.name);
+    record.dlg->open(element.data.name);
     record.link.attach(record.dlg->box());
     return record.dlg.get();
 }

@@ -10,10 +10,12 @@
 // command code with its parameter words to execute(), which the host and
 // router consoles implement.
 //
-// Threads: the model is single-threaded, except that `busy` may be set and
-// cleared from any thread. Output from the simulation thread (the
-// C_ConsoleOutput operations) must be marshalled to the box's own thread by
-// the front end.
+// Threads: the box lives on the front-end thread and holds nothing of the
+// model; `busy` may be set and cleared from any thread. A command reaches
+// the model through the command runner (src/commands runs it on the
+// simulation thread); what the model prints comes back through the
+// device's console channel, which the front end applies to the box on its
+// own thread (src/app/c_consolelink.h).
 #include <array>
 #include <functional>
 #include <atomic>
@@ -26,9 +28,6 @@
 #include "base/consolecommand.h"
 #include "base/ipaddress.h"
 #include "console/c_treecommanddlg.h"
-#include "net/c_consoleoutput.h"
-
-class C_Device;
 
 // The text keeps the newest CONSOLE_KEPT_LINES lines: once it holds
 // CONSOLE_TRIM_AT lines the oldest go (in steps, so that trimming costs
@@ -44,7 +43,7 @@ enum class ConsoleKey {
     deleteKey,
 };
 
-class CConsoleBox : public C_ConsoleOutput {
+class CConsoleBox {
 public:
     // consoleKind of the box.
     static constexpr int ROUTER_CONSOLE = 1;
@@ -73,7 +72,7 @@ public:
     // `trees` must be built and outlive the box. A router console starts on
     // the user-mode tree, a host console on the host tree; both in user mode.
     CConsoleBox(const C_TreeCommandDlg& trees, int consoleKind);
-    ~CConsoleBox() override = default;
+    virtual ~CConsoleBox() = default;
     CConsoleBox(const CConsoleBox&) = delete;
     CConsoleBox& operator=(const CConsoleBox&) = delete;
 
@@ -97,12 +96,6 @@ public:
     // configuration (what a saved document keeps).
     std::function<void()> onConfigChanged;
 
-    // How the handlers reach the model: they run on the box's thread and do
-    // their model work inside runOnModel. Without a runner (single-threaded
-    // tests) the work runs right there; the application core routes it to
-    // the simulation thread.
-    using ModelRunner = std::function<void(const std::function<void()>&)>;
-    void setModelRunner(ModelRunner runner) { modelRunner = std::move(runner); }
     // How a console hands a command to the model: the front end runs it on
     // the simulation thread for the box's device, whose answer comes back
     // through the device's console channel before the runner returns. Without
@@ -151,14 +144,14 @@ public:
 
     // --- output -----------------------------------------------------------
     // Moves the caret to the end of the text and inserts `text` there.
-    void appendText(std::string_view text) override;
+    void appendText(std::string_view text);
     // printf-like; every "\n" of the result becomes "\r\n".
     void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // Moves to the end, starts a new line and prints the text.
-    void printRequest(std::string_view text) override;
-    void appendPrompt() override { appendText(prompt_); }
-    void setBusy(bool busy) override { busy_.store(busy); }
-    bool isBusy() const override { return busy_.load(); }
+    void printRequest(std::string_view text);
+    void appendPrompt() { appendText(prompt_); }
+    void setBusy(bool busy) { busy_.store(busy); }
+    bool isBusy() const { return busy_.load(); }
     // Stores the prompt and appends it.
     void setPrompt(const std::string& text);
 
@@ -173,8 +166,6 @@ public:
     void replaceLine(const std::string& text);
 
     // --- state ------------------------------------------------------------
-    C_Device* device() const { return device_; }
-    void setDevice(C_Device* device) { device_ = device; }
     int consoleKind() const { return consoleKind_; }
     ConsoleMode mode() const { return mode_; }
     // Number of the current tree and its root.
@@ -212,16 +203,8 @@ protected:
     {
         return commandRunner ? commandRunner(command) : ConsoleReply{};
     }
-    void runOnModel(const std::function<void()>& work) const
-    {
-        if (modelRunner)
-            modelRunner(work);
-        else
-            work();
-    }
 
 private:
-    ModelRunner modelRunner;
     CommandRunner commandRunner;
     // The words of a line matched against the current tree.
     struct Walk {
@@ -273,7 +256,6 @@ private:
     bool caretPastPrompt() const;
 
     const C_TreeCommandDlg& trees_;
-    C_Device* device_ = nullptr;
     int tree_;
     const CommandNode* root_;
     const int consoleKind_;
