@@ -521,112 +521,107 @@ void RouterCommands::setSplitHorizon(int flag)
 }
 
 // --- show commands ----------------------------------------------------------
+
 std::string RouterCommands::showIpRoute()
 {
     std::string out = "\r\nCodes: C - connected, S - static, R - RIP,\r\n\t* - cendidate default\r\n\r\n";
-    [&] {
-        if (!r)
-            return;
-        const double now = r->simulation().time();
-        for (const RouteEntry& e : r->getRouteTable().getEntries())
-            out += routeLine(e, isStatic(*r, e), r->getRipService(), now) + NEW_LINE;
-    }();
+    if (!r)
+        return out;
+    const double now = r->simulation().time();
+    for (const RouteEntry& e : r->getRouteTable().getEntries())
+        out += routeLine(e, isStatic(*r, e), r->getRipService(), now) + NEW_LINE;
     return out;
 }
 
 std::string RouterCommands::showRunningConfig()
 {
     std::string out = "Current configuration:\r\n!\r\nhostname ";
-    [&] {
-        if (!r)
-            return;
-        out += r->getHostname() + "\r\n!\r\n";
-        const int count = r->getInterfaceCount();
-        for (int i = 0; i < count; ++i) {
-            const C_InterfaceRouter& in = *r->getRouterInterface(i);
-            out += "interface ethernet" + number(i) + NEW_LINE;
-            if (in.hasAddress()) {
-                out += "  ip address " + ip(in.getIp()) + " " + ip(in.getIpMask());
-                if (in.getRipSplitHorizon() != 0)
-                    out += "\r\n  ip split-horizon";
-                if (in.getAdminShutdown() == 1)
-                    out += "\r\n  shutdown\r\n";
-            } else {
-                out += "no ip address\r\n";
-                if (in.getRipSplitHorizon() != 0)
-                    out += "ip split-horizon\r\n";
-                if (in.getAdminShutdown() == 1)
-                    out += "shutdown\r\n";
+    if (!r)
+        return out;
+    out += r->getHostname() + "\r\n!\r\n";
+    const int count = r->getInterfaceCount();
+    for (int i = 0; i < count; ++i) {
+        const C_InterfaceRouter& in = *r->getRouterInterface(i);
+        out += "interface ethernet" + number(i) + NEW_LINE;
+        if (in.hasAddress()) {
+            out += "  ip address " + ip(in.getIp()) + " " + ip(in.getIpMask());
+            if (in.getRipSplitHorizon() != 0)
+                out += "\r\n  ip split-horizon";
+            if (in.getAdminShutdown() == 1)
+                out += "\r\n  shutdown\r\n";
+        } else {
+            out += "no ip address\r\n";
+            if (in.getRipSplitHorizon() != 0)
+                out += "ip split-horizon\r\n";
+            if (in.getAdminShutdown() == 1)
+                out += "shutdown\r\n";
+        }
+        out += "\r\n!\r\n";
+    }
+    out += NEW_LINE;
+    // The live routes and the configured static routes that wait for
+    // their interface, in table order; every static route is printed
+    // as it is typed.
+    C_RouteTable listing;
+    for (const RouteEntry& e : r->getRouteTable().getEntries())
+        listing.addRoute(e.network, e.mask, e.nextHop, e.interfaceIndex, e.distance, e.metric);
+    for (const C_StaticRoute& st : r->staticRoutes())
+        if (!r->isInstalled(st))
+            listing.addRoute(st.network, st.mask, st.nextHop, st.interfaceIndex, st.distance, STATIC_ROUTE_METRIC);
+    for (const RouteEntry& e : listing.getEntries()) {
+        if (isStatic(*r, e)) {
+            out += staticRouteLine(C_StaticRoute{e.network, e.mask, e.nextHop, e.interfaceIndex, e.distance});
+        } else if (e.distance == 0) {
+            bool local = false;
+            for (int i = 0; i < count && !local; ++i) {
+                const C_InterfaceRouter& in = *r->getRouterInterface(i);
+                local = (in.getIp() & in.getIpMask()) == e.network;
             }
-            out += "\r\n!\r\n";
+            if (!local)
+                out += "ip route " + ip(e.network) + " " + ip(e.mask) + " ethernet " + number(e.interfaceIndex);
         }
         out += NEW_LINE;
-        // The live routes and the configured static routes that wait for
-        // their interface, in table order; every static route is printed
-        // as it is typed.
-        C_RouteTable listing;
-        for (const RouteEntry& e : r->getRouteTable().getEntries())
-            listing.addRoute(e.network, e.mask, e.nextHop, e.interfaceIndex, e.distance, e.metric);
-        for (const C_StaticRoute& st : r->staticRoutes())
-            if (!r->isInstalled(st))
-                listing.addRoute(st.network, st.mask, st.nextHop, st.interfaceIndex, st.distance, STATIC_ROUTE_METRIC);
-        for (const RouteEntry& e : listing.getEntries()) {
-            if (isStatic(*r, e)) {
-                out += staticRouteLine(C_StaticRoute{e.network, e.mask, e.nextHop, e.interfaceIndex, e.distance});
-            } else if (e.distance == 0) {
-                bool local = false;
-                for (int i = 0; i < count && !local; ++i) {
-                    const C_InterfaceRouter& in = *r->getRouterInterface(i);
-                    local = (in.getIp() & in.getIpMask()) == e.network;
-                }
-                if (!local)
-                    out += "ip route " + ip(e.network) + " " + ip(e.mask) + " ethernet " + number(e.interfaceIndex);
-            }
-            out += NEW_LINE;
+    }
+    out += "!\r\n!\r\n";
+    const C_ServiceRip* rip = r->getRipService();
+    if (ripRunning(rip)) {
+        // Each statement on a line of its own, as it is typed.
+        out += "router rip\r\n";
+        for (IpAddress n : rip->getNetworks())
+            out += "network " + ip(n) + NEW_LINE;
+        // The interfaces that statements cover but that send nothing,
+        // and those that send without a statement.
+        for (int i = 0; i < count; ++i) {
+            const bool covered = rip->coversInterface(i);
+            const int passive = r->getRouterInterface(i)->getRipPassive();
+            if (covered && passive != 0)
+                out += "passive-interface ethernet " + number(i) + NEW_LINE;
+            else if (!covered && passive == 0)
+                out += "no passive-interface ethernet " + number(i) + NEW_LINE;
         }
-        out += "!\r\n!\r\n";
-        const C_ServiceRip* rip = r->getRipService();
-        if (ripRunning(rip)) {
-            // Each statement on a line of its own, as it is typed.
-            out += "router rip\r\n";
-            for (IpAddress n : rip->getNetworks())
-                out += "network " + ip(n) + NEW_LINE;
-            // The interfaces that statements cover but that send nothing,
-            // and those that send without a statement.
-            for (int i = 0; i < count; ++i) {
-                const bool covered = rip->coversInterface(i);
-                const int passive = r->getRouterInterface(i)->getRipPassive();
-                if (covered && passive != 0)
-                    out += "passive-interface ethernet " + number(i) + NEW_LINE;
-                else if (!covered && passive == 0)
-                    out += "no passive-interface ethernet " + number(i) + NEW_LINE;
-            }
-        }
-    }();
+    }
     return out;
 }
 
 std::string RouterCommands::showArp()
 {
     std::string out;
-    [&] {
-        if (!r)
-            return;
-        for (int i = 0; i < r->getInterfaceCount(); ++i) {
-            out += "Interface  ....: " + ip(r->getInterface(i)->getIp()) + "\r\n\r\n";
-            out += "\tNet Address\tPhysical Address\r\n";
-            bool any = false;
-            for (const ArpEntry& e : r->getArpCache().getEntries()) {
-                if (!e.used)
-                    continue;
-                out += "\t" + ip(e.ip) + "\t" + e.mac.text() + NEW_LINE;
-                any = true;
-            }
-            if (!any)
-                out += "No item in Arp Cache";
-            out += "\r\n\r\n";
+    if (!r)
+        return out;
+    for (int i = 0; i < r->getInterfaceCount(); ++i) {
+        out += "Interface  ....: " + ip(r->getInterface(i)->getIp()) + "\r\n\r\n";
+        out += "\tNet Address\tPhysical Address\r\n";
+        bool any = false;
+        for (const ArpEntry& e : r->getArpCache().getEntries()) {
+            if (!e.used)
+                continue;
+            out += "\t" + ip(e.ip) + "\t" + e.mac.text() + NEW_LINE;
+            any = true;
         }
-    }();
+        if (!any)
+            out += "No item in Arp Cache";
+        out += "\r\n\r\n";
+    }
     return out;
 }
 
@@ -654,60 +649,46 @@ std::string RouterCommands::ethernetText(C_Router& router, int index)
 
 std::string RouterCommands::showInterface(const std::string& word)
 {
-    std::string out;
-    [&] {
-        if (r && validInterface(word))
-            out = ethernetText(*r, consoleLeadingValue(word));
-        else
-            out = std::string(NEW_LINE) + "Invalid input" + NEW_LINE;
-    }();
-    return out;
+    if (r && validInterface(word))
+        return ethernetText(*r, consoleLeadingValue(word));
+    return std::string(NEW_LINE) + INVALID_INPUT + NEW_LINE;
 }
 
 std::string RouterCommands::showInterfaces()
 {
     std::string out;
-    [&] {
-        if (!r)
-            return;
-        for (int i = 0; i < r->getInterfaceCount(); ++i)
-            out += ethernetText(*r, i);
-    }();
+    if (!r)
+        return out;
+    for (int i = 0; i < r->getInterfaceCount(); ++i)
+        out += ethernetText(*r, i);
     return out;
 }
 
 std::string RouterCommands::showProtocols()
 {
     std::string out = GLOBAL_VALUES;
-    [&] {
-        if (!r)
-            return;
-        for (int i = 0; i < r->getInterfaceCount(); ++i)
-            out += interfaceStatus(*r, i);
-    }();
+    if (!r)
+        return out;
+    for (int i = 0; i < r->getInterfaceCount(); ++i)
+        out += interfaceStatus(*r, i);
     return out;
 }
 
 std::string RouterCommands::showIpProtocols()
 {
-    std::string out;
-    [&] {
-        const C_ServiceRip* rip = r ? r->getRipService() : nullptr;
-        if (!ripRunning(rip)) {
-            out = "No routing protocol is running\r\n";
-            return;
-        }
-        const double nextDue = rip->getUpdateTimer()->evtime() - r->simulation().time();
-        out = "Routing Protocol is \"rip\"\r\n";
-        out += "\tSending updates every " + formatConsoleDuration(rip->getUpdatePeriod()) + " seconds, next due in " +
-               formatConsoleDuration(nextDue) + " seconds\r\n";
-        out += "\tInvalid after " + formatConsoleDuration(rip->getRouteTimeout()) + " ,flushed after " +
-               formatConsoleDuration(rip->getDeleteTimeout()) + " seconds\r\n";
-        out += "\tDefault version contro: send version 1, receive version 1\r\n\r\n";
-        out += "\tRouting for networks\r\n";
-        for (IpAddress n : rip->getNetworks())
-            out += "\t" + ip(n) + NEW_LINE;
-    }();
+    const C_ServiceRip* rip = r ? r->getRipService() : nullptr;
+    if (!ripRunning(rip))
+        return "No routing protocol is running\r\n";
+    const double nextDue = rip->getUpdateTimer()->evtime() - r->simulation().time();
+    std::string out = "Routing Protocol is \"rip\"\r\n";
+    out += "\tSending updates every " + formatConsoleDuration(rip->getUpdatePeriod()) + " seconds, next due in " +
+           formatConsoleDuration(nextDue) + " seconds\r\n";
+    out += "\tInvalid after " + formatConsoleDuration(rip->getRouteTimeout()) + " ,flushed after " +
+           formatConsoleDuration(rip->getDeleteTimeout()) + " seconds\r\n";
+    out += "\tDefault version contro: send version 1, receive version 1\r\n\r\n";
+    out += "\tRouting for networks\r\n";
+    for (IpAddress n : rip->getNetworks())
+        out += "\t" + ip(n) + NEW_LINE;
     return out;
 }
 
