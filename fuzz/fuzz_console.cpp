@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "commands/c_hostcommands.h"
+#include "commands/c_routercommands.h"
 #include "console/c_hostconsole.h"
 #include "console/c_routerconsole.h"
 #include "console/c_treecommanddlg.h"
@@ -17,6 +19,7 @@
 #include "devices/c_host.h"
 #include "devices/c_interfacerouter.h"
 #include "devices/c_router.h"
+#include "support/boxconsole.h"
 #include "support/networkbench.h"
 
 namespace {
@@ -43,6 +46,8 @@ IpAddress ip(int a, int b, int c, int d)
 struct Network {
     C_HostConsole hostBox{trees()};
     C_RouterConsole routerBox{trees()};
+    testing_support::BoxConsole hostOutput{hostBox};
+    testing_support::BoxConsole routerOutput{routerBox};
     testing_support::NetworkBench bench;
     C_Host& pc1 = bench.add<C_Host>("PC1", MacAddress("00000000000a"));
     C_Host& pc2 = bench.add<C_Host>("PC2", MacAddress("00000000000b"));
@@ -63,11 +68,14 @@ struct Network {
         r1.getRouterInterface(1)->setAdminShutdown(0);
         bench.connect(pc1.getInterface(0), r1.getInterface(0));
         bench.connect(r1.getInterface(1), pc2.getInterface(0));
-        hostBox.setDevice(&pc1);
-        bench.attachConsole(pc1, &hostBox);
+        hostBox.setCommandRunner([this](const ConsoleCommand& command) {
+            runHostCommand(pc1, command);
+            return ConsoleReply{};
+        });
+        bench.attachConsole(pc1, &hostOutput);
         hostBox.attachWindow();
-        routerBox.setDevice(&r1);
-        bench.attachConsole(r1, &routerBox);
+        routerBox.setCommandRunner([this](const ConsoleCommand& command) { return runRouterCommand(r1, command); });
+        bench.attachConsole(r1, &routerOutput);
         routerBox.attachWindow();
         bench.runUntil(1e3);
     }

@@ -5,8 +5,10 @@ Directories are listed lowest first; a file may include its own directory
 and any directory listed before it, never one listed after it, so the
 directory graph has no cycle and every library links downwards only.
 The front ends reach the model through the application core only: they
-include base and the application core, nothing between. Only src/gui may
-include Qt.
+include base and the application core, nothing between. The consoles
+(src/console) run on the front-end thread and hand commands to the model
+through the bridge: they include nothing of the kernel or the model. Only
+src/gui may include Qt.
 """
 import pathlib
 import re
@@ -15,7 +17,7 @@ import sys
 LAYERS = [
     ("base", ["base"]),
     ("kernel", ["kernel"]),
-    ("model", ["protocols", "net", "services", "devices", "capture"]),
+    ("model", ["protocols", "net", "services", "devices", "capture", "commands"]),
     ("application core", ["document", "console", "app"]),
     ("front ends", ["cli", "gui"]),
 ]
@@ -24,6 +26,10 @@ ORDER = [d for _, dirs in LAYERS for d in dirs]
 FRONT_ENDS = {"cli", "gui"}
 FRONT_END_MAY_INCLUDE = {"base", "document", "console", "app"}
 LAYER_OF = {d: name for name, dirs in LAYERS for d in dirs}
+# Directories that run on the front-end thread only, and the layers they
+# must not reach.
+FRONT_END_THREAD = {"console"}
+SIMULATION_LAYERS = {"kernel", "model"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
 
 
@@ -55,6 +61,9 @@ def main(root):
             elif own in FRONT_ENDS and top not in FRONT_END_MAY_INCLUDE:
                 problems.append(f"{where}: front end {own} includes \"{target}\" "
                                 f"from {top} ({LAYER_OF[top]}) around the application core")
+            elif own in FRONT_END_THREAD and LAYER_OF[top] in SIMULATION_LAYERS:
+                problems.append(f"{where}: {own} runs on the front-end thread and includes \"{target}\" "
+                                f"from {top} ({LAYER_OF[top]})")
             elif ORDER.index(top) > ORDER.index(own):
                 problems.append(f"{where}: {own} ({LAYER_OF[own]}) includes \"{target}\" "
                                 f"from {top} ({LAYER_OF[top]}), which sits above it")

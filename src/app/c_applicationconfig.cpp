@@ -298,7 +298,6 @@ void C_Application::setHostServiceSet(CWSElement& host, int serviceFlags)
         setHostServices(host, serviceFlags);
         return;
     }
-    C_Device* made = nullptr;
     simulationCall([&] {
         C_Simulator* sim = runningSimulator();
         if (!sim || !slot->device)
@@ -329,13 +328,12 @@ void C_Application::setHostServiceSet(CWSElement& host, int serviceFlags)
         }
         for (CWSConnection* c : cables)
             buildConnection(*sim, *c);
-        made = slot->device;
     });
     host.serviceFlags = serviceFlags;
-    // The console goes on with the new device.
+    // The console goes on with the new device (its commands find the
+    // device in the element's slot); a probe of the old one has ended.
     if (auto it = consoles.find(host.number); it != consoles.end())
         if (CConsoleBox* box = it->second->dlg->box()) {
-            box->setDevice(made);
             if (it->second->link.isBusy() || box->isBusy()) {
                 it->second->link.setBusy(false);
                 box->setBusy(false);

@@ -4,6 +4,8 @@
 
 #include "app/c_applicationparts.h"
 #include "app/c_consolefactory.h"
+#include "commands/c_hostcommands.h"
+#include "commands/c_routercommands.h"
 #include "console/c_consolebox.h"
 
 using namespace application_impl;
@@ -16,21 +18,38 @@ C_Application::ElementConsole& C_Application::consoleRecord(const CWSElement& el
         const C_TreeCommandDlg* t = &trees;
         const int kind = element.kind == KIND_ROUTER ? C_ConsoleDlg::ROUTER_KIND : C_ConsoleDlg::HOST_KIND;
         const std::uint32_t number = element.number;
-        record->dlg = std::make_unique<C_ConsoleDlg>(kind, [this, t, number](int k) {
+        std::shared_ptr<ElementSlot> slot = element.slot;
+        C_ConsoleLink* link = &record->link;
+        record->dlg = std::make_unique<C_ConsoleDlg>(kind, [this, t, number, slot, link](int k) {
             std::unique_ptr<CConsoleBox> box = makeConsoleBox(k, *t);
             // A router opened from a document greets with its saved hostname.
             const CWSElement* e = doc.findElement(number);
             if (box && e && e->kind == KIND_ROUTER && !e->settings.router.hostname.empty())
                 box->setOpeningPrompt(e->settings.router.hostname + ">");
-            // Configuration typed into the console is a change of the document;
-            // its handlers reach the model on the simulation thread.
+            // Configuration typed into the console is a change of the document.
             if (box) {
                 box->onConfigChanged = [this] {
                     modified();
                     if (onConsoleModified)
                         onConsoleModified();
                 };
-                box->setModelRunner([](const std::function<void()>& work) { simulationCall(work); });
+                // The commands run on the model for the element's device and
+                // answer through its console channel, which is this link.
+                const bool router = k == C_ConsoleDlg::ROUTER_KIND;
+                box->setCommandRunner([slot, link, router](const ConsoleCommand& command) {
+                    ConsoleReply reply;
+                    link->runAnswered([&] {
+                        C_Device* device = slot->device;
+                        if (router)
+                            reply = device ? runRouterCommand(*device, command)
+                                           : runRouterCommandWithoutDevice(*link, command);
+                        else if (device)
+                            runHostCommand(*device, command);
+                        else
+                            runHostCommandWithoutDevice(*link, command);
+                    });
+                    return reply;
+                });
             }
             return box;
         });
@@ -50,7 +69,7 @@ C_ConsoleDlg* C_Application::openConsole(CWSElement& element)
     ElementConsole& record = consoleRecord(element);
     if (!record.dlg->windowCreated() && !makeConsoleBox(record.dlg->consoleKind(), trees))
         return nullptr;  // no console handler for this kind
-    record.dlg->open(device, element.data.name);
+    record.dlg->open(element.data.name);
     record.link.attach(record.dlg->box());
     return record.dlg.get();
 }

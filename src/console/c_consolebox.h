@@ -10,10 +10,12 @@
 // command code with its parameter words to execute(), which the host and
 // router consoles implement.
 //
-// Threads: the model is single-threaded, except that `busy` may be set and
-// cleared from any thread. Output from the simulation thread (the
-// C_ConsoleOutput operations) must be marshalled to the box's own thread by
-// the front end.
+// Threads: the box lives on the front-end thread and holds nothing of the
+// model; `busy` may be set and cleared from any thread. A command reaches
+// the model through the command runner (src/commands runs it on the
+// simulation thread); what the model prints comes back through the
+// device's console channel, which the front end applies to the box on its
+// own thread (src/app/c_consolelink.h).
 #include <array>
 #include <functional>
 #include <atomic>
@@ -23,11 +25,9 @@
 #include <string_view>
 #include <vector>
 
-#include "net/c_consoleoutput.h"
-#include "console/c_treecommanddlg.h"
+#include "base/consolecommand.h"
 #include "base/ipaddress.h"
-
-class C_Device;
+#include "console/c_treecommanddlg.h"
 
 // The text keeps the newest CONSOLE_KEPT_LINES lines: once it holds
 // CONSOLE_TRIM_AT lines the oldest go (in steps, so that trimming costs
@@ -43,7 +43,7 @@ enum class ConsoleKey {
     deleteKey,
 };
 
-class CConsoleBox : public C_ConsoleOutput {
+class CConsoleBox {
 public:
     // consoleKind of the box.
     static constexpr int ROUTER_CONSOLE = 1;
@@ -51,8 +51,8 @@ public:
 
     static constexpr std::size_t HISTORY_CAPACITY = 300;
     // Parameter words passed to execute(); the trees never need more than four.
-    static constexpr int MAX_PARAMS = 5;
-    using Params = std::array<std::string, MAX_PARAMS>;
+    static constexpr int MAX_PARAMS = ConsoleCommand::MAX_WORDS;
+    using Params = ConsoleCommand::Words;
 
     // Message number of a print request to the console window.
     static constexpr std::uint32_t PRINT_MESSAGE = 1025;
@@ -72,7 +72,7 @@ public:
     // `trees` must be built and outlive the box. A router console starts on
     // the user-mode tree, a host console on the host tree; both in user mode.
     CConsoleBox(const C_TreeCommandDlg& trees, int consoleKind);
-    ~CConsoleBox() override = default;
+    virtual ~CConsoleBox() = default;
     CConsoleBox(const CConsoleBox&) = delete;
     CConsoleBox& operator=(const CConsoleBox&) = delete;
 
@@ -96,12 +96,12 @@ public:
     // configuration (what a saved document keeps).
     std::function<void()> onConfigChanged;
 
-    // How the handlers reach the model: they run on the box's thread and do
-    // their model work inside runOnModel. Without a runner (single-threaded
-    // tests) the work runs right there; the application core routes it to
-    // the simulation thread.
-    using ModelRunner = std::function<void(const std::function<void()>&)>;
-    void setModelRunner(ModelRunner runner) { modelRunner = std::move(runner); }
+    // How a console hands a command to the model: the front end runs it on
+    // the simulation thread for the box's device, whose answer comes back
+    // through the device's console channel before the runner returns. Without
+    // a runner a command does nothing.
+    using CommandRunner = std::function<ConsoleReply(const ConsoleCommand&)>;
+    void setCommandRunner(CommandRunner runner) { commandRunner = std::move(runner); }
 
     // --- keys -------------------------------------------------------------
     // One typed character: Enter, Tab, Backspace, "?", Ctrl+C, Ctrl+Z, or a
@@ -144,14 +144,14 @@ public:
 
     // --- output -----------------------------------------------------------
     // Moves the caret to the end of the text and inserts `text` there.
-    void appendText(std::string_view text) override;
+    void appendText(std::string_view text);
     // printf-like; every "\n" of the result becomes "\r\n".
     void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // Moves to the end, starts a new line and prints the text.
-    void printRequest(std::string_view text) override;
-    void appendPrompt() override { appendText(prompt_); }
-    void setBusy(bool busy) override { busy_.store(busy); }
-    bool isBusy() const override { return busy_.load(); }
+    void printRequest(std::string_view text);
+    void appendPrompt() { appendText(prompt_); }
+    void setBusy(bool busy) { busy_.store(busy); }
+    bool isBusy() const { return busy_.load(); }
     // Stores the prompt and appends it.
     void setPrompt(const std::string& text);
 
@@ -166,8 +166,6 @@ public:
     void replaceLine(const std::string& text);
 
     // --- state ------------------------------------------------------------
-    C_Device* device() const { return device_; }
-    void setDevice(C_Device* device) { device_ = device; }
     int consoleKind() const { return consoleKind_; }
     ConsoleMode mode() const { return mode_; }
     // Number of the current tree and its root.
@@ -201,16 +199,13 @@ protected:
     // True when completion and help leave this node out: a switch-only node
     // on a router console.
     bool hiddenHere(const CommandNode& node) const;
-    void runOnModel(const std::function<void()>& work) const
+    ConsoleReply runCommand(const ConsoleCommand& command) const
     {
-        if (modelRunner)
-            modelRunner(work);
-        else
-            work();
+        return commandRunner ? commandRunner(command) : ConsoleReply{};
     }
 
 private:
-    ModelRunner modelRunner;
+    CommandRunner commandRunner;
     // The words of a line matched against the current tree.
     struct Walk {
         const CommandNode* node = nullptr;
@@ -261,7 +256,6 @@ private:
     bool caretPastPrompt() const;
 
     const C_TreeCommandDlg& trees_;
-    C_Device* device_ = nullptr;
     int tree_;
     const CommandNode* root_;
     const int consoleKind_;

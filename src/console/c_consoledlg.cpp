@@ -8,14 +8,13 @@ C_ConsoleDlg::C_ConsoleDlg(int consoleKind, BoxFactory factory)
     assert(factory_ && "console window without a box factory");
 }
 
-void C_ConsoleDlg::open(C_Device* device, const std::string& deviceName)
+void C_ConsoleDlg::open(const std::string& deviceName)
 {
     if (!box_) {
         title_ = "Console - " + deviceName;
         box_ = factory_(consoleKind_);
         assert(box_ && "box factory made no box");
         box_->attachWindow();
-        box_->setDevice(device);
         box_->onHide = [this] { close(); };
     }
     visible_ = true;

@@ -1,7 +1,7 @@
 #pragma once
 // The console window of a host or router, without a window toolkit: it
-// owns the console box, binds it to the device on the first opening and
-// is afterwards only shown and hidden.
+// owns the console box, binds it on the first opening and is afterwards only
+// shown and hidden.
 //
 // The box is made on the first opening by a factory for the window's
 // console kind, so that the host and router consoles plug in from outside.
@@ -11,8 +11,6 @@
 #include <string>
 
 #include "console/c_consolebox.h"
-
-class C_Device;
 
 class C_ConsoleDlg {
 public:
@@ -28,8 +26,8 @@ public:
     C_ConsoleDlg& operator=(const C_ConsoleDlg&) = delete;
 
     // First call: creates the window (title "Console - <deviceName>"), makes
-    // and binds the box and sets its device. Every call then shows the window.
-    void open(C_Device* device, const std::string& deviceName);
+    // and binds the box. Every call then shows the window.
+    void open(const std::string& deviceName);
     // Only hides: box, prompt, mode and history survive.
     void close() { visible_ = false; }
 

@@ -347,7 +347,6 @@ TEST_F(AppDocumentTest, HostRunsExactlyTheServiceSetItIsGiven)
     EXPECT_EQ(settings(), expected);
     EXPECT_EQ(host.serviceFlags, DNS_SERVER | HTTP_CLIENT);
     EXPECT_FALSE(box.isBusy());
-    EXPECT_EQ(box.device(), host.device());
     bool linked = false;
     runSeconds(1);
     app.withSimulator([&](C_Simulator&) { linked = host.device()->getInterface(0)->linkState == LINK_UP; });

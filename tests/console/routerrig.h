@@ -5,12 +5,14 @@
 #include <string>
 #include <string_view>
 
+#include "commands/c_routercommands.h"
 #include "console/c_routerconsole.h"
 #include "consoletest.h"
 #include "devices/c_interfacerouter.h"
 #include "devices/c_router.h"
 #include "net/c_routetable.h"
 #include "devices/c_servicerip.h"
+#include "support/boxconsole.h"
 #include "support/networkbench.h"
 
 using namespace testing_support;
@@ -40,6 +42,7 @@ struct RouterRig {
     C_Router& r1 = bench.add<C_Router>("R1");
     C_Router& r2 = bench.add<C_Router>("R2");
     C_RouterConsole box{commandTrees()};
+    BoxConsole output{box};
 
     RouterRig()
     {
@@ -49,8 +52,8 @@ struct RouterRig {
         r2.getInterface(0)->setIpMask(ip(192, 168, 1, 2), ip(255, 255, 255, 0));
         r2.getRouterInterface(0)->setAdminShutdown(0);
         bench.connect(r1.getInterface(0), r2.getInterface(0));
-        box.setDevice(&r1);
-        bench.attachConsole(r1, &box);
+        box.setCommandRunner([this](const ConsoleCommand& command) { return runRouterCommand(r1, command); });
+        bench.attachConsole(r1, &output);
         box.attachWindow();
         bench.runUntil(1e3);  // the link comes up
     }

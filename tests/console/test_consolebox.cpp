@@ -392,7 +392,6 @@ TEST(Opening, PromptTreeAndModeOfEachKind)
         EXPECT_TRUE(box->attached());
         EXPECT_FALSE(box->isBusy());
         EXPECT_EQ(box->history().size(), CConsoleBox::HISTORY_CAPACITY);
-        EXPECT_EQ(box->device(), nullptr);
     }
 }
 

@@ -17,25 +17,21 @@ TEST(ConsoleDlg, FirstOpeningMakesAndBindsTheBoxLaterOnesOnlyShow)
     EXPECT_EQ(dlg.box(), nullptr);
     EXPECT_FALSE(dlg.isVisible());
 
-    int deviceStandIn = 0;
-    auto* device = reinterpret_cast<C_Device*>(&deviceStandIn);
-    dlg.open(device, "R1");
+    dlg.open("R1");
     ASSERT_NE(dlg.box(), nullptr);
     EXPECT_EQ(kindsMade, std::vector<int>{0});
     EXPECT_EQ(dlg.title(), "Console - R1");
     EXPECT_TRUE(dlg.isVisible());
-    EXPECT_EQ(dlg.box()->device(), device);
     EXPECT_TRUE(dlg.box()->attached());
     EXPECT_EQ(dlg.box()->text(), "Router>");
 
     dlg.box()->paste("en");
     dlg.close();
     EXPECT_FALSE(dlg.isVisible());
-    dlg.open(nullptr, "other");
+    dlg.open("other");
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_EQ(kindsMade.size(), 1u);
     EXPECT_EQ(dlg.title(), "Console - R1");
-    EXPECT_EQ(dlg.box()->device(), device);
     EXPECT_EQ(dlg.box()->text(), "Router>en");
 }
 

@@ -6,12 +6,14 @@
 #include <string>
 #include <string_view>
 
+#include "commands/c_hostcommands.h"
 #include "console/c_consoledlg.h"
 #include "console/c_hostconsole.h"
 #include "consoletest.h"
 #include "devices/c_host.h"
 #include "services/c_ping.h"
 #include "services/c_tracert.h"
+#include "support/boxconsole.h"
 #include "support/networkbench.h"
 
 using namespace testing_support;
@@ -29,6 +31,7 @@ const IpAddress MASK_24 = ip(255, 255, 255, 0);
 // otherwise. The box is PC1's console.
 struct HostRig {
     C_HostConsole box{commandTrees()};
+    BoxConsole output{box};
     NetworkBench bench;
     C_Host& pc1 = bench.add<C_Host>("PC1", MacAddress("00000000000a"));
     C_Host& pc2 = bench.add<C_Host>("PC2", MacAddress("00000000000b"));
@@ -39,8 +42,11 @@ struct HostRig {
         pc2.getInterface(0)->setIpMask(ip(10, 0, 0, 2), MASK_24);
         if (cabled)
             bench.connect(pc1.getInterface(0), pc2.getInterface(0));
-        box.setDevice(&pc1);
-        bench.attachConsole(pc1, &box);
+        box.setCommandRunner([this](const ConsoleCommand& command) {
+            runHostCommand(pc1, command);
+            return ConsoleReply{};
+        });
+        bench.attachConsole(pc1, &output);
         box.attachWindow();
         bench.runUntil(1e3);  // the link comes up
     }
@@ -335,16 +341,21 @@ TEST(HostExit, HidesTheWindowAndReopeningShowsTheOldText)
     });
     NetworkBench bench;
     C_Host& pc = bench.add<C_Host>("PC1", MacAddress("00000000000a"));
-    dlg.open(&pc, pc.getName());
+    dlg.open(pc.getName());
     CConsoleBox* box = dlg.box();
-    bench.attachConsole(pc, box);
+    BoxConsole output(*box);
+    box->setCommandRunner([&pc](const ConsoleCommand& command) {
+        runHostCommand(pc, command);
+        return ConsoleReply{};
+    });
+    bench.attachConsole(pc, &output);
     for (char c : std::string_view("arp -a\rexit\r"))
         box->typeChar(c);
     EXPECT_FALSE(dlg.isVisible());
     const std::string shown = box->text();
     EXPECT_EQ(shown.substr(shown.size() - 14), "C:\\>exit\r\nC:\\>");
 
-    dlg.open(&pc, pc.getName());
+    dlg.open(pc.getName());
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_EQ(dlg.box(), box);
     EXPECT_EQ(dlg.title(), "Console - PC1");

@@ -93,7 +93,7 @@ private slots:
             box = b.get();
             return b;
         });
-        dlg->open(nullptr, "Host_1");
+        dlg->open("Host_1");
         window = std::make_unique<CConsoleWindow>(*dlg);
         QObject::connect(app.get(), &CKelvaranApp::eventsDelivered, window.get(), &CConsoleWindow::render);
         window->open();
@@ -318,7 +318,7 @@ private slots:
         window->close();
         QVERIFY(!window->isVisible());
         QVERIFY(!window->dialog().isVisible());
-        dlg->open(nullptr, "Host_1");
+        dlg->open("Host_1");
         window->open();
         QVERIFY(window->isVisible());
         QCOMPARE(window->textField()->toPlainText(), QString("C:\\>arp"));
