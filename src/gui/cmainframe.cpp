@@ -1,5 +1,6 @@
 #include "gui/cmainframe.h"
 
+#include <QSignalBlocker>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -421,6 +422,13 @@ void CMainFrame::createMenus()
     view->addAction(zoomResetAct);
     view->addSeparator();
     view->addAction(legendAct);
+    // A lab with a managed switch always shows the legend: the item says so.
+    connect(view, &QMenu::aboutToShow, this, [this] {
+        const bool always = workspaceView->legendAlways();
+        const QSignalBlocker quiet(legendAct);
+        legendAct->setEnabled(!always);
+        legendAct->setChecked(always || workspaceView->legendAsked());
+    });
 
     QMenu* device = menuBar()->addMenu("Device");
     for (QAction* a : {arrowAct, hostAct, switchAct, routerAct, connectionAct})

@@ -392,8 +392,13 @@ void CWorkspaceView::setLegendVisible(bool on)
 
 bool CWorkspaceView::legendVisible() const
 {
-    return legendShown || std::any_of(doc.elements.begin(), doc.elements.end(),
-                                      [](const auto& e) { return e->kind == KIND_MANAGED_SWITCH; });
+    return legendShown || legendAlways();
+}
+
+bool CWorkspaceView::legendAlways() const
+{
+    return std::any_of(doc.elements.begin(), doc.elements.end(),
+                       [](const auto& e) { return e->kind == KIND_MANAGED_SWITCH; });
 }
 
 const std::vector<std::pair<int, const char*>>& CWorkspaceView::lightEntries()

@@ -123,6 +123,8 @@ public:
     void setLegendVisible(bool on);
     // Shown when asked for, and always in a lab with a managed switch.
     bool legendVisible() const;
+    bool legendAsked() const { return legendShown; }
+    bool legendAlways() const;
     // The lights at the cable ends: the app core's link lights and, on
     // managed-switch ports that are up, the spanning-tree states.
     static constexpr int LIGHT_BLOCKING = 10;

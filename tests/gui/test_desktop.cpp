@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -502,6 +503,16 @@ private slots:
         QVERIFY(frame->openDocument(QFINDTESTDATA("../../examples/ring.ntw")));
         QVERIFY(view()->legendVisible());
         QVERIFY(!action("legend")->isChecked());
+        // The View menu shows the legend as on, and not to be turned off.
+        QMenu* viewMenu = nullptr;
+        for (QMenu* m : frame->menuBar()->findChildren<QMenu*>())
+            if (m->actions().contains(action("legend")))
+                viewMenu = m;
+        QVERIFY(viewMenu);
+        emit viewMenu->aboutToShow();
+        QVERIFY(action("legend")->isChecked());
+        QVERIFY(!action("legend")->isEnabled());
+        QVERIFY(!view()->legendAsked());
         const CWSConnection* blocked = nullptr;
         QVERIFY(QTest::qWaitFor(
             [&] {
