@@ -71,7 +71,7 @@ void C_HubProcess::body()
             continue;
         }
         // Owned here: a device destroyed mid-hold unwinds this stack.
-        std::unique_ptr<C_Packet> frame = input->port.receiveBuffer.take<C_Packet>();
+        std::unique_ptr<C_Packet> frame = input->port.receiveBuffer.take();
         if (linked < 2) {
             hub->writeLog(hub->getName() + " Zahadzuje paket");
             drop(std::move(frame), DropReason::LinkDown);

@@ -110,13 +110,13 @@ void C_InterfaceHost::processBody()
         // Packets in hand are owned here while the process holds: a device
         // destroyed meanwhile unwinds this stack.
         if (!port.receiveBuffer.empty()) {
-            std::unique_ptr<C_Packet> frame = port.receiveBuffer.take<C_Packet>();
+            std::unique_ptr<C_Packet> frame = port.receiveBuffer.take();
             useInterfaceCpu(INTERFACE_FRAME_COST);
             frameRead(INTERFACE_FRAME_COST);
             receiveFrame(std::move(frame));
         }
         if (!outgoingQueue.empty()) {
-            std::unique_ptr<C_Packet> packet = outgoingQueue.take<C_Packet>();
+            std::unique_ptr<C_Packet> packet = outgoingQueue.take();
             useInterfaceCpu(INTERFACE_FRAME_COST);
             sendPacket(std::move(packet));
         }

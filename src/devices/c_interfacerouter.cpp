@@ -133,7 +133,7 @@ void C_InterfaceRouter::processBody()
         // Packets in hand are owned here while the process holds: a device
         // destroyed meanwhile unwinds this stack.
         if (!port.receiveBuffer.empty()) {
-            std::unique_ptr<C_Packet> frame = port.receiveBuffer.take<C_Packet>();
+            std::unique_ptr<C_Packet> frame = port.receiveBuffer.take();
             useInterfaceCpu(INTERFACE_FRAME_COST);
             frameRead(INTERFACE_FRAME_COST);
             if (!stillUsable()) {
@@ -143,7 +143,7 @@ void C_InterfaceRouter::processBody()
             receiveFrame(std::move(frame));
         }
         if (!outgoingQueue.empty()) {
-            std::unique_ptr<C_Packet> packet = outgoingQueue.take<C_Packet>();
+            std::unique_ptr<C_Packet> packet = outgoingQueue.take();
             useInterfaceCpu(INTERFACE_FRAME_COST);
             if (!stillUsable()) {
                 drop(std::move(packet), DropReason::LinkDown);

@@ -122,7 +122,7 @@ void C_MSwitchProcess::body()
             continue;
         }
         // Owned here: a device destroyed mid-hold unwinds this stack.
-        std::unique_ptr<C_Packet> frame = input->port.receiveBuffer.take<C_Packet>();
+        std::unique_ptr<C_Packet> frame = input->port.receiveBuffer.take();
         const MacAddress dst = C_ProtEthernet::getDstMac(*frame);
 
         // BPDUs go to the STP service whatever the port state.

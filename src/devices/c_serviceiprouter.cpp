@@ -50,7 +50,7 @@ void C_ServiceIpRouter::handleOutgoing(std::unique_ptr<Transaction> item)
         drop(std::move(packet), DropReason::LinkDown);
         return;
     }
-    deliver(out->outgoingQueue, std::move(packet), out->getProcess());
+    out->queueOutgoing(std::move(packet));
 }
 
 void C_ServiceIpRouter::handleIncoming(std::unique_ptr<Transaction> item)
@@ -111,7 +111,7 @@ void C_ServiceIpRouter::handleIncoming(std::unique_ptr<Transaction> item)
     // The outgoing interface's state is not tested here: an unusable one
     // drops the packet itself. A route to a missing interface drops it.
     if (C_Interface* out = router->getInterface(index))
-        deliver(out->outgoingQueue, std::move(packet), out->getProcess());
+        out->queueOutgoing(std::move(packet));
     else
         drop(std::move(packet), DropReason::NoRoute);
 }
@@ -141,5 +141,5 @@ void C_ServiceIpRouter::sendIcmpError(int type, const C_Packet& datagram, IpAddr
         drop(std::move(message), DropReason::LinkDown);
         return;
     }
-    deliver(out->outgoingQueue, std::move(message), out->getProcess());
+    out->queueOutgoing(std::move(message));
 }

@@ -34,7 +34,7 @@ void C_SwitchProcess::body()
             continue;
         }
         // Owned here: a device destroyed mid-hold unwinds this stack.
-        std::unique_ptr<C_Packet> frame = input->port.receiveBuffer.take<C_Packet>();
+        std::unique_ptr<C_Packet> frame = input->port.receiveBuffer.take();
         if (linked < 2) {
             sw->writeLog(sw->getName() + " Zahadzuje paket");
             drop(std::move(frame), DropReason::LinkDown);

@@ -11,8 +11,8 @@ C_ConnectionProcess::C_ConnectionProcess(C_Connection* initConnection, C_Interfa
                                          const char* lineName, int initDirection)
     : _process("Connection", &initConnection->events.simulation()), connection(initConnection),
       sourcePort(source->getPort()), destinationPort(destination->getPort()),
-      line(&initConnection->events.simulation(), lineName), destinationProcess(destination->getProcess()),
-      destinationInterface(destination), sniffer(initConnection->sniffer.get()), direction(initDirection)
+      line(&initConnection->events.simulation(), lineName), destinationInterface(destination),
+      sniffer(initConnection->sniffer.get()), direction(initDirection)
 {
 }
 
@@ -32,7 +32,7 @@ void C_ConnectionProcess::body()
             passivate();
             continue;
         }
-        std::unique_ptr<C_Packet> frame = sourcePort->transmitBuffer.take<C_Packet>();
+        std::unique_ptr<C_Packet> frame = sourcePort->transmitBuffer.take();
         line.seize(frame.get());
         connection->events.framePut(*connection, direction, *frame);
         const double t = 8.0 * frame->length() / connection->speed;
@@ -44,10 +44,8 @@ void C_ConnectionProcess::body()
         }
         sniffer->capture(*frame, direction);
         connection->events.frameCarried(*connection, direction, *frame);
-        if (!destinationInterface->bufferFrame(destinationPort->receiveBuffer, std::move(frame)))
-            continue;
-        if (destinationProcess->idle())
-            destinationProcess->activateAfter(_process::current);
+        if (destinationInterface->bufferFrame(destinationPort->receiveBuffer, std::move(frame)))
+            destinationPort->receiveBuffer.wakeTaker();
     }
 }
 
@@ -94,7 +92,6 @@ void C_Connection::interfaceGone(C_Interface* interface)
     for (C_ConnectionProcess* p : {toRight.get(), toLeft.get()}) {
         if (p->destinationInterface == interface) {
             p->destinationInterface = nullptr;
-            p->destinationProcess = nullptr;
             p->destinationPort = nullptr;
         }
         if (p->sourcePort == interface->getPort())

@@ -29,7 +29,6 @@ public:
     C_Port* sourcePort;
     C_Port* destinationPort;
     Facility line;
-    _process* destinationProcess;
     C_Interface* destinationInterface;
     C_ConnectionProcess* peer = nullptr;
     C_Sniffer* sniffer;

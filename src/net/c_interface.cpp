@@ -44,6 +44,8 @@ C_Interface::C_Interface(C_Device* initDevice, int initIndex, MacAddress mac)
       outgoingQueue(&initDevice->simulation(), "Interface incomming buffer", -1),
       interfaceCpu(&initDevice->simulation(), "Interface CPU"), process(std::make_unique<C_InterfaceProcess>(this))
 {
+    outgoingQueue.setTaker(process.get());
+    port.receiveBuffer.setTaker(process.get());
 }
 
 C_Interface::~C_Interface()
@@ -131,10 +133,10 @@ void C_Interface::sendFrame(std::unique_ptr<C_Packet> frame)
         wake(port.connection);
 }
 
-bool C_Interface::bufferFrame(FifoQueue& buffer, std::unique_ptr<C_Packet> frame)
+bool C_Interface::bufferFrame(Inbox<C_Packet>& buffer, std::unique_ptr<C_Packet> frame)
 {
     if (buffer.getLength() < PORT_BUFFER_FRAMES) {
-        buffer.insert(std::move(frame));
+        buffer.put(std::move(frame));
         return true;
     }
     const bool transmit = &buffer == &port.transmitBuffer;

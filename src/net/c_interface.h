@@ -103,13 +103,20 @@ public:
     // Drops every packet in the queue for the reason.
     static void flushQueue(Queue& queue, DropReason reason);
 
+    // A packet for the interface process to send: joins the outgoing queue
+    // and wakes the process.
+    void queueOutgoing(std::unique_ptr<C_Packet> packet)
+    {
+        outgoingQueue.put(std::move(packet));
+        outgoingQueue.wakeTaker();
+    }
     // Appends the frame to the port's transmit buffer and wakes the
     // connection; without a connection or room the frame is dropped.
     void sendFrame(std::unique_ptr<C_Packet> frame);
     // Appends the frame to one of the port's two buffers; a full buffer
     // drops it, counts it and writes a log line at most once per
     // PORT_DROP_LOG_INTERVAL. False when the frame was dropped.
-    bool bufferFrame(FifoQueue& buffer, std::unique_ptr<C_Packet> frame);
+    bool bufferFrame(Inbox<C_Packet>& buffer, std::unique_ptr<C_Packet> frame);
     // The current process holds the interface's facility for `ns`.
     void useInterfaceCpu(double ns);
     // IP devices: the packet goes out to dstMac as an IP frame.
@@ -153,7 +160,7 @@ public:
     int linkChanged = 0;
     C_Device* device;
     C_Port port;
-    FifoQueue outgoingQueue;
+    Inbox<C_Packet> outgoingQueue;
     Facility interfaceCpu;
     std::list<PendingPacket> pendingPackets;
     // Facility time spent on received frames, ns, since the interface began.

@@ -3,10 +3,11 @@
 // two frame buffers that a connection drains and fills.
 #include "base/ipaddress.h"
 #include "base/macaddress.h"
-#include "kernel/entity.h"
+#include "kernel/inbox.h"
 
 class C_ConnectionProcess;
 class C_ModelEvents;
+class C_Packet;
 
 // Frames each buffer of a port holds; a frame that finds its buffer full is
 // dropped (tail drop, as a switch port does). The figure is the usual
@@ -40,8 +41,8 @@ public:
     MacAddress mac;
     IpAddress ip;
     IpAddress mask;
-    FifoQueue transmitBuffer;
-    FifoQueue receiveBuffer;
+    Inbox<C_Packet> transmitBuffer;
+    Inbox<C_Packet> receiveBuffer;
     // The connection's process that drains this port; null while unconnected.
     C_ConnectionProcess* connection = nullptr;
     // Frames dropped for a full buffer since the port was made.

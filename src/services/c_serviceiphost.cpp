@@ -54,7 +54,7 @@ void C_ServiceIpHost::handleOutgoing(std::unique_ptr<Transaction> item)
         drop(std::move(packet), DropReason::NoRoute);
         return;
     }
-    deliver(out->outgoingQueue, std::move(packet), out->getProcess());
+    out->queueOutgoing(std::move(packet));
 }
 
 void C_ServiceIpHost::handleIncoming(std::unique_ptr<Transaction> item)

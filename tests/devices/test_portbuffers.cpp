@@ -26,7 +26,7 @@ TEST(PortBuffers, AFullBufferDropsAtTheTailAndLogsOncePerSecond)
     Station& s = bench.add<Station>("S", MAC_S);
     C_Port& port = *s.iface().getPort();
     int made = 0;
-    const auto put = [&](FifoQueue& buffer) {
+    const auto put = [&](Inbox<C_Packet>& buffer) {
         auto frame = std::make_unique<C_Packet>();
         (void)frame->setLength(60);
         frame->setInterfaceIndex(made++);
@@ -46,7 +46,7 @@ TEST(PortBuffers, AFullBufferDropsAtTheTailAndLogsOncePerSecond)
     EXPECT_FALSE(put(port.receiveBuffer));
     // The tail went: the oldest frames are kept, in their order.
     EXPECT_EQ(port.receiveBuffer.getLength(), PORT_BUFFER_FRAMES);
-    EXPECT_EQ(static_cast<C_Packet*>(port.receiveBuffer.first())->interfaceIndex(), 0);
+    EXPECT_EQ(port.receiveBuffer.front()->interfaceIndex(), 0);
     EXPECT_EQ(port.receiveDropped, 4);
     EXPECT_EQ(port.transmitDropped, 0);
     EXPECT_EQ(dropCount(DropReason::Refused) - refusedBefore, 4);
