@@ -64,7 +64,7 @@ ResultCode C_Host::createDnsClient()
 
 int C_Host::addInterface(MacAddress mac)
 {
-    const int n = appendInterface<C_InterfaceHost>(mac);
+    const int n = appendInterface<C_InterfaceHost>(mac, *this);
     interfaces.back()->ipService = ipService.get();
     return n;
 }

@@ -74,7 +74,7 @@ void C_HubProcess::body()
         std::unique_ptr<C_Packet> frame = input->port.receiveBuffer.take();
         if (linked < 2) {
             hub->writeLog(hub->getName() + " Zahadzuje paket");
-            drop(std::move(frame), DropReason::LinkDown);
+            dropAt(*hub, std::move(frame), DropReason::LinkDown);
             continue;
         }
         facility.seize(this);

@@ -136,11 +136,11 @@ void C_MSwitchProcess::body()
         // Data: blocking and listening ports neither learn nor forward.
         auto* port = static_cast<C_InterfaceMSwitch*>(input);
         if (linked < 2) {
-            drop(std::move(frame), DropReason::LinkDown);
+            dropAt(*sw, std::move(frame), DropReason::LinkDown);
             continue;
         }
         if (port->portState == STP_BLOCKING || port->portState == STP_LISTENING) {
-            drop(std::move(frame), DropReason::PortBlocked);
+            dropAt(*sw, std::move(frame), DropReason::PortBlocked);
             continue;
         }
         const MacAddress src = C_ProtEthernet::getSrcMac(*frame);
@@ -152,17 +152,17 @@ void C_MSwitchProcess::body()
 
         // A learning port learns but does not forward.
         if (port->portState != STP_FORWARDING) {
-            drop(std::move(frame), DropReason::PortBlocked);
+            dropAt(*sw, std::move(frame), DropReason::PortBlocked);
             continue;
         }
         const MacTableEntry* known = sw->lookupMac(dst);
         if (known && dst != MAC_BROADCAST) {
             if (known->interfaceIndex == input->getIndex()) {
-                drop(std::move(frame), DropReason::Filtered);
+                dropAt(*sw, std::move(frame), DropReason::Filtered);
                 continue;
             }
             if (input->linkState != LINK_UP) {
-                drop(std::move(frame), DropReason::LinkDown);
+                dropAt(*sw, std::move(frame), DropReason::LinkDown);
                 continue;
             }
             sw->writeLog(sw->getName() + "  Posiela paket");
@@ -227,12 +227,12 @@ void C_ManagedSwitch::sendThroughPort(std::unique_ptr<C_Packet> packet, int inde
     // non-forwarding port would leave with the next BPDU and could circle a
     // blocked ring for ever.
     if (!isBpdu && out->portState != STP_FORWARDING) {
-        drop(std::move(packet), DropReason::PortBlocked);
+        dropAt(*this, std::move(packet), DropReason::PortBlocked);
         return;
     }
     // No cable, nobody to hear it.
     if (!out->port.connection) {
-        drop(std::move(packet), DropReason::NoCable);
+        dropAt(*this, std::move(packet), DropReason::NoCable);
         return;
     }
     if (out->bufferFrame(out->port.transmitBuffer, std::move(packet)))

@@ -621,7 +621,7 @@ C_ServiceStp::Received C_ServiceStp::takeBpdu()
     if (!sw.getPort(in.arrival))
         in.kind = BPDU_UNKNOWN;
     if (in.kind != BPDU_UNKNOWN && isOwnEcho(*in.bpdu, in.kind, in.srcMac, sw.getPort(in.arrival)))
-        drop(std::move(in.bpdu), DropReason::Unwanted);
+        dropAt(*device, std::move(in.bpdu), DropReason::Unwanted);
     else if (isConfigKind(in.kind))
         improved = acceptConfig(*in.bpdu, sw.getPort(in.arrival));
     return in;

@@ -37,7 +37,7 @@ void C_SwitchProcess::body()
         std::unique_ptr<C_Packet> frame = input->port.receiveBuffer.take();
         if (linked < 2) {
             sw->writeLog(sw->getName() + " Zahadzuje paket");
-            drop(std::move(frame), DropReason::LinkDown);
+            dropAt(*sw, std::move(frame), DropReason::LinkDown);
             continue;
         }
         const MacAddress dst = C_ProtEthernet::getDstMac(*frame);
@@ -60,7 +60,7 @@ void C_SwitchProcess::body()
             sw->getInterface(known->interfaceIndex)->sendFrame(std::move(frame));
         } else {
             sw->writeLog(sw->getName() + " Zahadzuje paket");
-            drop(std::move(frame), DropReason::Filtered);
+            dropAt(*sw, std::move(frame), DropReason::Filtered);
         }
     }
 }

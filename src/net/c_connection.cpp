@@ -9,7 +9,7 @@
 
 C_ConnectionProcess::C_ConnectionProcess(C_Connection* initConnection, C_Interface* source, C_Interface* destination,
                                          const char* lineName, int initDirection)
-    : _process("Connection", &initConnection->events.simulation()), connection(initConnection),
+    : _process("Connection", &initConnection->events.simulation()), connection(initConnection), sourceInterface(source),
       sourcePort(source->getPort()), destinationPort(destination->getPort()),
       line(&initConnection->events.simulation(), lineName), destinationInterface(destination),
       sniffer(initConnection->sniffer.get()), direction(initDirection)
@@ -38,8 +38,12 @@ void C_ConnectionProcess::body()
         const double t = 8.0 * frame->length() / connection->speed;
         pacedHold(t);
         line.release(frame.get());
-        if (!destinationInterface || destinationInterface->linkState != LINK_UP) {
+        if (!destinationInterface) {
             drop(std::move(frame), DropReason::LinkDown);
+            continue;
+        }
+        if (destinationInterface->linkState != LINK_UP) {
+            dropAt(*destinationInterface->getDevice(), std::move(frame), DropReason::LinkDown);
             continue;
         }
         sniffer->capture(*frame, direction);
@@ -80,7 +84,8 @@ C_Connection::~C_Connection()
         }
         // What waited for this cable never leaves by another.
         if (p->sourcePort)
-            C_Interface::flushQueue(p->sourcePort->transmitBuffer, DropReason::NoCable);
+            C_Interface::flushQueue(p->sourcePort->transmitBuffer, *p->sourceInterface->getDevice(),
+                                    DropReason::NoCable);
     }
     toRight.reset();
     toLeft.reset();
@@ -94,7 +99,9 @@ void C_Connection::interfaceGone(C_Interface* interface)
             p->destinationInterface = nullptr;
             p->destinationPort = nullptr;
         }
-        if (p->sourcePort == interface->getPort())
+        if (p->sourcePort == interface->getPort()) {
+            p->sourceInterface = nullptr;
             p->sourcePort = nullptr;
+        }
     }
 }

@@ -26,6 +26,7 @@ public:
     void body() override;
 
     C_Connection* connection;
+    C_Interface* sourceInterface;
     C_Port* sourcePort;
     C_Port* destinationPort;
     Facility line;

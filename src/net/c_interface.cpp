@@ -115,10 +115,10 @@ void C_Interface::disconnect()
     linkDown();
 }
 
-void C_Interface::flushQueue(Queue& queue, DropReason reason)
+void C_Interface::flushQueue(Queue& queue, const C_Device& where, DropReason reason)
 {
     while (!queue.empty())
-        drop(queue.take<C_Packet>(), reason);
+        dropAt(where, queue.take<C_Packet>(), reason);
 }
 
 void C_Interface::sendFrame(std::unique_ptr<C_Packet> frame)
@@ -126,7 +126,7 @@ void C_Interface::sendFrame(std::unique_ptr<C_Packet> frame)
     // A frame for a port without a cable is lost: kept, it would reach
     // whatever is cabled there later.
     if (!port.connection) {
-        drop(std::move(frame), DropReason::NoCable);
+        dropAt(*device, std::move(frame), DropReason::NoCable);
         return;
     }
     if (bufferFrame(port.transmitBuffer, std::move(frame)))
@@ -142,7 +142,7 @@ bool C_Interface::bufferFrame(Inbox<C_Packet>& buffer, std::unique_ptr<C_Packet>
     const bool transmit = &buffer == &port.transmitBuffer;
     ++(transmit ? port.transmitDropped : port.receiveDropped);
     ++port.dropsNotLogged;
-    drop(std::move(frame), DropReason::Refused);
+    dropAt(*device, std::move(frame), DropReason::Refused);
     const double now = device->simulation().time();
     if (port.lastDropLog < 0.0 || now - port.lastDropLog >= PORT_DROP_LOG_INTERVAL) {
         writeLog("<" + device->getName() + "> port " + std::to_string(index) + " zahadzuje ramce, plny " +
@@ -178,7 +178,7 @@ void C_Interface::expirePending()
             if (timeReached(deadline, now)) {
                 writeLog(JoinedText{device->getName(), " vyhadzuje z cakajucich paketov paket s dst IP: "},
                          C_ProtIp::getDstIp(*it->packet));
-                drop(std::move(it->packet), DropReason::ArpTimeout);
+                dropAt(*device, std::move(it->packet), DropReason::ArpTimeout);
                 it = pendingPackets.erase(it);
                 continue;
             }
@@ -198,7 +198,7 @@ void C_Interface::expirePending()
 void C_Interface::sendIp(std::unique_ptr<C_Packet> packet, MacAddress dstMac)
 {
     if (!C_ProtEthernet::encapsulate(*packet, dstMac, port.getMac(), ETHERTYPE_IP)) {
-        drop(std::move(packet), DropReason::Malformed);
+        dropAt(*device, std::move(packet), DropReason::Malformed);
         return;
     }
     sendFrame(std::move(packet));
@@ -260,7 +260,7 @@ void C_Interface::receiveArp(std::unique_ptr<C_Packet> packet, MacAddress srcMac
             return;
         useInterfaceCpu(INTERFACE_FRAME_COST);
         if (!stillUsable()) {
-            drop(std::move(reply), DropReason::LinkDown);
+            dropAt(*device, std::move(reply), DropReason::LinkDown);
             return;
         }
         sendFrame(std::move(reply));
@@ -280,7 +280,7 @@ void C_Interface::receiveArp(std::unique_ptr<C_Packet> packet, MacAddress srcMac
     default:
         if (arpRules.verbose)
             writeLog("-------> ARP unknown !!!");
-        drop(std::move(packet), DropReason::UnknownProtocol);
+        dropAt(*device, std::move(packet), DropReason::UnknownProtocol);
         return;
     }
 }

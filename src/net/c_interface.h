@@ -101,7 +101,7 @@ public:
     void linkDown();
     void disconnect();
     // Drops every packet in the queue for the reason.
-    static void flushQueue(Queue& queue, DropReason reason);
+    static void flushQueue(Queue& queue, const C_Device& where, DropReason reason);
 
     // A packet for the interface process to send: joins the outgoing queue
     // and wakes the process.
