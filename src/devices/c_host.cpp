@@ -65,7 +65,7 @@ ResultCode C_Host::createDnsClient()
 int C_Host::addInterface(MacAddress mac)
 {
     const int n = appendInterface<C_InterfaceHost>(mac, *this);
-    interfaces.back()->ipService = ipService.get();
+    interfaces.back()->setIpService(ipService.get());
     return n;
 }
 

@@ -9,7 +9,7 @@
 void C_InterfaceRepeater::processBody()
 {
     for (;;) {
-        if (!simulationStopping && (!port.receiveBuffer.empty() || linkChanged == 1)) {
+        if (!simulationStopping && (!port.receiveBuffer.empty() || linkChangePending())) {
             if (call == Call::Wake)
                 wake(forwarder);
             else
@@ -31,7 +31,7 @@ int countLinkedInterfaces(C_Device& device)
         C_Interface* in = device.getInterface(i);
         if (in->linkState == LINK_UP)
             ++linked;
-        in->linkChanged = 0;
+        in->clearLinkChange();
     }
     return linked;
 }

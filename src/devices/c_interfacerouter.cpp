@@ -95,7 +95,7 @@ void C_InterfaceRouter::followLinkChange()
         device->getRouteTable().removeRoutesOfInterface(index);
     else if (hasAddress())
         comeUp();
-    linkChanged = 0;
+    clearLinkChange();
 }
 
 void C_InterfaceRouter::flushBoth()
@@ -119,7 +119,7 @@ void C_InterfaceRouter::processBody()
             passivate();
             continue;
         }
-        if (linkChanged == 1)
+        if (linkChangePending())
             followLinkChange();
         announceIfPending();
         if (port.receiveBuffer.empty() && outgoingQueue.empty()) {

@@ -110,7 +110,7 @@ void C_MSwitchProcess::body()
             C_Interface* in = sw->getInterface(i);
             if (in->linkState == LINK_UP)
                 ++linked;
-            if (in->linkChanged == 1)
+            if (in->linkChangePending())
                 sw->topologyChange = true;
         }
         if (sw->topologyChange)
@@ -185,7 +185,7 @@ C_ManagedSwitch::C_ManagedSwitch(C_ModelEvents& events, const std::string& initN
 void C_ManagedSwitch::forgetUnlinked()
 {
     for (int i = 0; i < getInterfaceCount(); ++i)
-        if (getInterface(i)->linkChanged == 1 && getInterface(i)->linkState != LINK_UP)
+        if (getInterface(i)->linkChangePending() && getInterface(i)->linkState != LINK_UP)
             macTable.forgetInterface(i);
 }
 

@@ -37,7 +37,7 @@ C_Router::~C_Router()
 int C_Router::addInterface(MacAddress mac)
 {
     const int n = appendInterface<C_InterfaceRouter>(mac);
-    interfaces.back()->ipService = ipRouterService.get();
+    interfaces.back()->setIpService(ipRouterService.get());
     return n;
 }
 

@@ -413,9 +413,9 @@ bool C_ServiceStp::scanLinkChanges(bool announce)
     bool participatingChanged = false;
     for (int i = 0; i < sw.getInterfaceCount(); ++i) {
         C_InterfaceMSwitch* port = sw.getPort(i);
-        if (port->linkChanged != 1)
+        if (!port->linkChangePending())
             continue;
-        port->linkChanged = 0;
+        port->clearLinkChange();
         // Whatever shared a segment with this port may not any more.
         port->forgetOwnPorts();
         for (int j = 0; j < sw.getInterfaceCount(); ++j)
@@ -594,7 +594,7 @@ bool C_ServiceStp::acceptConfig(const C_Packet& bpdu, C_InterfaceMSwitch* arriva
     }
     // A bridge heard on a port that had none: the tree must take it in.
     if (!arrival->participating && sw.bridgeState != STP_BLOCKING) {
-        arrival->linkChanged = 1;
+        arrival->markLinkChanged();
         sw.topologyChange = true;
     }
     arrival->participating = true;

@@ -73,7 +73,7 @@ C_Switch::C_Switch(C_ModelEvents& events, const std::string& initName)
 void C_Switch::forgetUnlinked()
 {
     for (int i = 0; i < getInterfaceCount(); ++i)
-        if (getInterface(i)->linkChanged == 1 && getInterface(i)->linkState != LINK_UP)
+        if (getInterface(i)->linkChangePending() && getInterface(i)->linkState != LINK_UP)
             macTable.forgetInterface(i);
 }
 

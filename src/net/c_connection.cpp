@@ -39,7 +39,11 @@ void C_ConnectionProcess::body()
         pacedHold(t);
         line.release(frame.get());
         if (!destinationInterface) {
-            drop(std::move(frame), DropReason::LinkDown);
+            // The far interface is gone: the sending device hears of it.
+            if (sourceInterface)
+                dropAt(*sourceInterface->getDevice(), std::move(frame), DropReason::LinkDown);
+            else
+                drop(std::move(frame), DropReason::LinkDown);
             continue;
         }
         if (destinationInterface->linkState != LINK_UP) {
@@ -65,7 +69,7 @@ C_Connection::C_Connection(C_Interface* first, C_Interface* second, double initS
     toLeft->peer = toRight.get();
     for (C_Interface* end : {first, second}) {
         end->linkUp();
-        end->linkChanged = 1;
+        end->markLinkChanged();
         if (end->getProcess()->idle())
             end->getProcess()->activateAfter(_process::current);
     }
@@ -78,7 +82,7 @@ C_Connection::~C_Connection()
         p->sniffer = nullptr;
         if (C_Interface* end = p->destinationInterface) {
             end->disconnect();
-            end->linkChanged = 1;
+            end->markLinkChanged();
             if (end->getProcess()->idle())
                 end->getProcess()->activate(0.0, 0);
         }

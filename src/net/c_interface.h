@@ -110,6 +110,8 @@ public:
         outgoingQueue.put(std::move(packet));
         outgoingQueue.wakeTaker();
     }
+    // The outgoing queue, to look at (its length and statistics).
+    const Queue& outgoing() const { return outgoingQueue; }
     // Appends the frame to the port's transmit buffer and wakes the
     // connection; without a connection or room the frame is dropped.
     void sendFrame(std::unique_ptr<C_Packet> frame);
@@ -145,29 +147,29 @@ public:
     void expirePending();
     // The process has spent ns of the facility on a received frame.
     void frameRead(double ns) { readingTime += ns; }
+    // Frames and packets the interface's facility has handled so far.
+    long framesHandled() const { return interfaceCpu.numberOfReleases; }
 
-    struct PendingPacket {
-        std::unique_ptr<C_Packet> packet;
-        double enqueued;
-        IpAddress nextHop;
-        // readingTime when the packet came.
-        double readingBefore;
-    };
+    // A cable came or went and the device (hub, switch, spanning tree) has
+    // not yet taken it into account.
+    bool linkChangePending() const { return linkChanged == 1; }
+    void markLinkChanged() { linkChanged = 1; }
+    void clearLinkChange() { linkChanged = 0; }
+
+    // The IP service that takes the interface's IP packets (hosts, routers).
+    void setIpService(C_Service* service) { ipService = service; }
 
     int index;
     int lineProtocol = LINK_DOWN;
     int linkState = LINK_DOWN;
-    int linkChanged = 0;
     C_Device* device;
     C_Port port;
-    Inbox<C_Packet> outgoingQueue;
-    Facility interfaceCpu;
-    std::list<PendingPacket> pendingPackets;
-    // Facility time spent on received frames, ns, since the interface began.
-    double readingTime = 0.0;
-    C_Service* ipService = nullptr;
 
 protected:
+    // Packets for the interface process to send (queueOutgoing).
+    Inbox<C_Packet> outgoingQueue;
+    C_Service* ipService = nullptr;
+
     // False when the interface stopped being usable while its process held
     // (the kind then empties its queues); the ARP path then sends nothing.
     virtual bool stillUsable() { return true; }
@@ -183,6 +185,23 @@ protected:
 
     ArpRules arpRules;
     bool announcePending = false;
+
+private:
+    struct PendingPacket {
+        std::unique_ptr<C_Packet> packet;
+        double enqueued;
+        IpAddress nextHop;
+        // readingTime when the packet came.
+        double readingBefore;
+    };
+
+    Facility interfaceCpu;
+    std::list<PendingPacket> pendingPackets;
+    // Facility time spent on received frames, ns, since the interface began.
+    double readingTime = 0.0;
+    int linkChanged = 0;
+
+protected:
     // Declared last: destroyed first, while the queues still exist.
     std::unique_ptr<_process> timeoutProcess;
     std::unique_ptr<C_InterfaceProcess> process;
