@@ -231,12 +231,12 @@ void C_ManagedSwitch::sendThroughPort(std::unique_ptr<C_Packet> packet, int inde
         return;
     }
     // No cable, nobody to hear it.
-    if (!out->port.connection) {
+    if (!out->port.getConnection()) {
         dropAt(*this, std::move(packet), DropReason::NoCable);
         return;
     }
     if (out->bufferFrame(out->port.transmitBuffer, std::move(packet)))
-        schedule(out->port.connection, 0.0);
+        schedule(out->port.getConnection(), 0.0);
 }
 
 void C_ManagedSwitch::flood(std::unique_ptr<C_Packet> packet, int excluded)

@@ -151,7 +151,7 @@ bool C_Router::removeStaticRoute(const C_StaticRoute& route)
 
 bool C_Router::removeLastInterface()
 {
-    if (interfaces.empty() || interfaces.back()->getPort()->connection)
+    if (interfaces.empty() || interfaces.back()->getPort()->getConnection())
         return false;
     const int index = getInterfaceCount() - 1;
     getRouterInterface(index)->clearAddress();

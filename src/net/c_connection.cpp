@@ -63,8 +63,8 @@ C_Connection::C_Connection(C_Interface* first, C_Interface* second, double initS
 {
     toRight = std::make_unique<C_ConnectionProcess>(this, first, second, "to right", 0);
     toLeft = std::make_unique<C_ConnectionProcess>(this, second, first, "to left", 1);
-    first->getPort()->connection = toRight.get();
-    second->getPort()->connection = toLeft.get();
+    first->getPort()->setConnection(toRight.get());
+    second->getPort()->setConnection(toLeft.get());
     toRight->peer = toLeft.get();
     toLeft->peer = toRight.get();
     for (C_Interface* end : {first, second}) {

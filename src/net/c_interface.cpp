@@ -50,8 +50,8 @@ C_Interface::C_Interface(C_Device* initDevice, int initIndex, MacAddress mac)
 
 C_Interface::~C_Interface()
 {
-    if (port.connection)
-        port.connection->connection->interfaceGone(this);
+    if (C_ConnectionProcess* cable = port.getConnection())
+        cable->connection->interfaceGone(this);
 }
 
 namespace {
@@ -111,7 +111,7 @@ void C_Interface::linkDown()
 
 void C_Interface::disconnect()
 {
-    port.connection = nullptr;
+    port.setConnection(nullptr);
     linkDown();
 }
 
@@ -125,12 +125,12 @@ void C_Interface::sendFrame(std::unique_ptr<C_Packet> frame)
 {
     // A frame for a port without a cable is lost: kept, it would reach
     // whatever is cabled there later.
-    if (!port.connection) {
+    if (!port.getConnection()) {
         dropAt(*device, std::move(frame), DropReason::NoCable);
         return;
     }
     if (bufferFrame(port.transmitBuffer, std::move(frame)))
-        wake(port.connection);
+        wake(port.getConnection());
 }
 
 bool C_Interface::bufferFrame(Inbox<C_Packet>& buffer, std::unique_ptr<C_Packet> frame)
@@ -140,16 +140,13 @@ bool C_Interface::bufferFrame(Inbox<C_Packet>& buffer, std::unique_ptr<C_Packet>
         return true;
     }
     const bool transmit = &buffer == &port.transmitBuffer;
-    ++(transmit ? port.transmitDropped : port.receiveDropped);
-    ++port.dropsNotLogged;
     dropAt(*device, std::move(frame), DropReason::Refused);
     const double now = device->simulation().time();
-    if (port.lastDropLog < 0.0 || now - port.lastDropLog >= PORT_DROP_LOG_INTERVAL) {
+    if (port.countRefused(transmit, now)) {
         writeLog("<" + device->getName() + "> port " + std::to_string(index) + " zahadzuje ramce, plny " +
-                 (transmit ? "vystupny" : "vstupny") + " buffer: zahodenych " + std::to_string(port.dropsNotLogged) +
-                 " ramcov (spolu " + std::to_string(port.transmitDropped + port.receiveDropped) + ")");
-        port.lastDropLog = now;
-        port.dropsNotLogged = 0;
+                 (transmit ? "vystupny" : "vstupny") + " buffer: zahodenych " + std::to_string(port.unloggedDrops()) +
+                 " ramcov (spolu " + std::to_string(port.transmitDrops() + port.receiveDrops()) + ")");
+        port.logDone(now);
     }
     return false;
 }
@@ -289,7 +286,7 @@ void C_Interface::requestAnnouncement()
 {
     // A lab being built or opened changes addresses before its cables
     // exist: nobody to tell.
-    if (linkState != LINK_UP || !port.connection)
+    if (linkState != LINK_UP || !port.getConnection())
         return;
     announcePending = true;
     schedule(process.get(), 0.0);
@@ -300,7 +297,7 @@ void C_Interface::announceIfPending()
     if (!announcePending)
         return;
     announcePending = false;
-    if (linkState != LINK_UP || !port.connection || port.getIp().isZero() || !canAnnounce())
+    if (linkState != LINK_UP || !port.getConnection() || port.getIp().isZero() || !canAnnounce())
         return;
     useInterfaceCpu(INTERFACE_FRAME_COST);
     if (!stillUsable() || linkState != LINK_UP)

@@ -87,12 +87,12 @@ public:
     template <class... Args>
     void writeLog(Args&&... args) const
     {
-        port.events.writeLog(std::forward<Args>(args)...);
+        port.events().writeLog(std::forward<Args>(args)...);
     }
     template <class... Args>
     void writeLogJoined(std::initializer_list<std::string_view> parts, Args&&... args) const
     {
-        port.events.writeLogJoined(parts, std::forward<Args>(args)...);
+        port.events().writeLogJoined(parts, std::forward<Args>(args)...);
     }
     // False only when both address and mask are 0.0.0.0.
     bool hasAddress() const;

@@ -171,7 +171,7 @@ TEST_F(Layer2Test, RemovingACableInTransmissionDropsTheFrameAndWakesBothEnds)
     EXPECT_FALSE(a.getInterface(0)->getProcess()->idle());
     bench.runUntil(20.0);
     EXPECT_TRUE(b.received().empty());
-    EXPECT_EQ(a.getInterface(0)->getPort()->connection, nullptr);
+    EXPECT_EQ(a.getInterface(0)->getPort()->getConnection(), nullptr);
 }
 
 TEST_F(Layer2Test, RemovingAStationLeavesTheCableHarmless)
@@ -245,7 +245,7 @@ TEST_F(Layer2Test, ConnectionChangeWakesTheHubWithNothingToDo)
 
 class SwitchTest : public Layer2Test {
 protected:
-    C_Connection* cableOf(Station& s) { return s.getInterface(0)->getPort()->connection->connection; }
+    C_Connection* cableOf(Station& s) { return s.getInterface(0)->getPort()->getConnection()->connection; }
     C_Switch& sw = bench.add<C_Switch>("S");
     void SetUp() override
     {
