@@ -23,7 +23,7 @@ public:
                 passivate();
                 continue;
             }
-            std::unique_ptr<C_Packet> frame = port.receiveBuffer.take<C_Packet>();
+            std::unique_ptr<C_Packet> frame = port.receiveBuffer.take();
             ++delivered;
             const MacAddress back = C_ProtEthernet::getSrcMac(*frame);
             (void)C_ProtEthernet::decapsulate(*frame);

@@ -136,7 +136,7 @@ void runMeasured(NetworkBench& bench, double duration, Run& run, const std::vect
     auto framesSoFar = [&] {
         long frames = 0;
         for (C_Interface* i : ipInterfaces)
-            frames += i->interfaceCpu.numberOfReleases;
+            frames += i->framesHandled();
         return frames;
     };
     long framesBefore = 0;

@@ -292,6 +292,14 @@ public:
         double expiresIn = 0;
     };
     std::vector<ArpView> arpOf(const CWSElement& element);
+    // The packets dropped at the device so far: each reason that occurred
+    // (dropReasonName) with its count, in the order of DropReason; empty
+    // while it has no device.
+    struct DropView {
+        const char* reason;
+        long count = 0;
+    };
+    std::vector<DropView> dropsOf(const CWSElement& element);
     // The service bits a host runs (ServiceBit); -1 while it has no device.
     int runningServices(const CWSElement& host);
     // A host's default gateway as its device has it (the document's while

@@ -53,6 +53,22 @@ std::vector<C_Application::ArpView> C_Application::arpOf(const CWSElement& eleme
     return view;
 }
 
+std::vector<C_Application::DropView> C_Application::dropsOf(const CWSElement& element)
+{
+    std::vector<DropView> view;
+    std::shared_ptr<ElementSlot> slot = element.slot;
+    simulationCall([&] {
+        C_Simulator* sim = runningSimulator();
+        if (C_Device* d = slot->device; d && sim) {
+            const C_SimulatorEvents::DropCounts counts = sim->events().dropsAt(*d);
+            for (std::size_t r = 0; r < counts.size(); ++r)
+                if (counts[r] != 0)
+                    view.push_back({dropReasonName(DropReason(r)), counts[r]});
+        }
+    });
+    return view;
+}
+
 int C_Application::runningServices(const CWSElement& host)
 {
     int bits = -1;

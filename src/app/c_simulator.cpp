@@ -76,6 +76,7 @@ void C_Simulator::destroy(C_Device* device)
     auto it = std::find_if(devices.begin(), devices.end(), [&](auto& d) { return d.get() == device; });
     if (it != devices.end()) {
         channel.attachConsole(*device, nullptr);
+        channel.forgetDrops(*device);
         devices.erase(it);
     }
 }
@@ -91,5 +92,6 @@ void C_Simulator::destroyTopology()
 {
     connections.clear();
     channel.detachConsoles();
+    channel.forgetAllDrops();
     devices.clear();
 }

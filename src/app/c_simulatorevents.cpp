@@ -26,6 +26,27 @@ void C_SimulatorEvents::cableGone(C_Connection& cable)
     captures.cableGone(cable);
 }
 
+void C_SimulatorEvents::dropped(const C_Device& where, DropReason reason)
+{
+    ++drops[&where][std::size_t(reason)];
+}
+
+C_SimulatorEvents::DropCounts C_SimulatorEvents::dropsAt(const C_Device& device) const
+{
+    auto it = drops.find(&device);
+    return it == drops.end() ? DropCounts{} : it->second;
+}
+
+const char* dropReasonName(DropReason reason)
+{
+    static constexpr const char* NAMES[] = {"not-for-us",  "malformed",    "unknown-protocol", "no-cable",
+                                            "link-down",   "port-blocked", "filtered",         "no-route",
+                                            "ttl-expired", "arp-timeout",  "no-receiver",      "stale",
+                                            "refused",     "unwanted"};
+    static_assert(std::size(NAMES) == std::size_t(DropReason::Count));
+    return NAMES[std::size_t(reason)];
+}
+
 void C_SimulatorEvents::logParts(std::initializer_list<std::string_view> parts, const IpAddress* address)
 {
     writeLogLine(&simulation(), parts, address);

@@ -5,10 +5,14 @@
 // the hook the application installs (which queues them to the front end),
 // frames to the frame stepper's listener and to the capture recorder, a
 // device's console output to the console attached to the device (the
-// element's console link, which queues it to the front end).
+// element's console link, which queues it to the front end); drops are
+// counted by device and reason.
+#include <array>
 #include <functional>
+#include <unordered_map>
 
 #include "net/c_modelevents.h"
+#include "protocols/c_packet.h"
 
 class C_CaptureRecorder;
 class C_FrameEvents;
@@ -28,6 +32,14 @@ public:
     void framePut(C_Connection& cable, int direction, const C_Packet& frame) override;
     void frameCarried(C_Connection& cable, int direction, const C_Packet& frame) override;
     void cableGone(C_Connection& cable) override;
+    void dropped(const C_Device& where, DropReason reason) override;
+
+    // Packets dropped at a device since it was made, by DropReason.
+    using DropCounts = std::array<long, std::size_t(DropReason::Count)>;
+    DropCounts dropsAt(const C_Device& device) const;
+    // The device goes: its counts with it.
+    void forgetDrops(const C_Device& device) { drops.erase(&device); }
+    void forgetAllDrops() { drops.clear(); }
 
 protected:
     void logParts(std::initializer_list<std::string_view> parts, const IpAddress* address) override;
@@ -35,4 +47,8 @@ protected:
 private:
     C_FrameEvents& frames;
     C_CaptureRecorder& captures;
+    std::unordered_map<const C_Device*, DropCounts> drops;
 };
+
+// The name `drops` prints for a reason: "no-route", "arp-timeout", ...
+const char* dropReasonName(DropReason reason);

@@ -236,6 +236,7 @@ const std::vector<CliCommand>& cliCommands()
         {"routes", "D [--json]", "list the route table of a router or host (source: connected, static or rip)", false,
          false, &C::cmdRoutes},
         {"arp", "D [--json]", "list the ARP cache of a host or router", false, false, &C::cmdArp},
+        {"drops", "D", "count the packets the device dropped, by reason", false, false, &C::cmdDrops},
         {"check",
          "NAME reach H IP | route R NET/LEN [connected|static|rip] | address H IP [MASK] | "
          "service H SERVICE | log TEXT | console TEXT",

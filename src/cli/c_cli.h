@@ -185,6 +185,7 @@ private:
     bool cmdCheck(const CliLine& l);
     bool cmdRoutes(const CliLine& l);
     bool cmdArp(const CliLine& l);
+    bool cmdDrops(const CliLine& l);
     // The JSON listings of devices, routes and arp.
     void devicesJson();
     void routesJson(const CWSElement& e);

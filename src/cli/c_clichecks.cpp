@@ -325,6 +325,19 @@ bool C_Cli::cmdArp(const CliLine& l)
     return true;
 }
 
+bool C_Cli::cmdDrops(const CliLine& l)
+{
+    const std::vector<std::string>& w = l.words;
+    if (w.size() != 2)
+        return fail("usage: drops D");
+    CWSElement* e = element(w[1]);
+    if (!e)
+        return false;
+    for (const C_Application::DropView& d : app.dropsOf(*e))
+        out << d.reason << ' ' << d.count << '\n';
+    return true;
+}
+
 void C_Cli::devicesJson()
 {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();

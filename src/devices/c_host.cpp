@@ -64,8 +64,8 @@ ResultCode C_Host::createDnsClient()
 
 int C_Host::addInterface(MacAddress mac)
 {
-    const int n = appendInterface<C_InterfaceHost>(mac);
-    interfaces.back()->ipService = ipService.get();
+    const int n = appendInterface<C_InterfaceHost>(mac, *this);
+    interfaces.back()->setIpService(ipService.get());
     return n;
 }
 

@@ -9,7 +9,7 @@
 void C_InterfaceRepeater::processBody()
 {
     for (;;) {
-        if (!simulationStopping && (!port.receiveBuffer.empty() || linkChanged == 1)) {
+        if (!simulationStopping && (!port.receiveBuffer.empty() || linkChangePending())) {
             if (call == Call::Wake)
                 wake(forwarder);
             else
@@ -31,7 +31,7 @@ int countLinkedInterfaces(C_Device& device)
         C_Interface* in = device.getInterface(i);
         if (in->linkState == LINK_UP)
             ++linked;
-        in->linkChanged = 0;
+        in->clearLinkChange();
     }
     return linked;
 }
@@ -71,10 +71,10 @@ void C_HubProcess::body()
             continue;
         }
         // Owned here: a device destroyed mid-hold unwinds this stack.
-        std::unique_ptr<C_Packet> frame = input->port.receiveBuffer.take<C_Packet>();
+        std::unique_ptr<C_Packet> frame = input->port.receiveBuffer.take();
         if (linked < 2) {
             hub->writeLog(hub->getName() + " Zahadzuje paket");
-            drop(std::move(frame), DropReason::LinkDown);
+            dropAt(*hub, std::move(frame), DropReason::LinkDown);
             continue;
         }
         facility.seize(this);

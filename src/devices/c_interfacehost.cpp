@@ -28,8 +28,8 @@ std::uint8_t randomOctet()
 }
 }  // namespace
 
-C_InterfaceHost::C_InterfaceHost(C_Device* initDevice, int initIndex, MacAddress mac)
-    : C_Interface(initDevice, initIndex, mac)
+C_InterfaceHost::C_InterfaceHost(C_Device* initDevice, int initIndex, MacAddress mac, C_Host& initHost)
+    : C_Interface(initDevice, initIndex, mac), host(initHost)
 {
     const std::uint8_t a = randomOctet();
     const std::uint8_t b = randomOctet();
@@ -110,13 +110,13 @@ void C_InterfaceHost::processBody()
         // Packets in hand are owned here while the process holds: a device
         // destroyed meanwhile unwinds this stack.
         if (!port.receiveBuffer.empty()) {
-            std::unique_ptr<C_Packet> frame = port.receiveBuffer.take<C_Packet>();
+            std::unique_ptr<C_Packet> frame = port.receiveBuffer.take();
             useInterfaceCpu(INTERFACE_FRAME_COST);
             frameRead(INTERFACE_FRAME_COST);
             receiveFrame(std::move(frame));
         }
         if (!outgoingQueue.empty()) {
-            std::unique_ptr<C_Packet> packet = outgoingQueue.take<C_Packet>();
+            std::unique_ptr<C_Packet> packet = outgoingQueue.take();
             useInterfaceCpu(INTERFACE_FRAME_COST);
             sendPacket(std::move(packet));
         }
@@ -130,45 +130,44 @@ void C_InterfaceHost::receiveFrame(std::unique_ptr<C_Packet> frame)
     const MacAddress srcMac = C_ProtEthernet::getSrcMac(*frame);
     if (dstMac != MAC_BROADCAST && dstMac != port.getMac()) {
         logLine(" prisiel paket ktory nie je pre mna a ma dst MAC: ", dstMac);
-        drop(std::move(frame), DropReason::NotForUs);
+        dropAt(*device, std::move(frame), DropReason::NotForUs);
         return;
     }
     const bool known = type == ETHERTYPE_IP || type == ETHERTYPE_ARP || type == ETHERTYPE_DHCP_REQUEST ||
                        type == ETHERTYPE_DHCP_RESPONSE;
     if (!known) {
-        drop(std::move(frame), DropReason::UnknownProtocol);
+        dropAt(*device, std::move(frame), DropReason::UnknownProtocol);
         return;
     }
     if (!C_ProtEthernet::decapsulate(*frame)) {
-        drop(std::move(frame), DropReason::Malformed);
+        dropAt(*device, std::move(frame), DropReason::Malformed);
         return;
     }
-    auto* host = static_cast<C_Host*>(device);
     switch (type) {
     case ETHERTYPE_DHCP_REQUEST:
-        if (C_ServiceDhcpServer* server = host->getDhcpServer())
+        if (C_ServiceDhcpServer* server = host.getDhcpServer())
             server->deliverIncoming(std::move(frame));
         else
-            drop(std::move(frame), DropReason::NoReceiver);
+            dropAt(*device, std::move(frame), DropReason::NoReceiver);
         return;
     case ETHERTYPE_IP:
         frame->setInterfaceIndex(index);
         if (ipService)
             ipService->deliverIncoming(std::move(frame));
         else
-            drop(std::move(frame), DropReason::NoReceiver);
+            dropAt(*device, std::move(frame), DropReason::NoReceiver);
         return;
     case ETHERTYPE_ARP:
         receiveArp(std::move(frame), srcMac);
         return;
     case ETHERTYPE_DHCP_RESPONSE: {
-        C_ServiceDhcpClient* client = host->getDhcpClient();
+        C_ServiceDhcpClient* client = host.getDhcpClient();
         if (!client) {
             logLine(" dostal DHCP response, ale nedisponuje klientom");
-            drop(std::move(frame), DropReason::NoReceiver);
+            dropAt(*device, std::move(frame), DropReason::NoReceiver);
         } else if (!client->getProcess() || client->getProcess()->idle()) {
             // The client waits for no answer.
-            drop(std::move(frame), DropReason::Stale);
+            dropAt(*device, std::move(frame), DropReason::Stale);
         } else {
             deliverAndInterrupt(client->getIncomingQueue(), std::move(frame), client->getProcess());
         }
@@ -181,7 +180,7 @@ void C_InterfaceHost::sendPacket(std::unique_ptr<C_Packet> packet)
 {
     if (linkState != LINK_UP) {
         writeLog(JoinedText{"<", device->getName(), "> ma interface DOWN -> zahadzuje pakety co maju ist von"});
-        drop(std::move(packet), DropReason::LinkDown);
+        dropAt(*device, std::move(packet), DropReason::LinkDown);
         return;
     }
     const IpAddress dst = C_ProtIp::getDstIp(*packet);
@@ -190,14 +189,14 @@ void C_InterfaceHost::sendPacket(std::unique_ptr<C_Packet> packet)
     if ((dst & mask) != (port.getIp() & mask)) {
         const RouteEntry* route = device->getRouteTable().lookupRoute(dst);
         if (!route) {
-            drop(std::move(packet), DropReason::NoRoute);
+            dropAt(*device, std::move(packet), DropReason::NoRoute);
             return;
         }
         nextHop = route->nextHop;
     }
     // 0.0.0.0 is nobody's address: never asked for by ARP.
     if (nextHop.isZero()) {
-        drop(std::move(packet), DropReason::NoRoute);
+        dropAt(*device, std::move(packet), DropReason::NoRoute);
         return;
     }
     sendToNextHop(std::move(packet), nextHop);

@@ -9,11 +9,14 @@
 
 #include "net/c_interface.h"
 
+class C_Host;
+
 class C_InterfaceHost : public C_Interface {
 public:
     // The port starts with a pseudo-random 169.a.b.c/16 address (no log
-    // line; the line protocol stays down).
-    C_InterfaceHost(C_Device* device, int index, MacAddress mac);
+    // line; the line protocol stays down). DHCP frames go to the host's
+    // DHCP server or client.
+    C_InterfaceHost(C_Device* device, int index, MacAddress mac, C_Host& host);
 
     void processBody() override;
     // The connected route follows the address: a new address or mask
@@ -32,4 +35,6 @@ private:
     void logLine(const char* text);
     void logLine(const char* text, MacAddress mac);
     void logLine(const char* text, IpAddress address);
+
+    C_Host& host;
 };

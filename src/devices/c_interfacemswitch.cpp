@@ -142,6 +142,6 @@ bool C_InterfaceMSwitch::sharesSegmentWith(const C_InterfaceMSwitch& other) cons
 
 int C_InterfaceMSwitch::linkCost() const
 {
-    const C_ConnectionProcess* c = port.connection;
+    const C_ConnectionProcess* c = port.getConnection();
     return C_ProtStp::pathCostFromSpeed(c ? c->connection->getSpeed() : CONNECTION_SPEED);
 }

@@ -95,13 +95,13 @@ void C_InterfaceRouter::followLinkChange()
         device->getRouteTable().removeRoutesOfInterface(index);
     else if (hasAddress())
         comeUp();
-    linkChanged = 0;
+    clearLinkChange();
 }
 
 void C_InterfaceRouter::flushBoth()
 {
-    flushQueue(port.receiveBuffer, DropReason::LinkDown);
-    flushQueue(outgoingQueue, DropReason::LinkDown);
+    flushQueue(port.receiveBuffer, *device, DropReason::LinkDown);
+    flushQueue(outgoingQueue, *device, DropReason::LinkDown);
 }
 
 bool C_InterfaceRouter::stillUsable()
@@ -119,7 +119,7 @@ void C_InterfaceRouter::processBody()
             passivate();
             continue;
         }
-        if (linkChanged == 1)
+        if (linkChangePending())
             followLinkChange();
         announceIfPending();
         if (port.receiveBuffer.empty() && outgoingQueue.empty()) {
@@ -133,20 +133,20 @@ void C_InterfaceRouter::processBody()
         // Packets in hand are owned here while the process holds: a device
         // destroyed meanwhile unwinds this stack.
         if (!port.receiveBuffer.empty()) {
-            std::unique_ptr<C_Packet> frame = port.receiveBuffer.take<C_Packet>();
+            std::unique_ptr<C_Packet> frame = port.receiveBuffer.take();
             useInterfaceCpu(INTERFACE_FRAME_COST);
             frameRead(INTERFACE_FRAME_COST);
             if (!stillUsable()) {
-                drop(std::move(frame), DropReason::LinkDown);
+                dropAt(*device, std::move(frame), DropReason::LinkDown);
                 continue;
             }
             receiveFrame(std::move(frame));
         }
         if (!outgoingQueue.empty()) {
-            std::unique_ptr<C_Packet> packet = outgoingQueue.take<C_Packet>();
+            std::unique_ptr<C_Packet> packet = outgoingQueue.take();
             useInterfaceCpu(INTERFACE_FRAME_COST);
             if (!stillUsable()) {
-                drop(std::move(packet), DropReason::LinkDown);
+                dropAt(*device, std::move(packet), DropReason::LinkDown);
                 continue;
             }
             sendPacket(std::move(packet));
@@ -161,15 +161,15 @@ void C_InterfaceRouter::receiveFrame(std::unique_ptr<C_Packet> frame)
     const MacAddress srcMac = C_ProtEthernet::getSrcMac(*frame);
     // Frames for other stations are dropped without a log line.
     if (dstMac != MAC_BROADCAST && dstMac != port.getMac()) {
-        drop(std::move(frame), DropReason::NotForUs);
+        dropAt(*device, std::move(frame), DropReason::NotForUs);
         return;
     }
     if (type != ETHERTYPE_IP && type != ETHERTYPE_ARP) {
-        drop(std::move(frame), DropReason::UnknownProtocol);
+        dropAt(*device, std::move(frame), DropReason::UnknownProtocol);
         return;
     }
     if (!C_ProtEthernet::decapsulate(*frame)) {
-        drop(std::move(frame), DropReason::Malformed);
+        dropAt(*device, std::move(frame), DropReason::Malformed);
         return;
     }
     if (type == ETHERTYPE_ARP) {
@@ -180,7 +180,7 @@ void C_InterfaceRouter::receiveFrame(std::unique_ptr<C_Packet> frame)
     if (ipService)
         ipService->deliverIncoming(std::move(frame));
     else
-        drop(std::move(frame), DropReason::NoReceiver);
+        dropAt(*device, std::move(frame), DropReason::NoReceiver);
 }
 
 void C_InterfaceRouter::sendPacket(std::unique_ptr<C_Packet> packet)
@@ -196,7 +196,7 @@ void C_InterfaceRouter::sendPacket(std::unique_ptr<C_Packet> packet)
             // 0.0.0.0) asks for the destination itself.
             const RouteEntry* route = device->getRouteTable().lookupValidRoute(dst);
             if (!route || route->interfaceIndex != index) {
-                drop(std::move(packet), DropReason::NoRoute);
+                dropAt(*device, std::move(packet), DropReason::NoRoute);
                 return;
             }
             if (!route->nextHop.isZero())

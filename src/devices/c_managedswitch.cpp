@@ -110,7 +110,7 @@ void C_MSwitchProcess::body()
             C_Interface* in = sw->getInterface(i);
             if (in->linkState == LINK_UP)
                 ++linked;
-            if (in->linkChanged == 1)
+            if (in->linkChangePending())
                 sw->topologyChange = true;
         }
         if (sw->topologyChange)
@@ -122,7 +122,7 @@ void C_MSwitchProcess::body()
             continue;
         }
         // Owned here: a device destroyed mid-hold unwinds this stack.
-        std::unique_ptr<C_Packet> frame = input->port.receiveBuffer.take<C_Packet>();
+        std::unique_ptr<C_Packet> frame = input->port.receiveBuffer.take();
         const MacAddress dst = C_ProtEthernet::getDstMac(*frame);
 
         // BPDUs go to the STP service whatever the port state.
@@ -136,11 +136,11 @@ void C_MSwitchProcess::body()
         // Data: blocking and listening ports neither learn nor forward.
         auto* port = static_cast<C_InterfaceMSwitch*>(input);
         if (linked < 2) {
-            drop(std::move(frame), DropReason::LinkDown);
+            dropAt(*sw, std::move(frame), DropReason::LinkDown);
             continue;
         }
         if (port->portState == STP_BLOCKING || port->portState == STP_LISTENING) {
-            drop(std::move(frame), DropReason::PortBlocked);
+            dropAt(*sw, std::move(frame), DropReason::PortBlocked);
             continue;
         }
         const MacAddress src = C_ProtEthernet::getSrcMac(*frame);
@@ -152,17 +152,17 @@ void C_MSwitchProcess::body()
 
         // A learning port learns but does not forward.
         if (port->portState != STP_FORWARDING) {
-            drop(std::move(frame), DropReason::PortBlocked);
+            dropAt(*sw, std::move(frame), DropReason::PortBlocked);
             continue;
         }
         const MacTableEntry* known = sw->lookupMac(dst);
         if (known && dst != MAC_BROADCAST) {
             if (known->interfaceIndex == input->getIndex()) {
-                drop(std::move(frame), DropReason::Filtered);
+                dropAt(*sw, std::move(frame), DropReason::Filtered);
                 continue;
             }
             if (input->linkState != LINK_UP) {
-                drop(std::move(frame), DropReason::LinkDown);
+                dropAt(*sw, std::move(frame), DropReason::LinkDown);
                 continue;
             }
             sw->writeLog(sw->getName() + "  Posiela paket");
@@ -185,7 +185,7 @@ C_ManagedSwitch::C_ManagedSwitch(C_ModelEvents& events, const std::string& initN
 void C_ManagedSwitch::forgetUnlinked()
 {
     for (int i = 0; i < getInterfaceCount(); ++i)
-        if (getInterface(i)->linkChanged == 1 && getInterface(i)->linkState != LINK_UP)
+        if (getInterface(i)->linkChangePending() && getInterface(i)->linkState != LINK_UP)
             macTable.forgetInterface(i);
 }
 
@@ -227,16 +227,16 @@ void C_ManagedSwitch::sendThroughPort(std::unique_ptr<C_Packet> packet, int inde
     // non-forwarding port would leave with the next BPDU and could circle a
     // blocked ring for ever.
     if (!isBpdu && out->portState != STP_FORWARDING) {
-        drop(std::move(packet), DropReason::PortBlocked);
+        dropAt(*this, std::move(packet), DropReason::PortBlocked);
         return;
     }
     // No cable, nobody to hear it.
-    if (!out->port.connection) {
-        drop(std::move(packet), DropReason::NoCable);
+    if (!out->port.getConnection()) {
+        dropAt(*this, std::move(packet), DropReason::NoCable);
         return;
     }
     if (out->bufferFrame(out->port.transmitBuffer, std::move(packet)))
-        schedule(out->port.connection, 0.0);
+        schedule(out->port.getConnection(), 0.0);
 }
 
 void C_ManagedSwitch::flood(std::unique_ptr<C_Packet> packet, int excluded)

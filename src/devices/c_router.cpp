@@ -37,7 +37,7 @@ C_Router::~C_Router()
 int C_Router::addInterface(MacAddress mac)
 {
     const int n = appendInterface<C_InterfaceRouter>(mac);
-    interfaces.back()->ipService = ipRouterService.get();
+    interfaces.back()->setIpService(ipRouterService.get());
     return n;
 }
 
@@ -151,7 +151,7 @@ bool C_Router::removeStaticRoute(const C_StaticRoute& route)
 
 bool C_Router::removeLastInterface()
 {
-    if (interfaces.empty() || interfaces.back()->getPort()->connection)
+    if (interfaces.empty() || interfaces.back()->getPort()->getConnection())
         return false;
     const int index = getInterfaceCount() - 1;
     getRouterInterface(index)->clearAddress();

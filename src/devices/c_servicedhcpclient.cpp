@@ -88,7 +88,7 @@ void C_ServiceDhcpClient::run()
         }
         if (first->linkState != LINK_UP) {
             writeLog(device->getName() + " DHCP klient nemohol poslat ziadost, lebo interface je DOWN");
-            drop(std::move(frame), DropReason::LinkDown);
+            dropAt(*device, std::move(frame), DropReason::LinkDown);
             passivate();
             continue;
         }
@@ -101,9 +101,9 @@ void C_ServiceDhcpClient::run()
         if (auto packet = receiveAs<C_Packet>(incomingQueue, DHCP_ANSWER_WAIT)) {
             DhcpMessage answer;
             if (!DhcpMessage::decode(packet->bytes(), answer)) {
-                drop(std::move(packet), DropReason::Malformed);
+                dropAt(*device, std::move(packet), DropReason::Malformed);
             } else if (answer.transactionId != request.transactionId) {
-                drop(std::move(packet), DropReason::Stale);
+                dropAt(*device, std::move(packet), DropReason::Stale);
                 writeLog(device->getName() + " odstranil neocakavany DHCP response paket");
             } else {
                 packet.reset();
@@ -114,7 +114,7 @@ void C_ServiceDhcpClient::run()
         passivate();
         // Woken by renew: answers that came too late are stale.
         while (!incomingQueue.empty()) {
-            drop(incomingQueue.take<C_Packet>(), DropReason::Stale);
+            dropAt(*device, incomingQueue.take<C_Packet>(), DropReason::Stale);
             writeLog(device->getName() + " odstranil neocakavany DHCP response paket");
         }
     }

@@ -234,7 +234,7 @@ void C_ServiceDhcpServer::run()
         {
             std::unique_ptr<C_Packet> packet = incomingQueue.take<C_Packet>();
             if (!DhcpMessage::decode(packet->bytes(), request)) {
-                drop(std::move(packet), DropReason::Malformed);
+                dropAt(*device, std::move(packet), DropReason::Malformed);
                 continue;
             }
         }
@@ -257,7 +257,7 @@ void C_ServiceDhcpServer::run()
             if (client && client->isWaiting())
                 deliverAndInterrupt(client->getIncomingQueue(), std::move(packet), client->getProcess());
             else
-                drop(std::move(packet), DropReason::Stale);
+                dropAt(*device, std::move(packet), DropReason::Stale);
             continue;
         }
         if (!C_ProtEthernet::encapsulate(*packet, request.mac, own->getMac(), ETHERTYPE_DHCP_RESPONSE))

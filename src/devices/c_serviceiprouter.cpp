@@ -43,14 +43,14 @@ void C_ServiceIpRouter::handleOutgoing(std::unique_ptr<Transaction> item)
     }
     C_InterfaceRouter* out = router->getRouterInterface(packet->interfaceIndex());
     if (!out) {
-        drop(std::move(packet), DropReason::NoRoute);
+        dropAt(*device, std::move(packet), DropReason::NoRoute);
         return;
     }
     if (!out->isUsable()) {
-        drop(std::move(packet), DropReason::LinkDown);
+        dropAt(*device, std::move(packet), DropReason::LinkDown);
         return;
     }
-    deliver(out->outgoingQueue, std::move(packet), out->getProcess());
+    out->queueOutgoing(std::move(packet));
 }
 
 void C_ServiceIpRouter::handleIncoming(std::unique_ptr<Transaction> item)
@@ -60,7 +60,7 @@ void C_ServiceIpRouter::handleIncoming(std::unique_ptr<Transaction> item)
     C_InterfaceRouter* in = router->getRouterInterface(arrival);
     // Only the router's own interfaces deliver here; anything else is dropped.
     if (!in) {
-        drop(std::move(packet), DropReason::NotForUs);
+        dropAt(*device, std::move(packet), DropReason::NotForUs);
         return;
     }
     const std::string& name = router->getName();
@@ -75,10 +75,10 @@ void C_ServiceIpRouter::handleIncoming(std::unique_ptr<Transaction> item)
             if (in->getRipPassive() != 1)
                 udpService->deliverIncoming(std::move(packet));
             else
-                drop(std::move(packet), DropReason::Unwanted);
+                dropAt(*device, std::move(packet), DropReason::Unwanted);
         } else {
             writeLog(name + " prisiel paket s nedefinovanym protokolom na sietovej vrstve ! ");
-            drop(std::move(packet), DropReason::UnknownProtocol);
+            dropAt(*device, std::move(packet), DropReason::UnknownProtocol);
         }
         return;
     }
@@ -92,14 +92,14 @@ void C_ServiceIpRouter::handleIncoming(std::unique_ptr<Transaction> item)
             writeLog(name + " neviem smerovat paket na: ");
             sendIcmpError(ICMP_DESTINATION_UNREACHABLE, *packet, src);
         }
-        drop(std::move(packet), DropReason::NoRoute);
+        dropAt(*device, std::move(packet), DropReason::NoRoute);
         return;
     }
     // A time to live of 0 cannot be decremented: it has run out as well.
     const int ttl = C_ProtIp::getTtl(*packet) - 1;
     if (ttl <= 0) {
         sendIcmpError(ICMP_TIME_EXCEEDED, *packet, src);
-        drop(std::move(packet), DropReason::TtlExpired);
+        dropAt(*device, std::move(packet), DropReason::TtlExpired);
         return;
     }
     C_ProtIp::setTtl(*packet, ttl);
@@ -111,9 +111,9 @@ void C_ServiceIpRouter::handleIncoming(std::unique_ptr<Transaction> item)
     // The outgoing interface's state is not tested here: an unusable one
     // drops the packet itself. A route to a missing interface drops it.
     if (C_Interface* out = router->getInterface(index))
-        deliver(out->outgoingQueue, std::move(packet), out->getProcess());
+        out->queueOutgoing(std::move(packet));
     else
-        drop(std::move(packet), DropReason::NoRoute);
+        dropAt(*device, std::move(packet), DropReason::NoRoute);
 }
 
 void C_ServiceIpRouter::sendIcmpError(int type, const C_Packet& datagram, IpAddress dst)
@@ -138,8 +138,8 @@ void C_ServiceIpRouter::sendIcmpError(int type, const C_Packet& datagram, IpAddr
         return;
     }
     if (!out->isUsable()) {
-        drop(std::move(message), DropReason::LinkDown);
+        dropAt(*device, std::move(message), DropReason::LinkDown);
         return;
     }
-    deliver(out->outgoingQueue, std::move(message), out->getProcess());
+    out->queueOutgoing(std::move(message));
 }

@@ -248,7 +248,7 @@ void C_ServiceRip::receiveBody()
         }
         if (!enabled) {
             while (!incomingQueue.empty())
-                drop(incomingQueue.take<C_Packet>(), DropReason::Unwanted);
+                dropAt(*device, incomingQueue.take<C_Packet>(), DropReason::Unwanted);
             passivate();
             continue;
         }
@@ -262,11 +262,11 @@ void C_ServiceRip::receiveBody()
         // Updates from non-neighbours are ignored.
         const int via = router->findInterfaceForAddress(source);
         if (via == -1) {
-            drop(std::move(packet), DropReason::Unwanted);
+            dropAt(*device, std::move(packet), DropReason::Unwanted);
             continue;
         }
         if (!C_ProtIp::decapsulate(*packet) || !C_ProtUdp::decapsulate(*packet)) {
-            drop(std::move(packet), DropReason::Malformed);
+            dropAt(*device, std::move(packet), DropReason::Malformed);
             continue;
         }
         learn(*packet, source, via);

@@ -413,9 +413,9 @@ bool C_ServiceStp::scanLinkChanges(bool announce)
     bool participatingChanged = false;
     for (int i = 0; i < sw.getInterfaceCount(); ++i) {
         C_InterfaceMSwitch* port = sw.getPort(i);
-        if (port->linkChanged != 1)
+        if (!port->linkChangePending())
             continue;
-        port->linkChanged = 0;
+        port->clearLinkChange();
         // Whatever shared a segment with this port may not any more.
         port->forgetOwnPorts();
         for (int j = 0; j < sw.getInterfaceCount(); ++j)
@@ -594,7 +594,7 @@ bool C_ServiceStp::acceptConfig(const C_Packet& bpdu, C_InterfaceMSwitch* arriva
     }
     // A bridge heard on a port that had none: the tree must take it in.
     if (!arrival->participating && sw.bridgeState != STP_BLOCKING) {
-        arrival->linkChanged = 1;
+        arrival->markLinkChanged();
         sw.topologyChange = true;
     }
     arrival->participating = true;
@@ -621,7 +621,7 @@ C_ServiceStp::Received C_ServiceStp::takeBpdu()
     if (!sw.getPort(in.arrival))
         in.kind = BPDU_UNKNOWN;
     if (in.kind != BPDU_UNKNOWN && isOwnEcho(*in.bpdu, in.kind, in.srcMac, sw.getPort(in.arrival)))
-        drop(std::move(in.bpdu), DropReason::Unwanted);
+        dropAt(*device, std::move(in.bpdu), DropReason::Unwanted);
     else if (isConfigKind(in.kind))
         improved = acceptConfig(*in.bpdu, sw.getPort(in.arrival));
     return in;

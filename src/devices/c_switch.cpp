@@ -34,10 +34,10 @@ void C_SwitchProcess::body()
             continue;
         }
         // Owned here: a device destroyed mid-hold unwinds this stack.
-        std::unique_ptr<C_Packet> frame = input->port.receiveBuffer.take<C_Packet>();
+        std::unique_ptr<C_Packet> frame = input->port.receiveBuffer.take();
         if (linked < 2) {
             sw->writeLog(sw->getName() + " Zahadzuje paket");
-            drop(std::move(frame), DropReason::LinkDown);
+            dropAt(*sw, std::move(frame), DropReason::LinkDown);
             continue;
         }
         const MacAddress dst = C_ProtEthernet::getDstMac(*frame);
@@ -60,7 +60,7 @@ void C_SwitchProcess::body()
             sw->getInterface(known->interfaceIndex)->sendFrame(std::move(frame));
         } else {
             sw->writeLog(sw->getName() + " Zahadzuje paket");
-            drop(std::move(frame), DropReason::Filtered);
+            dropAt(*sw, std::move(frame), DropReason::Filtered);
         }
     }
 }
@@ -73,7 +73,7 @@ C_Switch::C_Switch(C_ModelEvents& events, const std::string& initName)
 void C_Switch::forgetUnlinked()
 {
     for (int i = 0; i < getInterfaceCount(); ++i)
-        if (getInterface(i)->linkChanged == 1 && getInterface(i)->linkState != LINK_UP)
+        if (getInterface(i)->linkChangePending() && getInterface(i)->linkState != LINK_UP)
             macTable.forgetInterface(i);
 }
 

@@ -9,10 +9,10 @@
 
 C_ConnectionProcess::C_ConnectionProcess(C_Connection* initConnection, C_Interface* source, C_Interface* destination,
                                          const char* lineName, int initDirection)
-    : _process("Connection", &initConnection->events.simulation()), connection(initConnection),
+    : _process("Connection", &initConnection->events.simulation()), connection(initConnection), sourceInterface(source),
       sourcePort(source->getPort()), destinationPort(destination->getPort()),
-      line(&initConnection->events.simulation(), lineName), destinationProcess(destination->getProcess()),
-      destinationInterface(destination), sniffer(initConnection->sniffer.get()), direction(initDirection)
+      line(&initConnection->events.simulation(), lineName), destinationInterface(destination),
+      sniffer(initConnection->sniffer.get()), direction(initDirection)
 {
 }
 
@@ -32,22 +32,28 @@ void C_ConnectionProcess::body()
             passivate();
             continue;
         }
-        std::unique_ptr<C_Packet> frame = sourcePort->transmitBuffer.take<C_Packet>();
+        std::unique_ptr<C_Packet> frame = sourcePort->transmitBuffer.take();
         line.seize(frame.get());
         connection->events.framePut(*connection, direction, *frame);
         const double t = 8.0 * frame->length() / connection->speed;
         pacedHold(t);
         line.release(frame.get());
-        if (!destinationInterface || destinationInterface->linkState != LINK_UP) {
-            drop(std::move(frame), DropReason::LinkDown);
+        if (!destinationInterface) {
+            // The far interface is gone: the sending device hears of it.
+            if (sourceInterface)
+                dropAt(*sourceInterface->getDevice(), std::move(frame), DropReason::LinkDown);
+            else
+                drop(std::move(frame), DropReason::LinkDown);
+            continue;
+        }
+        if (destinationInterface->linkState != LINK_UP) {
+            dropAt(*destinationInterface->getDevice(), std::move(frame), DropReason::LinkDown);
             continue;
         }
         sniffer->capture(*frame, direction);
         connection->events.frameCarried(*connection, direction, *frame);
-        if (!destinationInterface->bufferFrame(destinationPort->receiveBuffer, std::move(frame)))
-            continue;
-        if (destinationProcess->idle())
-            destinationProcess->activateAfter(_process::current);
+        if (destinationInterface->bufferFrame(destinationPort->receiveBuffer, std::move(frame)))
+            destinationPort->receiveBuffer.wakeTaker();
     }
 }
 
@@ -57,13 +63,13 @@ C_Connection::C_Connection(C_Interface* first, C_Interface* second, double initS
 {
     toRight = std::make_unique<C_ConnectionProcess>(this, first, second, "to right", 0);
     toLeft = std::make_unique<C_ConnectionProcess>(this, second, first, "to left", 1);
-    first->getPort()->connection = toRight.get();
-    second->getPort()->connection = toLeft.get();
+    first->getPort()->setConnection(toRight.get());
+    second->getPort()->setConnection(toLeft.get());
     toRight->peer = toLeft.get();
     toLeft->peer = toRight.get();
     for (C_Interface* end : {first, second}) {
         end->linkUp();
-        end->linkChanged = 1;
+        end->markLinkChanged();
         if (end->getProcess()->idle())
             end->getProcess()->activateAfter(_process::current);
     }
@@ -76,13 +82,14 @@ C_Connection::~C_Connection()
         p->sniffer = nullptr;
         if (C_Interface* end = p->destinationInterface) {
             end->disconnect();
-            end->linkChanged = 1;
+            end->markLinkChanged();
             if (end->getProcess()->idle())
                 end->getProcess()->activate(0.0, 0);
         }
         // What waited for this cable never leaves by another.
         if (p->sourcePort)
-            C_Interface::flushQueue(p->sourcePort->transmitBuffer, DropReason::NoCable);
+            C_Interface::flushQueue(p->sourcePort->transmitBuffer, *p->sourceInterface->getDevice(),
+                                    DropReason::NoCable);
     }
     toRight.reset();
     toLeft.reset();
@@ -94,10 +101,11 @@ void C_Connection::interfaceGone(C_Interface* interface)
     for (C_ConnectionProcess* p : {toRight.get(), toLeft.get()}) {
         if (p->destinationInterface == interface) {
             p->destinationInterface = nullptr;
-            p->destinationProcess = nullptr;
             p->destinationPort = nullptr;
         }
-        if (p->sourcePort == interface->getPort())
+        if (p->sourcePort == interface->getPort()) {
+            p->sourceInterface = nullptr;
             p->sourcePort = nullptr;
+        }
     }
 }

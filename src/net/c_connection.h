@@ -26,10 +26,10 @@ public:
     void body() override;
 
     C_Connection* connection;
+    C_Interface* sourceInterface;
     C_Port* sourcePort;
     C_Port* destinationPort;
     Facility line;
-    _process* destinationProcess;
     C_Interface* destinationInterface;
     C_ConnectionProcess* peer = nullptr;
     C_Sniffer* sniffer;

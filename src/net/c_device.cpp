@@ -58,3 +58,11 @@ bool C_Device::isBroadcastOrInterfaceAddress(IpAddress ip) const
             return true;
     return false;
 }
+
+void dropAt(const C_Device& where, std::unique_ptr<C_Packet> packet, DropReason reason)
+{
+    if (!packet)
+        return;
+    drop(std::move(packet), reason);
+    where.events().dropped(where, reason);
+}

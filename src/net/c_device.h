@@ -20,6 +20,10 @@ class C_ServiceIcmp;
 class C_ServiceTcp;
 class C_ServiceUdp;
 
+// Discards the packet, counted as drop() counts it, and reports it to the
+// device's channel as dropped there.
+void dropAt(const C_Device& where, std::unique_ptr<C_Packet> packet, DropReason reason);
+
 class C_Device {
 public:
     C_Device(C_ModelEvents& events, const std::string& name);
@@ -87,10 +91,11 @@ public:
     }
 
 protected:
-    template <class I>
-    int appendInterface(MacAddress mac)
+    // A new interface I(this, index, mac, extra...).
+    template <class I, class... Extra>
+    int appendInterface(MacAddress mac, Extra&&... extra)
     {
-        interfaces.push_back(std::make_unique<I>(this, getInterfaceCount(), mac));
+        interfaces.push_back(std::make_unique<I>(this, getInterfaceCount(), mac, std::forward<Extra>(extra)...));
         return getInterfaceCount();
     }
 

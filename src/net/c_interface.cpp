@@ -44,12 +44,14 @@ C_Interface::C_Interface(C_Device* initDevice, int initIndex, MacAddress mac)
       outgoingQueue(&initDevice->simulation(), "Interface incomming buffer", -1),
       interfaceCpu(&initDevice->simulation(), "Interface CPU"), process(std::make_unique<C_InterfaceProcess>(this))
 {
+    outgoingQueue.setTaker(process.get());
+    port.receiveBuffer.setTaker(process.get());
 }
 
 C_Interface::~C_Interface()
 {
-    if (port.connection)
-        port.connection->connection->interfaceGone(this);
+    if (C_ConnectionProcess* cable = port.getConnection())
+        cable->connection->interfaceGone(this);
 }
 
 namespace {
@@ -109,45 +111,42 @@ void C_Interface::linkDown()
 
 void C_Interface::disconnect()
 {
-    port.connection = nullptr;
+    port.setConnection(nullptr);
     linkDown();
 }
 
-void C_Interface::flushQueue(Queue& queue, DropReason reason)
+void C_Interface::flushQueue(Queue& queue, const C_Device& where, DropReason reason)
 {
     while (!queue.empty())
-        drop(queue.take<C_Packet>(), reason);
+        dropAt(where, queue.take<C_Packet>(), reason);
 }
 
 void C_Interface::sendFrame(std::unique_ptr<C_Packet> frame)
 {
     // A frame for a port without a cable is lost: kept, it would reach
     // whatever is cabled there later.
-    if (!port.connection) {
-        drop(std::move(frame), DropReason::NoCable);
+    if (!port.getConnection()) {
+        dropAt(*device, std::move(frame), DropReason::NoCable);
         return;
     }
     if (bufferFrame(port.transmitBuffer, std::move(frame)))
-        wake(port.connection);
+        wake(port.getConnection());
 }
 
-bool C_Interface::bufferFrame(FifoQueue& buffer, std::unique_ptr<C_Packet> frame)
+bool C_Interface::bufferFrame(Inbox<C_Packet>& buffer, std::unique_ptr<C_Packet> frame)
 {
     if (buffer.getLength() < PORT_BUFFER_FRAMES) {
-        buffer.insert(std::move(frame));
+        buffer.put(std::move(frame));
         return true;
     }
     const bool transmit = &buffer == &port.transmitBuffer;
-    ++(transmit ? port.transmitDropped : port.receiveDropped);
-    ++port.dropsNotLogged;
-    drop(std::move(frame), DropReason::Refused);
+    dropAt(*device, std::move(frame), DropReason::Refused);
     const double now = device->simulation().time();
-    if (port.lastDropLog < 0.0 || now - port.lastDropLog >= PORT_DROP_LOG_INTERVAL) {
+    if (port.countRefused(transmit, now)) {
         writeLog("<" + device->getName() + "> port " + std::to_string(index) + " zahadzuje ramce, plny " +
-                 (transmit ? "vystupny" : "vstupny") + " buffer: zahodenych " + std::to_string(port.dropsNotLogged) +
-                 " ramcov (spolu " + std::to_string(port.transmitDropped + port.receiveDropped) + ")");
-        port.lastDropLog = now;
-        port.dropsNotLogged = 0;
+                 (transmit ? "vystupny" : "vstupny") + " buffer: zahodenych " + std::to_string(port.unloggedDrops()) +
+                 " ramcov (spolu " + std::to_string(port.transmitDrops() + port.receiveDrops()) + ")");
+        port.logDone(now);
     }
     return false;
 }
@@ -176,7 +175,7 @@ void C_Interface::expirePending()
             if (timeReached(deadline, now)) {
                 writeLog(JoinedText{device->getName(), " vyhadzuje z cakajucich paketov paket s dst IP: "},
                          C_ProtIp::getDstIp(*it->packet));
-                drop(std::move(it->packet), DropReason::ArpTimeout);
+                dropAt(*device, std::move(it->packet), DropReason::ArpTimeout);
                 it = pendingPackets.erase(it);
                 continue;
             }
@@ -196,7 +195,7 @@ void C_Interface::expirePending()
 void C_Interface::sendIp(std::unique_ptr<C_Packet> packet, MacAddress dstMac)
 {
     if (!C_ProtEthernet::encapsulate(*packet, dstMac, port.getMac(), ETHERTYPE_IP)) {
-        drop(std::move(packet), DropReason::Malformed);
+        dropAt(*device, std::move(packet), DropReason::Malformed);
         return;
     }
     sendFrame(std::move(packet));
@@ -258,7 +257,7 @@ void C_Interface::receiveArp(std::unique_ptr<C_Packet> packet, MacAddress srcMac
             return;
         useInterfaceCpu(INTERFACE_FRAME_COST);
         if (!stillUsable()) {
-            drop(std::move(reply), DropReason::LinkDown);
+            dropAt(*device, std::move(reply), DropReason::LinkDown);
             return;
         }
         sendFrame(std::move(reply));
@@ -278,7 +277,7 @@ void C_Interface::receiveArp(std::unique_ptr<C_Packet> packet, MacAddress srcMac
     default:
         if (arpRules.verbose)
             writeLog("-------> ARP unknown !!!");
-        drop(std::move(packet), DropReason::UnknownProtocol);
+        dropAt(*device, std::move(packet), DropReason::UnknownProtocol);
         return;
     }
 }
@@ -287,7 +286,7 @@ void C_Interface::requestAnnouncement()
 {
     // A lab being built or opened changes addresses before its cables
     // exist: nobody to tell.
-    if (linkState != LINK_UP || !port.connection)
+    if (linkState != LINK_UP || !port.getConnection())
         return;
     announcePending = true;
     schedule(process.get(), 0.0);
@@ -298,7 +297,7 @@ void C_Interface::announceIfPending()
     if (!announcePending)
         return;
     announcePending = false;
-    if (linkState != LINK_UP || !port.connection || port.getIp().isZero() || !canAnnounce())
+    if (linkState != LINK_UP || !port.getConnection() || port.getIp().isZero() || !canAnnounce())
         return;
     useInterfaceCpu(INTERFACE_FRAME_COST);
     if (!stillUsable() || linkState != LINK_UP)

@@ -87,12 +87,12 @@ public:
     template <class... Args>
     void writeLog(Args&&... args) const
     {
-        port.events.writeLog(std::forward<Args>(args)...);
+        port.events().writeLog(std::forward<Args>(args)...);
     }
     template <class... Args>
     void writeLogJoined(std::initializer_list<std::string_view> parts, Args&&... args) const
     {
-        port.events.writeLogJoined(parts, std::forward<Args>(args)...);
+        port.events().writeLogJoined(parts, std::forward<Args>(args)...);
     }
     // False only when both address and mask are 0.0.0.0.
     bool hasAddress() const;
@@ -101,15 +101,24 @@ public:
     void linkDown();
     void disconnect();
     // Drops every packet in the queue for the reason.
-    static void flushQueue(Queue& queue, DropReason reason);
+    static void flushQueue(Queue& queue, const C_Device& where, DropReason reason);
 
+    // A packet for the interface process to send: joins the outgoing queue
+    // and wakes the process.
+    void queueOutgoing(std::unique_ptr<C_Packet> packet)
+    {
+        outgoingQueue.put(std::move(packet));
+        outgoingQueue.wakeTaker();
+    }
+    // The outgoing queue, to look at (its length and statistics).
+    const Queue& outgoing() const { return outgoingQueue; }
     // Appends the frame to the port's transmit buffer and wakes the
     // connection; without a connection or room the frame is dropped.
     void sendFrame(std::unique_ptr<C_Packet> frame);
     // Appends the frame to one of the port's two buffers; a full buffer
     // drops it, counts it and writes a log line at most once per
     // PORT_DROP_LOG_INTERVAL. False when the frame was dropped.
-    bool bufferFrame(FifoQueue& buffer, std::unique_ptr<C_Packet> frame);
+    bool bufferFrame(Inbox<C_Packet>& buffer, std::unique_ptr<C_Packet> frame);
     // The current process holds the interface's facility for `ns`.
     void useInterfaceCpu(double ns);
     // IP devices: the packet goes out to dstMac as an IP frame.
@@ -138,29 +147,29 @@ public:
     void expirePending();
     // The process has spent ns of the facility on a received frame.
     void frameRead(double ns) { readingTime += ns; }
+    // Frames and packets the interface's facility has handled so far.
+    long framesHandled() const { return interfaceCpu.numberOfReleases; }
 
-    struct PendingPacket {
-        std::unique_ptr<C_Packet> packet;
-        double enqueued;
-        IpAddress nextHop;
-        // readingTime when the packet came.
-        double readingBefore;
-    };
+    // A cable came or went and the device (hub, switch, spanning tree) has
+    // not yet taken it into account.
+    bool linkChangePending() const { return linkChanged == 1; }
+    void markLinkChanged() { linkChanged = 1; }
+    void clearLinkChange() { linkChanged = 0; }
+
+    // The IP service that takes the interface's IP packets (hosts, routers).
+    void setIpService(C_Service* service) { ipService = service; }
 
     int index;
     int lineProtocol = LINK_DOWN;
     int linkState = LINK_DOWN;
-    int linkChanged = 0;
     C_Device* device;
     C_Port port;
-    FifoQueue outgoingQueue;
-    Facility interfaceCpu;
-    std::list<PendingPacket> pendingPackets;
-    // Facility time spent on received frames, ns, since the interface began.
-    double readingTime = 0.0;
-    C_Service* ipService = nullptr;
 
 protected:
+    // Packets for the interface process to send (queueOutgoing).
+    Inbox<C_Packet> outgoingQueue;
+    C_Service* ipService = nullptr;
+
     // False when the interface stopped being usable while its process held
     // (the kind then empties its queues); the ARP path then sends nothing.
     virtual bool stillUsable() { return true; }
@@ -176,6 +185,23 @@ protected:
 
     ArpRules arpRules;
     bool announcePending = false;
+
+private:
+    struct PendingPacket {
+        std::unique_ptr<C_Packet> packet;
+        double enqueued;
+        IpAddress nextHop;
+        // readingTime when the packet came.
+        double readingBefore;
+    };
+
+    Facility interfaceCpu;
+    std::list<PendingPacket> pendingPackets;
+    // Facility time spent on received frames, ns, since the interface began.
+    double readingTime = 0.0;
+    int linkChanged = 0;
+
+protected:
     // Declared last: destroyed first, while the queues still exist.
     std::unique_ptr<_process> timeoutProcess;
     std::unique_ptr<C_InterfaceProcess> process;

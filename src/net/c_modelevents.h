@@ -26,6 +26,7 @@ class C_Connection;
 class C_ConsoleOutput;
 class C_Device;
 class C_Packet;
+enum class DropReason;
 
 // The frame part of the channel, on its own so that a party that follows
 // frames (the recordings of captures) can be handed them by whatever
@@ -65,6 +66,10 @@ public:
 
     // A device's port states changed (the managed switch's port colours).
     virtual void repaint() {}
+
+    // A packet went nowhere: the device discarded it for the reason (see
+    // DropReason in c_packet.h). Called for every drop: keep it cheap.
+    virtual void dropped(const C_Device& /*where*/, DropReason /*reason*/) {}
 
     // A device's console output: the C_ConsoleOutput operations
     // (c_consoleoutput.h) the model uses, relayed to the console attached

@@ -5,14 +5,21 @@
 #include "net/c_modelevents.h"
 
 C_Port::C_Port(C_ModelEvents& initEvents, MacAddress initMac)
-    : events(initEvents), mac(initMac), transmitBuffer(&initEvents.simulation(), "Transmit buffer", PORT_BUFFER_FRAMES),
-      receiveBuffer(&initEvents.simulation(), "Receive buffer", PORT_BUFFER_FRAMES)
+    : transmitBuffer(&initEvents.simulation(), "Transmit buffer", PORT_BUFFER_FRAMES),
+      receiveBuffer(&initEvents.simulation(), "Receive buffer", PORT_BUFFER_FRAMES), channel(initEvents), mac(initMac)
 {
+}
+
+bool C_Port::countRefused(bool transmit, double now)
+{
+    ++(transmit ? transmitDropped : receiveDropped);
+    ++dropsNotLogged;
+    return lastDropLog < 0.0 || now - lastDropLog >= PORT_DROP_LOG_INTERVAL;
 }
 
 void C_Port::setIp(IpAddress newIp)
 {
     this->ip = newIp;
-    events.writeLog("IP Address was set without network mask");
+    channel.writeLog("IP Address was set without network mask");
     assert(false && "IP Address was set without network mask");
 }

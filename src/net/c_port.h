@@ -3,10 +3,11 @@
 // two frame buffers that a connection drains and fills.
 #include "base/ipaddress.h"
 #include "base/macaddress.h"
-#include "kernel/entity.h"
+#include "kernel/inbox.h"
 
 class C_ConnectionProcess;
 class C_ModelEvents;
+class C_Packet;
 
 // Frames each buffer of a port holds; a frame that finds its buffer full is
 // dropped (tail drop, as a switch port does). The figure is the usual
@@ -35,16 +36,36 @@ public:
     IpAddress getIpMask() const { return mask; }
     void setMac(MacAddress address) { mac = address; }
     MacAddress getMac() const { return mac; }
+    C_ModelEvents& events() const { return channel; }
 
-    C_ModelEvents& events;
+    // The connection's process that drains this port; null while unconnected.
+    C_ConnectionProcess* getConnection() const { return connection; }
+    void setConnection(C_ConnectionProcess* process) { connection = process; }
+
+    // A frame refused by a full buffer at `now`: counted. True when the
+    // port is due to write its line about the refused frames (its first, or
+    // PORT_DROP_LOG_INTERVAL after the last); unloggedDrops then gives the
+    // frames refused since the last line, and logDone starts a new count.
+    bool countRefused(bool transmit, double now);
+    long unloggedDrops() const { return dropsNotLogged; }
+    void logDone(double now)
+    {
+        lastDropLog = now;
+        dropsNotLogged = 0;
+    }
+    // Frames refused by each buffer since the port was made.
+    long transmitDrops() const { return transmitDropped; }
+    long receiveDrops() const { return receiveDropped; }
+
+    Inbox<C_Packet> transmitBuffer;
+    Inbox<C_Packet> receiveBuffer;
+
+private:
+    C_ModelEvents& channel;
     MacAddress mac;
     IpAddress ip;
     IpAddress mask;
-    FifoQueue transmitBuffer;
-    FifoQueue receiveBuffer;
-    // The connection's process that drains this port; null while unconnected.
     C_ConnectionProcess* connection = nullptr;
-    // Frames dropped for a full buffer since the port was made.
     long transmitDropped = 0;
     long receiveDropped = 0;
     // Drops not yet in a log line, and when the port wrote its last one

@@ -114,12 +114,12 @@ bool C_ServiceDnsClient::takeAnswer(std::unique_ptr<C_Packet> packet)
     DnsMessage answer;
     if (!C_ProtIp::decapsulate(*packet) || !C_ProtUdp::decapsulate(*packet) ||
         !DnsMessage::decode(packet->bytes(), answer)) {
-        drop(std::move(packet), DropReason::Malformed);
+        dropAt(*device, std::move(packet), DropReason::Malformed);
         return false;
     }
     // An answer about another name (late, from an earlier query) is no answer.
     if (answer.name != name) {
-        drop(std::move(packet), DropReason::Stale);
+        dropAt(*device, std::move(packet), DropReason::Stale);
         return false;
     }
     if (!answer.found) {
@@ -147,7 +147,7 @@ void C_ServiceDnsClient::run()
         // Between queries: answers that come late are dropped.
         if (!busy) {
             while (!incomingQueue.empty())
-                drop(incomingQueue.take<C_Packet>(), DropReason::Stale);
+                dropAt(*device, incomingQueue.take<C_Packet>(), DropReason::Stale);
             passivate();
             continue;
         }

@@ -102,14 +102,14 @@ void C_ServiceDnsServer::answer(std::unique_ptr<C_Packet> query)
     const IpAddress queryDst = C_ProtIp::getDstIp(*query);
     const IpAddress querySrc = C_ProtIp::getSrcIp(*query);
     if (!C_ProtIp::decapsulate(*query)) {
-        drop(std::move(query), DropReason::Malformed);
+        dropAt(*device, std::move(query), DropReason::Malformed);
         return;
     }
     const int dstPort = C_ProtUdp::getDstPort(*query);
     const int srcPort = C_ProtUdp::getSrcPort(*query);
     DnsMessage message;
     if (!C_ProtUdp::decapsulate(*query) || !DnsMessage::decode(query->bytes(), message)) {
-        drop(std::move(query), DropReason::Malformed);
+        dropAt(*device, std::move(query), DropReason::Malformed);
         return;
     }
     query.reset();

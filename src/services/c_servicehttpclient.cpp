@@ -238,7 +238,7 @@ void C_ServiceHttpClient::request(unsigned fetch)
         return;
     }
     while (!incomingQueue.empty())
-        drop(incomingQueue.take<C_AppMessage>()->takePacket(), DropReason::Stale);
+        dropAt(*device, incomingQueue.take<C_AppMessage>()->takePacket(), DropReason::Stale);
     writeLog(device->getName() + " :: " + name + " vyprsal timeout na ziskanie prveho paketu");
     closeSession();
     C_HttpResultListener* who = listener;

@@ -77,7 +77,7 @@ void C_ServiceIcmp::handleIncoming(std::unique_ptr<Transaction> item)
     const IpAddress src = C_ProtIp::getSrcIp(*packet);
     const IpAddress dst = C_ProtIp::getDstIp(*packet);
     if (!C_ProtIp::decapsulate(*packet)) {
-        drop(std::move(packet), DropReason::Malformed);
+        dropAt(*device, std::move(packet), DropReason::Malformed);
         return;
     }
     if (C_ProtIcmp::getType(*packet) == ICMP_ECHO_REQUEST) {
@@ -107,7 +107,7 @@ void C_ServiceIcmp::handleIncoming(std::unique_ptr<Transaction> item)
         // datagram, or about another station's echo, is nothing for ping.
         C_ProtIcmp::QuotedEcho echo;
         if (!C_ProtIcmp::getQuotedEcho(*packet, echo) || !device->isOwnAddress(echo.src) || echo.src == IP_BROADCAST) {
-            drop(std::move(packet), DropReason::NoReceiver);
+            dropAt(*device, std::move(packet), DropReason::NoReceiver);
             return;
         }
         result->sequence = echo.sequence;
@@ -125,7 +125,7 @@ void C_ServiceIcmp::answerEchoRequest(const C_Packet& request, IpAddress request
     const int index = device->getRouteTable().lookupInterface(requestSrc);
     answer->setInterfaceIndex(index);
     if (index == -1) {
-        drop(std::move(answer), DropReason::NoRoute);
+        dropAt(*device, std::move(answer), DropReason::NoRoute);
         return;
     }
     ipService->deliverOutgoing(std::move(answer));

@@ -51,10 +51,10 @@ void C_ServiceIpHost::handleOutgoing(std::unique_ptr<Transaction> item)
     }
     C_Interface* out = device->getInterface(0);
     if (!out) {
-        drop(std::move(packet), DropReason::NoRoute);
+        dropAt(*device, std::move(packet), DropReason::NoRoute);
         return;
     }
-    deliver(out->outgoingQueue, std::move(packet), out->getProcess());
+    out->queueOutgoing(std::move(packet));
 }
 
 void C_ServiceIpHost::handleIncoming(std::unique_ptr<Transaction> item)
@@ -62,7 +62,7 @@ void C_ServiceIpHost::handleIncoming(std::unique_ptr<Transaction> item)
     auto packet = itemAs<C_Packet>(std::move(item));
     if (!device->isOwnAddress(C_ProtIp::getDstIp(*packet))) {
         writeLog(JoinedText{device->getName(), " Prisiel mi IP paket so zlou IP"});
-        drop(std::move(packet), DropReason::NotForUs);
+        dropAt(*device, std::move(packet), DropReason::NotForUs);
         return;
     }
     C_Service* target = nullptr;
@@ -78,16 +78,16 @@ void C_ServiceIpHost::handleIncoming(std::unique_ptr<Transaction> item)
         break;
     case IP_PROTOCOL_IGMP:
         writeLog(device->getName() + " prisiel IGMP paket(not implemented) ");
-        drop(std::move(packet), DropReason::UnknownProtocol);
+        dropAt(*device, std::move(packet), DropReason::UnknownProtocol);
         return;
     default:
         writeLog(device->getName() + " prisiel paket s nedefinovanym protokolom na sietovej vrstve ! ");
-        drop(std::move(packet), DropReason::UnknownProtocol);
+        dropAt(*device, std::move(packet), DropReason::UnknownProtocol);
         return;
     }
     // A transport the host lacks (no TCP service yet) drops the packet.
     if (!target) {
-        drop(std::move(packet), DropReason::NoReceiver);
+        dropAt(*device, std::move(packet), DropReason::NoReceiver);
         return;
     }
     target->deliverIncoming(std::move(packet));

@@ -148,7 +148,7 @@ void C_ServiceTcp::routeSegment(std::unique_ptr<C_Packet> segment)
     // Too short for both headers, or not TCP: nothing to route by.
     if (segment->length() < C_ProtIp::HEADER_SIZE + C_ProtTcp::HEADER_SIZE ||
         C_ProtIp::getProtocol(*segment) != IP_PROTOCOL_TCP) {
-        drop(std::move(segment), DropReason::Malformed);
+        dropAt(*device, std::move(segment), DropReason::Malformed);
         return;
     }
     const int dstPort = C_ProtIp::getDstPort(*segment) & PORT_MASK;
@@ -166,13 +166,13 @@ void C_ServiceTcp::routeSegment(std::unique_ptr<C_Packet> segment)
     C_TcpAppService* application = findApplication(dstPort);
     if (!application) {
         logLine(" TCP sluzba dostala paket, pre ktory nie je vytvorena session");
-        drop(std::move(segment), DropReason::NoReceiver);
+        dropAt(*device, std::move(segment), DropReason::NoReceiver);
         return;
     }
     const int slot = freeSlot();
     if (slot < 0) {
         logLine(" TCP sluzba nema volnu session, paket zahodeny");
-        drop(std::move(segment), DropReason::Refused);
+        dropAt(*device, std::move(segment), DropReason::Refused);
         return;
     }
     // The segment only opens the session; its payload is not used.

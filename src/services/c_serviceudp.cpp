@@ -54,12 +54,12 @@ void C_ServiceUdp::handleIncoming(std::unique_ptr<Transaction> item)
     const IpAddress dst = C_ProtIp::getDstIp(*packet);
     const int ttl = C_ProtIp::getTtl(*packet);
     if (!C_ProtIp::decapsulate(*packet)) {
-        drop(std::move(packet), DropReason::Malformed);
+        dropAt(*device, std::move(packet), DropReason::Malformed);
         return;
     }
     const int port = C_ProtUdp::getDstPort(*packet);
     if (!C_ProtIp::encapsulate(*packet, src, dst, IP_PROTOCOL_UDP, ttl)) {
-        drop(std::move(packet), DropReason::Malformed);
+        dropAt(*device, std::move(packet), DropReason::Malformed);
         return;
     }
     C_AppService* application = findApplication(port);
@@ -68,7 +68,7 @@ void C_ServiceUdp::handleIncoming(std::unique_ptr<Transaction> item)
         std::snprintf(text, sizeof text,
                       " prisiel UDP paket na port: '%d', pre ktory nie je registrovana aplikacna sluzba! ", port);
         writeLog(device->getName() + text);
-        drop(std::move(packet), DropReason::NoReceiver);
+        dropAt(*device, std::move(packet), DropReason::NoReceiver);
         return;
     }
     if (application->getProcess())

@@ -147,7 +147,7 @@ void C_TcpSession::close()
 void C_TcpSession::closingSegment(std::unique_ptr<C_Packet> segment)
 {
     if (state != TCP_STATE_CLOSING || segmentFlags(*segment) != TCP_FLAGS_CLOSE) {
-        drop(std::move(segment), DropReason::Unwanted);
+        dropAt(*device, std::move(segment), DropReason::Unwanted);
         return;
     }
     remoteSequence = segmentSequence(*segment);
@@ -207,7 +207,7 @@ bool C_TcpSession::openActive()
         std::unique_ptr<C_Packet> segment = takeSegment();
         // Anything else is discarded; the next attempt starts.
         if (!segment || segmentFlags(*segment) != TCP_FLAGS_OPEN_ANSWER) {
-            drop(std::move(segment), DropReason::Unwanted);
+            dropAt(*device, std::move(segment), DropReason::Unwanted);
             continue;
         }
         state = TCP_STATE_OPEN_ANSWERED;
@@ -246,7 +246,7 @@ bool C_TcpSession::openActive()
             passivate();
             break;
         default:
-            drop(std::move(segment), DropReason::Unwanted);  // the next round starts at once
+            dropAt(*device, std::move(segment), DropReason::Unwanted);  // the next round starts at once
             break;
         }
     }
@@ -261,7 +261,7 @@ bool C_TcpSession::openPassive()
         passivate();
         std::unique_ptr<C_Packet> segment = takeSegment();
         if (!segment || segmentFlags(*segment) != TCP_FLAGS_ACK) {
-            drop(std::move(segment), DropReason::Unwanted);
+            dropAt(*device, std::move(segment), DropReason::Unwanted);
             continue;
         }
         state = TCP_STATE_ESTABLISHED;
@@ -368,7 +368,7 @@ bool C_TcpSession::handleSegment(std::unique_ptr<C_Packet> segment)
         setTimeout(-1);
         return false;
     default:
-        drop(std::move(segment), DropReason::Unwanted);
+        dropAt(*device, std::move(segment), DropReason::Unwanted);
         return true;
     }
 }
@@ -390,7 +390,7 @@ void C_TcpSession::answerClose(const C_Packet& segment)
             passivate();
         std::unique_ptr<C_Packet> answer = takeSegment();
         const bool acknowledged = answer && segmentFlags(*answer) == TCP_FLAGS_ACK;
-        drop(std::move(answer), DropReason::Unwanted);
+        dropAt(*device, std::move(answer), DropReason::Unwanted);
         if (acknowledged)
             return;
     }
@@ -400,7 +400,7 @@ void C_TcpSession::deliverToApplication(std::unique_ptr<C_Packet> payload)
 {
     _process* app = application ? application->getProcess() : nullptr;
     if (!app) {
-        drop(std::move(payload), DropReason::NoReceiver);
+        dropAt(*device, std::move(payload), DropReason::NoReceiver);
         return;
     }
     application->getIncomingQueue().insert(std::make_unique<C_AppMessage>(this, std::move(payload)));

@@ -132,6 +132,9 @@ TEST_F(CliCommandsTest, EachLineGivesItsAnswer)
         {"pause", ""},
         {"resume", ""},
         {"speed fast", "error: N must be a number from 0.001 to 1000000, or max\n"},
+        {"drops", "error: usage: drops D\n"},
+        {"drops Nobody", "error: no element named Nobody\n"},
+        {"drops Hub_4", ""},
     };
     for (const auto& row : rows) {
         const int before = cli.failures();
@@ -186,6 +189,23 @@ TEST_F(CliCommandsTest, PastedDevicesAreDevicesOfTheirOwn)
     for (const auto& c : cli.application().document().connections)
         cablesOfCopies += c->firstNumber >= 4 && c->secondNumber >= 4;
     EXPECT_EQ(cablesOfCopies, 2);
+}
+
+// Where the packets of a lab went: the three echoes of a ping to an address
+// nobody has end in the host's ARP waits, and the switch filters nothing.
+TEST_F(CliCommandsTest, DropsCountWhatEachDeviceDiscarded)
+{
+    const char* lines[] = {"open " KELVARAN_SOURCE_DIR "/examples/lan.ntw", "console Host_1", "enter ping 192.168.1.99",
+                           "idle"};
+    for (const char* line : lines)
+        cli.execute(line);
+    out.str("");
+    cli.execute("drops Host_1");
+    EXPECT_EQ(out.str(), "arp-timeout 3\n");  // one per echo
+    out.str("");
+    cli.execute("drops Switch_3");
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(cli.failures(), 0);
 }
 
 }  // namespace

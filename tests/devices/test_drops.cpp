@@ -1,5 +1,6 @@
 // Where the model discards packets: each case drives one discard path and
-// checks that exactly its reason was counted, once.
+// checks that exactly its reason was counted, once, and reported once through
+// the channel by the device where it happened.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -61,6 +62,7 @@ struct DropCase {
     const char* name;
     std::function<void(NetworkBench&)> scenario;
     DropReason reason;
+    const char* where;
 };
 
 class Drops : public ::testing::TestWithParam<DropCase> {};
@@ -74,6 +76,10 @@ TEST_P(Drops, CountOnlyTheirReasonOnce)
     const std::array<long, REASONS> after = counts();
     for (int r = 0; r < REASONS; ++r)
         EXPECT_EQ(after[std::size_t(r)] - before[std::size_t(r)], r == int(c.reason) ? 1 : 0) << "reason " << r;
+    const std::vector<BenchEvents::Drop>& reported = bench.events().drops;
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported[0].where, c.where);
+    EXPECT_EQ(reported[0].reason, c.reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(Model, Drops,
@@ -83,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Model, Drops,
                                                         s.send(MAC_A);
                                                         bench.runUntil(1e6);
                                                     },
-                                                    DropReason::NoCable},
+                                                    DropReason::NoCable, "S"},
                                            DropCase{"HubWithOneLinkedPort",
                                                     [](NetworkBench& bench) {
                                                         Station& s = bench.add<Station>("S", MAC_S);
@@ -95,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(Model, Drops,
                                                         bench.runUntil(1e6);
                                                         EXPECT_TRUE(bench.logged("H Zahadzuje paket"));
                                                     },
-                                                    DropReason::LinkDown},
+                                                    DropReason::LinkDown, "H"},
                                            DropCase{"SwitchFrameForTheArrivalPort",
                                                     [](NetworkBench& bench) {
                                                         // S and X share a hub on switch port 0; B is on port 1.
@@ -117,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Model, Drops,
                                                         bench.runUntil(2e6);
                                                         EXPECT_EQ(bench.count("W Zahadzuje paket"), 1);
                                                     },
-                                                    DropReason::Filtered},
+                                                    DropReason::Filtered, "W"},
                                            DropCase{"HostFrameForAnotherMac",
                                                     [](NetworkBench& bench) {
                                                         HostAndStation n(bench);
@@ -127,14 +133,14 @@ INSTANTIATE_TEST_SUITE_P(Model, Drops,
                                                             "A prisiel paket ktory nie je pre mna a ma dst MAC:  " +
                                                             MAC_OTHER.text()));
                                                     },
-                                                    DropReason::NotForUs},
+                                                    DropReason::NotForUs, "A"},
                                            DropCase{"HostFrameOfAnUnknownType",
                                                     [](NetworkBench& bench) {
                                                         HostAndStation n(bench);
                                                         sendTyped(n.s, MAC_A, 0x1234);
                                                         bench.runUntil(1e6);
                                                     },
-                                                    DropReason::UnknownProtocol},
+                                                    DropReason::UnknownProtocol, "A"},
                                            DropCase{"HostEchoWhoseNextHopNeverAnswers",
                                                     [](NetworkBench& bench) {
                                                         HostAndStation n(bench);
@@ -147,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(Model, Drops,
                                                         bench.runUntil(bench.now() + 1e6);
                                                         bench.attachConsole(n.a, nullptr);
                                                     },
-                                                    DropReason::ArpTimeout}),
+                                                    DropReason::ArpTimeout, "A"}),
                          [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

@@ -166,12 +166,12 @@ TEST_F(Layer2Test, RemovingACableInTransmissionDropsTheFrameAndWakesBothEnds)
     bench.runUntil(10.5);  // the frame is on the line until 11.2
     bench.disconnect(cable);
     EXPECT_EQ(a.getInterface(0)->linkState, LINK_DOWN);
-    EXPECT_EQ(b.getInterface(0)->linkChanged, 1);
+    EXPECT_TRUE(b.getInterface(0)->linkChangePending());
     EXPECT_FALSE(b.getInterface(0)->getProcess()->idle());
     EXPECT_FALSE(a.getInterface(0)->getProcess()->idle());
     bench.runUntil(20.0);
     EXPECT_TRUE(b.received().empty());
-    EXPECT_EQ(a.getInterface(0)->getPort()->connection, nullptr);
+    EXPECT_EQ(a.getInterface(0)->getPort()->getConnection(), nullptr);
 }
 
 TEST_F(Layer2Test, RemovingAStationLeavesTheCableHarmless)
@@ -238,14 +238,14 @@ TEST_F(Layer2Test, ConnectionChangeWakesTheHubWithNothingToDo)
     bench.runUntil(10.0);
     EXPECT_TRUE(bench.logged("H  (HUB) STARTED!"));
     EXPECT_TRUE(hub.hubProcess->idle());
-    EXPECT_EQ(hub.getInterface(0)->linkChanged, 0);
+    EXPECT_FALSE(hub.getInterface(0)->linkChangePending());
 }
 
 // --- switch ---------------------------------------------------------------------
 
 class SwitchTest : public Layer2Test {
 protected:
-    C_Connection* cableOf(Station& s) { return s.getInterface(0)->getPort()->connection->connection; }
+    C_Connection* cableOf(Station& s) { return s.getInterface(0)->getPort()->getConnection()->connection; }
     C_Switch& sw = bench.add<C_Switch>("S");
     void SetUp() override
     {

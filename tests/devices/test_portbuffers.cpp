@@ -26,7 +26,7 @@ TEST(PortBuffers, AFullBufferDropsAtTheTailAndLogsOncePerSecond)
     Station& s = bench.add<Station>("S", MAC_S);
     C_Port& port = *s.iface().getPort();
     int made = 0;
-    const auto put = [&](FifoQueue& buffer) {
+    const auto put = [&](Inbox<C_Packet>& buffer) {
         auto frame = std::make_unique<C_Packet>();
         (void)frame->setLength(60);
         frame->setInterfaceIndex(made++);
@@ -46,9 +46,9 @@ TEST(PortBuffers, AFullBufferDropsAtTheTailAndLogsOncePerSecond)
     EXPECT_FALSE(put(port.receiveBuffer));
     // The tail went: the oldest frames are kept, in their order.
     EXPECT_EQ(port.receiveBuffer.getLength(), PORT_BUFFER_FRAMES);
-    EXPECT_EQ(static_cast<C_Packet*>(port.receiveBuffer.first())->interfaceIndex(), 0);
-    EXPECT_EQ(port.receiveDropped, 4);
-    EXPECT_EQ(port.transmitDropped, 0);
+    EXPECT_EQ(port.receiveBuffer.front()->interfaceIndex(), 0);
+    EXPECT_EQ(port.receiveDrops(), 4);
+    EXPECT_EQ(port.transmitDrops(), 0);
     EXPECT_EQ(dropCount(DropReason::Refused) - refusedBefore, 4);
     EXPECT_EQ(bench.count("<S> port 0 zahadzuje ramce, plny vstupny buffer: zahodenych 3 ramcov (spolu 4)"), 1);
     EXPECT_EQ(bench.messages().size(), 2u);
@@ -93,7 +93,7 @@ TEST(PortBuffers, AStormStaysWithinTheBuffersAndEndsWithItsCable)
         EXPECT_GT(heard, before) << "the storm goes on at " << t;
         before = heard;
     }
-    EXPECT_GT(lab.host.getInterface(0)->getPort()->receiveDropped, 0);
+    EXPECT_GT(lab.host.getInterface(0)->getPort()->receiveDrops(), 0);
     bench.disconnect(*lab.loop);
     bench.runUntil(400e3);
     const std::size_t after = lab.s.received().size();

@@ -400,7 +400,7 @@ TEST_F(StpTest, OnlyAForwardingPortsCableIsATopologyChange)
     bench.disconnect(*cables[1]);
     run();
     EXPECT_EQ(bench.count("S Root zmena topologie"), before);
-    EXPECT_EQ(sw.getPort(1)->linkChanged, 0);
+    EXPECT_FALSE(sw.getPort(1)->linkChangePending());
     EXPECT_FALSE(sw.topologyChange);
 
     // A Hello of a neighbour root makes port 0 a forwarding root port.

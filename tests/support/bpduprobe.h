@@ -55,7 +55,7 @@ public:
                 passivate();
                 continue;
             }
-            std::unique_ptr<C_Packet> frame = port.receiveBuffer.take<C_Packet>();
+            std::unique_ptr<C_Packet> frame = port.receiveBuffer.take();
             ProbeFrame r{C_ProtEthernet::getSrcMac(*frame),
                          C_ProtEthernet::getDstMac(*frame),
                          0,

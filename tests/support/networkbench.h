@@ -65,7 +65,15 @@ public:
             f->cableGone(cable);
     }
 
+    void dropped(const C_Device& where, DropReason reason) override { drops.push_back({where.getName(), reason}); }
+
+    struct Drop {
+        std::string where;
+        DropReason reason;
+    };
     int repaints = 0;
+    // Every drop reported, in order.
+    std::vector<Drop> drops;
     // Not owned; forgotten before the bench's own cables go.
     std::vector<C_FrameFollower*> followers;
 

@@ -30,7 +30,7 @@ public:
                 passivate();
                 continue;
             }
-            std::unique_ptr<C_Packet> frame = port.receiveBuffer.take<C_Packet>();
+            std::unique_ptr<C_Packet> frame = port.receiveBuffer.take();
             received.push_back({process->owner->time(), C_ProtEthernet::getSrcMac(*frame),
                                 C_ProtEthernet::getDstMac(*frame), frame->length()});
         }
