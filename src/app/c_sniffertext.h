@@ -3,6 +3,7 @@
 // shared by every front end.
 #include <string>
 
+#include "capture/c_protocols.h"  // the protocols the front ends list
 #include "net/c_sniffer.h"
 
 // Null when the type has no name (the window keeps its previous text).
