@@ -6,7 +6,9 @@ and any directory listed before it, never one listed after it, so the
 directory graph has no cycle and every library links downwards only.
 The front ends reach the model through the application core only: they
 include base and the application core, nothing between. Only src/gui may
-include Qt.
+include Qt. The document reads and writes files of values: of the model it
+includes packet layouts only, never the devices, their services or the
+framework they run on.
 """
 import pathlib
 import re
@@ -24,6 +26,8 @@ ORDER = [d for _, dirs in LAYERS for d in dirs]
 FRONT_ENDS = {"cli", "gui"}
 FRONT_END_MAY_INCLUDE = {"base", "document", "console", "app"}
 LAYER_OF = {d: name for name, dirs in LAYERS for d in dirs}
+# Directories a directory may not include although they sit below it.
+KEEPS_OUT = {"document": {"net", "services", "devices", "capture"}}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
 
 
@@ -55,6 +59,8 @@ def main(root):
             elif own in FRONT_ENDS and top not in FRONT_END_MAY_INCLUDE:
                 problems.append(f"{where}: front end {own} includes \"{target}\" "
                                 f"from {top} ({LAYER_OF[top]}) around the application core")
+            elif top in KEEPS_OUT.get(own, ()):
+                problems.append(f"{where}: {own} includes \"{target}\" from {top}, which it keeps out")
             elif ORDER.index(top) > ORDER.index(own):
                 problems.append(f"{where}: {own} ({LAYER_OF[own]}) includes \"{target}\" "
                                 f"from {top} ({LAYER_OF[top]}), which sits above it")

@@ -21,6 +21,8 @@ enum class ActivationMode : int {
     After = 3,   // right after `other`
     Before = 4,  // right before `other`
 };
+static_assert(int(ActivationMode::Direct) == 0 && int(ActivationMode::Delay) == 1 && int(ActivationMode::At) == 2 &&
+              int(ActivationMode::After) == 3 && int(ActivationMode::Before) == 4);
 
 class _process : public Transaction {
 public:
