@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/texthelpers.h"
+#include "capture/c_framelayers.h"
 #include "capture/c_framesummary.h"
 #include "capture/c_wireformat.h"
 #include "devices/c_servicedhcpserver.h"
@@ -286,16 +287,16 @@ constexpr std::uint32_t OTHER = 0x808080;
 const std::vector<ProtocolDescriptor>& protocolDescriptors()
 {
     static const std::vector<ProtocolDescriptor> all = {
-        {ProtocolKind::Arp, "ARP", "ARP", 0xF0C800, isArp, arpSummary},
-        {ProtocolKind::Icmp, "ICMP", "ICMP", 0xDC2828, isIcmp, icmpSummary},
-        {ProtocolKind::Rip, "RIP", "RIP", 0x00A050, isRip, ripSummary},
-        {ProtocolKind::Stp, "STP", "STP", 0x963CC8, isStp, stpSummary},
-        {ProtocolKind::Dhcp, "DHCP", "DHCP", 0x00AAC8, isDhcp, dhcpSummary},
-        {ProtocolKind::Dns, "DNS", "DNS", 0xF07800, isDns, dnsSummary},
-        {ProtocolKind::Tcp, "TCP", "TCP/HTTP", 0x1E50DC, isTcp, tcpSummary},
-        {ProtocolKind::Udp, "UDP", nullptr, OTHER, isUdp, udpSummary},
-        {ProtocolKind::Ip, "IP", nullptr, OTHER, isIp, ipSummary},
-        {ProtocolKind::Ethernet, "ETH", nullptr, OTHER, isEthernet, ethernetSummary},
+        {ProtocolKind::Arp, "ARP", "ARP", 0xF0C800, isArp, arpSummary, arpLayers},
+        {ProtocolKind::Icmp, "ICMP", "ICMP", 0xDC2828, isIcmp, icmpSummary, ipLayers},
+        {ProtocolKind::Rip, "RIP", "RIP", 0x00A050, isRip, ripSummary, ipLayers},
+        {ProtocolKind::Stp, "STP", "STP", 0x963CC8, isStp, stpSummary, stpLayers},
+        {ProtocolKind::Dhcp, "DHCP", "DHCP", 0x00AAC8, isDhcp, dhcpSummary, dhcpLayers},
+        {ProtocolKind::Dns, "DNS", "DNS", 0xF07800, isDns, dnsSummary, ipLayers},
+        {ProtocolKind::Tcp, "TCP", "TCP/HTTP", 0x1E50DC, isTcp, tcpSummary, ipLayers},
+        {ProtocolKind::Udp, "UDP", nullptr, OTHER, isUdp, udpSummary, ipLayers},
+        {ProtocolKind::Ip, "IP", nullptr, OTHER, isIp, ipSummary, ipLayers},
+        {ProtocolKind::Ethernet, "ETH", nullptr, OTHER, isEthernet, ethernetSummary, nullptr},
     };
     return all;
 }

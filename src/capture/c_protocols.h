@@ -11,6 +11,7 @@
 #include <vector>
 
 class C_Packet;
+class FrameLayers;
 struct CaptureRecord;
 
 enum class ProtocolKind { Arp, Icmp, Rip, Stp, Dhcp, Dns, Tcp, Udp, Ip, Ethernet };
@@ -27,6 +28,9 @@ struct ProtocolDescriptor {
     bool (*recognises)(const CaptureRecord& r);
     // The one-line summary (c_framesummary.h).
     std::string (*summary)(const C_Packet& frame, const CaptureRecord& r);
+    // Its fields, layer by layer, behind the Ethernet header
+    // (c_framelayers.h); null: none.
+    void (*layers)(FrameLayers& l, C_Packet& inner, int ethernetType);
 };
 
 // In table order; the last one (ETH) recognises every frame.
