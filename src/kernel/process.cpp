@@ -64,6 +64,11 @@ bool quiet(const CSimulation* s)
 
 }  // namespace
 
+inline ctx::fiber& _process::fiber()
+{
+    return *std::launder(reinterpret_cast<ctx::fiber*>(context));
+}
+
 _process::_process(const char* initName, CSimulation* initOwner, bool initSystem)
     : Transaction(0.0), owner(initOwner), system(initSystem)
 {
@@ -91,11 +96,6 @@ _process::~_process()
         current = nullptr;
     unwind();
     fiber().~fiber();
-}
-
-ctx::fiber& _process::fiber()
-{
-    return *std::launder(reinterpret_cast<ctx::fiber*>(context));
 }
 
 // A process destroyed while suspended in its body: switch into it once so
@@ -172,10 +172,14 @@ void _process::terminate()
     into(&terminatedList());
 }
 
-void _process::ensureContext()
+inline void _process::ensureContext()
 {
-    if (fiber() || system)
-        return;
+    if (!fiber() && !system)
+        makeContext();
+}
+
+void _process::makeContext()
+{
     fiber() = ctx::fiber(std::allocator_arg, RecordingStack{&stackBottom, &stackSize}, [this](ctx::fiber&&) {
 #ifdef KELVARAN_ASAN
         const void* oldBottom;

@@ -111,6 +111,7 @@ private:
     static Head* dead;
     void unwind();
     void ensureContext();
+    void makeContext();
     void terminate();
     bool isTracing() const;
 
