@@ -8,7 +8,9 @@ The front ends reach the model through the application core only: they
 include base and the application core, nothing between. The consoles
 (src/console) run on the front-end thread and hand commands to the model
 through the bridge: they include nothing of the kernel or the model. Only
-src/gui may include Qt.
+src/gui may include Qt. The document reads and writes files of values: of the
+model it includes packet layouts only, never the devices, their services or
+the framework they run on.
 """
 import pathlib
 import re
@@ -30,6 +32,8 @@ LAYER_OF = {d: name for name, dirs in LAYERS for d in dirs}
 # must not reach.
 FRONT_END_THREAD = {"console"}
 SIMULATION_LAYERS = {"kernel", "model"}
+# Directories a directory may not include although they sit below it.
+KEEPS_OUT = {"document": {"net", "services", "devices", "capture"}}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
 
 
@@ -64,6 +68,8 @@ def main(root):
             elif own in FRONT_END_THREAD and LAYER_OF[top] in SIMULATION_LAYERS:
                 problems.append(f"{where}: {own} runs on the front-end thread and includes \"{target}\" "
                                 f"from {top} ({LAYER_OF[top]})")
+            elif top in KEEPS_OUT.get(own, ()):
+                problems.append(f"{where}: {own} includes \"{target}\" from {top}, which it keeps out")
             elif ORDER.index(top) > ORDER.index(own):
                 problems.append(f"{where}: {own} ({LAYER_OF[own]}) includes \"{target}\" "
                                 f"from {top} ({LAYER_OF[top]}), which sits above it")

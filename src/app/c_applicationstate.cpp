@@ -9,23 +9,6 @@
 
 using application_impl::runningSimulator;
 
-namespace {
-// Where a route came from, read from what the table keeps: a connected
-// route has distance 0 and the interface's own address as next hop, RIP
-// installs its routes with its own distance, everything else was given.
-const char* routeSource(const RouteEntry& r, const C_Device& d)
-{
-    IpAddress own;
-    if (r.interfaceIndex >= 0 && r.interfaceIndex < d.getInterfaceCount())
-        d.getInterfaceAddress(own, r.interfaceIndex);
-    if (r.distance == 0 && r.nextHop == own)
-        return "connected";
-    if (r.distance == RIP_DISTANCE)
-        return "rip";
-    return "static";
-}
-}  // namespace
-
 std::vector<C_Application::RouteView> C_Application::routesOf(const CWSElement& element)
 {
     std::vector<RouteView> view;
@@ -34,7 +17,7 @@ std::vector<C_Application::RouteView> C_Application::routesOf(const CWSElement& 
         if (C_Device* d = slot->device)
             for (const RouteEntry& r : d->getRouteTable().getEntries())
                 view.push_back({r.network, r.mask, r.nextHop, r.interfaceIndex, r.metric, r.distance, r.valid != 0,
-                                routeSource(r, *d)});
+                                routeSourceName(r.source)});
     });
     return view;
 }

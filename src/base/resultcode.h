@@ -17,3 +17,9 @@ constexpr int resultNumber(ResultCode code)
 {
     return static_cast<int>(code);
 }
+
+// Consoles, dialogs and files carry these numbers.
+static_assert(resultNumber(ResultCode::Ok) == 0 && resultNumber(ResultCode::MissingService) == -2 &&
+              resultNumber(ResultCode::Exists) == -11 && resultNumber(ResultCode::FileNotOpened) == -21 &&
+              resultNumber(ResultCode::FileMalformed) == -22 && resultNumber(ResultCode::TextTooLong) == -23 &&
+              resultNumber(ResultCode::RefusedAddress) == -101);

@@ -13,8 +13,8 @@
 class C_Packet;
 
 // `protocol` (if given) gets the protocol's short name, the summary's first
-// word: "ARP", "ICMP", "RIP", "STP", "DHCP", "DNS", "TCP", "UDP", "IP" or
-// "ETH" for a type the decoder does not know.
+// word (c_protocols.h: each protocol's descriptor gives both; "ETH" for a
+// type the decoder does not know).
 std::string frameSummary(const C_Packet& frame, std::string* protocol = nullptr);
 
 // The names of the model's two DHCP messages, as summaries and decodes give them.

@@ -188,6 +188,15 @@ bool addressWords(const std::vector<std::string>& w, std::size_t from, std::init
 }
 }  // namespace
 
+namespace {
+// "[ARP|ICMP|...|ETH ...]": every protocol's short name.
+const char* stepHideArguments()
+{
+    static const std::string text = "[" + protocolNames("|") + " ...]";
+    return text.c_str();
+}
+}  // namespace
+
 const std::vector<CliCommand>& cliCommands()
 {
     using C = C_Cli;
@@ -252,8 +261,7 @@ const std::vector<CliCommand>& cliCommands()
          false, &C::cmdResume},
         {"step", "[N]", "run until N more frames (default 1) are put on cables, print them and stop", false, false,
          &C::cmdStep},
-        {"step-hide", "[ARP|ICMP|RIP|STP|DHCP|DNS|TCP|UDP|IP|ETH ...]", "step over the frames of these protocols",
-         false, false, &C::cmdStepHide},
+        {"step-hide", stepHideArguments(), "step over the frames of these protocols", false, false, &C::cmdStepHide},
         {"new", "", "start a new, empty topology", false, false, &C::cmdNew},
         {"open", "FILE", "open a topology document (quote a name with blanks)", false, false, &C::cmdOpen},
         {"save", "FILE", "save the topology document", false, false, &C::cmdSave},
@@ -841,11 +849,10 @@ bool C_Cli::cmdStepHide(const CliLine& l)
 {
     const std::vector<std::string>& w = l.words;
     // Protocols whose frames neither count nor stop a step.
-    static const std::set<std::string> known = {"ARP", "ICMP", "RIP", "STP", "DHCP", "DNS", "TCP", "UDP", "IP", "ETH"};
     std::set<std::string> hidden;
     for (std::size_t i = 1; i < w.size(); ++i) {
-        if (!known.count(w[i]))
-            return fail("usage: step-hide [ARP|ICMP|RIP|STP|DHCP|DNS|TCP|UDP|IP|ETH ...]");
+        if (!protocolNamed(w[i]))
+            return fail(std::string("usage: step-hide ") + stepHideArguments());
         hidden.insert(w[i]);
     }
     app.setHiddenProtocols(hidden);

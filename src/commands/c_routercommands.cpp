@@ -64,10 +64,10 @@ std::string routeLine(const RouteEntry& e, bool configured, const C_ServiceRip* 
     const std::string head = ip(e.network) + "\t /" + number(consoleMaskPrefixLength(e.mask));
     const std::string weights = " [" + number(e.distance) + "/" + number(e.metric) + "]";
     const std::string port = "ethernet" + number(e.interfaceIndex);
-    switch (configured ? -1 : e.distance) {
-    case 0:
+    switch (configured ? RouteSource::Static : e.source) {
+    case RouteSource::Connected:
         return "C  " + head + " is directly connected, " + port;
-    case RIP_DISTANCE: {
+    case RouteSource::Rip: {
         if (!e.valid)
             // Timed out and waiting to be flushed.
             return "R  " + head + weights + " via " + ip(e.nextHop) + " , possibly down , " + port;
@@ -78,7 +78,7 @@ std::string routeLine(const RouteEntry& e, bool configured, const C_ServiceRip* 
             left = 0;
         return "R  " + head + weights + " via " + ip(e.nextHop) + " , " + formatConsoleDuration(left) + " , " + port;
     }
-    default: {
+    case RouteSource::Static: {
         // Static: the form follows the next hop; the default route is the
         // candidate default.
         const std::string code = e.network.isZero() && e.mask.isZero() ? "S* " : "S  ";
@@ -87,6 +87,7 @@ std::string routeLine(const RouteEntry& e, bool configured, const C_ServiceRip* 
         return code + head + weights + " is directly connected, " + port;
     }
     }
+    return {};
 }
 
 // A configured static route as it is typed.
@@ -564,7 +565,7 @@ std::string RouterCommands::showRunningConfig()
     // as it is typed.
     C_RouteTable listing;
     for (const RouteEntry& e : r->getRouteTable().getEntries())
-        listing.addRoute(e.network, e.mask, e.nextHop, e.interfaceIndex, e.distance, e.metric);
+        listing.addRoute(e.network, e.mask, e.nextHop, e.interfaceIndex, e.distance, e.metric, e.source);
     for (const C_StaticRoute& st : r->staticRoutes())
         if (!r->isInstalled(st))
             listing.addRoute(st.network, st.mask, st.nextHop, st.interfaceIndex, st.distance, STATIC_ROUTE_METRIC);

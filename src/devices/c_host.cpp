@@ -89,7 +89,7 @@ void C_Host::setDefaultGateway(IpAddress gateway)
         routeTable->removeRoute(IP_ANY, IP_ANY);
     // 0.0.0.0 means no gateway.
     if (!gateway.isZero())
-        routeTable->addRoute(IP_ANY, IP_ANY, gateway, 0, 0, 0);
+        routeTable->addRoute(IP_ANY, IP_ANY, gateway, 0, 0, 0, RouteSource::Static);
 }
 
 void C_Host::getDefaultGateway(IpAddress& out) const

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/resultcode.h"
+#include "base/servicebits.h"
 #include "net/c_device.h"
 
 class C_Ping;
@@ -15,18 +16,6 @@ class C_ServiceHttpClient;
 class C_ServiceHttpServer;
 class C_ServiceIpHost;
 class C_Tracert;
-
-// The application services of a host as a bit set: what the host dialog
-// sets, the document stores and serviceBits reports.
-enum ServiceBit : int {
-    DHCP_CLIENT = 1,
-    DHCP_SERVER = 2,
-    DNS_CLIENT = 4,
-    DNS_SERVER = 8,
-    HTTP_CLIENT = 16,
-    HTTP_SERVER = 32,
-};
-inline constexpr int ALL_SERVICE_BITS = 63;
 
 class C_Host : public C_Device {
 public:

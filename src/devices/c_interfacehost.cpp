@@ -66,7 +66,7 @@ void C_InterfaceHost::addConnectedRoute()
     for (const RouteEntry& r : routes.getEntries())
         if (r.network == (ip & mask) && r.mask == mask && r.nextHop == ip && r.interfaceIndex == index)
             return;
-    routes.addRoute(ip & mask, mask, ip, index, 0, 0);
+    routes.addRoute(ip & mask, mask, ip, index, 0, 0, RouteSource::Connected);
 }
 
 void C_InterfaceHost::removeConnectedRoute(IpAddress ip, IpAddress mask)

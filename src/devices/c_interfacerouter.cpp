@@ -38,7 +38,7 @@ void C_InterfaceRouter::comeUp()
 {
     C_RouteTable& routes = device->getRouteTable();
     routes.removeConnectedRoutes(index, port.getIp());
-    routes.addRoute(port.getIp() & port.getIpMask(), port.getIpMask(), port.getIp(), index, 0, 0);
+    routes.addRoute(port.getIp() & port.getIpMask(), port.getIpMask(), port.getIp(), index, 0, 0, RouteSource::Connected);
     if (auto* router = dynamic_cast<C_Router*>(device)) {
         router->installStaticRoutes(index);
         if (C_ServiceRip* rip = router->getRipService())

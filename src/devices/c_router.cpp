@@ -103,7 +103,8 @@ void C_Router::installStaticRoutes(int interfaceIndex)
         return;
     for (const C_StaticRoute& r : staticRoutes_)
         if (r.interfaceIndex == interfaceIndex && !isInstalled(r))
-            getRouteTable().addRoute(r.network, r.mask, r.nextHop, r.interfaceIndex, r.distance, STATIC_ROUTE_METRIC);
+            getRouteTable().addRoute(r.network, r.mask, r.nextHop, r.interfaceIndex, r.distance, STATIC_ROUTE_METRIC,
+                                     RouteSource::Static);
 }
 
 void C_Router::uninstall(const C_StaticRoute& route)

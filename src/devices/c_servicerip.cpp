@@ -340,7 +340,7 @@ void C_ServiceRip::learn(const C_Packet& message, IpAddress source, int via)
             continue;
         if (!r) {
             // Added valid, even with metric 16.
-            table.addRoute(network, mask, source, via, RIP_DISTANCE, m);
+            table.addRoute(network, mask, source, via, RIP_DISTANCE, m, RouteSource::Rip);
             schedule(routeTimer.get(), 0.0);
             logLine(" pridana nova cesta");
             continue;

@@ -16,7 +16,7 @@
 #include <set>
 
 #include "base/texthelpers.h"
-#include "devices/c_host.h"
+#include "base/servicebits.h"
 #include "document/archive.h"
 #include "document/compoundfile.h"
 

@@ -43,22 +43,20 @@ QIcon swatch(const QColor& c)
 
 const std::vector<CSimulationPane::Group>& CSimulationPane::groups()
 {
-    static const std::vector<Group> all = {
-        {"ARP", QColor(240, 200, 0), {"ARP"}},      {"ICMP", QColor(220, 40, 40), {"ICMP"}},
-        {"RIP", QColor(0, 160, 80), {"RIP"}},       {"STP", QColor(150, 60, 200), {"STP"}},
-        {"DHCP", QColor(0, 170, 200), {"DHCP"}},    {"DNS", QColor(240, 120, 0), {"DNS"}},
-        {"TCP/HTTP", QColor(30, 80, 220), {"TCP"}},
-    };
+    static const std::vector<Group> all = [] {
+        std::vector<Group> g;
+        for (const ProtocolDescriptor& d : protocolDescriptors())
+            if (d.legend)
+                g.push_back({d.legend, QColor(QRgb(d.colour)), {d.name}});
+        return g;
+    }();
     return all;
 }
 
 QColor CSimulationPane::colourOf(const std::string& protocol)
 {
-    for (const Group& g : groups())
-        for (const std::string& p : g.protocols)
-            if (p == protocol)
-                return g.colour;
-    return OTHER_COLOUR;
+    const ProtocolDescriptor* d = protocolNamed(protocol);
+    return d ? QColor(QRgb(d->colour)) : OTHER_COLOUR;
 }
 
 CSimulationPane::CSimulationPane(CKelvaranApp& initApp, CWorkspaceView& initView, QWidget* parent)

@@ -1,6 +1,8 @@
 #include "kernel/process.h"
 
+#include <boost/context/fiber.hpp>
 #include <cassert>
+#include <new>
 
 #include "kernel/simulation.h"
 #include "kernel/stackpool.h"
@@ -10,6 +12,9 @@
 #endif
 
 namespace ctx = boost::context;
+
+static_assert(sizeof(ctx::fiber) == sizeof(void*) && alignof(ctx::fiber) <= alignof(void*),
+              "_process::context holds exactly one fiber");
 
 namespace {
 // Thrown inside a suspended process that is being destroyed, to unwind its
@@ -59,9 +64,15 @@ bool quiet(const CSimulation* s)
 
 }  // namespace
 
+inline ctx::fiber& _process::fiber()
+{
+    return *std::launder(reinterpret_cast<ctx::fiber*>(context));
+}
+
 _process::_process(const char* initName, CSimulation* initOwner, bool initSystem)
     : Transaction(0.0), owner(initOwner), system(initSystem)
 {
+    new (context) ctx::fiber();
     setName(initName);
     if (initSystem) {
         mainProcess = this;
@@ -84,6 +95,7 @@ _process::~_process()
     if (current == this)
         current = nullptr;
     unwind();
+    fiber().~fiber();
 }
 
 // A process destroyed while suspended in its body: switch into it once so
@@ -91,7 +103,7 @@ _process::~_process()
 // straight back. Never touches the event list or the current process.
 void _process::unwind()
 {
-    if (!context || system)
+    if (!fiber() || system)
         return;
     ctx::fiber back;
     killReturn = &back;
@@ -99,7 +111,7 @@ void _process::unwind()
     void* fake = nullptr;
     __sanitizer_start_switch_fiber(&fake, stackBottom, stackSize);
 #endif
-    std::move(context).resume_with([&back](ctx::fiber&& c) {
+    std::move(fiber()).resume_with([&back](ctx::fiber&& c) {
         back = std::move(c);
         return ctx::fiber();
     });
@@ -160,11 +172,15 @@ void _process::terminate()
     into(&terminatedList());
 }
 
-void _process::ensureContext()
+inline void _process::ensureContext()
 {
-    if (context || system)
-        return;
-    context = ctx::fiber(std::allocator_arg, RecordingStack{&stackBottom, &stackSize}, [this](ctx::fiber&&) {
+    if (!fiber() && !system)
+        makeContext();
+}
+
+void _process::makeContext()
+{
+    fiber() = ctx::fiber(std::allocator_arg, RecordingStack{&stackBottom, &stackSize}, [this](ctx::fiber&&) {
 #ifdef KELVARAN_ASAN
         const void* oldBottom;
         std::size_t oldSize;
@@ -191,7 +207,7 @@ void _process::ensureContext()
         switchingFrom = nullptr;
         __sanitizer_start_switch_fiber(nullptr, next->stackBottom, next->stackSize);
 #endif
-        return std::move(next->context);
+        return std::move(next->fiber());
     });
 }
 
@@ -204,8 +220,8 @@ void _process::switchFrom(_process* from)
     switchingFrom = from;
     __sanitizer_start_switch_fiber(&fake, stackBottom, stackSize);
 #endif
-    std::move(context).resume_with([from](ctx::fiber&& c) {
-        from->context = std::move(c);
+    std::move(fiber()).resume_with([from](ctx::fiber&& c) {
+        from->fiber() = std::move(c);
         return ctx::fiber();
     });
     // Back in `from`.

@@ -5,11 +5,14 @@
 // operations below (hold, passivate, activate..., cancel). A process gets its
 // stack when it first runs and loses it when its body returns; a terminated
 // process object is destroyed at the start of the next resume.
-#include <boost/context/fiber.hpp>
 #include <cstddef>
 
 #include "kernel/eventlist.h"
 #include "kernel/transaction.h"
+
+namespace boost::context {
+class fiber;
+}
 
 class CSimulation;
 
@@ -21,6 +24,8 @@ enum class ActivationMode : int {
     After = 3,   // right after `other`
     Before = 4,  // right before `other`
 };
+static_assert(int(ActivationMode::Direct) == 0 && int(ActivationMode::Delay) == 1 && int(ActivationMode::At) == 2 &&
+              int(ActivationMode::After) == 3 && int(ActivationMode::Before) == 4);
 
 class _process : public Transaction {
 public:
@@ -35,6 +40,8 @@ public:
     // main process, running on the calling thread's own stack.
     _process(const char* name, CSimulation* owner, bool system = false);
     ~_process() override;
+    _process(const _process&) = delete;
+    _process& operator=(const _process&) = delete;
 
     virtual void body();
 
@@ -81,7 +88,9 @@ public:
 
 private:
     // First of the fields a switch reads (context, owner, notice), together.
-    boost::context::fiber context;
+    // The fiber this process runs on, a boost::context::fiber built in
+    // place by process.cpp (the only file that includes Boost's header).
+    alignas(void*) unsigned char context[sizeof(void*)];
 
 public:
     CSimulation* owner;
@@ -94,6 +103,7 @@ private:
     friend void passivate();
     friend class CProcessSimulation;
 
+    boost::context::fiber& fiber();
     void switchFrom(_process* from);
     // resume() without the debugging switches: for a simulation with no
     // switch and no breakpoint set.
@@ -101,6 +111,7 @@ private:
     static Head* dead;
     void unwind();
     void ensureContext();
+    void makeContext();
     void terminate();
     bool isTracing() const;
 

@@ -11,6 +11,8 @@ enum class DnsResult : int {
     NotResolved = -1,  // no attempt got a positive answer
     NoServer = -1101,  // the device has no DNS server address
 };
+// The numbers the web client window shows.
+static_assert(int(DnsResult::Resolved) == 0 && int(DnsResult::NotResolved) == -1 && int(DnsResult::NoServer) == -1101);
 
 class C_DnsResultListener {
 public:

@@ -19,7 +19,7 @@ struct FrameEvent {
     int direction = 0;     // 0 first end to second, 1 back
     std::string from, to;  // device names
     int fromPort = -1, toPort = -1;
-    std::string protocol;                   // "ARP", "ICMP", "RIP", "STP", "DHCP", "DNS", "TCP", "UDP", "IP" or "ETH"
+    std::string protocol;                   // the short name of its protocol (capture/c_protocols.h)
     std::string summary;                    // one line, see C_FrameEvents::Summary
     std::shared_ptr<const C_Packet> frame;  // a copy of the frame as it was put on the cable
 };

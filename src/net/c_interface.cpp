@@ -99,7 +99,8 @@ void C_Interface::linkUp()
         return;
     C_RouteTable& routes = device->getRouteTable();
     if (routes.lookupInterface(port.getIp()) == -1)
-        routes.addRoute(port.getIp() & port.getIpMask(), port.getIpMask(), port.getIp(), index, 0, 0);
+        routes.addRoute(port.getIp() & port.getIpMask(), port.getIpMask(), port.getIp(), index, 0, 0,
+                       RouteSource::Connected);
     lineProtocol = LINK_UP;
 }
 

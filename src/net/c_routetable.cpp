@@ -9,7 +9,7 @@ std::uint32_t C_RouteTable::rank(IpAddress a)
 }
 
 RouteEntry& C_RouteTable::addRoute(IpAddress network, IpAddress mask, IpAddress nextHop, int interfaceIndex,
-                                   int distance, int metric)
+                                   int distance, int metric, RouteSource source)
 {
     RouteEntry r;
     r.network = network;
@@ -18,6 +18,7 @@ RouteEntry& C_RouteTable::addRoute(IpAddress network, IpAddress mask, IpAddress 
     r.interfaceIndex = interfaceIndex;
     r.distance = distance;
     r.metric = metric;
+    r.source = source;
     r.lastUpdate = clock ? clock->time() : 0.0;
 
     // Networks descending; at an equal network walk on by mask, then by

@@ -11,6 +11,16 @@
 
 class CSimulation;
 
+// Where a route came from: the interface's own network, a route someone
+// gave (a router's static routes, a host's default gateway) or RIP.
+enum class RouteSource { Connected, Static, Rip };
+
+// "connected", "static" or "rip".
+constexpr const char* routeSourceName(RouteSource s)
+{
+    return s == RouteSource::Connected ? "connected" : s == RouteSource::Rip ? "rip" : "static";
+}
+
 struct RouteEntry {
     IpAddress network;
     IpAddress mask;
@@ -21,6 +31,7 @@ struct RouteEntry {
     double lastUpdate = 0.0;
     int changed = 1;
     int valid = 1;
+    RouteSource source = RouteSource::Static;
 };
 
 class C_RouteTable {
@@ -33,7 +44,7 @@ public:
     // Creates an entry stamped with the present simulated time. Duplicates
     // are allowed.
     RouteEntry& addRoute(IpAddress network, IpAddress mask, IpAddress nextHop, int interfaceIndex, int distance,
-                         int metric);
+                         int metric, RouteSource source = RouteSource::Static);
     // Deletes the first entry with exactly that network and mask.
     void removeRoute(IpAddress network, IpAddress mask);
     void removeRoutesOfInterface(int index);

@@ -15,6 +15,11 @@ enum class HttpStatus : int {
     NoDnsClient = -1104,  // a fetch by name on a device without a DNS client
     PageNotFound = -1201,
 };
+// The numbers the web client window shows.
+static_assert(int(HttpStatus::PageReceived) == 0 && int(HttpStatus::AddressKnown) == 5 &&
+              int(HttpStatus::Connected) == 8 && int(HttpStatus::Timeout) == -1001 &&
+              int(HttpStatus::NameNotResolved) == -1103 && int(HttpStatus::NoDnsClient) == -1104 &&
+              int(HttpStatus::PageNotFound) == -1201);
 
 class C_HttpResultListener {
 public:

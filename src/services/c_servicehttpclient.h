@@ -26,6 +26,9 @@ enum class HttpClientState : int {
     Connected = 7,
     Finished = 9,
 };
+static_assert(int(HttpClientState::Idle) == 1 && int(HttpClientState::NameGiven) == 2 &&
+              int(HttpClientState::Resolving) == 3 && int(HttpClientState::AddressKnown) == 5 &&
+              int(HttpClientState::Connected) == 7 && int(HttpClientState::Finished) == 9);
 
 class C_ServiceHttpClient : public C_DnsResultListener, public C_TcpAppService {
 public:

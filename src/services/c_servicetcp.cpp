@@ -156,7 +156,7 @@ void C_ServiceTcp::routeSegment(std::unique_ptr<C_Packet> segment)
     const IpAddress srcIp = C_ProtIp::getSrcIp(*segment);
     for (const auto& s : sessions) {
         if (s && s->getLocalPort() == dstPort && s->getRemotePort() == srcPort && s->getRemoteAddress() == srcIp) {
-            if (s->getState() == TCP_STATE_CLOSING)
+            if (s->getState() == TcpState::Closing)
                 s->closingSegment(std::move(segment));
             else
                 s->deliverIncoming(std::move(segment));
@@ -206,7 +206,7 @@ void C_ServiceTcp::runTimer()
                 continue;
             if (timeReached(s->getDeadline(), now)) {
                 // A closing session whose peer never answered goes too.
-                if (s->getState() == TCP_STATE_CLOSED || s->getState() == TCP_STATE_CLOSING)
+                if (s->getState() == TcpState::Closed || s->getState() == TcpState::Closing)
                     release(i);
                 else
                     wake(s->getProcess());

@@ -135,8 +135,8 @@ void C_TcpSession::setTimeout(double delta)
 void C_TcpSession::close()
 {
     process->cancel();
-    const bool open = state == TCP_STATE_ESTABLISHED || state == TCP_STATE_DATA_SENT;
-    state = open ? TCP_STATE_CLOSING : TCP_STATE_CLOSED;
+    const bool open = state == TcpState::Established || state == TcpState::DataSent;
+    setState(open ? TcpState::Closing : TcpState::Closed);
     deadline = open ? now() + TCP_IDLE_TIMEOUT : -1.0;
     ownSequence = nextSequence(ownSequence);
     if (std::unique_ptr<C_Packet> segment = buildSegment(std::make_unique<C_Packet>(), TCP_FLAGS_CLOSE))
@@ -146,18 +146,26 @@ void C_TcpSession::close()
 
 void C_TcpSession::closingSegment(std::unique_ptr<C_Packet> segment)
 {
-    if (state != TCP_STATE_CLOSING || segmentFlags(*segment) != TCP_FLAGS_CLOSE) {
+    if (state != TcpState::Closing || segmentFlags(*segment) != TCP_FLAGS_CLOSE) {
         dropAt(*device, std::move(segment), DropReason::Unwanted);
         return;
     }
     remoteSequence = segmentSequence(*segment);
     acknowledgement = nextSequence(remoteSequence);
     segment.reset();
-    state = TCP_STATE_CLOSED;
+    setState(TcpState::Closed);
     deadline = -1.0;
     if (std::unique_ptr<C_Packet> ack = buildSegment(std::make_unique<C_Packet>(), TCP_FLAGS_ACK))
         tcp->deliverOutgoing(std::move(ack));
     tcp->restartTimer();
+}
+
+void C_TcpSession::setState(TcpState next)
+{
+    const bool opening = state == TcpState::New || state == TcpState::OpenAnswered;
+    state = next;
+    if (opening && next == TcpState::Established)
+        logEstablished();
 }
 
 void C_TcpSession::logEstablished() const
@@ -174,8 +182,8 @@ void C_TcpSession::run()
     // The lower port is the passive side (server 80 against client 1080).
     const bool passiveSide = localPort < remotePort;
     const bool opened = passiveSide ? openPassive() : openActive();
-    if (!opened || state != TCP_STATE_ESTABLISHED) {
-        state = TCP_STATE_CLOSED;
+    if (!opened || state != TcpState::Established) {
+        setState(TcpState::Closed);
         setTimeout(-1);
         sleepForGood();
     }
@@ -188,7 +196,7 @@ void C_TcpSession::run()
             writeLog(device->getName() + " :: " + (application ? application->getName() : std::string()) +
                      " uz necaka na vytvorenie spojenia!!! ");
             // Nobody will use or close the session: leave it to the timer.
-            state = TCP_STATE_CLOSED;
+            setState(TcpState::Closed);
             setTimeout(-1);
             sleepForGood();
         }
@@ -210,7 +218,7 @@ bool C_TcpSession::openActive()
             dropAt(*device, std::move(segment), DropReason::Unwanted);
             continue;
         }
-        state = TCP_STATE_OPEN_ANSWERED;
+        setState(TcpState::OpenAnswered);
         remoteSequence = segmentSequence(*segment);
         lastAcknowledgement = segmentAcknowledgement(*segment);
         acknowledgement = nextSequence(remoteSequence);
@@ -236,8 +244,7 @@ bool C_TcpSession::openActive()
         switch (segmentFlags(*segment)) {
         case TCP_FLAGS_ACK:
             segment.reset();
-            state = TCP_STATE_ESTABLISHED;
-            logEstablished();
+            setState(TcpState::Established);
             return true;
         case TCP_FLAGS_OPEN_ANSWER:
             segment.reset();
@@ -264,11 +271,10 @@ bool C_TcpSession::openPassive()
             dropAt(*device, std::move(segment), DropReason::Unwanted);
             continue;
         }
-        state = TCP_STATE_ESTABLISHED;
+        setState(TcpState::Established);
         remoteSequence = segmentSequence(*segment);
         lastAcknowledgement = segmentAcknowledgement(*segment);
         segment.reset();
-        logEstablished();
         acknowledgement = nextSequence(remoteSequence);
         setTimeout(TCP_RETRANSMIT_TIMEOUT);
         sendEmpty(TCP_FLAGS_ACK);
@@ -283,7 +289,7 @@ void C_TcpSession::dataLoop()
     while (!simulationStopping) {
         // The timer woke the session at its deadline.
         if (timeReached(deadline, now())) {
-            if (state == TCP_STATE_ESTABLISHED) {
+            if (state == TcpState::Established) {
                 setTimeout(TCP_IDLE_TIMEOUT);
             } else {
                 setTimeout(TCP_RETRANSMIT_TIMEOUT);
@@ -299,7 +305,7 @@ void C_TcpSession::dataLoop()
             setTimeout(TCP_GIVE_UP_LIFETIME);
             passivate();
             if (timeReached(deadline, now()) && incomingQueue.empty() && outgoingQueue.empty()) {
-                state = TCP_STATE_CLOSED;
+                setState(TcpState::Closed);
                 setTimeout(-1);
                 sleepForGood();
             }
@@ -315,7 +321,7 @@ void C_TcpSession::dataLoop()
             ownSequence = nextSequence(ownSequence);
             retransmission = std::make_unique<C_Packet>();
             retransmission->copyContents(*data);
-            state = TCP_STATE_DATA_SENT;
+            setState(TcpState::DataSent);
             setTimeout(TCP_RETRANSMIT_TIMEOUT);
             sendSegment(std::move(data), TCP_FLAGS_DATA);
             retries = 0;
@@ -337,7 +343,7 @@ bool C_TcpSession::handleSegment(std::unique_ptr<C_Packet> segment)
             lastAcknowledgement = ack;
             retransmission.reset();
             setTimeout(TCP_IDLE_TIMEOUT);
-            state = TCP_STATE_ESTABLISHED;
+            setState(TcpState::Established);
         }
         return true;
     case TCP_FLAGS_DATA: {
@@ -357,14 +363,14 @@ bool C_TcpSession::handleSegment(std::unique_ptr<C_Packet> segment)
             deliverToApplication(std::move(segment));
         retransmission.reset();
         setTimeout(TCP_IDLE_TIMEOUT);
-        state = TCP_STATE_ESTABLISHED;
+        setState(TcpState::Established);
         acknowledgementOwed = 1;
         return true;
     }
     case TCP_FLAGS_CLOSE:
         answerClose(*segment);
         segment.reset();
-        state = TCP_STATE_CLOSED;
+        setState(TcpState::Closed);
         setTimeout(-1);
         return false;
     default:
@@ -382,7 +388,7 @@ void C_TcpSession::answerClose(const C_Packet& segment)
     remoteSequence = segmentSequence(segment);
     acknowledgement = nextSequence(remoteSequence);
     ownSequence = nextSequence(ownSequence);
-    state = TCP_STATE_LAST_ACK;
+    setState(TcpState::LastAck);
     for (int attempt = 0; attempt < TCP_MAX_RETRIES; ++attempt) {
         setTimeout(TCP_RETRANSMIT_TIMEOUT);
         sendEmpty(TCP_FLAGS_CLOSE);

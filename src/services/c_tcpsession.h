@@ -30,16 +30,18 @@ inline constexpr int TCP_FLAGS_OPEN_ANSWER = 3;
 inline constexpr int TCP_FLAGS_DATA = 6;
 inline constexpr int TCP_FLAGS_CLOSE = 18;
 
-inline constexpr int TCP_STATE_NEW = 255;
-inline constexpr int TCP_STATE_OPEN_ANSWERED = 3;
-inline constexpr int TCP_STATE_ESTABLISHED = 4;
-inline constexpr int TCP_STATE_CLOSED = 10;
-inline constexpr int TCP_STATE_DATA_SENT = 11;
-// Close sent by an open session; the peer's close is answered by the TCP
-// service (the session's process has ended).
-inline constexpr int TCP_STATE_CLOSING = 12;
-// The peer's close answered; waits for its acknowledgement.
-inline constexpr int TCP_STATE_LAST_ACK = 13;
+enum class TcpState : int {
+    New = 255,
+    OpenAnswered = 3,
+    Established = 4,
+    Closed = 10,
+    DataSent = 11,
+    // Close sent by an open session; the peer's close is answered by the
+    // TCP service (the session's process has ended).
+    Closing = 12,
+    // The peer's close answered; waits for its acknowledgement.
+    LastAck = 13,
+};
 
 inline constexpr double TCP_RETRANSMIT_TIMEOUT = 10000.0;
 inline constexpr double TCP_IDLE_TIMEOUT = 1e7;
@@ -71,15 +73,15 @@ public:
     // deadline = now + delta, and the timer recomputes its wait.
     void setTimeout(double delta);
     // Sends the close segment at once (called by the application). A
-    // session that was open waits in TCP_STATE_CLOSING for the peer's close
+    // session that was open waits in TcpState::Closing for the peer's close
     // (at most TCP_IDLE_TIMEOUT); any other is left to the timer to release.
     void close();
-    // The TCP service's delivery to a session in TCP_STATE_CLOSING: the
+    // The TCP service's delivery to a session in TcpState::Closing: the
     // peer's close is acknowledged and the session is closed; anything
     // else is dropped.
     void closingSegment(std::unique_ptr<C_Packet> segment);
 
-    int getState() const { return state; }
+    TcpState getState() const { return state; }
     double getDeadline() const { return deadline; }
     int getLocalPort() const { return localPort; }
     int getRemotePort() const { return remotePort; }
@@ -107,6 +109,8 @@ private:
     void resendCopy(int flags);
     std::unique_ptr<C_Packet> takeSegment();
     std::unique_ptr<C_Packet> buildSegment(std::unique_ptr<C_Packet> packet, int flags) const;
+    // Every change of state; the opening of the session is logged.
+    void setState(TcpState next);
     void logEstablished() const;
     double now() const;
     [[noreturn]] void sleepForGood();
@@ -123,7 +127,7 @@ private:
     std::unique_ptr<C_Packet> retransmission;
     int localPort;
     int remotePort;
-    int state = TCP_STATE_NEW;
+    TcpState state = TcpState::New;
     double deadline = 0.0;
     int acknowledgementOwed = 0;
     int retries = 0;

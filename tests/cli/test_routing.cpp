@@ -129,6 +129,18 @@ INSTANTIATE_TEST_SUITE_P(Lab, RipLabDeletion,
 
 // Host_1 (192.168.1.10) - Router_3 - Router_4 - Host_2 (192.168.3.10); the
 // link between the routers is 192.168.12.0/24.
+// A route keeps where it came from: a host's default route through its own
+// address (distance 0, next hop the interface's address, as a connected
+// route has) is still the static route it was given.
+TEST_F(RoutingScript, RoutesKeepTheirSource)
+{
+    run({"add host", "host Host_1 - - 192.168.1.10 255.255.255.0 192.168.1.10 0", "add host", "add switch",
+         "connect Host_1 Switch_3", "connect Host_2 Switch_3", "wait 1"});
+    const std::string routes = run({"routes Host_1"});
+    EXPECT_NE(routes.find("192.168.1.0/24 via 192.168.1.10 if 0 connected metric 0"), std::string::npos) << routes;
+    EXPECT_NE(routes.find("0.0.0.0/0 via 192.168.1.10 if 0 static metric 0"), std::string::npos) << routes;
+}
+
 TEST_F(RoutingScript, StaticRoutesOfEveryForm)
 {
     run({"add host", "add host", "add router", "add router", "host Host_1 - - 192.168.1.10 255.255.255.0 192.168.1.1 0",

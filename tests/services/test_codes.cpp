@@ -1,5 +1,5 @@
-// The named codes keep the numbers that consoles, dialogs and files carry,
-// and a host's service bits follow the services it has.
+// A host's service bits follow the services it has (the numbers of the
+// named codes are static_asserts beside them).
 #include <gtest/gtest.h>
 
 #include "base/resultcode.h"
@@ -13,45 +13,6 @@
 using namespace testing_support;
 
 namespace {
-
-TEST(NamedCodes, KeepTheirNumbers)
-{
-    const struct {
-        const char* name;
-        int value, expected;
-    } rows[] = {
-        {"Ok", resultNumber(ResultCode::Ok), 0},
-        {"MissingService", resultNumber(ResultCode::MissingService), -2},
-        {"Exists", resultNumber(ResultCode::Exists), -11},
-        {"FileNotOpened", resultNumber(ResultCode::FileNotOpened), -21},
-        {"FileMalformed", resultNumber(ResultCode::FileMalformed), -22},
-        {"TextTooLong", resultNumber(ResultCode::TextTooLong), -23},
-        {"RefusedAddress", resultNumber(ResultCode::RefusedAddress), -101},
-        {"DnsResolved", int(DnsResult::Resolved), 0},
-        {"DnsNotResolved", int(DnsResult::NotResolved), -1},
-        {"DnsNoServer", int(DnsResult::NoServer), -1101},
-        {"HttpPageReceived", int(HttpStatus::PageReceived), 0},
-        {"HttpAddressKnown", int(HttpStatus::AddressKnown), 5},
-        {"HttpConnected", int(HttpStatus::Connected), 8},
-        {"HttpTimeout", int(HttpStatus::Timeout), -1001},
-        {"HttpNameNotResolved", int(HttpStatus::NameNotResolved), -1103},
-        {"HttpNoDnsClient", int(HttpStatus::NoDnsClient), -1104},
-        {"HttpPageNotFound", int(HttpStatus::PageNotFound), -1201},
-        {"HttpClientIdle", int(HttpClientState::Idle), 1},
-        {"HttpClientNameGiven", int(HttpClientState::NameGiven), 2},
-        {"HttpClientResolving", int(HttpClientState::Resolving), 3},
-        {"HttpClientAddressKnown", int(HttpClientState::AddressKnown), 5},
-        {"HttpClientConnected", int(HttpClientState::Connected), 7},
-        {"HttpClientFinished", int(HttpClientState::Finished), 9},
-        {"ActivateDirect", int(ActivationMode::Direct), 0},
-        {"ActivateDelay", int(ActivationMode::Delay), 1},
-        {"ActivateAt", int(ActivationMode::At), 2},
-        {"ActivateAfter", int(ActivationMode::After), 3},
-        {"ActivateBefore", int(ActivationMode::Before), 4},
-    };
-    for (const auto& row : rows)
-        EXPECT_EQ(row.value, row.expected) << row.name;
-}
 
 TEST(NamedCodes, ServiceBitsFollowTheCreatedServices)
 {

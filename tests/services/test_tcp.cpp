@@ -146,7 +146,7 @@ struct Established : TcpFixture {
 
 TEST_F(Established, OpeningGoesThroughTheFourSegments)
 {
-    EXPECT_EQ(session()->getState(), TCP_STATE_ESTABLISHED);
+    EXPECT_EQ(session()->getState(), TcpState::Established);
     EXPECT_TRUE(bench.logged("<H>: Session ESTABLISHED na porte [80] s dst portom [1080] na IP [10.0.0.2] "));
     EXPECT_EQ(sent(TCP_FLAGS_OPEN_ANSWER), 1);
     EXPECT_EQ(sent(TCP_FLAGS_ACK), 1);
@@ -169,7 +169,7 @@ TEST_F(Established, QueuedDataWaitsForTheAcknowledgement)
     session()->deliverOutgoing(std::make_unique<C_Packet>("two", 3));
     bench.runUntil(bench.now() + 1000);
     EXPECT_EQ(sent(TCP_FLAGS_DATA), 1);
-    EXPECT_EQ(session()->getState(), TCP_STATE_DATA_SENT);
+    EXPECT_EQ(session()->getState(), TcpState::DataSent);
     send({TCP_FLAGS_ACK, PEER_SEQ + 1, own + 2});
     EXPECT_EQ(sent(TCP_FLAGS_DATA), 2);
     EXPECT_EQ(session()->getOwnSequence(), (own + 2) & 0xFFFF);
@@ -183,7 +183,7 @@ TEST_F(Established, UnacknowledgedDataIsResentThreeTimesThenTheSessionSleeps)
     EXPECT_GT(session()->getDeadline(), bench.now() + TCP_GIVE_UP_LIFETIME - 1e6);
     // New traffic wakes it: the acknowledgement is taken.
     send({TCP_FLAGS_ACK, PEER_SEQ + 1, own + 2});
-    EXPECT_EQ(session()->getState(), TCP_STATE_ESTABLISHED);
+    EXPECT_EQ(session()->getState(), TcpState::Established);
 }
 
 // A session that gave up, idle or with data unacknowledged, is released
@@ -219,7 +219,7 @@ TEST_F(Established, CloseFromThePeerIsAnsweredAndReleasedOnItsAcknowledgement)
     send({TCP_FLAGS_CLOSE, PEER_SEQ + 1, own + 1});
     EXPECT_EQ(sent(TCP_FLAGS_CLOSE), 1);
     ASSERT_NE(session(), nullptr);
-    EXPECT_EQ(session()->getState(), TCP_STATE_LAST_ACK);
+    EXPECT_EQ(session()->getState(), TcpState::LastAck);
     EXPECT_EQ(session()->getAcknowledgement(), (PEER_SEQ + 2) & 0xFFFF);
     EXPECT_FALSE(bench.logged("H uvolnil session"));
     send({TCP_FLAGS_ACK, PEER_SEQ + 1, own + 2});
@@ -244,7 +244,7 @@ TEST_F(Established, LocalCloseWaitsForThePeersCloseAndAcknowledgesIt)
     session()->close();
     bench.runUntil(bench.now() + 1000);
     ASSERT_NE(session(), nullptr);
-    EXPECT_EQ(session()->getState(), TCP_STATE_CLOSING);
+    EXPECT_EQ(session()->getState(), TcpState::Closing);
     // Close and acknowledgement go without a log line of their own: the
     // only sign is the interface.
     EXPECT_EQ(bench.count(down), before + 1);
