@@ -18,6 +18,7 @@ C_Application::C_Application()
     // the save or the capture) instead of ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
     trees.buildCommandTrees();
+    noteOpened();
 }
 
 C_Application::~C_Application()
@@ -51,6 +52,7 @@ void C_Application::repaint()
 
 void C_Application::modified()
 {
+    noteUntracked();
     if (onModified)
         onModified();
 }
@@ -149,5 +151,6 @@ void C_Application::newDocument(bool gateAtZero)
     stopSimulation();
     doc.reset();
     docName = UNTITLED_TOPOLOGY;
+    noteOpened();
     startSimulation(gateAtZero);
 }

@@ -83,14 +83,18 @@ C_FrameStepper& C_Application::stepperOf(C_Simulator& sim)
 
 StepResult C_Application::stepFrames(int count)
 {
-    return runStep(
+    StepResult r = runStep(
         [count](C_FrameStepper& s, std::function<void(StepResult)> done) { s.begin(count, std::move(done)); });
+    countFrames(r);
+    return r;
 }
 
 StepResult C_Application::stepFor(double span)
 {
-    return runStep(
+    StepResult r = runStep(
         [span](C_FrameStepper& s, std::function<void(StepResult)> done) { s.beginFor(span, std::move(done)); });
+    countFrames(r);
+    return r;
 }
 
 StepResult C_Application::runStep(const std::function<void(C_FrameStepper&, std::function<void(StepResult)>)>& start)
@@ -120,18 +124,30 @@ StepResult C_Application::runStep(const std::function<void(C_FrameStepper&, std:
 bool C_Application::requestStep(int count, std::function<void(StepResult)> done)
 {
     stepping = true;
-    return simulationPost([this, count, done = std::move(done)]() mutable {
+    if (!replaying && inputDepth == 0)
+        journal.push_back({simulatedNow(), 0, [this, count] { stepFrames(count); }});
+    const std::uint64_t session = sessionRun;
+    return simulationPost([this, count, session, done = std::move(done)]() mutable {
         C_Simulator* sim = runningSimulator();
         if (!sim)
             return;
-        stepperOf(*sim).begin(count, [this, done = std::move(done)](StepResult r) mutable {
-            frontEnd.post([done = std::move(done), r = std::move(r)]() mutable { done(std::move(r)); });
+        stepperOf(*sim).begin(count, [this, session, done = std::move(done)](StepResult r) mutable {
+            frontEnd.post([this, session, done = std::move(done), r = std::move(r)]() mutable {
+                // A step of a run since replaced counts for none.
+                if (session == sessionRun)
+                    countFrames(r);
+                done(std::move(r));
+            });
         });
     });
 }
 
 void C_Application::setHiddenProtocols(std::set<std::string> protocols)
 {
+    if (!replaying && inputDepth == 0 && protocols != hiddenProtocols) {
+        runInput([this, protocols] { setHiddenProtocols(protocols); });
+        return;
+    }
     simulationCall([this, protocols = std::move(protocols)] {
         hiddenProtocols = protocols;
         if (stepper)
