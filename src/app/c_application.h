@@ -443,6 +443,7 @@ private:
     struct SessionInput {
         double at = 0;           // simulated ns when it took effect
         std::size_t frames = 0;  // the frames its steps reported
+        std::uint32_t random = 0;  // the random sequence's position before it
         std::function<void()> replay;
     };
     void noteOpened();

@@ -31,7 +31,7 @@ void C_Application::runInput(std::function<void()> input)
         input();
         return;
     }
-    journal.push_back({simulatedNow(), 0, input});
+    journal.push_back({simulatedNow(), 0, standardRandomState(), input});
     ++inputDepth;
     input();
     --inputDepth;
@@ -115,11 +115,15 @@ std::string C_Application::rerunTo(std::size_t frames)
             runClockFor(input.at - now);
         if (framesSeen + input.frames > frames) {
             // The frame lies inside this input's step: only up to it.
-            journal.push_back({input.at, 0, [this, n = int(frames - framesSeen)] { stepFrames(n); }});
+            journal.push_back({input.at, 0, input.random, [this, n = int(frames - framesSeen)] { stepFrames(n); }});
+            setStandardRandomState(input.random);
             stepFrames(int(frames - framesSeen));
             break;
         }
-        journal.push_back({input.at, 0, input.replay});
+        journal.push_back({input.at, 0, input.random, input.replay});
+        // Numbers drawn between inputs by what is no input (a MAC a dialog
+        // offered and the user did not take) are not drawn again.
+        setStandardRandomState(input.random);
         input.replay();
     }
     replaying = false;

@@ -10,6 +10,7 @@
 #include "kernel/pacer.h"
 #include "kernel/simulationstate.h"
 #include "app/c_simulator.h"
+#include "base/standardrandom.h"
 
 using application_impl::runningSimulator;
 
@@ -125,7 +126,7 @@ bool C_Application::requestStep(int count, std::function<void(StepResult)> done)
 {
     stepping = true;
     if (!replaying && inputDepth == 0)
-        journal.push_back({simulatedNow(), 0, [this, count] { stepFrames(count); }});
+        journal.push_back({simulatedNow(), 0, standardRandomState(), [this, count] { stepFrames(count); }});
     const std::uint64_t session = sessionRun;
     return simulationPost([this, count, session, done = std::move(done)]() mutable {
         C_Simulator* sim = runningSimulator();
