@@ -449,6 +449,7 @@ private:
     void noteOpened();
     std::string installOpened();
     void countFrames(const StepResult& r);
+    void recordStep(std::function<void()> replay);
     std::vector<std::uint8_t> openedContents, openedSettings;
     std::string openedName = UNTITLED_TOPOLOGY;
     std::uint32_t openedRandom = 0;

@@ -82,8 +82,16 @@ C_FrameStepper& C_Application::stepperOf(C_Simulator& sim)
     return *stepper;
 }
 
+void C_Application::recordStep(std::function<void()> replay)
+{
+    // A step is an input of its own unless an input runs it.
+    if (!replaying && inputDepth == 0)
+        journal.push_back({simulatedNow(), 0, standardRandomState(), std::move(replay)});
+}
+
 StepResult C_Application::stepFrames(int count)
 {
+    recordStep([this, count] { stepFrames(count); });
     StepResult r = runStep(
         [count](C_FrameStepper& s, std::function<void(StepResult)> done) { s.begin(count, std::move(done)); });
     countFrames(r);
@@ -92,6 +100,7 @@ StepResult C_Application::stepFrames(int count)
 
 StepResult C_Application::stepFor(double span)
 {
+    recordStep([this, span] { stepFor(span); });
     StepResult r = runStep(
         [span](C_FrameStepper& s, std::function<void(StepResult)> done) { s.beginFor(span, std::move(done)); });
     countFrames(r);
@@ -125,8 +134,7 @@ StepResult C_Application::runStep(const std::function<void(C_FrameStepper&, std:
 bool C_Application::requestStep(int count, std::function<void(StepResult)> done)
 {
     stepping = true;
-    if (!replaying && inputDepth == 0)
-        journal.push_back({simulatedNow(), 0, standardRandomState(), [this, count] { stepFrames(count); }});
+    recordStep([this, count] { stepFrames(count); });
     const std::uint64_t session = sessionRun;
     return simulationPost([this, count, session, done = std::move(done)]() mutable {
         C_Simulator* sim = runningSimulator();
