@@ -52,7 +52,6 @@ void C_Application::repaint()
 
 void C_Application::modified()
 {
-    noteUntracked();
     if (onModified)
         onModified();
 }

@@ -397,6 +397,8 @@ public:
     std::size_t framesStepped() const { return framesSeen; }
     // The last of those (none before the first).
     const std::optional<FrameEvent>& lastFrame() const { return lastSeen; }
+    // False after a change no input recorded: Back is refused, Reset works.
+    bool isRerunnable() const { return !untracked; }
     // True while the session is being run again.
     bool isReplaying() const { return replaying; }
     // Back: the document as opened is run again with the same inputs up to

@@ -86,9 +86,12 @@ std::string C_Application::resetSession()
     if (std::string error = installOpened(); !error.empty())
         return error;
     journal.clear();
-    untracked = false;
+    // The restart is no edit.
+    replaying = true;
     if (onModified)
         onModified();
+    replaying = false;
+    untracked = false;
     return "";
 }
 
@@ -126,12 +129,12 @@ std::string C_Application::rerunTo(std::size_t frames)
         setStandardRandomState(input.random);
         input.replay();
     }
+    if (onModified)
+        onModified();
     replaying = false;
     // The filters of a front end stay as they are now.
     if (hiddenProtocols != hiddenNow)
         setHiddenProtocols(hiddenNow);
-    if (onModified)
-        onModified();
     if (framesSeen != frames)
         return "the session ran differently: " + std::to_string(framesSeen) + " frames instead of " +
                std::to_string(frames);
