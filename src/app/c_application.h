@@ -451,7 +451,10 @@ private:
     void noteOpened();
     std::string installOpened();
     void countFrames(const StepResult& r);
-    void recordStep(std::function<void()> replay);
+    // The index of the step's record in the journal (NOT_RECORDED: none).
+    static constexpr std::size_t NOT_RECORDED = std::size_t(-1);
+    std::size_t recordStep(std::function<void()> replay);
+    void forgetIdleStep(std::size_t index, const StepResult& r);
     std::vector<std::uint8_t> openedContents, openedSettings;
     std::string openedName = UNTITLED_TOPOLOGY;
     std::uint32_t openedRandom = 0;

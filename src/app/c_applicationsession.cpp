@@ -86,11 +86,6 @@ std::string C_Application::resetSession()
     if (std::string error = installOpened(); !error.empty())
         return error;
     journal.clear();
-    // The restart is no edit.
-    replaying = true;
-    if (onModified)
-        onModified();
-    replaying = false;
     untracked = false;
     return "";
 }
@@ -129,8 +124,6 @@ std::string C_Application::rerunTo(std::size_t frames)
         setStandardRandomState(input.random);
         input.replay();
     }
-    if (onModified)
-        onModified();
     replaying = false;
     // The filters of a front end stay as they are now.
     if (hiddenProtocols != hiddenNow)

@@ -82,19 +82,30 @@ C_FrameStepper& C_Application::stepperOf(C_Simulator& sim)
     return *stepper;
 }
 
-void C_Application::recordStep(std::function<void()> replay)
+std::size_t C_Application::recordStep(std::function<void()> replay)
 {
     // A step is an input of its own unless an input runs it.
-    if (!replaying && inputDepth == 0)
-        journal.push_back({simulatedNow(), 0, standardRandomState(), std::move(replay)});
+    if (replaying || inputDepth != 0)
+        return NOT_RECORDED;
+    journal.push_back({simulatedNow(), 0, standardRandomState(), std::move(replay)});
+    return journal.size() - 1;
+}
+
+void C_Application::forgetIdleStep(std::size_t index, const StepResult& r)
+{
+    // A step that found nothing to do changed nothing: not worth running again
+    // (a front end that waits for traffic asks often).
+    if (r.end == StepResult::NOTHING && index != NOT_RECORDED && index + 1 == journal.size())
+        journal.pop_back();
 }
 
 StepResult C_Application::stepFrames(int count)
 {
-    recordStep([this, count] { stepFrames(count); });
+    const std::size_t recorded = recordStep([this, count] { stepFrames(count); });
     StepResult r = runStep(
         [count](C_FrameStepper& s, std::function<void(StepResult)> done) { s.begin(count, std::move(done)); });
     countFrames(r);
+    forgetIdleStep(recorded, r);
     return r;
 }
 
@@ -134,17 +145,19 @@ StepResult C_Application::runStep(const std::function<void(C_FrameStepper&, std:
 bool C_Application::requestStep(int count, std::function<void(StepResult)> done)
 {
     stepping = true;
-    recordStep([this, count] { stepFrames(count); });
+    const std::size_t recorded = recordStep([this, count] { stepFrames(count); });
     const std::uint64_t session = sessionRun;
-    return simulationPost([this, count, session, done = std::move(done)]() mutable {
+    return simulationPost([this, count, session, recorded, done = std::move(done)]() mutable {
         C_Simulator* sim = runningSimulator();
         if (!sim)
             return;
-        stepperOf(*sim).begin(count, [this, session, done = std::move(done)](StepResult r) mutable {
-            frontEnd.post([this, session, done = std::move(done), r = std::move(r)]() mutable {
+        stepperOf(*sim).begin(count, [this, session, recorded, done = std::move(done)](StepResult r) mutable {
+            frontEnd.post([this, session, recorded, done = std::move(done), r = std::move(r)]() mutable {
                 // A step of a run since replaced counts for none.
-                if (session == sessionRun)
+                if (session == sessionRun) {
                     countFrames(r);
+                    forgetIdleStep(recorded, r);
+                }
                 done(std::move(r));
             });
         });

@@ -280,6 +280,9 @@ void CSimulationPane::picked(CWSElement* element)
                                         .arg(QString::fromStdString(source->data.name),
                                              QString::fromStdString(element->data.name))
                                   : QString::fromStdString(error));
+    // Waiting for traffic, the pane goes on to the echo's first frame.
+    if (error.empty() && active && !waiting && animation->state() != QAbstractAnimation::Running)
+        requestStep();
 }
 
 void CSimulationPane::endPick()
