@@ -443,8 +443,8 @@ private:
     StepResult runStep(const std::function<void(C_FrameStepper&, std::function<void(StepResult)>)>& start);
     // The session (c_applicationsession.cpp).
     struct SessionInput {
-        double at = 0;           // simulated ns when it took effect
-        std::size_t frames = 0;  // the frames its steps reported
+        double at = 0;             // simulated ns when it took effect
+        std::size_t frames = 0;    // the frames its steps reported
         std::uint32_t random = 0;  // the random sequence's position before it
         std::function<void()> replay;
     };

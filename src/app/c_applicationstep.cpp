@@ -102,8 +102,8 @@ void C_Application::forgetIdleStep(std::size_t index, const StepResult& r)
 StepResult C_Application::stepFrames(int count)
 {
     const std::size_t recorded = recordStep([this, count] { stepFrames(count); });
-    StepResult r = runStep(
-        [count](C_FrameStepper& s, std::function<void(StepResult)> done) { s.begin(count, std::move(done)); });
+    StepResult r =
+        runStep([count](C_FrameStepper& s, std::function<void(StepResult)> done) { s.begin(count, std::move(done)); });
     countFrames(r);
     forgetIdleStep(recorded, r);
     return r;
@@ -112,8 +112,8 @@ StepResult C_Application::stepFrames(int count)
 StepResult C_Application::stepFor(double span)
 {
     recordStep([this, span] { stepFor(span); });
-    StepResult r = runStep(
-        [span](C_FrameStepper& s, std::function<void(StepResult)> done) { s.beginFor(span, std::move(done)); });
+    StepResult r =
+        runStep([span](C_FrameStepper& s, std::function<void(StepResult)> done) { s.beginFor(span, std::move(done)); });
     countFrames(r);
     return r;
 }

@@ -253,8 +253,7 @@ const std::vector<CliCommand>& cliCommands()
          "the same commands",
          false, false, &C::cmdBack},
         {"reset", "", "return to the document as opened, its clock held at 0", false, false, &C::cmdReset},
-        {"ping", "H IP", "send one echo request from a host or router, without a console", false, false,
-         &C::cmdPing},
+        {"ping", "H IP", "send one echo request from a host or router, without a console", false, false, &C::cmdPing},
         {"step-hide", "[ARP|ICMP|RIP|STP|DHCP|DNS|TCP|UDP|IP|ETH ...]", "step over the frames of these protocols",
          false, false, &C::cmdStepHide},
         {"new", "", "start a new, empty topology", false, false, &C::cmdNew},
@@ -546,9 +545,9 @@ bool C_Cli::recordAndDispatch(const std::vector<std::string>& words, const std::
 {
     // Commands that only read, write files, or start a session of their own
     // are no inputs of the session.
-    static const std::set<std::string> notInputs = {"back",   "reset", "open",   "new",  "quit",       "help",
-                                                    "save",   "log",   "screen", "expect", "expect-log", "check",
-                                                    "devices", "routes", "arp",   "capture", "memory",  "speed"};
+    static const std::set<std::string> notInputs = {"back",    "reset",  "open",   "new",     "quit",       "help",
+                                                    "save",    "log",    "screen", "expect",  "expect-log", "check",
+                                                    "devices", "routes", "arp",    "capture", "memory",     "speed"};
     if (notInputs.count(words[0]))
         return dispatch(words, line);
     lastOk = true;

@@ -267,8 +267,8 @@ void CSimulationPane::picked(CWSElement* element)
         }
         pingSource = element->number;
         pingPick = PICK_TARGET;
-        status->setText(QString("Add ping from %1: click the target device")
-                            .arg(QString::fromStdString(element->data.name)));
+        status->setText(
+            QString("Add ping from %1: click the target device").arg(QString::fromStdString(element->data.name)));
         return;
     }
     CWSElement* source = app.application().document().findElement(pingSource);
@@ -276,10 +276,10 @@ void CSimulationPane::picked(CWSElement* element)
     if (!source)
         return;
     const std::string error = app.application().sendPing(*source, *element);
-    status->setText(error.empty() ? QString("Ping from %1 to %2 sent: Step to follow it")
-                                        .arg(QString::fromStdString(source->data.name),
-                                             QString::fromStdString(element->data.name))
-                                  : QString::fromStdString(error));
+    status->setText(
+        error.empty() ? QString("Ping from %1 to %2 sent: Step to follow it")
+                            .arg(QString::fromStdString(source->data.name), QString::fromStdString(element->data.name))
+                      : QString::fromStdString(error));
     // Waiting for traffic, the pane goes on to the echo's first frame.
     if (error.empty() && active && !waiting && animation->state() != QAbstractAnimation::Running)
         requestStep();

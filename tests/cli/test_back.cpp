@@ -53,7 +53,8 @@ public:
                 continue;
             const std::string& name = e->data.name;
             if (e->kind == KIND_HOST || e->kind == KIND_ROUTER)
-                s << "arp " << name << '\n' << run({"arp " + name}) << "routes " << name << '\n'
+                s << "arp " << name << '\n'
+                  << run({"arp " + name}) << "routes " << name << '\n'
                   << run({"routes " + name});
             std::vector<std::string> macs;
             std::shared_ptr<ElementSlot> slot = e->slot;
@@ -129,13 +130,14 @@ TEST_P(BackTest, BackLandsOnTheFrameSteppingForwardReaches)
     EXPECT_EQ(back.run({"step 6"}), forwardNext);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ExampleLabs, BackTest,
-    ::testing::Values(Lab{"router.ntw", {"ping Host_4 192.168.2.5"}},
-                      Lab{"lan.ntw", {"console Host_1", "enter ping 192.168.1.2"}},
-                      Lab{"ring.ntw", {}}, Lab{"rip.ntw", {"wait 1"}},
-                      Lab{"web.ntw", {"console Client", "enter ping 192.168.1.5"}}),
-    [](const auto& p) { return std::string(p.param.file).substr(0, std::string(p.param.file).find('.')); });
+INSTANTIATE_TEST_SUITE_P(ExampleLabs, BackTest,
+                         ::testing::Values(Lab{"router.ntw", {"ping Host_4 192.168.2.5"}},
+                                           Lab{"lan.ntw", {"console Host_1", "enter ping 192.168.1.2"}},
+                                           Lab{"ring.ntw", {}}, Lab{"rip.ntw", {"wait 1"}},
+                                           Lab{"web.ntw", {"console Client", "enter ping 192.168.1.5"}}),
+                         [](const auto& p) {
+                             return std::string(p.param.file).substr(0, std::string(p.param.file).find('.'));
+                         });
 
 class SessionTest : public ::testing::Test {
 protected:
@@ -147,8 +149,13 @@ protected:
 // same: the MACs, the frames and the tables.
 TEST_F(SessionTest, BackRunsBuildingCommandsAgainWithTheSameMacs)
 {
-    const std::vector<std::string> build = {"add host",     "add host", "add switch", "connect Host_1 Switch_3",
-                                            "connect Host_2 Switch_3", "console Host_1", "enter ping 192.168.1.2",
+    const std::vector<std::string> build = {"add host",
+                                            "add host",
+                                            "add switch",
+                                            "connect Host_1 Switch_3",
+                                            "connect Host_2 Switch_3",
+                                            "console Host_1",
+                                            "enter ping 192.168.1.2",
                                             "step 4"};
     std::string built, tables;
     {
