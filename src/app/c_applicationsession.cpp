@@ -99,9 +99,16 @@ std::string C_Application::rerunTo(std::size_t frames)
     std::vector<SessionInput> inputs = std::move(journal);
     journal.clear();
     const std::set<std::string> hiddenNow = hiddenProtocols;
+    // The run again goes as fast as it can, whatever the pacing and the pause.
+    const double speed = clockSpeed();
+    const bool paused = isClockPaused();
+    setClockSpeed(MAX_CLOCK_SPEED);
+    setClockPaused(false);
     replaying = true;
     if (std::string error = installOpened(); !error.empty()) {
         replaying = false;
+        setClockSpeed(speed);
+        setClockPaused(paused);
         return error;
     }
     setHiddenProtocols(openedHidden);
@@ -125,6 +132,8 @@ std::string C_Application::rerunTo(std::size_t frames)
         input.replay();
     }
     replaying = false;
+    setClockSpeed(speed);
+    setClockPaused(paused);
     // The filters of a front end stay as they are now.
     if (hiddenProtocols != hiddenNow)
         setHiddenProtocols(hiddenNow);

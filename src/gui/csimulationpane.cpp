@@ -88,6 +88,8 @@ CSimulationPane::CSimulationPane(CKelvaranApp& initApp, CWorkspaceView& initView
     slider->setValue(3);
     slider->setToolTip("Play speed");
     status = new QLabel(this);
+    // A long message is cut rather than squeezing the buttons and the slider.
+    status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(backBtn);
