@@ -18,6 +18,7 @@ C_Application::C_Application()
     // the save or the capture) instead of ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
     trees.buildCommandTrees();
+    noteOpened();
 }
 
 C_Application::~C_Application()
@@ -149,5 +150,6 @@ void C_Application::newDocument(bool gateAtZero)
     stopSimulation();
     doc.reset();
     docName = UNTITLED_TOPOLOGY;
+    noteOpened();
     startSimulation(gateAtZero);
 }

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include <limits>
@@ -395,6 +396,40 @@ public:
     void leaveStepping(bool releaseClock);
     bool isStepping() const { return stepping; }
 
+    // --- a test packet (c_applicationping.cpp) ----------------------------
+    // One echo request from a host or router to the address, as a ping of
+    // its console would send it, without a console (the results go to the
+    // device's console if one is open). Empty on success, else the reason.
+    std::string sendPing(CWSElement& source, IpAddress target);
+    // ... to the first address of the target device.
+    std::string sendPing(CWSElement& source, const CWSElement& target);
+
+    // --- the session since the document was opened (c_applicationsession.cpp)
+    // Every input of a front end (a command, console typing, an edit, a
+    // step) goes through runInput: it runs at once and is recorded with the
+    // simulated instant it took effect, so that the session can be run
+    // again. An input run from inside another is part of that one.
+    void runInput(std::function<void()> input);
+    // A change that no input recorded (the session can then only be reset).
+    void noteUntracked();
+    // Frames the steps have reported since the document was opened.
+    std::size_t framesStepped() const { return framesSeen; }
+    // The last of those (none before the first).
+    const std::optional<FrameEvent>& lastFrame() const { return lastSeen; }
+    // False after a change no input recorded: Back is refused, Reset works.
+    bool isRerunnable() const { return !untracked; }
+    // True while the session is being run again.
+    bool isReplaying() const { return replaying; }
+    // Back: the document as opened is run again with the same inputs up to
+    // the frame `count` frames before the present one, and stands there
+    // (stepping); the inputs after it are forgotten. Empty on success, else
+    // the reason (nothing changes when there are not so many frames).
+    std::string stepBack(int count);
+    // The same, up to frame `frames` (1 the first frame stepped).
+    std::string rerunTo(std::size_t frames);
+    // Reset: the document as opened, its clock held at 0, no input yet.
+    std::string resetSession();
+
 private:
     // The simulation (c_application.cpp).
     void postRefresh(std::function<void(C_Simulator&)> request);
@@ -425,6 +460,32 @@ private:
     C_FrameStepper& stepperOf(C_Simulator& sim);
     // Starts a step on the simulation thread and waits until it ends.
     StepResult runStep(const std::function<void(C_FrameStepper&, std::function<void(StepResult)>)>& start);
+    // The session (c_applicationsession.cpp).
+    struct SessionInput {
+        double at = 0;             // simulated ns when it took effect
+        std::size_t frames = 0;    // the frames its steps reported
+        std::uint32_t random = 0;  // the random sequence's position before it
+        std::function<void()> replay;
+    };
+    void noteOpened();
+    std::string installOpened();
+    void countFrames(const StepResult& r);
+    // The index of the step's record in the journal (NOT_RECORDED: none).
+    static constexpr std::size_t NOT_RECORDED = std::size_t(-1);
+    std::size_t recordStep(std::function<void()> replay);
+    void forgetIdleStep(std::size_t index, const StepResult& r);
+    std::vector<std::uint8_t> openedContents, openedSettings;
+    std::string openedName = UNTITLED_TOPOLOGY;
+    std::uint32_t openedRandom = 0;
+    std::set<std::string> openedHidden;
+    std::vector<SessionInput> journal;
+    std::size_t framesSeen = 0;
+    std::optional<FrameEvent> lastSeen;
+    std::uint64_t sessionRun = 0;  // a new one at every open and run again
+    int inputDepth = 0;
+    bool replaying = false;
+    bool untracked = false;
+
     std::unique_ptr<C_FrameStepper> stepper;
     std::set<std::string> hiddenProtocols;  // simulation thread's copy
     bool stepping = false;                  // front end's view

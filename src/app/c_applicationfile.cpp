@@ -102,6 +102,7 @@ std::string C_Application::open(const std::string& path, bool gateAtZero)
     doc.elementCounter = loaded.elementCounter;
     doc.selected = nullptr;
     docName = std::filesystem::path(path).filename().string();
+    noteOpened();
     startSimulation(gateAtZero);
     return "";
 }

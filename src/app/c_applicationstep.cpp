@@ -10,6 +10,7 @@
 #include "kernel/pacer.h"
 #include "kernel/simulationstate.h"
 #include "app/c_simulator.h"
+#include "base/standardrandom.h"
 
 using application_impl::runningSimulator;
 
@@ -81,16 +82,40 @@ C_FrameStepper& C_Application::stepperOf(C_Simulator& sim)
     return *stepper;
 }
 
+std::size_t C_Application::recordStep(std::function<void()> replay)
+{
+    // A step is an input of its own unless an input runs it.
+    if (replaying || inputDepth != 0)
+        return NOT_RECORDED;
+    journal.push_back({simulatedNow(), 0, standardRandomState(), std::move(replay)});
+    return journal.size() - 1;
+}
+
+void C_Application::forgetIdleStep(std::size_t index, const StepResult& r)
+{
+    // A step that found nothing to do changed nothing: not worth running again
+    // (a front end that waits for traffic asks often).
+    if (r.end == StepResult::NOTHING && index != NOT_RECORDED && index + 1 == journal.size())
+        journal.pop_back();
+}
+
 StepResult C_Application::stepFrames(int count)
 {
-    return runStep(
-        [count](C_FrameStepper& s, std::function<void(StepResult)> done) { s.begin(count, std::move(done)); });
+    const std::size_t recorded = recordStep([this, count] { stepFrames(count); });
+    StepResult r =
+        runStep([count](C_FrameStepper& s, std::function<void(StepResult)> done) { s.begin(count, std::move(done)); });
+    countFrames(r);
+    forgetIdleStep(recorded, r);
+    return r;
 }
 
 StepResult C_Application::stepFor(double span)
 {
-    return runStep(
-        [span](C_FrameStepper& s, std::function<void(StepResult)> done) { s.beginFor(span, std::move(done)); });
+    recordStep([this, span] { stepFor(span); });
+    StepResult r =
+        runStep([span](C_FrameStepper& s, std::function<void(StepResult)> done) { s.beginFor(span, std::move(done)); });
+    countFrames(r);
+    return r;
 }
 
 StepResult C_Application::runStep(const std::function<void(C_FrameStepper&, std::function<void(StepResult)>)>& start)
@@ -120,18 +145,31 @@ StepResult C_Application::runStep(const std::function<void(C_FrameStepper&, std:
 bool C_Application::requestStep(int count, std::function<void(StepResult)> done)
 {
     stepping = true;
-    return simulationPost([this, count, done = std::move(done)]() mutable {
+    const std::size_t recorded = recordStep([this, count] { stepFrames(count); });
+    const std::uint64_t session = sessionRun;
+    return simulationPost([this, count, session, recorded, done = std::move(done)]() mutable {
         C_Simulator* sim = runningSimulator();
         if (!sim)
             return;
-        stepperOf(*sim).begin(count, [this, done = std::move(done)](StepResult r) mutable {
-            frontEnd.post([done = std::move(done), r = std::move(r)]() mutable { done(std::move(r)); });
+        stepperOf(*sim).begin(count, [this, session, recorded, done = std::move(done)](StepResult r) mutable {
+            frontEnd.post([this, session, recorded, done = std::move(done), r = std::move(r)]() mutable {
+                // A step of a run since replaced counts for none.
+                if (session == sessionRun) {
+                    countFrames(r);
+                    forgetIdleStep(recorded, r);
+                }
+                done(std::move(r));
+            });
         });
     });
 }
 
 void C_Application::setHiddenProtocols(std::set<std::string> protocols)
 {
+    if (!replaying && inputDepth == 0 && protocols != hiddenProtocols) {
+        runInput([this, protocols] { setHiddenProtocols(protocols); });
+        return;
+    }
     simulationCall([this, protocols = std::move(protocols)] {
         hiddenProtocols = protocols;
         if (stepper)

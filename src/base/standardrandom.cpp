@@ -20,3 +20,15 @@ void resetStandardRandom()
     std::lock_guard lock(mutex);
     state = 1;
 }
+
+std::uint32_t standardRandomState()
+{
+    std::lock_guard lock(mutex);
+    return state;
+}
+
+void setStandardRandomState(std::uint32_t position)
+{
+    std::lock_guard lock(mutex);
+    state = position;
+}

@@ -261,6 +261,12 @@ const std::vector<CliCommand>& cliCommands()
          false, &C::cmdResume},
         {"step", "[N]", "run until N more frames (default 1) are put on cables, print them and stop", false, false,
          &C::cmdStep},
+        {"back", "[N]",
+         "return to the frame N frames (default 1) before the present one: the document as opened runs again with "
+         "the same commands",
+         false, false, &C::cmdBack},
+        {"reset", "", "return to the document as opened, its clock held at 0", false, false, &C::cmdReset},
+        {"ping", "H IP", "send one echo request from a host or router, without a console", false, false, &C::cmdPing},
         {"step-hide", stepHideArguments(), "step over the frames of these protocols", false, false, &C::cmdStepHide},
         {"new", "", "start a new, empty topology", false, false, &C::cmdNew},
         {"open", "FILE", "open a topology document (quote a name with blanks)", false, false, &C::cmdOpen},
@@ -519,8 +525,13 @@ bool C_Cli::execute(const std::string& typed)
         }
     }
     app.frontEndEvents().deliver();
-    bool ok = dispatch(words, line);
+    bool ok = recordAndDispatch(words, line);
     app.frontEndEvents().deliver();
+    // Lines resume released run after it, each an input of its own.
+    std::vector<std::string> held;
+    held.swap(released);
+    for (const std::string& l : held)
+        execute(l);
     // A pause for memory that no wait has reported yet.
     if (!memoryNotice.empty())
         ok = fail(waitFailure());
@@ -540,6 +551,20 @@ bool C_Cli::dispatch(const std::vector<std::string>& words, const std::string& l
         if (!c.asTyped && quoted.words[0] == c.name)
             return (this->*c.run)(quoted);
     return fail("unknown command: " + quoted.words[0]);
+}
+
+bool C_Cli::recordAndDispatch(const std::vector<std::string>& words, const std::string& line)
+{
+    // Commands that only read, write files, or start a session of their own
+    // are no inputs of the session.
+    static const std::set<std::string> notInputs = {"back",    "reset",  "open",   "new",     "quit",       "help",
+                                                    "save",    "log",    "screen", "expect",  "expect-log", "check",
+                                                    "devices", "routes", "arp",    "capture", "memory",     "speed"};
+    if (notInputs.count(words[0]))
+        return dispatch(words, line);
+    lastOk = true;
+    app.runInput([this, words, line] { lastOk = dispatch(words, line); });
+    return lastOk;
 }
 
 CConsoleBox* C_Cli::box()
@@ -861,19 +886,24 @@ bool C_Cli::cmdStepHide(const CliLine& l)
 
 bool C_Cli::cmdPause(const CliLine&)
 {
-    C_Application::setClockPaused(true);
+    // A session run again holds its clock at the instants of its inputs.
+    if (!app.isReplaying())
+        C_Application::setClockPaused(true);
     return true;
 }
 
 bool C_Cli::cmdResume(const CliLine&)
 {
+    if (app.isReplaying()) {
+        if (app.isStepping())
+            app.leaveStepping(false);
+        return true;
+    }
     C_Application::setClockPaused(false);
     if (app.isStepping())
         app.leaveStepping(!scripted);
-    std::vector<std::string> held;
-    held.swap(deferred);
-    for (const std::string& line : held)
-        execute(line);
+    released.insert(released.end(), deferred.begin(), deferred.end());
+    deferred.clear();
     return true;
 }
 
@@ -1233,6 +1263,80 @@ bool C_Cli::cmdStep(const CliLine& l)
         return fail("the simulation is not running");
     }
     return true;
+}
+
+namespace {
+// Takes whatever is written to it.
+class NullBuffer : public std::streambuf {
+protected:
+    int overflow(int c) override { return traits_type::not_eof(c); }
+    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
+}  // namespace
+
+bool C_Cli::rerun(const std::function<std::string()>& run)
+{
+    // The commands run again print nothing and count no failure.
+    NullBuffer discard;
+    std::streambuf* const shown = out.rdbuf(&discard);
+    const int failedBefore = failed;
+    const auto checksBefore = checks.size();
+    std::string error;
+    try {
+        error = run();
+    } catch (...) {
+        out.rdbuf(shown);
+        throw;
+    }
+    out.rdbuf(shown);
+    failed = failedBefore;
+    checks.resize(checksBefore);
+    deferred.clear();
+    released.clear();
+    web.reset();
+    if (!error.empty())
+        return fail(error);
+    return true;
+}
+
+bool C_Cli::cmdBack(const CliLine& l)
+{
+    const std::vector<std::string>& w = l.words;
+    double count = 1;
+    if (w.size() > 2)
+        return fail("usage: back [N]");
+    if (w.size() == 2 && !numberArgument(w[1], "N", 1, MAX_STEP_FRAMES, true, count))
+        return false;
+    if (!rerun([this, count] { return app.stepBack(int(count)); }))
+        return false;
+    out << "back at frame " << app.framesStepped();
+    if (app.lastFrame())
+        out << ": " << frameLine(*app.lastFrame());
+    out << '\n';
+    return true;
+}
+
+bool C_Cli::cmdReset(const CliLine& l)
+{
+    if (l.words.size() != 1)
+        return fail("usage: reset");
+    consoleElement = 0;
+    if (!rerun([this] { return app.resetSession(); }))
+        return false;
+    out << "reset to the document as opened\n";
+    return true;
+}
+
+bool C_Cli::cmdPing(const CliLine& l)
+{
+    const std::vector<std::string>& w = l.words;
+    IpAddress target;
+    if (w.size() != 3 || !parseAddress(w[2], target))
+        return fail("usage: ping H IP");
+    CWSElement* e = element(w[1]);
+    if (!e)
+        return false;
+    return result(app.sendPing(*e, target));
 }
 
 void C_Cli::printStep(const StepResult& r)

@@ -178,6 +178,13 @@ private:
     bool cmdResume(const CliLine& l);
     bool cmdStep(const CliLine& l);
     bool cmdStepHide(const CliLine& l);
+    bool cmdBack(const CliLine& l);
+    bool cmdReset(const CliLine& l);
+    bool cmdPing(const CliLine& l);
+    // Runs the command as an input of the session (run again by back).
+    bool recordAndDispatch(const std::vector<std::string>& words, const std::string& line);
+    // back and reset: the session runs again without printing.
+    bool rerun(const std::function<std::string()>& run);
     bool cmdNew(const CliLine& l);
     bool cmdOpen(const CliLine& l);
     bool cmdSave(const CliLine& l);
@@ -222,6 +229,9 @@ private:
     int failed = 0;
     // Script lines held back while the clock is paused, run on `resume`.
     std::vector<std::string> deferred;
+    // Held lines that resume has released, run after it as inputs of their own.
+    std::vector<std::string> released;
+    bool lastOk = true;  // of the last recorded command
     // A web fetch started while stepping: its statuses are printed as the
     // steps pass them.
     struct WebFetch {

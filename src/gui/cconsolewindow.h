@@ -6,6 +6,7 @@
 // The console itself (window holder, box, the device's link to it) belongs
 // to the application core; output from the simulation reaches the box with
 // the core's front-end events, after which the window is rendered again.
+#include <functional>
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QPoint>
@@ -144,6 +145,8 @@ public:
     C_ConsoleDlg& dialog() { return dlg; }
     CConsoleBox* box() const { return dlg.box(); }
     CConsoleText* textField() const { return text; }
+    // Called before each key the console takes.
+    std::function<void()> onTyped;
 
     // "Lucida Console" 9 pt where present, else the system's fixed font.
     static QFont consoleFont();

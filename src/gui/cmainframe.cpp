@@ -52,7 +52,11 @@ CMainFrame::CMainFrame(CKelvaranApp& initApp, QWidget* parent) : QMainWindow(par
     showTitle();
 
     C_Application& core = initApp.application();
-    core.onModified = [this] { setModified(true); };
+    core.onModified = [this] {
+        setModified(true);
+        // Edits of the desktop are not recorded for Back.
+        app.application().noteUntracked();
+    };
     core.onConsoleModified = [this] { changedOutsideHistory = true; };
     // Undo and redo back to the saved state clear the mark, unless a change
     // the history does not hold was made since.
@@ -182,9 +186,22 @@ void CMainFrame::createSimulationMode()
         simulationModeAct->setChecked(on);
         dock->setVisible(on);
     });
+    simPane->beforeRestart = [this] {
+        clockControl->beforeRestart();
+        log->clearLog();
+    };
+    simPane->afterRestart = [this] { clockControl->afterRestart(); };
+    auto* addPingAct = new QAction("Add &ping", this);
+    addPingAct->setObjectName("simAddPingAction");
+    addPingAct->setToolTip("In simulation mode: click a source and a target device to send one echo");
+    addPingAct->setEnabled(false);
+    connect(addPingAct, &QAction::triggered, simPane, [this] { simPane->addPing(); });
+    connect(simPane, &CSimulationPane::activeChanged, addPingAct, &QAction::setEnabled);
     for (QAction* a : menuBar()->actions())
-        if (a->menu() && a->text() == "&View")
+        if (a->menu() && a->text() == "&View") {
             a->menu()->addAction(simulationModeAct);
+            a->menu()->addAction(addPingAct);
+        }
     toolBar->addAction(simulationModeAct);
 }
 

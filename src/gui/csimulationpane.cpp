@@ -70,16 +70,31 @@ CSimulationPane::CSimulationPane(CKelvaranApp& initApp, CWorkspaceView& initView
     playBtn->setCheckable(true);
     realTimeBtn = new QPushButton("Back to real time", this);
     realTimeBtn->setObjectName("simRealTime");
+    backBtn = new QPushButton("Back", this);
+    backBtn->setObjectName("simBack");
+    backBtn->setToolTip("The frame before: the document as opened runs again with the same inputs");
+    resetBtn = new QPushButton("Reset", this);
+    resetBtn->setObjectName("simReset");
+    resetBtn->setToolTip("The document as opened, its clock at 0");
+    pingBtn = new QPushButton("Add ping", this);
+    pingBtn->setObjectName("simAddPing");
+    pingBtn->setCheckable(true);
+    pingBtn->setToolTip("Click a source and a target device: one echo goes from the source to the target");
     slider = new QSlider(Qt::Horizontal, this);
     slider->setObjectName("simSpeed");
     slider->setRange(1, 10);
     slider->setValue(3);
     slider->setToolTip("Play speed");
     status = new QLabel(this);
+    // A long message is cut rather than squeezing the buttons and the slider.
+    status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(backBtn);
     buttons->addWidget(stepBtn);
     buttons->addWidget(playBtn);
+    buttons->addWidget(resetBtn);
+    buttons->addWidget(pingBtn);
     buttons->addWidget(new QLabel("Speed", this));
     buttons->addWidget(slider);
     buttons->addWidget(realTimeBtn);
@@ -150,14 +165,132 @@ CSimulationPane::CSimulationPane(CKelvaranApp& initApp, CWorkspaceView& initView
     connect(stepBtn, &QPushButton::clicked, this, &CSimulationPane::step);
     connect(playBtn, &QPushButton::toggled, this, &CSimulationPane::setPlaying);
     connect(realTimeBtn, &QPushButton::clicked, this, [this] { setActive(false); });
+    connect(backBtn, &QPushButton::clicked, this, [this] { back(1); });
+    connect(resetBtn, &QPushButton::clicked, this, &CSimulationPane::reset);
+    connect(pingBtn, &QPushButton::clicked, this, [this] { addPing(); });
     connect(list, &QTreeWidget::currentItemChanged, this, &CSimulationPane::selectionChanged);
     setEnabled(false);
 }
 
 CSimulationPane::~CSimulationPane()
 {
-    if (viewAlive)
+    if (viewAlive) {
         view.setOverlay(nullptr);
+        view.setPicker(nullptr);
+    }
+}
+
+bool CSimulationPane::restart(const std::function<std::string()>& run)
+{
+    endPick();
+    ++generation;
+    waiting = false;
+    playTimer->stop();
+    playBtn->setChecked(false);
+    animation->stop();
+    travelling = -1;
+    std::string error;
+    if (beforeRestart)
+        beforeRestart();
+    view.rebuildTopology([] {}, [&] { error = run(); });
+    if (afterRestart)
+        afterRestart();
+    // The restart left the overlay in place; the envelope shows again below.
+    status->setText(QString::fromStdString(error));
+    return error.empty();
+}
+
+void CSimulationPane::back(int count)
+{
+    if (!active)
+        return;
+    C_Application& a = app.application();
+    if (!a.isRerunnable()) {
+        status->setText("Back cannot run the session again after edits of the topology; use Reset");
+        return;
+    }
+    const std::size_t before = a.framesStepped();
+    if (std::size_t(count) >= before) {
+        status->setText(before == 0 ? "No frame stepped yet" : "This is the first frame stepped; Reset goes further");
+        return;
+    }
+    if (!restart([&a, count] { return a.stepBack(count); }))
+        return;
+    // The frames after the one it stands at go from the list.
+    const std::size_t gone = before - a.framesStepped();
+    for (std::size_t i = 0; i < gone && !events.empty(); ++i) {
+        events.pop_back();
+        delete list->takeTopLevelItem(list->topLevelItemCount() - 1);
+    }
+    decode->clear();
+    if (!events.empty()) {
+        const int index = int(events.size()) - 1;
+        list->setCurrentItem(list->topLevelItem(index));
+        list->scrollToItem(list->topLevelItem(index));
+        showFrame(index);
+    }
+    status->setText(QString("Back at frame %1").arg(a.framesStepped()));
+}
+
+void CSimulationPane::reset()
+{
+    if (!active)
+        return;
+    if (!restart([this] { return app.application().resetSession(); }))
+        return;
+    clearFrames();
+    status->setText("Reset: the document as opened, the clock at 0");
+}
+
+void CSimulationPane::addPing()
+{
+    if (pickingPing() || !active) {
+        endPick();
+        status->clear();
+        return;
+    }
+    pingPick = PICK_SOURCE;
+    pingBtn->setChecked(true);
+    status->setText("Add ping: click the source host or router");
+    view.setPicker([this](CWSElement* e) { picked(e); });
+}
+
+void CSimulationPane::picked(CWSElement* element)
+{
+    if (!element || !element->isDevice())
+        return;
+    if (pingPick == PICK_SOURCE) {
+        if (element->kind != KIND_HOST && element->kind != KIND_ROUTER) {
+            status->setText(QString::fromStdString(element->data.name) +
+                            " sends no echoes: click a host or router as the source");
+            return;
+        }
+        pingSource = element->number;
+        pingPick = PICK_TARGET;
+        status->setText(
+            QString("Add ping from %1: click the target device").arg(QString::fromStdString(element->data.name)));
+        return;
+    }
+    CWSElement* source = app.application().document().findElement(pingSource);
+    endPick();
+    if (!source)
+        return;
+    const std::string error = app.application().sendPing(*source, *element);
+    status->setText(
+        error.empty() ? QString("Ping from %1 to %2 sent: Step to follow it")
+                            .arg(QString::fromStdString(source->data.name), QString::fromStdString(element->data.name))
+                      : QString::fromStdString(error));
+    // Waiting for traffic, the pane goes on to the echo's first frame.
+    if (error.empty() && active && !waiting && animation->state() != QAbstractAnimation::Running)
+        requestStep();
+}
+
+void CSimulationPane::endPick()
+{
+    pingPick = PICK_NONE;
+    pingBtn->setChecked(false);
+    if (viewAlive)
+        view.setPicker(nullptr);
 }
 
 void CSimulationPane::setEnvelopeDuration(int ms)
@@ -203,6 +336,7 @@ void CSimulationPane::setActive(bool on, bool keepClock)
         animation->stop();
         travelling = -1;
         playBtn->setChecked(false);
+        endPick();
         app.application().leaveStepping(!keepClock);
         view.setOverlay(nullptr);
     }

@@ -2,7 +2,10 @@
 // Simulation mode of the desktop: the clock stops before each frame put on
 // a cable; the frame is drawn as an envelope travelling its cable from the
 // sender to the receiver; Step, Play (steps one after another, at the speed
-// of the slider) and Back to real time; the list of frame events, whose
+// of the slider), Back (the frame before, by running the document as
+// opened again with the same inputs), Reset (the document as opened), Add
+// ping (one echo between two devices clicked on the workspace) and Back to
+// real time; the list of frame events, whose
 // selection follows the frame just stepped, with the decode of the selected
 // one layer by layer; protocol filters, which are
 // also the legend of the envelope colours. Hidden protocols neither show
@@ -10,6 +13,8 @@
 #include <QColor>
 #include <QPointer>
 #include <QWidget>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +23,7 @@
 
 class CKelvaranApp;
 class CWorkspaceView;
+class CWSElement;
 class QCheckBox;
 class QLabel;
 class QPainter;
@@ -63,6 +69,16 @@ public:
     // Forgets the frames of the topology that is going (New, Open): the
     // list and the decode are empty.
     void clearFrames();
+    // Back `count` frames; Reset. Both restart the simulation under the view.
+    void back(int count = 1);
+    void reset();
+    // Add ping: the next two devices clicked are the source and the target
+    // of one echo; a second call cancels.
+    void addPing();
+    bool pickingPing() const { return pingPick != PICK_NONE; }
+    // Around a restart of the simulation by back or reset (the main frame
+    // clears the log and keeps the clock's pause).
+    std::function<void()> beforeRestart, afterRestart;
 
     // What tests and the screenshot look at.
     QTreeWidget* eventList() const { return list; }
@@ -70,6 +86,9 @@ public:
     QPushButton* stepButton() const { return stepBtn; }
     QPushButton* playButton() const { return playBtn; }
     QPushButton* realTimeButton() const { return realTimeBtn; }
+    QPushButton* backButton() const { return backBtn; }
+    QPushButton* resetButton() const { return resetBtn; }
+    QPushButton* pingButton() const { return pingBtn; }
     QSlider* speedSlider() const { return slider; }
     QCheckBox* filter(const QString& label) const;
     QLabel* statusLabel() const { return status; }
@@ -103,7 +122,16 @@ private:
     QPointer<CWorkspaceView> viewAlive;  // the main frame may destroy the view first
     QTreeWidget* list;
     QPlainTextEdit* decode;
-    QPushButton *stepBtn, *playBtn, *realTimeBtn;
+    QPushButton *stepBtn, *playBtn, *realTimeBtn, *backBtn, *resetBtn, *pingBtn;
+    // Add ping: what the next click picks.
+    enum Pick { PICK_NONE, PICK_SOURCE, PICK_TARGET };
+    Pick pingPick = PICK_NONE;
+    std::uint32_t pingSource = 0;
+    void picked(CWSElement* element);
+    void endPick();
+    // Restarts the simulation under the view with `run`; false when it failed
+    // (the status says why).
+    bool restart(const std::function<std::string()>& run);
     QSlider* slider;
     QLabel* status;
     std::vector<QCheckBox*> filters;

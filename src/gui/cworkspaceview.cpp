@@ -774,6 +774,12 @@ void CWorkspaceView::mousePressEvent(QMouseEvent* event)
         return;
     }
     const QPoint p = toDocument(event->position().toPoint());
+    if (picker && event->button() == Qt::LeftButton) {
+        // A copy: the picker may end the picking.
+        auto pick = picker;
+        pick(elementAt(p));
+        return;
+    }
     if (event->button() == Qt::LeftButton)
         leftDown(p, event->modifiers() & Qt::ControlModifier);
     else if (event->button() == Qt::RightButton)
@@ -1202,8 +1208,11 @@ void CWorkspaceView::openConsole(CWSElement& element)
     }
     std::unique_ptr<CConsoleWindow>& window = consoles[element.number];
     const bool fresh = !window;
-    if (fresh)
+    if (fresh) {
         window = std::make_unique<CConsoleWindow>(*dlg);
+        // Typing is not recorded for Back: the session can then only be reset.
+        window->onTyped = [this] { app.application().noteUntracked(); };
+    }
     window->open();
     window->setProperty("element", element.number);
     renameConsole(element);

@@ -186,6 +186,9 @@ public:
     IpAddress hostAddress(const CWSElement& element) const;
     // Colour state of a cable as drawn.
     int colourState(const CWSConnection& connection) const;
+    // While set, a left click only tells it the element under the mouse
+    // (null: none); editing waits (null: clicks edit again).
+    void setPicker(std::function<void(CWSElement*)> pick) { picker = std::move(pick); }
     // Drawn over the topology, in document coordinates (null: nothing).
     void setOverlay(std::function<void(QPainter&)> paint)
     {
@@ -310,6 +313,7 @@ private:
     QRubberBand* band = nullptr;
     QPoint bandOrigin;
     std::function<void(QPainter&)> overlay;
+    std::function<void(CWSElement*)> picker;
     // What Copy and Cut keep, and how often it was pasted.
     std::vector<C_Application::SavedElement> clipboard;
     std::vector<C_Application::SavedConnection> clipboardCables;

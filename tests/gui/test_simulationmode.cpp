@@ -141,6 +141,90 @@ private slots:
         QCOMPARE(pane()->travellingFrame(), 1);
     }
 
+    // Add ping by clicking two hosts sends one echo; Back returns to the
+    // frame before with the same tables, Step then gives the same frame
+    // again; Reset returns to the lab as opened.
+    void addPingBackAndReset()
+    {
+        QVERIFY(frame->openDocument(QFINDTESTDATA("../../examples/lan.ntw")));
+        pane()->setEnvelopeDuration(1);
+        frame->simulationModeAction()->trigger();
+        QVERIFY(pane()->isActive());
+        CWorkspaceView* view = frame->workspace();
+        auto clickOn = [&](const char* name) {
+            const CWSElement* e = app->document().findByName(name);
+            QVERIFY(e);
+            click(view->viewport(), view->toViewport(QPoint(e->x, e->y)));
+        };
+        click(pane()->pingButton(), pane()->pingButton()->rect().center());
+        QVERIFY(pane()->pickingPing());
+        clickOn("Switch_3");  // no source: it sends no echoes
+        QVERIFY(pane()->statusLabel()->text().contains("sends no echoes"));
+        clickOn("Host_1");
+        clickOn("Host_2");
+        QVERIFY(!pane()->pickingPing());
+        QVERIFY(pane()->statusLabel()->text().startsWith("Ping from Host_1 to Host_2 sent"));
+        QVERIFY(waitForRows(1));
+        for (int n = 2; n <= 6; ++n) {
+            pane()->step();
+            QVERIFY(waitForRows(n));
+        }
+        QCOMPARE(summary(4).left(34), QString("ICMP Echo request (type 8) id 0 se"));
+        QStringList forward;
+        for (int i = 0; i < rows(); ++i)
+            forward << summary(i);
+        C_Application& core = app->application();
+        QCOMPARE(core.framesStepped(), std::size_t(6));
+        const auto arpAtSix = core.arpOf(*app->document().findByName("Host_2"));
+        pane()->back(1);
+        QCOMPARE(pane()->statusLabel()->text(), QString("Back at frame 5"));
+        QCOMPARE(rows(), 5);
+        QCOMPARE(core.framesStepped(), std::size_t(5));
+        // Host_2 learnt Host_1's MAC from the request (frame 2), as forward.
+        const auto arpAtFive = core.arpOf(*app->document().findByName("Host_2"));
+        QCOMPARE(arpAtFive.size(), arpAtSix.size());
+        QCOMPARE(arpAtFive.size(), std::size_t(1));
+        QCOMPARE(arpAtFive[0].mac, arpAtSix[0].mac);
+        pane()->step();
+        QVERIFY(waitForRows(6));
+        QCOMPARE(summary(5), forward[5]);
+        // Back twice, forward twice: the same frames again.
+        pane()->back(2);
+        QCOMPARE(rows(), 4);
+        pane()->step();
+        QVERIFY(waitForRows(5));
+        pane()->step();
+        QVERIFY(waitForRows(6));
+        for (int i = 0; i < 6; ++i)
+            QCOMPARE(summary(i), forward[i]);
+        // Only one echo: nothing after its reply.
+        for (int n = 7; n <= 8; ++n) {
+            pane()->step();
+            QVERIFY(waitForRows(n));
+        }
+        pane()->step();
+        QTest::qWait(300);
+        app->deliverEvents();
+        QCOMPARE(rows(), 8);
+
+        click(pane()->resetButton(), pane()->resetButton()->rect().center());
+        QCOMPARE(rows(), 0);
+        QCOMPARE(core.framesStepped(), std::size_t(0));
+        QCOMPARE(core.arpOf(*app->document().findByName("Host_2")).size(), std::size_t(0));
+        QVERIFY(pane()->isActive());
+        // An edit of the desktop is not recorded: Back refuses, Reset works.
+        click(pane()->pingButton(), pane()->pingButton()->rect().center());
+        clickOn("Host_1");
+        clickOn("Host_2");
+        QVERIFY(waitForRows(1));
+        pane()->step();
+        QVERIFY(waitForRows(2));
+        core.noteUntracked();
+        pane()->back(1);
+        QVERIFY(pane()->statusLabel()->text().contains("use Reset"));
+        QCOMPARE(rows(), 2);
+    }
+
     // Long device names (the ring lab's managed switches) fit their columns.
     void nameColumnsFitTheNames()
     {
