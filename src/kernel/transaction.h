@@ -6,8 +6,8 @@
 #include "kernel/linkage.h"
 
 // Anything that can wait in a queue, storage or facility: processes and
-// packets. The spare double and the four integers are carried and copied but
-// mean nothing to the kernel.
+// packets. The value and the four integers are carried and copied but mean
+// nothing to the kernel.
 class Transaction : public Link {
 public:
     explicit Transaction(double initValue = 0.0) : value(initValue) {}
@@ -29,7 +29,6 @@ public:
     std::unique_ptr<char[]> name;
     double value;
     double entryTime = 0.0;
-    double spare = 0.0;
     int ints[4] = {0, 0, -1, 0};
 
 private:
@@ -47,7 +46,6 @@ inline void Transaction::copyFrom(const Transaction& other)
     name = other.name ? copyName(other.name.get()) : nullptr;
     value = other.value;
     entryTime = other.entryTime;
-    spare = other.spare;
     for (int i = 0; i < 4; ++i)
         ints[i] = other.ints[i];
 }
