@@ -218,6 +218,7 @@ void BM_FlatLan(benchmark::State& state)
     report(state, run);
 }
 BENCHMARK(BM_FlatLan)->Name("BM_FlatLan256")->Args({256, 10, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FlatLan)->Name("BM_FlatLan1024")->Args({1024, 10, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The flat LAN of 1 024 hosts over the first wave of MAC ageing: every
 // switch learned every address in the first ARP round, and most of those
@@ -272,21 +273,24 @@ void BM_FlatLanAgeing(benchmark::State& state)
 BENCHMARK(BM_FlatLanAgeing)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // Larger LANs take a while: registered only when KELVARAN_BENCH_LARGE is
-// set, to the number of hosts (2 000 when it is not a number above 14).
+// set, to the number of hosts, or to anything else (a number not above 14
+// included) for 2 000 and 5 000 hosts.
 const bool largeLan = [] {
     const char* value = std::getenv("KELVARAN_BENCH_LARGE");
     if (!value)
         return false;
-    int hosts = std::atoi(value);
-    if (hosts <= 2 * (SWITCH_PORTS - 1))
-        hosts = 2000;
+    const int hosts = std::atoi(value);
+    std::vector<int> sizes{2000, 5000};
+    if (hosts > 2 * (SWITCH_PORTS - 1))
+        sizes = {hosts};
     // All pings at once, and started one after another over a second.
-    for (const int span : {0, 1000})
-        benchmark::RegisterBenchmark(("BM_FlatLan" + std::to_string(hosts)).c_str(), BM_FlatLan)
-            ->Args({hosts, 10, span})
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime()
-            ->Iterations(1);
+    for (const int n : sizes)
+        for (const int span : {0, 1000})
+            benchmark::RegisterBenchmark(("BM_FlatLan" + std::to_string(n)).c_str(), BM_FlatLan)
+                ->Args({n, 10, span})
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->Iterations(1);
     return true;
 }();
 

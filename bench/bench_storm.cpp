@@ -13,6 +13,7 @@
 #include "app/c_simulator.h"
 #include "cli/c_cli.h"
 #include "document/c_macpool.h"
+#include "document/cwselement.h"
 #include "kernel/pacer.h"
 #include "net/logsink.h"
 #include "net/writelog.h"
@@ -82,5 +83,35 @@ void BM_DeviceBytes(benchmark::State& state)
     pacer().setSpeed(Pacer::REAL_TIME);
 }
 BENCHMARK(BM_DeviceBytes)->DenseRange(0, 4)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The 10 000-device document of BM_BuildAndSave10000 (every fifth device
+// a switch, the others hosts) made by the simulation and run for a
+// simulated second. Counter: resident bytes per device.
+void BM_DocumentBytes10000(benchmark::State& state)
+{
+    constexpr int DEVICES = 10000;
+    setLogDestination(LOG_TO_LIST);
+    pacer().setSpeed(Pacer::MAX_SPEED);
+    double perDevice = 0;
+    for (auto _ : state) {
+        C_Application app;
+        app.startSimulation(true);
+        const std::size_t before = residentBytes();
+        for (int i = 0; i < DEVICES; ++i)
+            app.createElement(i % 5 == 0 ? KIND_SWITCH : KIND_HOST, 40 * (i % 100), 40 * (i / 100));
+        double now = 0;
+        simulationCall([&] { now = C_Simulator::running()->time(); });
+        simulationRunUntil(now + 1e9);
+        perDevice = (double(residentBytes()) - double(before)) / DEVICES;
+        state.PauseTiming();
+        app.stopSimulation();
+        logSink().clear();
+        clearMacPool();
+        state.ResumeTiming();
+    }
+    state.counters["bytes_per_device"] = perDevice;
+    pacer().setSpeed(Pacer::REAL_TIME);
+}
+BENCHMARK(BM_DocumentBytes10000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -1,11 +1,13 @@
 #pragma once
+#include <cstring>
+#include <memory>
 #include <string>
 
 #include "kernel/linkage.h"
 
 // Anything that can wait in a queue, storage or facility: processes and
-// packets. The spare double and the four integers are carried and copied but
-// mean nothing to the kernel.
+// packets. The value and the four integers are carried and copied but mean
+// nothing to the kernel.
 class Transaction : public Link {
 public:
     explicit Transaction(double initValue = 0.0) : value(initValue) {}
@@ -13,28 +15,37 @@ public:
 
     virtual void copyFrom(const Transaction& other);
     virtual void hook(void*) {}
-    virtual const char* getName() const { return name.c_str(); }
+    virtual const char* getName() const { return name ? name.get() : "UNKNOWN"; }
 
     // A null name keeps "UNKNOWN".
     void setName(const char* n)
     {
         if (n)
-            name = n;
+            name = copyName(n);
     }
 
-    std::string name = "UNKNOWN";
+    // One pointer rather than a string: packets are transactions too, and a
+    // large lab holds millions of them in its port buffers.
+    std::unique_ptr<char[]> name;
     double value;
     double entryTime = 0.0;
-    double spare = 0.0;
     int ints[4] = {0, 0, -1, 0};
+
+private:
+    static std::unique_ptr<char[]> copyName(const char* n)
+    {
+        const std::size_t size = std::strlen(n) + 1;
+        auto copy = std::make_unique_for_overwrite<char[]>(size);
+        std::memcpy(copy.get(), n, size);
+        return copy;
+    }
 };
 
 inline void Transaction::copyFrom(const Transaction& other)
 {
-    name = other.name;
+    name = other.name ? copyName(other.name.get()) : nullptr;
     value = other.value;
     entryTime = other.entryTime;
-    spare = other.spare;
     for (int i = 0; i < 4; ++i)
         ints[i] = other.ints[i];
 }

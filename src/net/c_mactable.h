@@ -10,10 +10,10 @@
 // that was refreshed since comes to the top, it goes back in at learnedAt.
 // So the ageing process wakes exactly at each deadline, a frame costs no
 // heap work, and an expiry costs O(log n) instead of a scan of the table.
+#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
-#include <vector>
 
 #include "base/macaddress.h"
 
@@ -73,7 +73,10 @@ private:
     C_ModelEvents& events;
     const std::string& owner;
     Map entries;
-    std::vector<Due> due;  // min-heap by time; stale items are skipped
+    // Min-heap by time; stale items are skipped. A deque grows by blocks,
+    // where a vector would double (every switch of a large LAN holds an
+    // item for every address).
+    std::deque<Due> due;
     double lifetime = MAC_ENTRY_LIFETIME;
     std::unique_ptr<_process> ageing;
 };
