@@ -1,18 +1,18 @@
 // The cost of recording: the ping storm of 64 hosts on 8 switches, once
 // unrecorded and once with every cable recorded into one pcapng file.
 // Compare items_per_second (replies) and sim_per_wall of the two.
-#include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 
+#include <benchmark/benchmark.h>
+
 #include "capture/c_capturerecorder.h"
 #include "devices/c_host.h"
-#include "services/c_ping.h"
 #include "devices/c_switch.h"
+#include "services/c_ping.h"
 #include "support/countingconsole.h"
 #include "support/networkbench.h"
 

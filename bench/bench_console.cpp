@@ -1,9 +1,9 @@
 // Console typing: the cost of one key against the length of the line it
 // lands on. Flat from 100 to 100 000 characters when each key costs what it
 // changes.
-#include <benchmark/benchmark.h>
-
 #include <string>
+
+#include <benchmark/benchmark.h>
 
 #include "console/consoletest.h"
 

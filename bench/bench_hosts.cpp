@@ -1,13 +1,13 @@
 // 64 hosts on 8 switches, every host pinging another without end, unpaced.
-#include <benchmark/benchmark.h>
-
 #include <chrono>
 #include <cstdio>
 
-#include "net/c_consoleoutput.h"
+#include <benchmark/benchmark.h>
+
 #include "devices/c_host.h"
-#include "services/c_ping.h"
 #include "devices/c_switch.h"
+#include "net/c_consoleoutput.h"
+#include "services/c_ping.h"
 #include "support/countingconsole.h"
 #include "support/networkbench.h"
 

@@ -1,15 +1,14 @@
 // Kernel benchmarks: holds with many scheduled processes, and hand-overs.
-#include <benchmark/benchmark.h>
-
-#include <boost/context/fiber.hpp>
-#include <boost/context/protected_fixedsize_stack.hpp>
-
 #include <chrono>
 #include <cmath>
 #include <cstdarg>
 #include <memory>
 #include <random>
 #include <vector>
+
+#include <benchmark/benchmark.h>
+#include <boost/context/fiber.hpp>
+#include <boost/context/protected_fixedsize_stack.hpp>
 
 #include "kernel/simulation.h"
 

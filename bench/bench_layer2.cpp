@@ -1,7 +1,7 @@
 // Frames across a chain of learning switches, unpaced.
-#include <benchmark/benchmark.h>
-
 #include <chrono>
+
+#include <benchmark/benchmark.h>
 
 #include "devices/c_switch.h"
 #include "protocols/c_packet.h"

@@ -1,18 +1,18 @@
 // Event log benchmarks: lines per second into the in-memory tail once it is
 // full (the steady state of a long run), and lines that no destination keeps.
-#include <benchmark/benchmark.h>
-
 #include <cstdarg>
 #include <cstdio>
 #include <string>
 
+#include <benchmark/benchmark.h>
+
 #include "app/c_simulatorevents.h"
 #include "capture/c_capturerecorder.h"
+#include "kernel/simulation.h"
+#include "kernel/simulationstate.h"
 #include "net/c_frameevents.h"
 #include "net/logsink.h"
-#include "kernel/simulationstate.h"
 #include "net/writelog.h"
-#include "kernel/simulation.h"
 
 namespace {
 

@@ -1,17 +1,17 @@
 // A line of 16 routers running RIP, a host at each end pinging the other
 // without end, unpaced for one simulated hour.
-#include <benchmark/benchmark.h>
-
 #include <chrono>
 #include <cstdio>
 #include <string>
 
-#include "net/c_consoleoutput.h"
+#include <benchmark/benchmark.h>
+
 #include "devices/c_host.h"
 #include "devices/c_interfacerouter.h"
-#include "services/c_ping.h"
 #include "devices/c_router.h"
 #include "devices/c_servicerip.h"
+#include "net/c_consoleoutput.h"
+#include "services/c_ping.h"
 #include "support/countingconsole.h"
 #include "support/networkbench.h"
 

@@ -5,26 +5,27 @@
 // in the log), the peak resident memory during the run and the heap
 // allocations per frame handled by an IP interface after the first
 // simulated second (when the ARP caches and pools have filled).
-#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "alloccount.h"
 #include "devices/c_host.h"
 #include "devices/c_interfacerouter.h"
-#include "services/c_ping.h"
 #include "devices/c_router.h"
 #include "devices/c_switch.h"
 #include "net/logsink.h"
+#include "services/c_ping.h"
 #include "support/countingconsole.h"
 #include "support/networkbench.h"
 

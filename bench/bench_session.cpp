@@ -1,9 +1,9 @@
 // Back: running an example lab again from the document as opened up to
 // frame 1000.
-#include <benchmark/benchmark.h>
-
 #include <string>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "app/c_application.h"
 #include "kernel/pacer.h"

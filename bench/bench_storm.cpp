@@ -1,11 +1,11 @@
 // Memory under load: a broadcast storm (a plain switch with two cables to
 // one hub and one ARP request) run through kelvaran-cli's interpreter, and
 // what one device of each kind costs once the simulation has made it.
-#include <benchmark/benchmark.h>
-
 #include <chrono>
 #include <sstream>
 #include <string>
+
+#include <benchmark/benchmark.h>
 
 #include "app/c_application.h"
 #include "app/c_bridge.h"

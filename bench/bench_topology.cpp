@@ -1,19 +1,20 @@
 // Set-up at scale: 10 000 devices placed in the editor, made by the
 // simulation at its next refresh pass, and the topology saved.
-#include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
-#include <unistd.h>
+
+#include <benchmark/benchmark.h>
 
 #include "app/c_application.h"
 #include "app/c_bridge.h"
+#include "app/c_simulator.h"
 #include "document/c_macpool.h"
-#include "net/logsink.h"
 #include "kernel/pacer.h"
 #include "kernel/simulationstate.h"
+#include "net/logsink.h"
 #include "net/writelog.h"
-#include "app/c_simulator.h"
 
 namespace {
 

@@ -9,15 +9,16 @@
 // own (named at the group); c_applicationparts.h holds what those files
 // share.
 #include <cstdint>
-#include <vector>
 #include <functional>
+#include <limits>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
-
-#include <limits>
 #include <string_view>
+#include <vector>
 
 #include "app/c_eventqueue.h"
 #include "app/c_framestepper.h"
@@ -26,9 +27,6 @@
 #include "console/c_treecommanddlg.h"
 #include "document/ckelvarandoc.h"
 #include "net/c_sniffer.h"
-
-#include <map>
-#include <set>
 
 class C_Simulator;
 class C_Device;

@@ -1,15 +1,14 @@
 // The application's capture operations: recording cables and saving a
 // sniffer into pcapng files, on the simulation thread.
 #include "app/c_application.h"
-
 #include "app/c_applicationparts.h"
 #include "app/c_bridge.h"
 #include "app/c_eventqueue.h"
+#include "app/c_simulator.h"
 #include "capture/c_capturerecorder.h"
 #include "capture/c_pcapng.h"
 #include "kernel/simulationstate.h"
 #include "net/c_connection.h"
-#include "app/c_simulator.h"
 
 using application_impl::runningSimulator;
 

@@ -2,7 +2,6 @@
 // the router dialog change them: names, MAC and IP addresses, router
 // interfaces and routes, host services and their servers' tables.
 #include "app/c_application.h"
-
 #include "app/c_applicationparts.h"
 #include "app/c_completion.h"
 #include "app/c_devicesettings.h"

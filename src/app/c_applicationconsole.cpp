@@ -1,7 +1,6 @@
 // The application's consoles: the console window of each host and router
 // element, made on its first opening and kept until its device goes.
 #include "app/c_application.h"
-
 #include "app/c_applicationparts.h"
 #include "app/c_consolefactory.h"
 #include "commands/c_hostcommands.h"

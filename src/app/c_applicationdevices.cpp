@@ -1,9 +1,8 @@
 // The application's devices: made from an element's document data on the
 // simulation thread and read back into it, their names and MAC addresses.
-#include "app/c_application.h"
-
 #include <cstdio>
 
+#include "app/c_application.h"
 #include "app/c_applicationparts.h"
 #include "app/c_devicesettings.h"
 #include "base/texthelpers.h"

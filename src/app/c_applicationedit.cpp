@@ -1,11 +1,9 @@
 // The application's editing of the topology: elements and cables made,
 // deleted, brought back (undo) and moved.
-#include "app/c_application.h"
-
 #include <map>
 #include <set>
 
-
+#include "app/c_application.h"
 #include "app/c_applicationparts.h"
 #include "app/c_devicesettings.h"
 #include "devices/c_host.h"

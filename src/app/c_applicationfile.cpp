@@ -1,9 +1,8 @@
 // The application's documents: saving the topology with every device's
 // present configuration, and opening one.
-#include "app/c_application.h"
-
 #include <filesystem>
 
+#include "app/c_application.h"
 #include "app/c_applicationparts.h"
 #include "document/c_macpool.h"
 #include "document/documentfile.h"

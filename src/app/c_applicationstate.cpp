@@ -1,6 +1,5 @@
 // The running devices' state as checks and machine-readable listings read it.
 #include "app/c_application.h"
-
 #include "app/c_applicationparts.h"
 #include "devices/c_host.h"
 #include "devices/c_router.h"

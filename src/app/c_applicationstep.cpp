@@ -7,10 +7,10 @@
 #include "app/c_bridge.h"
 #include "app/c_completion.h"
 #include "app/c_eventqueue.h"
-#include "kernel/pacer.h"
-#include "kernel/simulationstate.h"
 #include "app/c_simulator.h"
 #include "base/standardrandom.h"
+#include "kernel/pacer.h"
+#include "kernel/simulationstate.h"
 
 using application_impl::runningSimulator;
 

@@ -1,7 +1,6 @@
 // The application's views of the running devices for the front ends (the
 // listings, what the workspace draws) and the event log they show.
 #include "app/c_application.h"
-
 #include "app/c_applicationparts.h"
 #include "app/c_eventqueue.h"
 #include "app/c_portstate.h"

@@ -1,13 +1,12 @@
 // The application's web client: a host fetches a page, its reports reach
 // the front end.
-#include "app/c_application.h"
-
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <string_view>
 #include <map>
+#include <string_view>
 
+#include "app/c_application.h"
 #include "app/c_applicationparts.h"
 #include "app/c_eventqueue.h"
 #include "console/c_consolebox.h"

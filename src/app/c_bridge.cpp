@@ -10,10 +10,10 @@
 #include <mutex>
 #include <thread>
 
-#include "net/wakeup.h"
 #include "kernel/realtimewait.h"
-#include "kernel/simulationstate.h"
 #include "kernel/simulation.h"
+#include "kernel/simulationstate.h"
+#include "net/wakeup.h"
 
 namespace {
 // A wait first spins this long when another core can answer meanwhile: a

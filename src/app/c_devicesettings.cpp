@@ -3,11 +3,11 @@
 #include "devices/c_host.h"
 #include "devices/c_interfacerouter.h"
 #include "devices/c_router.h"
-#include "net/c_routetable.h"
 #include "devices/c_servicedhcpserver.h"
+#include "devices/c_servicerip.h"
+#include "net/c_routetable.h"
 #include "services/c_servicednsserver.h"
 #include "services/c_servicehttpserver.h"
-#include "devices/c_servicerip.h"
 
 HostSettings readHostSettings(const C_Host& host)
 {

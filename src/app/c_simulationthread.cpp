@@ -2,10 +2,10 @@
 
 #include "app/c_bridge.h"
 #include "app/c_completion.h"
+#include "app/c_simulator.h"
 #include "kernel/pacer.h"
 #include "kernel/simulationstate.h"
 #include "net/writelog.h"
-#include "app/c_simulator.h"
 
 void C_SimulationThread::start(Setup setup)
 {

@@ -5,10 +5,10 @@
 
 #include "capture/c_framesummary.h"
 #include "capture/c_pcapng.h"
-#include "net/c_device.h"
-#include "net/c_interface.h"
 #include "kernel/realtimewait.h"
 #include "net/c_connection.h"
+#include "net/c_device.h"
+#include "net/c_interface.h"
 
 namespace {
 std::atomic<C_Simulator*> runningSimulator{nullptr};

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "app/c_bridge.h"
-#include "capture/c_capturerecorder.h"
-#include "net/c_frameevents.h"
 #include "app/c_loadprocess.h"
 #include "app/c_refresh.h"
 #include "app/c_simulatorevents.h"
+#include "capture/c_capturerecorder.h"
 #include "kernel/simulation.h"
+#include "net/c_frameevents.h"
 
 class C_Device;
 class C_Connection;

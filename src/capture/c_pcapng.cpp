@@ -1,7 +1,5 @@
 #include "capture/c_pcapng.h"
 
-#include "base/texthelpers.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +7,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+
+#include "base/texthelpers.h"
 
 namespace pcapng {
 namespace {

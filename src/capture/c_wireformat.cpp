@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "devices/c_servicedhcpserver.h"
 #include "protocols/c_protarp.h"
 #include "protocols/c_protethernet.h"
 #include "protocols/c_proticmp.h"
@@ -16,7 +17,6 @@
 #include "protocols/c_protstp.h"
 #include "protocols/c_prottcp.h"
 #include "protocols/c_protudp.h"
-#include "devices/c_servicedhcpserver.h"
 #include "services/c_servicednsserver.h"
 #include "services/c_servicehttpserver.h"
 

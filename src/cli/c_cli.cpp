@@ -4,22 +4,22 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <iomanip>
 #include <iostream>
-#include <cstdlib>
 #include <ostream>
-#include <filesystem>
 #include <set>
 #include <sstream>
 
 #include "app/c_eventqueue.h"
+#include "app/c_sniffertext.h"
 #include "console/c_consolebox.h"
 #include "console/c_consoledlg.h"
-#include "app/c_sniffertext.h"
 #include "document/c_macpool.h"
 
 namespace {

@@ -4,9 +4,9 @@
 // commands (only the commands that wait let it run), so a script gives the
 // same output at every speed.
 #include <iosfwd>
+#include <memory>
 #include <mutex>
 #include <optional>
-#include <memory>
 #include <string>
 #include <vector>
 

@@ -1,9 +1,10 @@
 // Grading checks and the machine-readable listings of kelvaran-cli.
 #include <cstdio>
 #include <filesystem>
-#include <nlohmann/json.hpp>
 #include <ostream>
 #include <sstream>
+
+#include <nlohmann/json.hpp>
 
 #include "app/c_eventqueue.h"
 #include "cli/c_cli.h"

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <fstream>
 #include <iomanip>
-#include <nlohmann/json.hpp>
 #include <ostream>
 #include <sstream>
+
+#include <nlohmann/json.hpp>
 
 #include "app/c_application.h"
 

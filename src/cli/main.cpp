@@ -18,7 +18,6 @@
 #include <iostream>
 #include <string>
 #include <thread>
-
 #include <vector>
 
 #include "app/c_application.h"

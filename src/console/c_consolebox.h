@@ -17,10 +17,10 @@
 // device's console channel, which the front end applies to the box on its
 // own thread (src/app/c_consolelink.h).
 #include <array>
-#include <functional>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>

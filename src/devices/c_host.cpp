@@ -2,14 +2,13 @@
 
 #include <cassert>
 
-#include "net/c_arpcache.h"
-#include "net/writelog.h"
 #include "devices/c_interfacehost.h"
-#include "services/c_ping.h"
-#include "services/c_tracert.h"
-#include "services/c_appservice.h"
 #include "devices/c_servicedhcpclient.h"
 #include "devices/c_servicedhcpserver.h"
+#include "net/c_arpcache.h"
+#include "net/writelog.h"
+#include "services/c_appservice.h"
+#include "services/c_ping.h"
 #include "services/c_servicednsclient.h"
 #include "services/c_servicednsserver.h"
 #include "services/c_servicehttpclient.h"
@@ -18,6 +17,7 @@
 #include "services/c_serviceiphost.h"
 #include "services/c_servicetcp.h"
 #include "services/c_serviceudp.h"
+#include "services/c_tracert.h"
 
 C_Host::C_Host(C_ModelEvents& events, const std::string& initName, MacAddress mac) : C_Device(events, initName)
 {

@@ -1,8 +1,8 @@
 #include "devices/c_hub.h"
 
-#include "net/wakeup.h"
 #include "kernel/pacedhold.h"
 #include "kernel/simulationstate.h"
+#include "net/wakeup.h"
 #include "net/writelog.h"
 #include "protocols/c_packet.h"
 

@@ -4,8 +4,8 @@
 // round-robin, one frame per round.
 #include <memory>
 
-#include "net/c_device.h"
 #include "devices/c_interfacehub.h"
+#include "net/c_device.h"
 
 class C_Hub;
 

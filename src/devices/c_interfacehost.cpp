@@ -2,22 +2,22 @@
 
 #include <memory>
 
-#include "net/c_device.h"
+#include "base/joinedtext.h"
+#include "base/standardrandom.h"
 #include "devices/c_host.h"
+#include "devices/c_servicedhcpclient.h"
+#include "devices/c_servicedhcpserver.h"
+#include "kernel/realtimewait.h"
+#include "kernel/simulation.h"
+#include "kernel/simulationstate.h"
+#include "net/c_device.h"
 #include "net/c_routetable.h"
 #include "net/wakeup.h"
-#include "base/joinedtext.h"
-#include "kernel/realtimewait.h"
-#include "base/standardrandom.h"
-#include "kernel/simulationstate.h"
 #include "net/writelog.h"
 #include "protocols/c_packet.h"
 #include "protocols/c_protethernet.h"
 #include "protocols/c_protip.h"
 #include "services/c_service.h"
-#include "devices/c_servicedhcpclient.h"
-#include "devices/c_servicedhcpserver.h"
-#include "kernel/simulation.h"
 
 namespace {
 // 1..254 from the program's random sequence.

@@ -1,10 +1,10 @@
 #include "devices/c_interfacemswitch.h"
 
 #include "devices/c_managedswitch.h"
-#include "net/wakeup.h"
 #include "kernel/pacedhold.h"
 #include "kernel/simulationstate.h"
 #include "net/c_connection.h"
+#include "net/wakeup.h"
 
 namespace {
 

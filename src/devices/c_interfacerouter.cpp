@@ -2,17 +2,17 @@
 
 #include <memory>
 
-#include "net/c_device.h"
 #include "devices/c_router.h"
-#include "net/wakeup.h"
+#include "devices/c_servicerip.h"
+#include "kernel/simulation.h"
 #include "kernel/simulationstate.h"
+#include "net/c_device.h"
+#include "net/wakeup.h"
 #include "net/writelog.h"
 #include "protocols/c_packet.h"
 #include "protocols/c_protethernet.h"
 #include "protocols/c_protip.h"
 #include "services/c_service.h"
-#include "devices/c_servicerip.h"
-#include "kernel/simulation.h"
 
 C_InterfaceRouter::C_InterfaceRouter(C_Device* initDevice, int initIndex, MacAddress mac)
     : C_Interface(initDevice, initIndex, mac)

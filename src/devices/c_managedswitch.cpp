@@ -1,14 +1,14 @@
 #include "devices/c_managedswitch.h"
 
 #include "devices/c_hub.h"
-#include "net/wakeup.h"
+#include "devices/c_servicestp.h"
 #include "kernel/pacedhold.h"
 #include "kernel/simulationstate.h"
-#include "net/writelog.h"
 #include "net/c_connection.h"
+#include "net/wakeup.h"
+#include "net/writelog.h"
 #include "protocols/c_packet.h"
 #include "protocols/c_protethernet.h"
-#include "devices/c_servicestp.h"
 
 // --- timers -------------------------------------------------------------------
 

@@ -13,8 +13,8 @@
 #include <optional>
 #include <string>
 
-#include "net/c_device.h"
 #include "devices/c_interfacemswitch.h"
+#include "net/c_device.h"
 #include "net/c_mactable.h"
 
 class C_ManagedSwitch;

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "devices/c_interfacerouter.h"
-#include "net/c_routetable.h"
-#include "services/c_ping.h"
-#include "services/c_tracert.h"
-#include "services/c_serviceicmp.h"
 #include "devices/c_serviceiprouter.h"
 #include "devices/c_servicerip.h"
+#include "net/c_routetable.h"
+#include "services/c_ping.h"
+#include "services/c_serviceicmp.h"
 #include "services/c_serviceudp.h"
+#include "services/c_tracert.h"
 
 C_Router::C_Router(C_ModelEvents& events, const std::string& initName) : C_Device(events, initName)
 {

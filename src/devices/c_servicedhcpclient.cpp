@@ -3,14 +3,14 @@
 #include <memory>
 
 #include "devices/c_host.h"
-#include "net/c_interface.h"
-#include "net/wakeup.h"
+#include "devices/c_servicedhcpserver.h"
 #include "kernel/receive.h"
 #include "kernel/simulationstate.h"
+#include "net/c_interface.h"
+#include "net/wakeup.h"
 #include "net/writelog.h"
 #include "protocols/c_packet.h"
 #include "protocols/c_protethernet.h"
-#include "devices/c_servicedhcpserver.h"
 
 namespace {
 class C_DhcpClientProcess : public C_ServiceProcess {

@@ -4,15 +4,15 @@
 #include <cstdint>
 #include <memory>
 
-#include "net/c_device.h"
 #include "devices/c_host.h"
-#include "net/c_routetable.h"
+#include "devices/c_servicedhcpclient.h"
 #include "kernel/simulationstate.h"
+#include "net/c_device.h"
+#include "net/c_routetable.h"
 #include "net/writelog.h"
 #include "protocols/c_packet.h"
 #include "protocols/c_protethernet.h"
 #include "services/c_messagecodec.h"
-#include "devices/c_servicedhcpclient.h"
 
 namespace {
 constexpr int LAST_HOST_OCTET = 254;

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "base/joinedtext.h"
 #include "devices/c_interfacerouter.h"
 #include "devices/c_router.h"
-#include "base/joinedtext.h"
 #include "net/writelog.h"
 #include "protocols/c_packet.h"
 #include "protocols/c_proticmp.h"

@@ -6,16 +6,16 @@
 
 #include "devices/c_interfacerouter.h"
 #include "devices/c_router.h"
-#include "net/wakeup.h"
 #include "kernel/pacedhold.h"
+#include "kernel/simulation.h"
 #include "kernel/simulationstate.h"
+#include "net/wakeup.h"
 #include "net/writelog.h"
 #include "protocols/c_packet.h"
 #include "protocols/c_protip.h"
 #include "protocols/c_protrip.h"
 #include "protocols/c_protudp.h"
 #include "services/c_serviceudp.h"
-#include "kernel/simulation.h"
 
 namespace {
 // First octets of the address classes.

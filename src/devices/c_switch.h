@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "net/c_device.h"
 #include "devices/c_interfacehub.h"
+#include "net/c_device.h"
 #include "net/c_mactable.h"
 
 class C_Switch;

@@ -1,10 +1,10 @@
 #include "document/compoundfile.h"
 
-#include <gsf/gsf.h>
-
 #include <filesystem>
 #include <mutex>
 #include <string_view>
+
+#include <gsf/gsf.h>
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <map>
 #include <set>
 
-#include "base/texthelpers.h"
 #include "base/servicebits.h"
+#include "base/texthelpers.h"
 #include "document/archive.h"
 #include "document/compoundfile.h"
 

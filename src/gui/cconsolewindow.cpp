@@ -12,7 +12,6 @@
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QVBoxLayout>
-
 #include <algorithm>
 #include <climits>
 #include <cmath>

@@ -6,7 +6,6 @@
 // The console itself (window holder, box, the device's link to it) belongs
 // to the application core; output from the simulation reaches the box with
 // the core's front-end events, after which the window is rendered again.
-#include <functional>
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QPoint>
@@ -14,6 +13,7 @@
 #include <QWidget>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>

@@ -1,11 +1,11 @@
 #include "gui/cdeviceicons.h"
 
 #include <QHash>
-#include <algorithm>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <algorithm>
 
 #include "document/cwselement.h"
 

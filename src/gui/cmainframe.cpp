@@ -1,18 +1,18 @@
 #include "gui/cmainframe.h"
 
-#include <QSignalBlocker>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMenuBar>
-#include <QInputDialog>
 #include <QMessageBox>
-#include <QSettings>
 #include <QScreen>
+#include <QSettings>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>

@@ -26,11 +26,11 @@
 #include "gui/ccapturefile.h"
 #include "gui/cconsolewindow.h"
 #include "gui/cdeviceicons.h"
-#include "gui/ckelvaranapp.h"
 #include "gui/cipaddressedit.h"
+#include "gui/ckelvaranapp.h"
 #include "gui/cpropertydlgs.h"
-#include "gui/cworkspacecommands.h"
 #include "gui/crouterpropertiesdlg.h"
+#include "gui/cworkspacecommands.h"
 #include "gui/snifferdlg.h"
 #include "gui/webclientdlg.h"
 

@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "app/c_application.h"
-#include "document/ckelvarandoc.h"
 #include "base/ipaddress.h"
+#include "document/ckelvarandoc.h"
 
 class CKelvaranApp;
 class CConsoleWindow;

@@ -1,7 +1,5 @@
 #include "gui/snifferdlg.h"
 
-#include "gui/ccapturefile.h"
-
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -13,8 +11,9 @@
 
 #include "app/c_application.h"
 #include "app/c_sniffertext.h"
-#include "document/cwselement.h"
 #include "base/texthelpers.h"
+#include "document/cwselement.h"
+#include "gui/ccapturefile.h"
 
 namespace {
 QLineEdit* field(int width = 0)

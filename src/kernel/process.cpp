@@ -1,8 +1,9 @@
 #include "kernel/process.h"
 
-#include <boost/context/fiber.hpp>
 #include <cassert>
 #include <new>
+
+#include <boost/context/fiber.hpp>
 
 #include "kernel/simulation.h"
 #include "kernel/stackpool.h"

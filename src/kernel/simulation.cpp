@@ -1,7 +1,5 @@
 #include "kernel/simulation.h"
 
-#include "kernel/entity.h"
-
 #include <sys/select.h>
 #include <unistd.h>
 
@@ -10,6 +8,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+
+#include "kernel/entity.h"
 
 CSimulation* defaultSimulation = nullptr;
 

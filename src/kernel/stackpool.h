@@ -11,8 +11,9 @@
 // A released stack goes back to its slab; a slab with no stack in use is
 // unmapped (one empty slab is kept, so a process that starts and ends over
 // and over maps nothing). Thread-safe.
-#include <boost/context/stack_context.hpp>
 #include <cstddef>
+
+#include <boost/context/stack_context.hpp>
 
 namespace stack_pool {
 constexpr std::size_t SLAB_STACKS = 64;

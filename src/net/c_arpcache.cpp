@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cassert>
 
-#include "net/wakeup.h"
 #include "base/joinedtext.h"
 #include "kernel/pacedhold.h"
-#include "kernel/simulationstate.h"
-#include "protocols/c_protocol.h"
 #include "kernel/simulation.h"
-
+#include "kernel/simulationstate.h"
+#include "net/wakeup.h"
+#include "protocols/c_protocol.h"
 
 C_ArpCacheTimer::C_ArpCacheTimer(C_ArpCache* initCache)
     : _process("arpCache Timer", &initCache->events.simulation()), cache(initCache)

@@ -17,8 +17,8 @@
 
 #include "base/ipaddress.h"
 #include "base/macaddress.h"
-#include "net/c_modelevents.h"
 #include "kernel/process.h"
+#include "net/c_modelevents.h"
 
 class C_ArpCache;
 

@@ -1,10 +1,10 @@
 #include "net/c_connection.h"
 
-#include "net/c_device.h"
-#include "net/c_interface.h"
 #include "kernel/pacedhold.h"
 #include "kernel/simulation.h"
 #include "kernel/simulationstate.h"
+#include "net/c_device.h"
+#include "net/c_interface.h"
 #include "protocols/c_packet.h"
 
 C_ConnectionProcess::C_ConnectionProcess(C_Connection* initConnection, C_Interface* source, C_Interface* destination,

@@ -7,10 +7,10 @@
 #include <memory>
 #include <vector>
 
-#include "net/c_modelevents.h"
-#include "net/c_sniffer.h"
 #include "kernel/entity.h"
 #include "kernel/process.h"
+#include "net/c_modelevents.h"
+#include "net/c_sniffer.h"
 
 class C_Connection;
 class C_Interface;

@@ -1,8 +1,8 @@
 #include "net/c_cpu.h"
 
-#include "net/wakeup.h"
 #include "kernel/pacedhold.h"
 #include "kernel/simulationstate.h"
+#include "net/wakeup.h"
 
 C_Cpu::C_Cpu(CSimulation& simulation) : _process("CPU", &simulation), facility(&simulation, "CPU") {}
 

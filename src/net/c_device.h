@@ -7,11 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "base/ipaddress.h"
 #include "net/c_cpu.h"
 #include "net/c_interface.h"
 #include "net/c_modelevents.h"
 #include "net/c_routetable.h"
-#include "base/ipaddress.h"
 
 class C_AppService;
 class C_ArpCache;

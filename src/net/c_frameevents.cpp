@@ -1,11 +1,11 @@
 #include "net/c_frameevents.h"
 
+#include "kernel/formatsimtime.h"
+#include "kernel/simulation.h"
+#include "net/c_connection.h"
 #include "net/c_device.h"
 #include "net/c_interface.h"
-#include "kernel/formatsimtime.h"
-#include "net/c_connection.h"
 #include "protocols/c_packet.h"
-#include "kernel/simulation.h"
 
 void C_FrameEvents::report(CSimulation* simulation, const C_Connection& cable, int direction, const C_Packet& frame)
 {

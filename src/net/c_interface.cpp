@@ -4,20 +4,20 @@
 #include <cstdio>
 #include <memory>
 
+#include "base/joinedtext.h"
+#include "kernel/pacedhold.h"
+#include "kernel/simulation.h"
+#include "kernel/simulationstate.h"
 #include "net/c_arpcache.h"
+#include "net/c_connection.h"
 #include "net/c_device.h"
 #include "net/c_routetable.h"
 #include "net/wakeup.h"
-#include "base/joinedtext.h"
-#include "kernel/pacedhold.h"
-#include "kernel/simulationstate.h"
-#include "net/c_connection.h"
 #include "protocols/c_packet.h"
-#include "protocols/c_protocol.h"
-#include "protocols/c_protethernet.h"
 #include "protocols/c_protarp.h"
+#include "protocols/c_protethernet.h"
 #include "protocols/c_protip.h"
-#include "kernel/simulation.h"
+#include "protocols/c_protocol.h"
 
 C_InterfaceProcess::C_InterfaceProcess(C_Interface* initInterface)
     : _process("Interface Process", &initInterface->getDevice()->simulation()), interface(initInterface)

@@ -9,12 +9,12 @@
 #include <string>
 #include <utility>
 
-#include "net/c_modelevents.h"
-#include "net/c_port.h"
 #include "base/ipaddress.h"
 #include "base/macaddress.h"
 #include "kernel/entity.h"
 #include "kernel/process.h"
+#include "net/c_modelevents.h"
+#include "net/c_port.h"
 #include "protocols/c_packet.h"
 
 class C_Device;

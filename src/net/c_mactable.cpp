@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <functional>
 
-#include "net/wakeup.h"
 #include "kernel/pacedhold.h"
-#include "kernel/simulationstate.h"
-#include "net/c_modelevents.h"
 #include "kernel/process.h"
 #include "kernel/simulation.h"
+#include "kernel/simulationstate.h"
+#include "net/c_modelevents.h"
+#include "net/wakeup.h"
 
 namespace {
 

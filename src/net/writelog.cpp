@@ -6,9 +6,9 @@
 #include <mutex>
 
 #include "kernel/formatsimtime.h"
-#include "net/logsink.h"
-#include "kernel/simulationstate.h"
 #include "kernel/simulation.h"
+#include "kernel/simulationstate.h"
+#include "net/logsink.h"
 
 namespace {
 std::atomic<int> destination{LOG_TO_FILE};

@@ -5,8 +5,8 @@
 #include <memory>
 #include <utility>
 
-#include "protocols/c_packet.h"
 #include "kernel/transaction.h"
+#include "protocols/c_packet.h"
 
 class C_TcpSession;
 

@@ -2,8 +2,8 @@
 
 #include <cassert>
 
-#include "net/c_device.h"
 #include "kernel/simulationstate.h"
+#include "net/c_device.h"
 
 C_AppServiceProcess::C_AppServiceProcess(C_AppService* initService)
     : _process(initService->getName().c_str(), &initService->getDevice()->simulation()), service(initService)

@@ -3,8 +3,8 @@
 // name, an incoming queue that the transport fills with whole packets (IP
 // header first) and one process that the concrete application supplies.
 #include <memory>
-#include <string_view>
 #include <string>
+#include <string_view>
 
 #include "base/ipaddress.h"
 #include "kernel/entity.h"

@@ -4,20 +4,20 @@
 #include <cassert>
 #include <cstdio>
 
-#include "net/c_device.h"
-#include "net/c_echorecord.h"
-#include "net/wakeup.h"
 #include "base/joinedtext.h"
 #include "kernel/pacedhold.h"
 #include "kernel/receive.h"
+#include "kernel/simulation.h"
 #include "kernel/simulationstate.h"
+#include "net/c_device.h"
+#include "net/c_echorecord.h"
+#include "net/wakeup.h"
 #include "net/writelog.h"
 #include "protocols/c_packet.h"
 #include "protocols/c_proticmp.h"
 #include "protocols/c_protip.h"
 #include "services/c_appservice.h"
 #include "services/c_serviceicmp.h"
-#include "kernel/simulation.h"
 
 namespace {
 // Elapsed simulated ns as printed after "cas" (one decimal, " ms").

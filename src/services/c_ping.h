@@ -9,10 +9,10 @@
 #include <memory>
 #include <string>
 
-#include "net/c_dnsresultlistener.h"
 #include "base/ipaddress.h"
 #include "kernel/entity.h"
 #include "kernel/process.h"
+#include "net/c_dnsresultlistener.h"
 
 class C_Device;
 class C_EchoRecord;

@@ -1,14 +1,13 @@
 #include "services/c_service.h"
 
+#include <cassert>
 #include <memory>
 
-#include <cassert>
-
-#include "net/c_device.h"
-#include "net/wakeup.h"
 #include "kernel/pacedhold.h"
 #include "kernel/receive.h"
 #include "kernel/simulationstate.h"
+#include "net/c_device.h"
+#include "net/wakeup.h"
 
 void deliver(Queue& queue, std::unique_ptr<Transaction> item, _process* process)
 {

@@ -2,17 +2,17 @@
 
 #include <memory>
 
+#include "kernel/receive.h"
+#include "kernel/simulation.h"
+#include "kernel/simulationstate.h"
 #include "net/c_device.h"
 #include "net/wakeup.h"
-#include "kernel/receive.h"
-#include "kernel/simulationstate.h"
 #include "net/writelog.h"
 #include "protocols/c_packet.h"
 #include "protocols/c_protip.h"
 #include "protocols/c_protudp.h"
 #include "services/c_servicednsserver.h"
 #include "services/c_serviceudp.h"
-#include "kernel/simulation.h"
 
 namespace {
 class C_DnsClientProcess : public C_UdpAppProcess {

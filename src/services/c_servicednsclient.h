@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "net/c_dnsresultlistener.h"
 #include "base/ipaddress.h"
+#include "net/c_dnsresultlistener.h"
 #include "services/c_appservice.h"
 
 inline constexpr int DNS_CACHE_SIZE = 5;

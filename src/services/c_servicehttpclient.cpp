@@ -2,10 +2,11 @@
 
 #include <memory>
 
+#include "kernel/pacedhold.h"
+#include "kernel/simulation.h"
+#include "kernel/simulationstate.h"
 #include "net/c_device.h"
 #include "net/wakeup.h"
-#include "kernel/pacedhold.h"
-#include "kernel/simulationstate.h"
 #include "net/writelog.h"
 #include "protocols/c_packet.h"
 #include "services/c_appmessage.h"
@@ -13,7 +14,6 @@
 #include "services/c_servicehttpserver.h"
 #include "services/c_servicetcp.h"
 #include "services/c_tcpsession.h"
-#include "kernel/simulation.h"
 
 namespace {
 class C_HttpClientProcess : public C_TcpAppProcess {

@@ -10,8 +10,8 @@
 // codes other than AddressKnown.
 #include <string>
 
-#include "net/c_dnsresultlistener.h"
 #include "base/ipaddress.h"
+#include "net/c_dnsresultlistener.h"
 #include "services/c_appservice.h"
 #include "services/c_httpresultlistener.h"
 

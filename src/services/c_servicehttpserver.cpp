@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "net/c_device.h"
 #include "kernel/simulationstate.h"
+#include "net/c_device.h"
 #include "net/writelog.h"
 #include "protocols/c_packet.h"
 #include "services/c_appmessage.h"

@@ -3,14 +3,14 @@
 #include <cassert>
 #include <memory>
 
+#include "base/joinedtext.h"
 #include "net/c_device.h"
 #include "net/c_echorecord.h"
-#include "services/c_ping.h"
-#include "base/joinedtext.h"
 #include "net/writelog.h"
 #include "protocols/c_packet.h"
 #include "protocols/c_proticmp.h"
 #include "protocols/c_protip.h"
+#include "services/c_ping.h"
 
 namespace {
 constexpr int TTL_MASK = 0xFF;

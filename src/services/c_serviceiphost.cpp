@@ -2,9 +2,9 @@
 
 #include <cassert>
 
+#include "base/joinedtext.h"
 #include "net/c_device.h"
 #include "net/wakeup.h"
-#include "base/joinedtext.h"
 #include "net/writelog.h"
 #include "protocols/c_packet.h"
 #include "protocols/c_protip.h"

@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <cassert>
 
+#include "kernel/pacedhold.h"
+#include "kernel/simulation.h"
+#include "kernel/simulationstate.h"
 #include "net/c_device.h"
 #include "net/wakeup.h"
-#include "kernel/pacedhold.h"
-#include "kernel/simulationstate.h"
 #include "net/writelog.h"
 #include "protocols/c_packet.h"
 #include "protocols/c_protip.h"
 #include "services/c_appservice.h"
 #include "services/c_tcpsession.h"
-#include "kernel/simulation.h"
 
 namespace {
 constexpr int PORT_MASK = 0xFFFF;

@@ -4,11 +4,12 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "base/standardrandom.h"
+#include "kernel/pacedhold.h"
+#include "kernel/simulation.h"
+#include "kernel/simulationstate.h"
 #include "net/c_device.h"
 #include "net/wakeup.h"
-#include "kernel/pacedhold.h"
-#include "kernel/simulationstate.h"
-#include "base/standardrandom.h"
 #include "net/writelog.h"
 #include "protocols/c_packet.h"
 #include "protocols/c_protip.h"
@@ -16,7 +17,6 @@
 #include "services/c_appmessage.h"
 #include "services/c_appservice.h"
 #include "services/c_servicetcp.h"
-#include "kernel/simulation.h"
 
 namespace {
 constexpr int SEQUENCE_MASK = 0xFFFF;

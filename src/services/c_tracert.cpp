@@ -4,9 +4,9 @@
 #include <charconv>
 #include <cstdio>
 
+#include "kernel/simulationstate.h"
 #include "net/c_device.h"
 #include "net/wakeup.h"
-#include "kernel/simulationstate.h"
 #include "services/c_appservice.h"
 
 namespace {

@@ -12,10 +12,10 @@
 #include <memory>
 #include <string>
 
-#include "net/c_dnsresultlistener.h"
-#include "services/c_ping.h"
 #include "base/ipaddress.h"
 #include "kernel/process.h"
+#include "net/c_dnsresultlistener.h"
+#include "services/c_ping.h"
 
 class C_Tracert;
 

@@ -1,9 +1,9 @@
 // The consoles as the application core runs them: a command crosses to the
 // model in one call, and its answer is on the screen when the key press
 // returns, ahead of output the model queued for the console before it.
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "app/c_application.h"
 #include "app/c_eventqueue.h"

@@ -1,34 +1,34 @@
 // Documents through the application core: what a saved topology brings
 // back when it is opened, the MAC addresses it takes, and the names and
 // addresses the editing gestures refuse.
-#include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
 
+#include <gtest/gtest.h>
+
 #include "app/c_application.h"
 #include "app/c_bridge.h"
 #include "app/c_devicesettings.h"
+#include "app/c_simulator.h"
+#include "base/standardrandom.h"
 #include "console/c_consolebox.h"
 #include "console/c_consoledlg.h"
 #include "devices/c_host.h"
 #include "devices/c_interfacerouter.h"
-#include "services/c_ping.h"
 #include "devices/c_router.h"
-#include "net/c_routetable.h"
+#include "devices/c_servicerip.h"
 #include "document/c_macpool.h"
 #include "document/compoundfile.h"
 #include "document/documentfile.h"
-#include "net/logsink.h"
 #include "kernel/pacer.h"
 #include "kernel/simulationstate.h"
-#include "base/standardrandom.h"
+#include "net/c_routetable.h"
+#include "net/logsink.h"
 #include "net/writelog.h"
+#include "services/c_ping.h"
 #include "services/c_servicednsserver.h"
 #include "services/c_servicehttpserver.h"
-#include "devices/c_servicerip.h"
-#include "app/c_simulator.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The application core's operations that stand between the front ends and
 // the model: device listings, what the workspace draws, the sniffer of a
 // cable, the clock and the event log.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+
+#include <gtest/gtest.h>
 
 #include "app/c_application.h"
 #include "app/c_eventqueue.h"

@@ -4,16 +4,16 @@
 #include "app/c_application.h"
 #include "app/c_bridge.h"
 #include "app/c_eventqueue.h"
-#include "net/c_device.h"
-#include "document/c_macpool.h"
-#include "net/logsink.h"
-#include "kernel/pacer.h"
-#include "kernel/simulationstate.h"
-#include "net/writelog.h"
 #include "app/c_simulator.h"
 #include "devices/c_host.h"
 #include "devices/c_managedswitch.h"
+#include "document/c_macpool.h"
 #include "kernel/formatsimtime.h"
+#include "kernel/pacer.h"
+#include "kernel/simulationstate.h"
+#include "net/c_device.h"
+#include "net/logsink.h"
+#include "net/writelog.h"
 
 namespace {
 

@@ -1,19 +1,19 @@
 // The simulation thread, the bridge, the clock gate and the stop path.
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <thread>
 
+#include <gtest/gtest.h>
+
 #include "app/c_bridge.h"
 #include "app/c_simulationthread.h"
+#include "app/c_simulator.h"
 #include "devices/c_host.h"
 #include "devices/c_switch.h"
-#include "net/logsink.h"
 #include "kernel/pacer.h"
 #include "kernel/simulationstate.h"
-#include "net/writelog.h"
 #include "net/c_connection.h"
-#include "app/c_simulator.h"
+#include "net/logsink.h"
+#include "net/writelog.h"
 #include "services/c_ping.h"
 #include "support/captureconsole.h"
 #include "support/station.h"

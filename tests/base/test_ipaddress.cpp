@@ -1,6 +1,6 @@
-#include "base/ipaddress.h"
-
 #include <gtest/gtest.h>
+
+#include "base/ipaddress.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "base/macaddress.h"
-
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <string>
 #include <unordered_set>
+
+#include <gtest/gtest.h>
+
+#include "base/macaddress.h"
 
 namespace {
 

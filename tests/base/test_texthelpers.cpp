@@ -1,8 +1,8 @@
-#include "base/texthelpers.h"
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include <vector>
+#include "base/texthelpers.h"
 
 namespace {
 

@@ -1,10 +1,11 @@
 // One-line summaries of frames, every protocol the network speaks.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <functional>
 
+#include <gtest/gtest.h>
+
 #include "capture/c_framesummary.h"
+#include "devices/c_servicedhcpserver.h"
 #include "protocols/c_packet.h"
 #include "protocols/c_protarp.h"
 #include "protocols/c_protethernet.h"
@@ -14,7 +15,6 @@
 #include "protocols/c_protstp.h"
 #include "protocols/c_prottcp.h"
 #include "protocols/c_protudp.h"
-#include "devices/c_servicedhcpserver.h"
 #include "services/c_servicednsserver.h"
 #include "services/c_servicehttpserver.h"
 

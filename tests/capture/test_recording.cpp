@@ -1,7 +1,5 @@
 // Recording cables into pcapng files, the frames a cable reports to its
 // channel, and saving a sniffer.
-#include <gtest/gtest.h>
-
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -9,6 +7,8 @@
 #include <csignal>
 #include <filesystem>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "capture/c_capturerecorder.h"
 #include "capture/c_pcapng.h"

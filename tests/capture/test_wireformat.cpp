@@ -1,15 +1,16 @@
 // Wire forms of the model's frames: golden bytes per protocol. The golden
 // frames were made independently of the translator (standard layouts,
 // checksums computed separately) and decode cleanly in a packet analyser.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "capture/c_wireformat.h"
+#include "devices/c_servicedhcpserver.h"
 #include "protocols/c_packet.h"
 #include "protocols/c_protarp.h"
 #include "protocols/c_protethernet.h"
@@ -20,7 +21,6 @@
 #include "protocols/c_prottcp.h"
 #include "protocols/c_protudp.h"
 #include "protocols/wirebytes.h"
-#include "devices/c_servicedhcpserver.h"
 #include "services/c_servicednsserver.h"
 #include "services/c_servicehttpserver.h"
 

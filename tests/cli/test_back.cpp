@@ -1,11 +1,11 @@
 // Back and Reset: the session runs again from the document as opened, and
 // a ping sent without a console.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "app/c_simulator.h"
 #include "base/standardrandom.h"

@@ -1,8 +1,6 @@
 // Captures of the bundled labs, recorded through kelvaran-cli and decoded
 // by the packet analyser tshark: no malformed frame, no bad checksum, and
 // the fields each lab must show. Skipped where tshark is not installed.
-#include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +13,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "capture/pcapngreader.h"
 #include "cli/c_cli.h"

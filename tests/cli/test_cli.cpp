@@ -1,5 +1,5 @@
 // Scripts through the command interpreter.
-#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <filesystem>
@@ -7,13 +7,13 @@
 #include <sstream>
 #include <string>
 
-#include <unistd.h>
+#include <gtest/gtest.h>
 
+#include "base/standardrandom.h"
 #include "cli/c_cli.h"
 #include "document/c_macpool.h"
 #include "document/documentfile.h"
 #include "kernel/pacer.h"
-#include "base/standardrandom.h"
 
 namespace {
 

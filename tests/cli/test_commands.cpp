@@ -2,10 +2,10 @@
 // answers with a fixed line: a table of lines and what each prints, run in
 // order against one topology (a host, a switch, a router without
 // interfaces and a hub).
-#include <gtest/gtest.h>
-
 #include <sstream>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "cli/c_cli.h"
 

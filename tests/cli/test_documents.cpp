@@ -1,7 +1,5 @@
 // Documents across processes: what one run of kelvaran-cli saves, a fresh
 // run opens and uses.
-#include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +9,8 @@
 #include <regex>
 #include <set>
 #include <string>
+
+#include <gtest/gtest.h>
 
 namespace {
 

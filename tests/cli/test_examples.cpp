@@ -1,6 +1,4 @@
 // Every bundled lab opens and does what its script expects.
-#include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <chrono>
@@ -11,13 +9,15 @@
 #include <string>
 #include <thread>
 
+#include <gtest/gtest.h>
+
 #include "app/c_application.h"
+#include "app/c_bridge.h"
 #include "app/c_simulator.h"
 #include "cli/c_cli.h"
-#include "app/c_bridge.h"
 #include "kernel/pacer.h"
-#include "kernel/simulationstate.h"
 #include "kernel/simulation.h"
+#include "kernel/simulationstate.h"
 
 namespace {
 

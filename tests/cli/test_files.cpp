@@ -2,8 +2,6 @@
 // replaced or shared, whatever name it is given; a read-only document stays;
 // a save clears what an interrupted save left; a file-size limit is an
 // ordinary error. Real files in a temporary folder.
-#include <gtest/gtest.h>
-
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -15,8 +13,10 @@
 #include <sstream>
 #include <string>
 
-#include "capture/pcapngreader.h"
+#include <gtest/gtest.h>
+
 #include "capture/c_pcapng.h"
+#include "capture/pcapngreader.h"
 #include "cli/c_cli.h"
 #include "kernel/pacer.h"
 

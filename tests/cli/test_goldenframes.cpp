@@ -2,14 +2,14 @@
 // summarised as the simulation pane shows them, compared with the text
 // stored in tests/golden/expected/frames/. KELVARAN_UPDATE_GOLDEN=1 writes
 // the stored text anew.
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "app/c_sniffertext.h"
 #include "base/standardrandom.h"

@@ -1,8 +1,6 @@
 // Grading with kelvaran-cli: every kind of check passing and failing, the
 // renamed host that must not pass on another console, the reports as their
 // readers parse them, the batch table, and the machine-readable listings.
-#include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,10 +9,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "cli/c_cli.h"
 #include "kernel/pacer.h"

@@ -1,7 +1,5 @@
 // kelvaran-cli in a pseudo-terminal: the prompt, a console session and the
 // way back.
-#include <gtest/gtest.h>
-
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
@@ -13,6 +11,8 @@
 #include <string>
 #include <thread>
 #include <utility>
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Names, addresses and servers through the command interpreter: fetching by
 // address, several names for one address, servers stopped and started.
-#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <sstream>
 #include <string>
 
-#include <unistd.h>
+#include <gtest/gtest.h>
 
 #include "cli/c_cli.h"
 #include "kernel/pacer.h"

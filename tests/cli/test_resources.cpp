@@ -2,18 +2,18 @@
 // memory limit pauses the clock, and a document too large for the limit is
 // refused before its devices are made. Each case runs the program as a
 // child and reads its peak resident set from the kernel.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <algorithm>
 #include <regex>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "document/ckelvarandoc.h"
 #include "document/documentfile.h"

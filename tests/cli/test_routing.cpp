@@ -2,12 +2,12 @@
 // RIP over a line of routers, a router deleted from the RIP lab, static
 // routes of every form, RIP beside static routes, subnetted lines, network
 // statements and split horizon.
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "cli/c_cli.h"
 #include "kernel/pacer.h"

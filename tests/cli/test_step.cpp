@@ -1,19 +1,19 @@
 // Frame events and stepping frame by frame through the command interpreter.
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <regex>
-#include <thread>
 #include <set>
 #include <sstream>
+#include <thread>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "app/c_simulator.h"
+#include "base/standardrandom.h"
 #include "cli/c_cli.h"
 #include "document/c_macpool.h"
 #include "kernel/pacer.h"
-#include "base/standardrandom.h"
 #include "net/c_frameevents.h"
-#include "app/c_simulator.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 // Stepping the example labs: frames put while the clock stands, time passing
 // while stepping, and a web fetch frame by frame.
-#include <gtest/gtest.h>
-
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "base/standardrandom.h"
 #include "cli/c_cli.h"
 #include "document/c_macpool.h"
 #include "kernel/pacer.h"
-#include "base/standardrandom.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "consoletest.h"
 #include "devices/c_interfacerouter.h"
 #include "devices/c_router.h"
-#include "net/c_routetable.h"
 #include "devices/c_servicerip.h"
+#include "net/c_routetable.h"
 #include "support/boxconsole.h"
 #include "support/networkbench.h"
 

@@ -1,11 +1,10 @@
-#include "console/c_treecommanddlg.h"
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "console/c_treecommanddlg.h"
 #include "consoletest.h"
 
 namespace {

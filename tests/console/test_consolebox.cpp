@@ -1,9 +1,9 @@
 // History, editing limits, busy, paste, Ctrl+C and Ctrl+Z, output operations.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "consoletest.h"
 

@@ -1,7 +1,6 @@
-#include "console/c_consoledlg.h"
-
 #include <gtest/gtest.h>
 
+#include "console/c_consoledlg.h"
 #include "consoletest.h"
 
 namespace {

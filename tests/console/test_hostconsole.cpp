@@ -1,10 +1,10 @@
 // The host console: ipconfig in its three forms, arp -a, ping, ping -t,
 // tracert and exit, typed on a host of a small network.
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <string>
 #include <string_view>
+
+#include <gtest/gtest.h>
 
 #include "commands/c_hostcommands.h"
 #include "console/c_consoledlg.h"

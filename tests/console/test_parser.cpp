@@ -1,7 +1,7 @@
 // Enter, Tab and "?" on the command line.
-#include <gtest/gtest.h>
-
 #include <optional>
+
+#include <gtest/gtest.h>
 
 #include "consoletest.h"
 

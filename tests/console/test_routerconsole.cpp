@@ -1,14 +1,14 @@
 // The router console: modes and prompts, interface, static route and RIP
 // configuration, ping and tracert, typed on a router of a small network.
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <random>
 #include <string_view>
 
+#include <gtest/gtest.h>
+
+#include "routerrig.h"
 #include "services/c_ping.h"
 #include "services/c_tracert.h"
-#include "routerrig.h"
 
 namespace {
 

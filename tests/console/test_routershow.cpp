@@ -1,8 +1,8 @@
 // The show commands of the router console, on a small configured router.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <memory>
+
+#include <gtest/gtest.h>
 
 #include "net/c_arpcache.h"
 #include "routerrig.h"

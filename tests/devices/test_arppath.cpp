@@ -3,7 +3,6 @@
 // logged, the frames answered and what the cache learned.
 #include <gtest/gtest.h>
 
-#include "support/macsupport.h"
 #include "devices/c_host.h"
 #include "devices/c_interfacerouter.h"
 #include "devices/c_router.h"
@@ -11,6 +10,7 @@
 #include "protocols/c_protarp.h"
 #include "protocols/c_protethernet.h"
 #include "protocols/c_protocol.h"
+#include "support/macsupport.h"
 #include "support/networkbench.h"
 #include "support/station.h"
 

@@ -1,12 +1,12 @@
 // Where the model discards packets: each case drives one discard path and
 // checks that exactly its reason was counted, once, and reported once through
 // the channel by the device where it happened.
-#include <gtest/gtest.h>
-
 #include <array>
 #include <functional>
 #include <memory>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "devices/c_host.h"
 #include "devices/c_hub.h"

@@ -1,23 +1,23 @@
 // Hosts across hubs and switches: ARP, pending packets and ping.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <type_traits>
 
-#include "support/macsupport.h"
-#include "net/c_arpcache.h"
+#include <gtest/gtest.h>
+
 #include "devices/c_host.h"
 #include "devices/c_hub.h"
 #include "devices/c_interfacehost.h"
-#include "services/c_ping.h"
-#include "net/c_routetable.h"
 #include "devices/c_switch.h"
+#include "net/c_arpcache.h"
+#include "net/c_routetable.h"
 #include "protocols/c_protarp.h"
 #include "protocols/c_protethernet.h"
+#include "services/c_ping.h"
 #include "support/captureconsole.h"
+#include "support/macsupport.h"
 #include "support/networkbench.h"
 #include "support/station.h"
 

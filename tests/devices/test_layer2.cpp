@@ -1,9 +1,9 @@
 // Interfaces, cables, hubs and switches with frame stations at the edges.
 #include <gtest/gtest.h>
 
-#include "support/macsupport.h"
 #include "devices/c_hub.h"
 #include "devices/c_switch.h"
+#include "support/macsupport.h"
 #include "support/networkbench.h"
 #include "support/station.h"
 

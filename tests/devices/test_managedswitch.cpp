@@ -1,14 +1,14 @@
 // Managed switches: the switch's own rules with spanning-tree neighbours
 // made by hand, and the spanning tree on small topologies, run unpaced.
-#include <gtest/gtest.h>
-
 #include <array>
 
-#include "support/macsupport.h"
+#include <gtest/gtest.h>
+
 #include "devices/c_managedswitch.h"
-#include "net/wakeup.h"
 #include "devices/c_servicestp.h"
+#include "net/wakeup.h"
 #include "support/bpduprobe.h"
+#include "support/macsupport.h"
 #include "support/networkbench.h"
 #include "support/station.h"
 

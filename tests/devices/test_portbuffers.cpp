@@ -2,10 +2,10 @@
 // buffer full is dropped at the tail, counted, and reported in the log at
 // most once per simulated second per port; a broadcast loop runs on within
 // that bound until its cable goes.
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "devices/c_host.h"
 #include "devices/c_hub.h"

@@ -1,25 +1,25 @@
 // Routers between host LANs: forwarding, ICMP errors, proxy ARP, the
 // connected-route bookkeeping of router interfaces, ping and tracert.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <functional>
 
-#include "support/macsupport.h"
-#include "net/c_arpcache.h"
+#include <gtest/gtest.h>
+
 #include "devices/c_host.h"
 #include "devices/c_interfacerouter.h"
-#include "services/c_ping.h"
 #include "devices/c_router.h"
-#include "devices/c_switch.h"
-#include "services/c_tracert.h"
+#include "devices/c_serviceiprouter.h"
 #include "devices/c_servicerip.h"
+#include "devices/c_switch.h"
+#include "net/c_arpcache.h"
 #include "protocols/c_packet.h"
 #include "protocols/c_proticmp.h"
 #include "protocols/c_protip.h"
 #include "protocols/c_protudp.h"
-#include "devices/c_serviceiprouter.h"
+#include "services/c_ping.h"
+#include "services/c_tracert.h"
 #include "support/captureconsole.h"
+#include "support/macsupport.h"
 #include "support/networkbench.h"
 
 using namespace testing_support;

@@ -1,9 +1,9 @@
 // Route insertion order and lookups.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "net/c_routetable.h"
 

@@ -1,17 +1,17 @@
 // The spanning tree in a changing lab: rings larger than three, hub
 // segments, two ports of one bridge on one segment, ports cabled after the
 // tree settled and the loss of the root. Run unpaced.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <vector>
 
-#include "support/macsupport.h"
+#include <gtest/gtest.h>
+
 #include "devices/c_hub.h"
 #include "devices/c_managedswitch.h"
-#include "devices/c_switch.h"
 #include "devices/c_servicestp.h"
+#include "devices/c_switch.h"
 #include "support/bpduprobe.h"
+#include "support/macsupport.h"
 #include "support/networkbench.h"
 #include "support/station.h"
 

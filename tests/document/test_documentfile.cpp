@@ -1,8 +1,6 @@
 // Saving and opening documents: the "Contents" bytes of small documents,
 // round trips through files, an independent reader of the compound file,
 // and refused files that leave the open document alone.
-#include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +9,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+
+#include <gtest/gtest.h>
 
 #include "bytes.h"
 #include "document/compoundfile.h"

@@ -1,9 +1,9 @@
 // Finding the document's elements by number and by name while the element
 // list changes under the lookups.
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "document/ckelvarandoc.h"
 

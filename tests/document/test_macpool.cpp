@@ -1,10 +1,10 @@
 // The MAC address pool.
-#include <gtest/gtest.h>
-
 #include <set>
 
-#include "document/c_macpool.h"
+#include <gtest/gtest.h>
+
 #include "base/standardrandom.h"
+#include "document/c_macpool.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // Shared pieces of the desktop tests: registration of the QtTest classes
 // into one program, a scratch working directory, and mouse gestures sent to
 // a widget with the buttons held as a real mouse would.
-#include <QMouseEvent>
 #include <QApplication>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <functional>

@@ -1,8 +1,8 @@
 // The console window shows its box model and forwards keys, paste and the
 // simulation thread's output to it.
 #include <QClipboard>
-#include <QFontInfo>
 #include <QElapsedTimer>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QScrollBar>
 #include <QtTest>

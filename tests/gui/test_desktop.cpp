@@ -4,9 +4,9 @@
 // anywhere, and edits in simulation mode that say what they wait for.
 #include <QApplication>
 #include <QDockWidget>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -20,20 +20,20 @@
 #include "app/c_devicesettings.h"
 #include "app/c_portstate.h"
 #include "app/c_simulator.h"
-#include "devices/c_router.h"
 #include "console/c_consolebox.h"
+#include "devices/c_router.h"
 #include "document/c_macpool.h"
 #include "gui/cconsolewindow.h"
 #include "gui/cdeviceicons.h"
 #include "gui/cdevicelistview.h"
-#include "gui/ckelvaranview.h"
 #include "gui/ckelvaranapp.h"
+#include "gui/ckelvaranview.h"
 #include "gui/cmainframe.h"
 #include "gui/crouterpropertiesdlg.h"
 #include "gui/csimulationpane.h"
 #include "gui/cworkspaceview.h"
-#include "kernel/pacer.h"
 #include "guitest.h"
+#include "kernel/pacer.h"
 
 class DesktopTest : public QObject {
     Q_OBJECT

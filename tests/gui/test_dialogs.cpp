@@ -3,8 +3,8 @@
 // widgets.
 #include <QCheckBox>
 #include <QClipboard>
-#include <QLabel>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -19,11 +19,10 @@
 #include "app/c_bridge.h"
 #include "capture/pcapngreader.h"
 #include "document/c_macpool.h"
-#include "kernel/pacer.h"
 #include "gui/ccapturefile.h"
-#include "gui/cipaddressedit.h"
 #include "gui/cconsolewindow.h"
 #include "gui/cdevicelistview.h"
+#include "gui/cipaddressedit.h"
 #include "gui/ckelvaranapp.h"
 #include "gui/cmainframe.h"
 #include "gui/cpropertydlgs.h"
@@ -32,6 +31,7 @@
 #include "gui/snifferdlg.h"
 #include "gui/webclientdlg.h"
 #include "guitest.h"
+#include "kernel/pacer.h"
 
 class DialogsTest : public QObject {
     Q_OBJECT

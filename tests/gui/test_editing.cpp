@@ -18,16 +18,16 @@
 #include "console/c_consolebox.h"
 #include "devices/c_host.h"
 #include "document/c_macpool.h"
-#include "kernel/pacer.h"
 #include "gui/cconsolewindow.h"
-#include "gui/cipaddressedit.h"
 #include "gui/cdevicelistview.h"
+#include "gui/cipaddressedit.h"
 #include "gui/ckelvaranapp.h"
 #include "gui/cmainframe.h"
 #include "gui/cpropertydlgs.h"
 #include "gui/crouterpropertiesdlg.h"
 #include "gui/cworkspaceview.h"
 #include "guitest.h"
+#include "kernel/pacer.h"
 
 class EditingTest : public QObject {
     Q_OBJECT

@@ -5,10 +5,10 @@
 #include <QtTest>
 #include <thread>
 
-#include "net/logsink.h"
-#include "net/writelog.h"
 #include "gui/ckelvaranview.h"
 #include "guitest.h"
+#include "net/logsink.h"
+#include "net/writelog.h"
 
 class LogViewTest : public QObject {
     Q_OBJECT

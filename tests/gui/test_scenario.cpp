@@ -7,13 +7,13 @@
 
 #include "app/c_bridge.h"
 #include "console/c_consolebox.h"
-#include "kernel/pacer.h"
 #include "gui/cconsolewindow.h"
 #include "gui/cdevicelistview.h"
 #include "gui/ckelvaranapp.h"
 #include "gui/cmainframe.h"
 #include "gui/cworkspaceview.h"
 #include "guitest.h"
+#include "kernel/pacer.h"
 
 namespace {
 constexpr int WAIT_MS = 10000;

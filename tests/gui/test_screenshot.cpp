@@ -7,7 +7,6 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-#include "kernel/pacer.h"
 #include "console/c_consolebox.h"
 #include "gui/cconsolewindow.h"
 #include "gui/cdeviceicons.h"
@@ -16,6 +15,7 @@
 #include "gui/cmainframe.h"
 #include "gui/cworkspaceview.h"
 #include "guitest.h"
+#include "kernel/pacer.h"
 
 class ScreenshotTest : public QObject {
     Q_OBJECT

@@ -10,16 +10,16 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include "app/c_sniffertext.h"
 #include "console/c_consolebox.h"
 #include "console/c_consoledlg.h"
-#include "kernel/pacer.h"
 #include "gui/ckelvaranapp.h"
 #include "gui/ckelvaranview.h"
 #include "gui/cmainframe.h"
 #include "gui/csimulationpane.h"
 #include "gui/cworkspaceview.h"
-#include "app/c_sniffertext.h"
 #include "guitest.h"
+#include "kernel/pacer.h"
 
 namespace {
 constexpr int WAIT_MS = 10000;

@@ -9,13 +9,13 @@
 
 #include "console/c_consolebox.h"
 #include "console/c_consoledlg.h"
-#include "kernel/pacer.h"
 #include "gui/cclockcontrol.h"
 #include "gui/ckelvaranapp.h"
 #include "gui/cmainframe.h"
 #include "gui/csimulationpane.h"
 #include "gui/cworkspaceview.h"
 #include "guitest.h"
+#include "kernel/pacer.h"
 
 class SimulationShotTest : public QObject {
     Q_OBJECT

@@ -1,21 +1,21 @@
 // The workspace editor driven with the mouse: devices placed from the
 // palette, cables drawn between them, selection, dragging and deletion.
+#include <QApplication>
 #include <QMenu>
 #include <QScrollBar>
-#include <QWheelEvent>
 #include <QTreeWidget>
-#include <QApplication>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include "app/c_bridge.h"
-#include "kernel/pacer.h"
-#include "gui/ckelvaranapp.h"
-#include "gui/cdevicelistview.h"
 #include "gui/cdeviceicons.h"
-#include "gui/cmainframe.h"
+#include "gui/cdevicelistview.h"
+#include "gui/ckelvaranapp.h"
 #include "gui/ckelvaranview.h"
+#include "gui/cmainframe.h"
 #include "gui/cworkspaceview.h"
 #include "guitest.h"
+#include "kernel/pacer.h"
 
 class WorkspaceTest : public QObject {
     Q_OBJECT

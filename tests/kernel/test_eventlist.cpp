@@ -1,10 +1,10 @@
 // The event list against the plain walk from the end: random schedules must
 // give the same order.
-#include <gtest/gtest.h>
-
 #include <map>
 #include <random>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "kernel/eventlist.h"
 

@@ -1,5 +1,4 @@
 #include "kernel/formatsimtime.h"
-
 #include "support/globalfixture.h"
 
 namespace {

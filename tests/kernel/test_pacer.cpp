@@ -1,5 +1,3 @@
-#include "kernel/pacer.h"
-
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "kernel/pacedhold.h"
+#include "kernel/pacer.h"
 #include "kernel/realtimewait.h"
 #include "support/globalfixture.h"
 #include "support/testsim.h"

@@ -1,10 +1,10 @@
 // Process scheduling: order of events, hold/passivate/cancel/activate rules,
 // termination, traces and fatal kernel errors.
-#include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <memory>
+
+#include <gtest/gtest.h>
 
 #include "support/testsim.h"
 

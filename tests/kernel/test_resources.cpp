@@ -1,10 +1,10 @@
 // Facilities, storages and queues: statistics, report blocks and the fatal
 // misuses.
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <memory>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "kernel/entity.h"
 #include "kernel/resource_test_util.h"

@@ -1,9 +1,9 @@
 // Counting semaphores: sleeping, waking order and trace lines.
-#include <gtest/gtest.h>
-
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "kernel/resource_test_util.h"
 #include "kernel/semaphore.h"

@@ -1,10 +1,10 @@
 // The pool of protected process stacks: reuse, unmapping, the guard below
 // every stack, and more stacks than a mapping per stack would allow.
-#include <gtest/gtest.h>
-
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "kernel/stackpool.h"
 

@@ -1,9 +1,9 @@
 // Variable references, attributes, histograms and statistics.
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "kernel/attributes.h"
 #include "kernel/entity.h"

@@ -1,12 +1,12 @@
 // The waits of process bodies: receive with a time-out, the wake-up of a
 // delivery, and the paced hold with its stop rule.
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "kernel/entity.h"
 #include "kernel/pacedhold.h"

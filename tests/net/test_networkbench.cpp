@@ -1,10 +1,10 @@
 // The scenario bench's end check: a finished run leaves no process scheduled
 // and no packet alive.
-#include <gtest/gtest-spi.h>
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
 
 #include "kernel/simulationstate.h"
 #include "protocols/c_packet.h"

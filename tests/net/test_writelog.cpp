@@ -1,5 +1,3 @@
-#include "net/writelog.h"
-
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +8,7 @@
 #include <gmock/gmock.h>
 
 #include "net/c_modelevents.h"
+#include "net/writelog.h"
 #include "support/globalfixture.h"
 
 namespace {

@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
-
 #include <cstring>
 #include <memory>
 
-#include "protocols/c_packet.h"
+#include <gtest/gtest.h>
+
 #include "kernel/linkage.h"
+#include "protocols/c_packet.h"
 #include "wirebytes.h"
 
 using namespace wire_test;

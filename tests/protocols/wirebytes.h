@@ -2,8 +2,8 @@
 // Helpers for golden byte vectors of the header tests.
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <initializer_list>
+#include <memory>
 #include <string_view>
 #include <vector>
 

@@ -2,13 +2,13 @@
 // server and client, and the server's table operations.
 #include <gtest/gtest.h>
 
-#include "support/macsupport.h"
 #include "devices/c_host.h"
-#include "devices/c_switch.h"
 #include "devices/c_servicedhcpclient.h"
 #include "devices/c_servicedhcpserver.h"
+#include "devices/c_switch.h"
 #include "protocols/c_protethernet.h"
 #include "services/c_messagecodec.h"
+#include "support/macsupport.h"
 #include "support/networkbench.h"
 
 using namespace testing_support;

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "devices/c_host.h"
-#include "services/c_ping.h"
 #include "devices/c_switch.h"
+#include "services/c_ping.h"
 #include "services/c_server.h"
 #include "services/c_servicednsclient.h"
 #include "services/c_servicednsserver.h"

@@ -1,15 +1,15 @@
 // The configuration files of the three servers: round trips, refused files
 // that leave the running table alone, and every loader over thousands of
 // mutated files.
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <fstream>
 #include <random>
 
+#include <gtest/gtest.h>
+
 #include "devices/c_host.h"
-#include "services/c_messagecodec.h"
 #include "devices/c_servicedhcpserver.h"
+#include "services/c_messagecodec.h"
 #include "services/c_servicednsserver.h"
 #include "services/c_servicehttpserver.h"
 #include "support/networkbench.h"

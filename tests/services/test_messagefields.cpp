@@ -2,11 +2,11 @@
 // out by hand from their documented layouts: encoding gives exactly these
 // bytes, decoding them gives the same values back, and a message cut
 // short is refused.
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <functional>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "devices/c_servicedhcpserver.h"
 #include "services/c_messagecodec.h"

@@ -1,6 +1,4 @@
 // RIP between routers: updates, learning rules, ageing out.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -8,19 +6,21 @@
 #include <string>
 #include <vector>
 
-#include "support/macsupport.h"
+#include <gtest/gtest.h>
+
 #include "devices/c_host.h"
 #include "devices/c_interfacerouter.h"
-#include "services/c_ping.h"
 #include "devices/c_router.h"
+#include "devices/c_servicerip.h"
 #include "devices/c_switch.h"
 #include "protocols/c_packet.h"
 #include "protocols/c_protip.h"
 #include "protocols/c_protrip.h"
 #include "protocols/c_protudp.h"
+#include "services/c_ping.h"
 #include "services/c_service.h"
-#include "devices/c_servicerip.h"
 #include "support/captureconsole.h"
+#include "support/macsupport.h"
 #include "support/networkbench.h"
 
 using namespace testing_support;

@@ -1,16 +1,16 @@
 // The spanning-tree service's rules, one managed switch "S" with hand-made
 // neighbours on ports 0 to 2.
-#include <gtest/gtest.h>
-
 #include <array>
 #include <functional>
 #include <string>
 
-#include "support/macsupport.h"
+#include <gtest/gtest.h>
+
 #include "devices/c_managedswitch.h"
-#include "net/wakeup.h"
 #include "devices/c_servicestp.h"
+#include "net/wakeup.h"
 #include "support/bpduprobe.h"
+#include "support/macsupport.h"
 #include "support/networkbench.h"
 
 using namespace testing_support;

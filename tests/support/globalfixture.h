@@ -2,17 +2,17 @@
 // Shared pieces of the global-module tests: a simulation whose clock is set
 // by hand, and a fixture that puts the module-wide state back to its
 // program-start values around every test.
-#include <gtest/gtest.h>
-
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 
-#include "net/logsink.h"
+#include <gtest/gtest.h>
+
 #include "kernel/pacer.h"
-#include "kernel/simulationstate.h"
-#include "net/writelog.h"
 #include "kernel/simulation.h"
+#include "kernel/simulationstate.h"
+#include "net/logsink.h"
+#include "net/writelog.h"
 
 // time() is the plain clock field, so a test sets `now` directly.
 class FixedClock : public CSimulation {

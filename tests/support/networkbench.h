@@ -30,14 +30,14 @@
 #include <gtest/gtest.h>
 #endif
 
+#include "kernel/pacer.h"
+#include "kernel/simulationstate.h"
+#include "net/c_connection.h"
 #include "net/c_consoleoutput.h"
 #include "net/c_device.h"
 #include "net/c_modelevents.h"
 #include "net/logsink.h"
-#include "kernel/pacer.h"
-#include "kernel/simulationstate.h"
 #include "net/writelog.h"
-#include "net/c_connection.h"
 #include "protocols/c_packet.h"
 #include "support/testsim.h"
 

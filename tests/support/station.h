@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "kernel/simulation.h"
 #include "net/c_device.h"
 #include "protocols/c_packet.h"
 #include "protocols/c_protethernet.h"
-#include "kernel/simulation.h"
 #include "support/macsupport.h"
 
 namespace testing_support {
