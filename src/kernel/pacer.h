@@ -32,9 +32,10 @@ public:
     // this a timed wait costs more than it is worth.
     static constexpr std::chrono::microseconds SLACK{1000};
     // How far the clock may fall behind before the anchor moves: a burst of
-    // work (every host of a large lab answering at once) is caught up in the
-    // quiet that follows; only a longer stall is forgiven.
-    static constexpr std::chrono::milliseconds MAX_LAG{1000};
+    // work (every host of a large lab asking by ARP at once, seconds of work
+    // every 20 simulated seconds) is caught up in the quiet that follows;
+    // only a longer stall is forgiven.
+    static constexpr std::chrono::milliseconds MAX_LAG{5000};
 
     // Simulation thread: the simulated clock (ns) is about to move from
     // `from` to `to`. Returns `to` once the wall clock allows it, at once

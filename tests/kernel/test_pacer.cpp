@@ -86,6 +86,17 @@ TEST_F(PacerTest, ALongLagMovesTheAnchorInsteadOfRacing)
     EXPECT_GE(millis(timed([&] { p.advance(5 * MS, 35 * MS); })), 29.0);
 }
 
+// A burst that put the simulation a little behind is caught up: the time
+// the wall clock ran ahead is not waited again. (With a lag forgiven at once,
+// a large lab's burst each period made simulated time slip for good.)
+TEST_F(PacerTest, AShortLagIsCaughtUp)
+{
+    Pacer p;
+    p.advance(0, 5 * MS);
+    std::this_thread::sleep_for(400ms);  // a burst of work
+    EXPECT_LT(millis(timed([&] { p.advance(5 * MS, 305 * MS); })), 150.0);
+}
+
 TEST_F(PacerTest, InterruptEndsAWaitWhereTheWallClockStands)
 {
     Pacer p;
