@@ -2,6 +2,7 @@
 // one hub and one ARP request) run through kelvaran-cli's interpreter, and
 // what one device of each kind costs once the simulation has made it.
 #include <chrono>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -54,12 +55,10 @@ void BM_Storm(benchmark::State& state)
 }
 BENCHMARK(BM_Storm)->Arg(1)->Arg(10)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Arg: the element kind. Counter: resident bytes per device, 2000 of them
-// made and run for a simulated second. Run one kind per process for a
-// clean figure (--benchmark_filter=BM_DeviceBytes/1).
-void BM_DeviceBytes(benchmark::State& state)
+// Makes `devices` elements of the kinds `kindOf(i)` gives, runs them for a
+// simulated second and reports the resident bytes they added per device.
+void deviceBytes(benchmark::State& state, int devices, const std::function<std::int32_t(int)>& kindOf)
 {
-    constexpr int DEVICES = 2000;
     setLogDestination(LOG_TO_LIST);
     pacer().setSpeed(Pacer::MAX_SPEED);
     double perDevice = 0;
@@ -67,12 +66,12 @@ void BM_DeviceBytes(benchmark::State& state)
         C_Application app;
         app.startSimulation(true);
         const std::size_t before = residentBytes();
-        for (int i = 0; i < DEVICES; ++i)
-            app.createElement(std::int32_t(state.range(0)), 40 * (i % 100), 40 * (i / 100));
+        for (int i = 0; i < devices; ++i)
+            app.createElement(kindOf(i), 40 * (i % 100), 40 * (i / 100));
         double now = 0;
         simulationCall([&] { now = C_Simulator::running()->time(); });
         simulationRunUntil(now + 1e9);
-        perDevice = (double(residentBytes()) - double(before)) / DEVICES;
+        perDevice = (double(residentBytes()) - double(before)) / devices;
         state.PauseTiming();
         app.stopSimulation();
         logSink().clear();
@@ -82,6 +81,15 @@ void BM_DeviceBytes(benchmark::State& state)
     state.counters["bytes_per_device"] = perDevice;
     pacer().setSpeed(Pacer::REAL_TIME);
 }
+
+// Arg: the element kind. Counter: resident bytes per device, 2000 of them
+// made and run for a simulated second. Run one kind per process for a
+// clean figure (--benchmark_filter=BM_DeviceBytes/1).
+void BM_DeviceBytes(benchmark::State& state)
+{
+    const auto kind = std::int32_t(state.range(0));
+    deviceBytes(state, 2000, [kind](int) { return kind; });
+}
 BENCHMARK(BM_DeviceBytes)->DenseRange(0, 4)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The 10 000-device document of BM_BuildAndSave10000 (every fifth device
@@ -89,28 +97,7 @@ BENCHMARK(BM_DeviceBytes)->DenseRange(0, 4)->Iterations(1)->Unit(benchmark::kMil
 // simulated second. Counter: resident bytes per device.
 void BM_DocumentBytes10000(benchmark::State& state)
 {
-    constexpr int DEVICES = 10000;
-    setLogDestination(LOG_TO_LIST);
-    pacer().setSpeed(Pacer::MAX_SPEED);
-    double perDevice = 0;
-    for (auto _ : state) {
-        C_Application app;
-        app.startSimulation(true);
-        const std::size_t before = residentBytes();
-        for (int i = 0; i < DEVICES; ++i)
-            app.createElement(i % 5 == 0 ? KIND_SWITCH : KIND_HOST, 40 * (i % 100), 40 * (i / 100));
-        double now = 0;
-        simulationCall([&] { now = C_Simulator::running()->time(); });
-        simulationRunUntil(now + 1e9);
-        perDevice = (double(residentBytes()) - double(before)) / DEVICES;
-        state.PauseTiming();
-        app.stopSimulation();
-        logSink().clear();
-        clearMacPool();
-        state.ResumeTiming();
-    }
-    state.counters["bytes_per_device"] = perDevice;
-    pacer().setSpeed(Pacer::REAL_TIME);
+    deviceBytes(state, 10000, [](int i) { return i % 5 == 0 ? KIND_SWITCH : KIND_HOST; });
 }
 BENCHMARK(BM_DocumentBytes10000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "document/compoundfile.h"
+#include "driverargs.h"
 #include "mutate.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 extern unsigned long long fuzzDocumentsBuilt;
 
 namespace {
@@ -41,25 +41,10 @@ std::vector<std::uint8_t> container(const fs::path& p, const std::vector<std::ui
 
 int main(int argc, char** argv)
 {
-    unsigned long long count = 1000;
-    unsigned long long seed = 1;
-    std::vector<std::string> files;
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "-n") && i + 1 < argc)
-            count = std::strtoull(argv[++i], nullptr, 10);
-        else if (!std::strcmp(argv[i], "-s") && i + 1 < argc)
-            seed = std::strtoull(argv[++i], nullptr, 10);
-        else
-            files.emplace_back(argv[i]);
-    }
-    if (!files.empty()) {
-        for (const std::string& f : files) {
-            const std::vector<std::uint8_t> b = bytesOf(f);
-            LLVMFuzzerTestOneInput(b.data(), b.size());
-        }
-        std::printf("%zu files run\n", files.size());
+    const fuzzing::DriverArgs args = fuzzing::driverArgs(argc, argv, 1000);
+    if (fuzzing::runFiles(args.files))
         return 0;
-    }
+    const unsigned long long count = args.count, seed = args.seed;
     const fs::path scratch = fs::temp_directory_path() / ("kelvaran-fuzz-seed-" + std::to_string(::getpid()) + ".ntw");
     const std::vector<std::vector<std::uint8_t>> contents = fuzzing::seedContents();
     const std::vector<std::vector<std::uint8_t>> settings = fuzzing::seedSettings();

@@ -10,32 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "driverargs.h"
 #include "mutate.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 int main(int argc, char** argv)
 {
-    unsigned long long count = 1000000;
-    unsigned long long seed = 1;
-    std::vector<std::string> files;
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "-n") && i + 1 < argc)
-            count = std::strtoull(argv[++i], nullptr, 10);
-        else if (!std::strcmp(argv[i], "-s") && i + 1 < argc)
-            seed = std::strtoull(argv[++i], nullptr, 10);
-        else
-            files.emplace_back(argv[i]);
-    }
-    if (!files.empty()) {
-        for (const std::string& f : files) {
-            std::ifstream in(f, std::ios::binary);
-            std::vector<std::uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            LLVMFuzzerTestOneInput(b.data(), b.size());
-        }
-        std::printf("%zu files run\n", files.size());
+    const fuzzing::DriverArgs args = fuzzing::driverArgs(argc, argv, 1000000);
+    if (fuzzing::runFiles(args.files))
         return 0;
-    }
+    const unsigned long long count = args.count, seed = args.seed;
     const auto start = std::chrono::steady_clock::now();
     fuzzing::Mutator mutator(seed);
     unsigned long long accepted = 0;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "driverargs.h"
 #include "mutate.h"
 #include "protocols/c_packet.h"
 #include "protocols/c_protarp.h"
@@ -20,7 +21,6 @@
 #include "protocols/c_prottcp.h"
 #include "protocols/c_protudp.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 namespace {
 constexpr MacAddress MAC_A("02000000000a"), MAC_B("02000000000b");
@@ -81,26 +81,10 @@ std::vector<std::vector<std::uint8_t>> seeds()
 
 int main(int argc, char** argv)
 {
-    unsigned long long count = 1000000;
-    unsigned long long seed = 1;
-    std::vector<std::string> files;
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "-n") && i + 1 < argc)
-            count = std::strtoull(argv[++i], nullptr, 10);
-        else if (!std::strcmp(argv[i], "-s") && i + 1 < argc)
-            seed = std::strtoull(argv[++i], nullptr, 10);
-        else
-            files.emplace_back(argv[i]);
-    }
-    if (!files.empty()) {
-        for (const std::string& f : files) {
-            std::ifstream in(f, std::ios::binary);
-            std::vector<std::uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            LLVMFuzzerTestOneInput(b.data(), b.size());
-        }
-        std::printf("%zu files run\n", files.size());
+    const fuzzing::DriverArgs args = fuzzing::driverArgs(argc, argv, 1000000);
+    if (fuzzing::runFiles(args.files))
         return 0;
-    }
+    const unsigned long long count = args.count, seed = args.seed;
     const auto start = std::chrono::steady_clock::now();
     const std::vector<std::vector<std::uint8_t>> s = seeds();
     for (const auto& b : s)

@@ -87,6 +87,24 @@ const char* icmpTypeName(int type)
     }
 }
 
+const char* tcpFlagsName(int flags)
+{
+    switch (flags) {
+    case 1:
+        return "SYN";
+    case 3:
+        return "SYN ACK";
+    case 2:
+        return "ACK";
+    case 6:
+        return "PSH ACK";
+    case 18:
+        return "FIN ACK";
+    default:
+        return nullptr;
+    }
+}
+
 namespace {
 constexpr int RIP_PORT = 520;
 constexpr int DNS_PORT = 53;
@@ -105,24 +123,6 @@ std::string macText(MacAddress m)
 std::span<const std::uint8_t> bytesOf(const C_Packet& p)
 {
     return {p.data(), std::size_t(p.length())};
-}
-
-const char* tcpFlagsName(int flags)
-{
-    switch (flags) {
-    case 1:
-        return "SYN";
-    case 3:
-        return "SYN ACK";
-    case 2:
-        return "ACK";
-    case 6:
-        return "PSH ACK";
-    case 18:
-        return "FIN ACK";
-    default:
-        return nullptr;
-    }
 }
 
 void dhcpLayer(FrameLayers& l, const C_Packet& inner, bool answer)

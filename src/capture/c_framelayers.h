@@ -11,6 +11,9 @@ const char* ethernetTypeName(int type);
 const char* ipProtocolName(int protocol);
 const char* arpOperationName(int operation);
 const char* icmpTypeName(int type);
+// The model's TCP flag values (whole bytes) as the standard flags read:
+// "SYN", "SYN ACK", "ACK", "PSH ACK", "FIN ACK"; null for any other value.
+const char* tcpFlagsName(int flags);
 
 // The text being written: each layer's name and then its own fields
 // ("  Name: value").

@@ -53,25 +53,6 @@ std::string icmpText(int type)
     }
 }
 
-// The model's TCP flag values (whole bytes) as the standard flags read.
-const char* tcpFlagsText(int flags)
-{
-    switch (flags) {
-    case 1:
-        return "SYN";
-    case 3:
-        return "SYN ACK";
-    case 2:
-        return "ACK";
-    case 6:
-        return "PSH ACK";
-    case 18:
-        return "FIN ACK";
-    default:
-        return nullptr;
-    }
-}
-
 // The payload length of the segment's standard form: its IPv4 total length
 // less the IPv4 and TCP headers.
 int tcpWireLength(const C_Packet& frame)
@@ -235,7 +216,7 @@ std::string tcpSummary(const C_Packet& frame, const CaptureRecord& r)
     const int flags = payload(inner, true, false) && inner.length() >= C_ProtTcp::HEADER_SIZE
                           ? int(wire::loadLe(inner.data(), C_ProtTcp::Layout::FLAGS))
                           : -1;
-    if (const char* f = tcpFlagsText(flags))
+    if (const char* f = tcpFlagsName(flags))
         text += std::string(" ") + f;
     else if (flags >= 0)
         text += " flags " + std::to_string(flags);

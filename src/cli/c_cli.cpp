@@ -115,24 +115,6 @@ bool waitEnds()
     return interruptRequested.load() || memoryHeld.load();
 }
 
-const char* kindText(int kind)
-{
-    switch (kind) {
-    case KIND_HOST:
-        return "host";
-    case KIND_HUB:
-        return "hub";
-    case KIND_SWITCH:
-        return "switch";
-    case KIND_MANAGED_SWITCH:
-        return "mswitch";
-    case KIND_ROUTER:
-        return "router";
-    default:
-        return "?";
-    }
-}
-
 // Any dotted quad, 0.0.0.0 included.
 bool parseAddress(const std::string& text, IpAddress& out)
 {
@@ -187,6 +169,24 @@ bool addressWords(const std::vector<std::string>& w, std::size_t from, std::init
     return true;
 }
 }  // namespace
+
+const char* cliKindName(int kind)
+{
+    switch (kind) {
+    case KIND_HOST:
+        return "host";
+    case KIND_HUB:
+        return "hub";
+    case KIND_SWITCH:
+        return "switch";
+    case KIND_MANAGED_SWITCH:
+        return "mswitch";
+    case KIND_ROUTER:
+        return "router";
+    default:
+        return "?";
+    }
+}
 
 namespace {
 // "[ARP|ICMP|...|ETH ...]": every protocol's short name.
@@ -1172,7 +1172,7 @@ bool C_Cli::cmdDevices(const CliLine& l)
             addresses +=
                 (i ? " " : "") + std::to_string(i) + ":" + ipText(in.ip) + "/" + ipText(in.mask) + "/" + in.mac;
         }
-        out << e->number << ' ' << kindText(e->kind) << ' ' << e->data.name << ' ' << addresses << '\n';
+        out << e->number << ' ' << cliKindName(e->kind) << ' ' << e->data.name << ' ' << addresses << '\n';
     }
     return true;
 }

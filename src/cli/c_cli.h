@@ -47,6 +47,8 @@ struct CliOption {
 const std::vector<CliOption>& cliOptions();
 // The usage lines (the synopsis).
 std::string cliUsageText();
+// The word `add` takes for an element kind ("host", "mswitch", ...), "?" for none.
+const char* cliKindName(int kind);
 // The manual page kelvaran-cli(1) in roff, from the tables above.
 std::string cliManPage(const std::string& version);
 

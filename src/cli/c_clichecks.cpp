@@ -65,24 +65,6 @@ bool readNetwork(const std::string& text, IpAddress& net, IpAddress& mask)
     return true;
 }
 
-const char* kindName(int kind)
-{
-    switch (kind) {
-    case KIND_HOST:
-        return "host";
-    case KIND_HUB:
-        return "hub";
-    case KIND_SWITCH:
-        return "switch";
-    case KIND_MANAGED_SWITCH:
-        return "mswitch";
-    case KIND_ROUTER:
-        return "router";
-    default:
-        return "?";
-    }
-}
-
 // The text after the first `count` words of the line, blanks and all.
 std::string textAfterWords(const std::string& line, int count)
 {
@@ -347,7 +329,7 @@ void C_Cli::devicesJson()
             continue;
         nlohmann::ordered_json device;
         device["number"] = e->number;
-        device["kind"] = kindName(e->kind);
+        device["kind"] = cliKindName(e->kind);
         device["name"] = e->data.name;
         device["made"] = app.hasDevice(*e);
         nlohmann::ordered_json interfaces = nlohmann::ordered_json::array();
