@@ -467,6 +467,9 @@ private:
     };
     void noteOpened();
     std::string installOpened();
+    // Stops the running simulation and makes `loaded` the document: its
+    // elements, cables and counter, its MACs reserved in place of the old ones.
+    void takeDocument(CKelvaranDoc& loaded);
     void countFrames(const StepResult& r);
     // The index of the step's record in the journal (NOT_RECORDED: none).
     static constexpr std::size_t NOT_RECORDED = std::size_t(-1);

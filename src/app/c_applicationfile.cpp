@@ -86,6 +86,15 @@ std::string C_Application::open(const std::string& path, bool gateAtZero)
             return "cannot open \"" + path + "\": " + std::to_string(count) + " elements need about " +
                    std::to_string(megabytes(need)) + " MB";
     }
+    takeDocument(loaded);
+    docName = std::filesystem::path(path).filename().string();
+    noteOpened();
+    startSimulation(gateAtZero);
+    return "";
+}
+
+void C_Application::takeDocument(CKelvaranDoc& loaded)
+{
     for (const std::string& mac : macsInUse())
         releaseMac(mac);
     stopSimulation();
@@ -100,8 +109,4 @@ std::string C_Application::open(const std::string& path, bool gateAtZero)
             e->serviceFlags = e->settings.host.services;
     doc.elementCounter = loaded.elementCounter;
     doc.selected = nullptr;
-    docName = std::filesystem::path(path).filename().string();
-    noteOpened();
-    startSimulation(gateAtZero);
-    return "";
 }

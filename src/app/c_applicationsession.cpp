@@ -60,18 +60,7 @@ std::string C_Application::installOpened()
         return error;
     if (std::string error = loadSettings(openedSettings, loaded); !error.empty())
         return error;
-    for (const std::string& mac : macsInUse())
-        releaseMac(mac);
-    stopSimulation();
-    doc.elements = std::move(loaded.elements);
-    doc.connections = std::move(loaded.connections);
-    for (const std::string& mac : macsInUse())
-        reserveMac(mac);
-    for (auto& e : doc.elements)
-        if (e->kind == KIND_HOST && e->settings.known)
-            e->serviceFlags = e->settings.host.services;
-    doc.elementCounter = loaded.elementCounter;
-    doc.selected = nullptr;
+    takeDocument(loaded);
     docName = openedName;
     setStandardRandomState(openedRandom);
     framesSeen = 0;
