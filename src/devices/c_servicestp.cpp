@@ -526,15 +526,19 @@ bool C_ServiceStp::acceptConfig(const C_Packet& bpdu, C_InterfaceMSwitch* arriva
     const MacAddress mac = C_ProtStp::getRootMac(bpdu);
     // Word that went round for max age is stale: nothing is learned from it.
     aged = C_ProtStp::getMessageAge(bpdu) >= C_ProtStp::getMaxAge(bpdu);
+    // The BPDU's root becomes this bridge's, with the root's timers.
+    auto takeRoot = [&] {
+        sw.rootPriority = priority;
+        sw.rootMac = mac;
+        sw.isRoot = false;
+        sw.maxAge = C_ProtStp::getMaxAge(bpdu);
+        sw.helloTime = C_ProtStp::getHelloTime(bpdu);
+        sw.forwardDelay = C_ProtStp::getForwardDelay(bpdu);
+    };
     if (aged) {
     } else if (sw.bridgeState == STP_BLOCKING) {
         if (rootBetter(priority, mac, sw.rootPriority, sw.rootMac)) {
-            sw.rootPriority = priority;
-            sw.rootMac = mac;
-            sw.isRoot = false;
-            sw.maxAge = C_ProtStp::getMaxAge(bpdu);
-            sw.helloTime = C_ProtStp::getHelloTime(bpdu);
-            sw.forwardDelay = C_ProtStp::getForwardDelay(bpdu);
+            takeRoot();
             C_ProtStp::copyBpdu(p, bpdu);
             arrival->infoAt = now;
             log(" !!!!!!!! uz nie je root");
@@ -544,12 +548,7 @@ bool C_ServiceStp::acceptConfig(const C_Packet& bpdu, C_InterfaceMSwitch* arriva
         if (rootBetter(priority, mac, sw.rootPriority, sw.rootMac)) {
             if (sw.isRoot)
                 log(" !!!!!!!! uz nie je root");
-            sw.rootPriority = priority;
-            sw.rootMac = mac;
-            sw.isRoot = false;
-            sw.maxAge = C_ProtStp::getMaxAge(bpdu);
-            sw.helloTime = C_ProtStp::getHelloTime(bpdu);
-            sw.forwardDelay = C_ProtStp::getForwardDelay(bpdu);
+            takeRoot();
         }
         BpduRecord w;
         C_ProtStp::copyBpdu(w, bpdu);
