@@ -8,7 +8,7 @@
 PACKAGES := build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
             libboost-context-dev qt6-base-dev qt6-qpa-plugins xvfb libgsf-1-dev python3-olefile \
             fonts-dejavu-core tshark nlohmann-json3-dev dpkg-dev appstream desktop-file-utils \
-            shared-mime-info libglib2.0-bin lintian
+            shared-mime-info libglib2.0-bin lintian qt6-tools-dev qt6-l10n-tools
 JOBS     ?= $(shell nproc)
 BUILD    := build
 CHECK    := build-check

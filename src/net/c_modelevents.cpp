@@ -33,3 +33,11 @@ void C_ModelEvents::consoleSetBusy(const C_Device& device, bool busy)
     if (C_ConsoleOutput* console = consoleOf(device))
         console->setBusy(busy);
 }
+
+void C_ModelEvents::event(const ModelEvent& e)
+{
+    if (isDecision(e.kind))
+        return;
+    const std::string line = renderEvent(e, activeLanguage());
+    logParts({line}, nullptr);
+}

@@ -20,6 +20,7 @@
 #include <unordered_map>
 
 #include "base/ipaddress.h"
+#include "net/c_event.h"
 
 class CSimulation;
 class C_Connection;
@@ -63,6 +64,11 @@ public:
     // with an address, " %d.%d.%d.%d" after them.
     void writeLogJoined(std::initializer_list<std::string_view> parts) { logParts(parts, nullptr); }
     void writeLogJoined(std::initializer_list<std::string_view> parts, IpAddress address) { logParts(parts, &address); }
+
+    // An event at the simulation's present instant (c_event.h). The
+    // default writes the line of a log kind, in the active language,
+    // through logParts; decisions go nowhere.
+    virtual void event(const ModelEvent& e);
 
     // A device's port states changed (the managed switch's port colours).
     virtual void repaint() {}
