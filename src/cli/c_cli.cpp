@@ -18,6 +18,7 @@
 
 #include "app/c_eventqueue.h"
 #include "app/c_sniffertext.h"
+#include "base/consoletexts.h"
 #include "console/c_consolebox.h"
 #include "console/c_consoledlg.h"
 #include "document/c_macpool.h"
@@ -281,6 +282,7 @@ const std::vector<CliOption>& cliOptions()
 {
     static const std::vector<CliOption> options = {
         {"--speed", "N|max", "speed factor of the simulated clock (0.001 to 1000000, or max)"},
+        {"--lang", "sk|en", "language of the console output, the log and the messages of the model (default sk, or KELVARAN_LANG)"},
         {"--script", "FILE|-", "run the commands of FILE (- for standard input) with the clock held between them"},
         {"--log", "FILE|-", "append every log line to FILE (- for standard output)"},
         {"--init", "FILE", "run the commands of FILE before the prompt"},
@@ -294,9 +296,9 @@ const std::vector<CliOption>& cliOptions()
 
 std::string cliUsageText()
 {
-    return "usage: kelvaran-cli [--speed N|max] [--script FILE|-] [--log FILE|-] [--init FILE]\n"
+    return "usage: kelvaran-cli [--speed N|max] [--lang sk|en] [--script FILE|-] [--log FILE|-] [--init FILE]\n"
            "                    [--report json|csv|tap FILE] [--] [FILE.ntw]\n"
-           "       kelvaran-cli [--speed N|max] [--report json|csv|tap FILE] --grade CHECKS FILE.ntw...\n"
+           "       kelvaran-cli [--speed N|max] [--lang sk|en] [--report json|csv|tap FILE] --grade CHECKS FILE.ntw...\n"
            "       kelvaran-cli --help | --version\n";
 }
 
@@ -1529,7 +1531,10 @@ bool C_Cli::cmdExpect(const CliLine& l)
         return fail(std::string("usage: ") + (onScreen ? "expect" : "expect-log") + " TEXT");
     bool found = false;
     if (onScreen) {
-        found = screenText().find(wanted) != std::string::npos;
+        // The text as typed, or the console's forms it names in the active language.
+        const std::string screen = screenText();
+        found = screen.find(wanted) != std::string::npos ||
+                screen.find(inLanguage(wanted, activeLanguage())) != std::string::npos;
     } else {
         found = C_Application::logContains(wanted);
     }

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/c_eventqueue.h"
+#include "base/consoletexts.h"
 #include "cli/c_cli.h"
 #include "console/c_consolebox.h"
 #include "console/c_consoledlg.h"
@@ -183,7 +184,7 @@ std::string C_Cli::checkReach(const std::vector<std::string>& w)
     }
     const std::string& text = b->text();
     const std::string output = text.size() >= from ? text.substr(from) : text;
-    if (output.find("Odpoved od " + dotted(target) + ":") != std::string::npos)
+    if (output.find(consoleText(ConsoleText::PingReplyFrom) + dotted(target) + ":") != std::string::npos)
         return {};
     if (b->isBusy())
         return "ping " + dotted(target) + " from " + w[3] + " did not end";
@@ -262,7 +263,9 @@ std::string C_Cli::checkConsole(const std::string& text)
     for (std::size_t i = 0; i < after.size(); ++i)
         if (!(after[i] == '\r' && i + 1 < after.size() && after[i + 1] == '\n'))
             screen += after[i];
-    if (screen.find(text) != std::string::npos)
+    // The text as typed, or the console's forms it names in the active language.
+    if (screen.find(text) != std::string::npos ||
+        screen.find(inLanguage(text, activeLanguage())) != std::string::npos)
         return {};
     return "the console shows no \"" + text + "\" after the last command typed";
 }

@@ -148,6 +148,16 @@ bad arguments, or a file named by an option cannot be read or written.
 .TP
 .B 130
 ended by Ctrl+C (at the prompt or during a wait).
+.SH ENVIRONMENT
+.TP
+.B KELVARAN_LANG
+.B sk
+or
+.BR en :
+the language of the console output, the log and the messages of the model
+where no
+.B \-\-lang
+is given (Slovak by default).
 .SH FILES
 .B kelvaran\-cli
 writes only the files its commands and options name:

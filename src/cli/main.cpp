@@ -1,9 +1,9 @@
 // kelvaran-cli: the whole simulator without windows, in a terminal or
 // driven by a script.
 //
-//   kelvaran-cli [--speed N|max] [--script FILE|-] [--log FILE|-] [--init FILE]
+//   kelvaran-cli [--speed N|max] [--lang sk|en] [--script FILE|-] [--log FILE|-] [--init FILE]
 //                [--report json|csv|tap FILE] [--] [FILE.ntw]
-//   kelvaran-cli [--speed N|max] [--report json|csv|tap FILE] --grade CHECKS FILE.ntw...
+//   kelvaran-cli [--speed N|max] [--lang sk|en] [--report json|csv|tap FILE] --grade CHECKS FILE.ntw...
 //
 // Exit status: 0, or 1 when a command or a check of a script or of piped
 // input failed, 2 for bad arguments, 130 after Ctrl+C.
@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/c_application.h"
+#include "base/language.h"
 #include "cli/c_cli.h"
 #include "cli/c_grade.h"
 
@@ -35,7 +36,7 @@ int usage(const std::string& problem)
 
 // What the command line asks for.
 struct Arguments {
-    std::string script, logTarget, init, speed, reportFormat, reportFile;
+    std::string script, logTarget, init, speed, reportFormat, reportFile, language;
     std::vector<std::string> files;  // the document, or the checks file and documents of --grade
     bool grade = false, help = false, version = false;
 };
@@ -86,6 +87,8 @@ std::string parseArguments(int argc, char** argv, Arguments& a)
             problem = take(a.speed);
         else if (arg == "--script")
             problem = take(a.script);
+        else if (arg == "--lang")
+            problem = take(a.language);
         else if (arg == "--log")
             problem = take(a.logTarget);
         else if (arg == "--init")
@@ -102,6 +105,8 @@ std::string parseArguments(int argc, char** argv, Arguments& a)
         if (!problem.empty())
             return problem;
     }
+    if (!a.language.empty() && !parseLanguage(a.language))
+        return "unknown language '" + a.language + "' (use sk or en)";
     if (a.grade && a.files.size() < 2)
         return "--grade needs a checks file and at least one document";
     if (a.grade && (!a.script.empty() || !a.init.empty()))
@@ -192,6 +197,8 @@ int main(int argc, char** argv)
     Arguments args;
     if (const std::string problem = parseArguments(argc, argv, args); !problem.empty())
         return usage(problem);
+    // The option wins over KELVARAN_LANG.
+    setActiveLanguage(args.language.empty() ? languageFromEnvironment() : *parseLanguage(args.language));
     if (args.help) {
         std::cout << cliHelpText();
         return 0;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/consoletexts.h"
 #include "commands/c_channelconsole.h"
 #include "devices/c_host.h"
 #include "devices/c_servicedhcpclient.h"
@@ -13,8 +14,6 @@
 using namespace host_command;
 
 namespace {
-
-constexpr const char* UNKNOWN_COMMAND = "!! Neznamy prikaz resp.nie je implementovany v aplikacii!!!";
 
 std::string adapterLine(int index)
 {
@@ -157,7 +156,7 @@ void run(C_Device* device, C_ConsoleOutput& console, const ConsoleCommand& comma
             console.appendText(arpText(*device));
         break;
     default:
-        console.appendText(std::string("\r\n") + UNKNOWN_COMMAND + "\r\n\r\n");
+        console.appendText(std::string("\r\n") + consoleText(ConsoleText::HostUnknownCommand) + "\r\n\r\n");
         break;
     }
     console.appendPrompt();

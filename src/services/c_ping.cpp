@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstdio>
 
+#include "base/consoletexts.h"
 #include "base/joinedtext.h"
 #include "kernel/pacedhold.h"
 #include "kernel/receive.h"
@@ -20,14 +21,9 @@
 #include "services/c_serviceicmp.h"
 
 namespace {
-// Elapsed simulated ns as printed after "cas" (one decimal, " ms").
+// Elapsed simulated ns as printed in a reply line (one decimal, " ms").
 constexpr double ELAPSED_SCALE = 0.001;
 constexpr int SEQUENCE_MASK = 0xFFFF;
-
-const char* const REPLY_LINE = "Odpoved od %d.%d.%d.%d: cas %.1f ms ";
-const char* const TIMEOUT_LINE = "Cas na odpoved od %d.%d.%d.%d vyprsal ! ";
-const char* const UNREACHABLE_LINE = "Hostitel %d.%d.%d.%d nedosiahnutelny!";
-const char* const UNREACHABLE_EXCEEDED_LINE = "Hostitel %d.%d.%d.%d nedosiahnutelny! ";
 
 std::string formatColumn(const char* format, double value)
 {
@@ -153,7 +149,7 @@ void C_Ping::prompt()
 void C_Ping::replyLine(double elapsed)
 {
     char text[128];
-    std::snprintf(text, sizeof text, REPLY_LINE, targetIp.octet(0), targetIp.octet(1), targetIp.octet(2),
+    std::snprintf(text, sizeof text, consoleText(ConsoleText::PingReply), targetIp.octet(0), targetIp.octet(1), targetIp.octet(2),
                   targetIp.octet(3), elapsed * ELAPSED_SCALE);
     device->events().consolePrintRequest(*device, text);
 }
@@ -163,7 +159,7 @@ void C_Ping::noAnswer()
     if (tracert)
         consolePrint("\t*");
     else
-        resultLine(TIMEOUT_LINE);
+        resultLine(consoleText(ConsoleText::PingTimeout));
 }
 
 void C_Ping::answerTooLate()
@@ -253,7 +249,7 @@ void C_Ping::echoOwnAddress(int sequence)
     // An answer that comes only with the time-out is not taken: it stays
     // queued.
     if (!answered || elapsed >= timeout) {
-        resultLine(TIMEOUT_LINE);
+        resultLine(consoleText(ConsoleText::PingTimeout));
         return;
     }
     std::unique_ptr<Transaction> reply = replyQueue.take();
@@ -294,7 +290,7 @@ void C_Ping::echoRemote()
             if (tracert)
                 tracertHop(*r, elapsed);
             else
-                resultLine(UNREACHABLE_EXCEEDED_LINE);
+                resultLine(consoleText(ConsoleText::PingUnreachableExceeded));
             return;
         }
         device->writeLog(JoinedText{device->getName(), " prisiel 'echo reponse' paket v timeoute"});
@@ -306,7 +302,7 @@ void C_Ping::echoRemote()
             replyLine(elapsed);
             pacedHold(PING_INTERVAL);
         } else {
-            resultLine(UNREACHABLE_LINE);
+            resultLine(consoleText(ConsoleText::PingUnreachable));
         }
         return;
     }

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "base/consoletexts.h"
 #include "kernel/simulationstate.h"
 #include "net/c_device.h"
 #include "net/wakeup.h"
@@ -132,7 +133,7 @@ void C_Tracert::trace()
     unreachable = 0;
     bool allowed = true;
     char header[128];
-    std::snprintf(header, sizeof header, "\r\nTrasovanie cesty k %d.%d.%d.%d s maximalnou dlzkou cesty %d.\r\n",
+    std::snprintf(header, sizeof header, consoleText(ConsoleText::TracertHeader),
                   targetIp.octet(0), targetIp.octet(1), targetIp.octet(2), targetIp.octet(3), maxHops);
     print(header);
     if (device->isOwnAddress(targetIp)) {
@@ -140,7 +141,7 @@ void C_Tracert::trace()
         allowed = false;
     }
     if (targetIp == IP_BROADCAST) {
-        print("\r\n\tZadanu adresu nie je mozne trasovat!!! (broadcast IP)\r\n\tCheck address and try again!\r\n");
+        print(consoleText(ConsoleText::TracertBroadcast));
         allowed = false;
     }
     interrupted = 0;
@@ -168,7 +169,7 @@ void C_Tracert::trace()
         // The ping activates this process when its three probes are over.
         passivate();
         if (hopAddress.isZero()) {
-            print("\tVyprsal casovy limit ziadosti\r\n");
+            print(consoleText(ConsoleText::TracertHopTimeout));
         } else {
             print(formatAddress("\t   %d.%d.%d.%d\r\n", hopAddress));
             if (reached || unreachable)
@@ -182,7 +183,7 @@ void C_Tracert::trace()
         prompt();
         interrupted = 0;
     } else {
-        print("\tTrasovanie ukoncene\r\n");
+        print(consoleText(ConsoleText::TracertComplete));
         prompt();
     }
     ping.setCount(restoreCount);
