@@ -23,7 +23,7 @@ constexpr Forms TEXTS[] = {
     {"Hostitel %d.%d.%d.%d nedosiahnutelny!", "Host %d.%d.%d.%d unreachable!"},
     {"Hostitel %d.%d.%d.%d nedosiahnutelny! ", "Host %d.%d.%d.%d unreachable! "},
     {"\r\nTrasovanie cesty k %d.%d.%d.%d s maximalnou dlzkou cesty %d.\r\n",
-     "\r\nTracing route to %d.%d.%d.%d over a maximum of %d hops.\r\n"},
+     "\r\nTracing route to %d.%d.%d.%d with a maximum path length of %d.\r\n"},
     {"\r\n\tZadanu adresu nie je mozne trasovat!!! (broadcast IP)\r\n\tCheck address and try again!\r\n",
      "\r\n\tThe address given cannot be traced!!! (broadcast IP)\r\n\tCheck address and try again!\r\n"},
     {"\tVyprsal casovy limit ziadosti\r\n", "\tRequest timed out\r\n"},

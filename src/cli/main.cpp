@@ -38,7 +38,7 @@ int usage(const std::string& problem)
 struct Arguments {
     std::string script, logTarget, init, speed, reportFormat, reportFile, language;
     std::vector<std::string> files;  // the document, or the checks file and documents of --grade
-    bool grade = false, help = false, version = false;
+    bool grade = false, help = false, version = false, languageGiven = false;
 };
 
 // Reads the options, as "--name VALUE" or "--name=VALUE"; "--" ends them.
@@ -87,8 +87,10 @@ std::string parseArguments(int argc, char** argv, Arguments& a)
             problem = take(a.speed);
         else if (arg == "--script")
             problem = take(a.script);
-        else if (arg == "--lang")
+        else if (arg == "--lang") {
             problem = take(a.language);
+            a.languageGiven = true;
+        }
         else if (arg == "--log")
             problem = take(a.logTarget);
         else if (arg == "--init")
@@ -105,7 +107,7 @@ std::string parseArguments(int argc, char** argv, Arguments& a)
         if (!problem.empty())
             return problem;
     }
-    if (!a.language.empty() && !parseLanguage(a.language))
+    if (a.languageGiven && !parseLanguage(a.language))
         return "unknown language '" + a.language + "' (use sk or en)";
     if (a.grade && a.files.size() < 2)
         return "--grade needs a checks file and at least one document";
@@ -198,7 +200,7 @@ int main(int argc, char** argv)
     if (const std::string problem = parseArguments(argc, argv, args); !problem.empty())
         return usage(problem);
     // The option wins over KELVARAN_LANG.
-    setActiveLanguage(args.language.empty() ? languageFromEnvironment() : *parseLanguage(args.language));
+    setActiveLanguage(!args.languageGiven ? languageFromEnvironment() : *parseLanguage(args.language));
     if (args.help) {
         std::cout << cliHelpText();
         return 0;
