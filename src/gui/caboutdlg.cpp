@@ -1,4 +1,5 @@
 #include "gui/caboutdlg.h"
+#include "gui/ctranslation.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -10,13 +11,14 @@
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle("About Kelvaran");
+    keepTranslated(this, "windowTitle", "CAboutDlg", QT_TR_NOOP("About Kelvaran"));
     auto* icon = new QLabel;
     icon->setPixmap(applicationIcon().pixmap(48, 48));
     // The version of the build, the one --version prints.
-    auto* text = new QLabel(QString("Kelvaran Version %1").arg(KELVARAN_VERSION));
+    auto* text = new QLabel;
+    keepTranslated(text, "text", "CAboutDlg", QT_TR_NOOP("Kelvaran Version %1"), KELVARAN_VERSION);
     auto* buttons = new QDialogButtonBox;
-    buttons->addButton("OK", QDialogButtonBox::AcceptRole);
+    keepTranslated(buttons->addButton(QString(), QDialogButtonBox::AcceptRole), "text", "CAboutDlg", QT_TR_NOOP("OK"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     auto* row = new QHBoxLayout;
     row->addWidget(icon);

@@ -1,5 +1,6 @@
 #include "gui/ccapturefile.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -7,7 +8,8 @@ QString askCaptureFile(QWidget* parent, const QString& title)
 {
     if (captureFileQuestion)
         return captureFileQuestion(parent, title);
-    QString path = QFileDialog::getSaveFileName(parent, title, QString(), CAPTURE_FILE_FILTER);
+    QString path = QFileDialog::getSaveFileName(parent, title, QString(),
+                                                QCoreApplication::translate("CaptureFile", CAPTURE_FILE_FILTER));
     if (!path.isEmpty() && !path.contains('.'))
         path += ".pcapng";
     return path;
@@ -18,5 +20,5 @@ void showCaptureError(QWidget* parent, const QString& text)
     if (captureErrorShown)
         captureErrorShown(parent, text);
     else
-        QMessageBox::warning(parent, "Capture", text);
+        QMessageBox::warning(parent, QCoreApplication::translate("CaptureFile", "Capture"), text);
 }

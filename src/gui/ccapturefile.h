@@ -6,7 +6,8 @@
 
 class QWidget;
 
-inline constexpr const char* CAPTURE_FILE_FILTER = "pcapng captures (*.pcapng);;All files (*)";
+inline constexpr const char* CAPTURE_FILE_FILTER =
+    QT_TRANSLATE_NOOP("CaptureFile", "pcapng captures (*.pcapng);;All files (*)");
 
 // Empty when the user cancels.
 QString askCaptureFile(QWidget* parent, const QString& title);

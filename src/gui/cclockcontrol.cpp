@@ -17,10 +17,8 @@ CClockControl::CClockControl(QObject* parent) : QObject(parent)
 
 QString CClockControl::speedText() const
 {
-    QString text = speedNames[speed];
-    if (paused)
-        text += " paused";
-    return text;
+    const QString name = speedNames[speed];
+    return paused ? tr("%1 paused").arg(name) : name;
 }
 
 void CClockControl::setPaused(bool on)

@@ -1,4 +1,5 @@
 #include "gui/cconsolewindow.h"
+#include "gui/ctranslation.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -926,7 +927,13 @@ QFont CConsoleWindow::consoleFont()
 
 void CConsoleWindow::open()
 {
-    setWindowTitle(QString::fromStdString(dlg.title()));
+    // The box's title is "Console - " and the device's name.
+    const QString title = QString::fromStdString(dlg.title());
+    const QString name = title.section(" - ", 1);
+    if (name.isEmpty())
+        setWindowTitle(title);
+    else
+        keepTranslated(this, "windowTitle", "CConsoleWindow", QT_TR_NOOP("Console - %1"), name);
     render();
     show();
     raise();

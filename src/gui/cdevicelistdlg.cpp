@@ -1,4 +1,5 @@
 #include "gui/cdevicelistdlg.h"
+#include "gui/ctranslation.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -17,26 +18,32 @@
 
 namespace {
 const std::pair<const char*, int> kindEntries[] = {
-    {"Host", KIND_HOST}, {"Switch", KIND_SWITCH}, {"Managed switch", KIND_MANAGED_SWITCH},
-    {"Hub", KIND_HUB},   {"Router", KIND_ROUTER}, {"Connection", KIND_CONNECTION},
+    {QT_TRANSLATE_NOOP("CDeviceListDlg", "Host"), KIND_HOST},
+    {QT_TRANSLATE_NOOP("CDeviceListDlg", "Switch"), KIND_SWITCH},
+    {QT_TRANSLATE_NOOP("CDeviceListDlg", "Managed switch"), KIND_MANAGED_SWITCH},
+    {QT_TRANSLATE_NOOP("CDeviceListDlg", "Hub"), KIND_HUB},
+    {QT_TRANSLATE_NOOP("CDeviceListDlg", "Router"), KIND_ROUTER},
+    {QT_TRANSLATE_NOOP("CDeviceListDlg", "Connection"), KIND_CONNECTION},
 };
-const char* const serviceTexts[6] = {"Make DHCP client", "Make DHCP server", "Make DNS client",
-                                     "Make DNS server",  "Make HTTP client", "Make HTTP server"};
+const char* const serviceTexts[6] = {
+    QT_TRANSLATE_NOOP("CDeviceListDlg", "Make DHCP client"), QT_TRANSLATE_NOOP("CDeviceListDlg", "Make DHCP server"),
+    QT_TRANSLATE_NOOP("CDeviceListDlg", "Make DNS client"),  QT_TRANSLATE_NOOP("CDeviceListDlg", "Make DNS server"),
+    QT_TRANSLATE_NOOP("CDeviceListDlg", "Make HTTP client"), QT_TRANSLATE_NOOP("CDeviceListDlg", "Make HTTP server")};
 }  // namespace
 
 CDeviceListDlg::CDeviceListDlg(QWidget* parent) : QDialog(parent), kinds(new QListWidget), name(new QLineEdit)
 {
-    setWindowTitle("Device configuration");
+    keepTranslated(this, "windowTitle", "CDeviceListDlg", QT_TR_NOOP("Device configuration"));
     for (auto [text, kind] : kindEntries) {
-        auto* item = new QListWidgetItem(text, kinds);
+        auto* item = new QListWidgetItem(tr(text), kinds);
         item->setData(Qt::UserRole, kind);
     }
     name->setMaxLength(int(UserDevice::MAX_NAME_LENGTH));
 
-    auto* group = new QGroupBox("Aplication services");
+    auto* group = kept(new QGroupBox(), "title", "CDeviceListDlg", QT_TR_NOOP("Aplication services"));
     auto* grid = new QGridLayout(group);
     for (int i = 0; i < 6; ++i) {
-        services[i] = new QCheckBox(serviceTexts[i]);
+        services[i] = kept(new QCheckBox, "text", "CDeviceListDlg", serviceTexts[i]);
         grid->addWidget(services[i], i / 2, i % 2);
     }
     // Shown as in the original dialog; the palette has no use for it.
@@ -44,8 +51,8 @@ CDeviceListDlg::CDeviceListDlg(QWidget* parent) : QDialog(parent), kinds(new QLi
     ports->setEnabled(false);
 
     auto* form = new QFormLayout;
-    form->addRow("Device name", name);
-    form->addRow("Default count port", ports);
+    form->addRow(translatedLabel("CDeviceListDlg", QT_TR_NOOP("Device name")), name);
+    form->addRow(translatedLabel("CDeviceListDlg", QT_TR_NOOP("Default count port")), ports);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     connect(buttons, &QDialogButtonBox::accepted, this, &CDeviceListDlg::accept);
@@ -90,7 +97,7 @@ void CDeviceListDlg::accept()
         return;
     }
     if (name->text().toLatin1().size() > qsizetype(UserDevice::MAX_NAME_LENGTH)) {
-        QMessageBox::warning(this, windowTitle(), "The device name has at most 15 characters.");
+        QMessageBox::warning(this, windowTitle(), tr("The device name has at most 15 characters."));
         return;
     }
     chosenKind = chosen.front()->data(Qt::UserRole).toInt();

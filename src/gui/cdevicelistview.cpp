@@ -10,18 +10,28 @@
 
 #include "gui/cdeviceicons.h"
 #include "gui/cdevicelistdlg.h"
+#include "gui/ctranslation.h"
 #include "gui/ckelvaranapp.h"
 
 namespace {
+void keep(QObject* target, const char* source)
+{
+    keepTranslated(target, "text", "CDeviceListView", source);
+}
+
 // Item data: the kind (roots) or the id (user devices), and which of them.
 constexpr int ROLE_VALUE = Qt::UserRole;
 constexpr int ROLE_IS_ROOT = Qt::UserRole + 1;
 constexpr int IMAGE_SIZE = 20;
 
 const std::pair<const char*, int> rootEntries[CDeviceListView::ROOT_COUNT] = {
-    {"Moving", CDeviceListView::MOVING},     {"Host", KIND_HOST}, {"Switch", KIND_SWITCH},
-    {"Managed switch", KIND_MANAGED_SWITCH}, {"Hub", KIND_HUB},   {"Router", KIND_ROUTER},
-    {"Connection", KIND_CONNECTION},
+    {QT_TRANSLATE_NOOP("CDeviceListView", "Moving"), CDeviceListView::MOVING},
+    {QT_TRANSLATE_NOOP("CDeviceListView", "Host"), KIND_HOST},
+    {QT_TRANSLATE_NOOP("CDeviceListView", "Switch"), KIND_SWITCH},
+    {QT_TRANSLATE_NOOP("CDeviceListView", "Managed switch"), KIND_MANAGED_SWITCH},
+    {QT_TRANSLATE_NOOP("CDeviceListView", "Hub"), KIND_HUB},
+    {QT_TRANSLATE_NOOP("CDeviceListView", "Router"), KIND_ROUTER},
+    {QT_TRANSLATE_NOOP("CDeviceListView", "Connection"), KIND_CONNECTION},
 };
 
 // The palette picture of a tool: the device kind's own icon, an arrow for
@@ -99,12 +109,12 @@ CDeviceListView::CDeviceListView(CKelvaranApp& initApp, QWidget* parent)
     treeWidget->setSortingEnabled(false);
     treeWidget->setExpandsOnDoubleClick(false);
 
-    menu->addAction("Insert new device", this, &CDeviceListView::insertNewDevice);
-    menu->addAction("Delete user device", this, &CDeviceListView::deleteUserDevice);
-    menu->addAction("Properties", this, &CDeviceListView::properties);
+    keep(menu->addAction(QString(), this, &CDeviceListView::insertNewDevice), QT_TR_NOOP("Insert new device"));
+    keep(menu->addAction(QString(), this, &CDeviceListView::deleteUserDevice), QT_TR_NOOP("Delete user device"));
+    keep(menu->addAction(QString(), this, &CDeviceListView::properties), QT_TR_NOOP("Properties"));
 
     for (int i = 0; i < ROOT_COUNT; ++i) {
-        roots[i] = new QTreeWidgetItem(treeWidget, QStringList(rootEntries[i].first));
+        roots[i] = new QTreeWidgetItem(treeWidget, QStringList(tr(rootEntries[i].first)));
         roots[i]->setData(0, ROLE_VALUE, rootEntries[i].second);
         roots[i]->setData(0, ROLE_IS_ROOT, true);
         roots[i]->setIcon(0, itemImage(rootEntries[i].second));
@@ -221,9 +231,18 @@ void CDeviceListView::rightClick(QTreeWidgetItem* item, const QPoint& globalPos)
     menu->popup(globalPos);
 }
 
+void CDeviceListView::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        for (int i = 0; i < ROOT_COUNT; ++i)
+            if (roots[i])
+                roots[i]->setText(0, tr(rootEntries[i].first));
+    QWidget::changeEvent(event);
+}
+
 void CDeviceListView::insertNewDevice()
 {
-    auto* temporary = new QTreeWidgetItem(treeWidget, QStringList("User device"));
+    auto* temporary = new QTreeWidgetItem(treeWidget, QStringList(tr("User device")));
     temporary->setData(0, ROLE_IS_ROOT, true);
     temporary->setData(0, ROLE_VALUE, MOVING);
     treeWidget->setCurrentItem(temporary);

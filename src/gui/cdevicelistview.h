@@ -45,6 +45,9 @@ public:
 signals:
     void toolChanged(int tool);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     QTreeWidgetItem* addUserItem(const UserDevice& entry);
     void takeNextId();
@@ -55,7 +58,7 @@ private:
 
     CKelvaranApp& app;
     QTreeWidget* treeWidget;
-    QTreeWidgetItem* roots[ROOT_COUNT];
+    QTreeWidgetItem* roots[ROOT_COUNT] = {};
     QMenu* menu;
     CDeviceList list;
     std::int32_t nextUserId = 1;

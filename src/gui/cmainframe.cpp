@@ -1,5 +1,6 @@
 #include "gui/cmainframe.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -27,11 +28,17 @@
 #include "gui/ckelvaranapp.h"
 #include "gui/ckelvaranview.h"
 #include "gui/csimulationpane.h"
+#include "gui/ctranslation.h"
 #include "gui/cworkspaceview.h"
 
 namespace {
+void keep(QObject* target, const char* property, const char* source)
+{
+    keepTranslated(target, property, "CMainFrame", source);
+}
+
 constexpr const char* DOCUMENT_NAME = "Kelvaran";
-constexpr const char* FILE_FILTER = "Kelvaran topology (*.ntw)";
+constexpr const char* FILE_FILTER = QT_TRANSLATE_NOOP("CMainFrame", "Kelvaran topology (*.ntw)");
 constexpr const char* RECENT_GROUP = "Recent File List";
 // The memory limit, MB.
 constexpr const char* MEMORY_LIMIT_KEY = "Settings/MemoryLimitMB";
@@ -100,9 +107,9 @@ CMainFrame::CMainFrame(CKelvaranApp& initApp, QWidget* parent) : QMainWindow(par
     });
     workspaceView->clockHeld = [this]() -> QString {
         if (simPane && simPane->isActive() && !simPane->isPlaying() && !simPane->stepPending())
-            return "simulation mode holds at a frame: press Step or Play to finish the edit";
+            return tr("simulation mode holds at a frame: press Step or Play to finish the edit");
         if (clockControl->isPaused())
-            return "is paused: press Resume or Step to finish the edit";
+            return tr("is paused: press Resume or Step to finish the edit");
         return {};
     };
     connect(workspaceView, &CWorkspaceView::changedWithoutHistory, this, &CMainFrame::changedWithoutHistory);
@@ -131,10 +138,12 @@ void CMainFrame::createPanes()
     setCentralWidget(workspaceView);
     paletteView = new CDeviceListView(app);
     log = new CKelvaranView;
-    paletteDock = new QDockWidget("Devices", this);
+    paletteDock = new QDockWidget(this);
+    keep(paletteDock, "windowTitle", QT_TR_NOOP("Devices"));
     paletteDock->setObjectName("paletteDock");
     paletteDock->setWidget(paletteView);
-    logDock = new QDockWidget("Event log", this);
+    logDock = new QDockWidget(this);
+    keep(logDock, "windowTitle", QT_TR_NOOP("Event log"));
     logDock->setObjectName("logDock");
     logDock->setWidget(log);
     addDockWidget(Qt::BottomDockWidgetArea, paletteDock);
@@ -149,7 +158,8 @@ void CMainFrame::createPanes()
 void CMainFrame::createSimulationMode()
 {
     simPane = new CSimulationPane(app, *workspaceView, this);
-    auto* dock = new QDockWidget("Simulation", this);
+    auto* dock = new QDockWidget(this);
+    keep(dock, "windowTitle", QT_TR_NOOP("Simulation"));
     dock->setObjectName("simulationDock");
     dock->setWidget(simPane);
     dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
@@ -157,11 +167,12 @@ void CMainFrame::createSimulationMode()
     // In a tab with the event log: the drawing keeps its height.
     tabifyDockWidget(logDock, dock);
     dock->hide();
-    simulationModeAct = new QAction("Simulation &mode", this);
+    simulationModeAct = new QAction(this);
+    keep(simulationModeAct, "text", QT_TR_NOOP("Simulation &mode"));
     simulationModeAct->setObjectName("simulationMode");
     simulationModeAct->setCheckable(true);
     simulationModeAct->setIcon(style()->standardIcon(QStyle::SP_MediaSeekForward));
-    simulationModeAct->setToolTip("Stop the clock before each frame and watch it travel its cable");
+    keep(simulationModeAct, "toolTip", QT_TR_NOOP("Stop the clock before each frame and watch it travel its cable"));
     connect(simulationModeAct, &QAction::toggled, this, [this, dock](bool on) {
         // Stepping holds the clock itself; a paused clock would hold the steps.
         if (on && clockControl->isPaused()) {
@@ -191,36 +202,35 @@ void CMainFrame::createSimulationMode()
         log->clearLog();
     };
     simPane->afterRestart = [this] { clockControl->afterRestart(); };
-    auto* addPingAct = new QAction("Add &ping", this);
+    auto* addPingAct = new QAction(this);
+    keep(addPingAct, "text", QT_TR_NOOP("Add &ping"));
     addPingAct->setObjectName("simAddPingAction");
-    addPingAct->setToolTip("In simulation mode: click a source and a target device to send one echo");
+    keep(addPingAct, "toolTip", QT_TR_NOOP("In simulation mode: click a source and a target device to send one echo"));
     addPingAct->setEnabled(false);
     connect(addPingAct, &QAction::triggered, simPane, [this] { simPane->addPing(); });
     connect(simPane, &CSimulationPane::activeChanged, addPingAct, &QAction::setEnabled);
-    for (QAction* a : menuBar()->actions())
-        if (a->menu() && a->text() == "&View") {
-            a->menu()->addAction(simulationModeAct);
-            a->menu()->addAction(addPingAct);
-        }
+    viewMenu->addAction(simulationModeAct);
+    viewMenu->addAction(addPingAct);
     toolBar->addAction(simulationModeAct);
 }
 
 void CMainFrame::createActions()
 {
     QStyle* s = style();
-    auto make = [this](const QString& text, const char* name) {
-        auto* a = new QAction(text, this);
+    auto make = [this](const char* text, const char* name) {
+        auto* a = new QAction(this);
+        keep(a, "text", text);
         a->setObjectName(name);
         return a;
     };
-    newAct = make("&New", "new");
+    newAct = make(QT_TR_NOOP("&New"), "new");
     newAct->setShortcut(QKeySequence("Ctrl+N"));
     newAct->setIcon(s->standardIcon(QStyle::SP_FileIcon));
     connect(newAct, &QAction::triggered, this, [this] {
         if (maybeSave())
             newDocument();
     });
-    openAct = make("&Open...", "open");
+    openAct = make(QT_TR_NOOP("&Open..."), "open");
     openAct->setShortcut(QKeySequence("Ctrl+O"));
     openAct->setIcon(s->standardIcon(QStyle::SP_DialogOpenButton));
     connect(openAct, &QAction::triggered, this, [this] {
@@ -228,22 +238,22 @@ void CMainFrame::createActions()
             return notAvailable(documentFilesUnavailableText());
         if (!maybeSave())
             return;
-        const QString path = QFileDialog::getOpenFileName(this, "Open", QString(), FILE_FILTER);
+        const QString path = QFileDialog::getOpenFileName(this, tr("Open"), QString(), tr(FILE_FILTER));
         if (!path.isEmpty())
             openDocument(path);
     });
-    saveAsAct = make("Save &As...", "saveAs");
+    saveAsAct = make(QT_TR_NOOP("Save &As..."), "saveAs");
     connect(saveAsAct, &QAction::triggered, this, [this] {
         if (!documentFilesAvailable())
             return notAvailable(documentFilesUnavailableText());
-        QString path = QFileDialog::getSaveFileName(this, "Save As", documentPath, FILE_FILTER);
+        QString path = QFileDialog::getSaveFileName(this, tr("Save As"), documentPath, tr(FILE_FILTER));
         if (path.isEmpty())
             return;
         if (!path.endsWith(".ntw"))
             path += ".ntw";
         saveDocument(path);
     });
-    saveAct = make("&Save", "save");
+    saveAct = make(QT_TR_NOOP("&Save"), "save");
     saveAct->setShortcut(QKeySequence("Ctrl+S"));
     saveAct->setIcon(s->standardIcon(QStyle::SP_DialogSaveButton));
     connect(saveAct, &QAction::triggered, this, [this] {
@@ -252,23 +262,25 @@ void CMainFrame::createActions()
         else
             saveDocument(documentPath);
     });
-    exitAct = make("E&xit", "exit");
+    exitAct = make(QT_TR_NOOP("E&xit"), "exit");
     connect(exitAct, &QAction::triggered, this, &QWidget::close);
 
     // Undo and redo of the workspace's gestures; the texts name them.
     QUndoStack* history = workspaceView->undoStack();
-    undoAct = make("&Undo", "undo");
+    undoAct = new QAction(tr("&Undo"), this);
+    undoAct->setObjectName("undo");
     undoAct->setShortcuts({QKeySequence("Ctrl+Z"), QKeySequence("Alt+Backspace")});
-    redoAct = make("&Redo", "redo");
+    redoAct = new QAction(tr("&Redo"), this);
+    redoAct->setObjectName("redo");
     redoAct->setShortcuts({QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")});
     undoAct->setEnabled(false);
     redoAct->setEnabled(false);
     connect(history, &QUndoStack::canUndoChanged, undoAct, &QAction::setEnabled);
     connect(history, &QUndoStack::canRedoChanged, redoAct, &QAction::setEnabled);
     connect(history, &QUndoStack::undoTextChanged, this,
-            [this](const QString& text) { undoAct->setText(text.isEmpty() ? "&Undo" : "&Undo " + text); });
+            [this](const QString&) { showUndoTexts(); });
     connect(history, &QUndoStack::redoTextChanged, this,
-            [this](const QString& text) { redoAct->setText(text.isEmpty() ? "&Redo" : "&Redo " + text); });
+            [this](const QString&) { showUndoTexts(); });
     // Not while a device or cable is on its way.
     connect(undoAct, &QAction::triggered, this, [this, history] {
         if (!workspaceView->requestPending())
@@ -283,16 +295,16 @@ void CMainFrame::createActions()
             statusBar()->showMessage(text, STATUS_TIMEOUT_MS);
     });
     // Paste Special (of embedded objects) has no use here: shown, disabled.
-    cutAct = make("Cu&t", "cut");
+    cutAct = make(QT_TR_NOOP("Cu&t"), "cut");
     cutAct->setShortcuts({QKeySequence("Ctrl+X"), QKeySequence("Shift+Delete")});
     cutAct->setIcon(QIcon::fromTheme("edit-cut"));
-    copyAct = make("&Copy", "copy");
+    copyAct = make(QT_TR_NOOP("&Copy"), "copy");
     copyAct->setShortcuts({QKeySequence("Ctrl+C"), QKeySequence("Ctrl+Insert")});
     copyAct->setIcon(QIcon::fromTheme("edit-copy"));
-    pasteAct = make("&Paste", "paste");
+    pasteAct = make(QT_TR_NOOP("&Paste"), "paste");
     pasteAct->setShortcuts({QKeySequence("Ctrl+V"), QKeySequence("Shift+Insert")});
     pasteAct->setIcon(QIcon::fromTheme("edit-paste"));
-    pasteSpecialAct = make("Paste &Special...", "pasteSpecial");
+    pasteSpecialAct = make(QT_TR_NOOP("Paste &Special..."), "pasteSpecial");
     for (QAction* a : {cutAct, copyAct, pasteAct, pasteSpecialAct})
         a->setEnabled(false);
     // Devices with their settings, within the workspace.
@@ -304,7 +316,7 @@ void CMainFrame::createActions()
         copyAct->setEnabled(workspaceView->canCopy());
         pasteAct->setEnabled(workspaceView->canPaste());
     });
-    deleteAct = make("Delete", "delete");
+    deleteAct = make(QT_TR_NOOP("Delete"), "delete");
     deleteAct->setShortcut(QKeySequence::Delete);
     connect(deleteAct, &QAction::triggered, this, [this] {
         if (paletteView->tree()->hasFocus())
@@ -312,7 +324,7 @@ void CMainFrame::createActions()
         else
             workspaceView->deleteSelection();
     });
-    propertiesAct = make("Properties", "properties");
+    propertiesAct = make(QT_TR_NOOP("Properties"), "properties");
     propertiesAct->setShortcut(QKeySequence("Alt+Return"));
     connect(propertiesAct, &QAction::triggered, this, [this] {
         if (paletteView->tree()->hasFocus())
@@ -321,34 +333,34 @@ void CMainFrame::createActions()
             workspaceView->properties();
     });
 
-    toolbarAct = make("&Toolbar", "viewToolbar");
+    toolbarAct = make(QT_TR_NOOP("&Toolbar"), "viewToolbar");
     toolbarAct->setCheckable(true);
     toolbarAct->setChecked(true);
-    statusBarAct = make("&Status Bar", "viewStatusBar");
+    statusBarAct = make(QT_TR_NOOP("&Status Bar"), "viewStatusBar");
     statusBarAct->setCheckable(true);
     statusBarAct->setChecked(true);
     connect(statusBarAct, &QAction::toggled, this, [this](bool on) { statusBar()->setVisible(on); });
-    fitAct = make("&Fit to window", "fitToWindow");
+    fitAct = make(QT_TR_NOOP("&Fit to window"), "fitToWindow");
     fitAct->setShortcut(QKeySequence("Ctrl+9"));
     connect(fitAct, &QAction::triggered, workspaceView, &CWorkspaceView::fitToWindow);
-    zoomInAct = make("Zoom &in", "zoomIn");
+    zoomInAct = make(QT_TR_NOOP("Zoom &in"), "zoomIn");
     zoomInAct->setShortcuts({QKeySequence("Ctrl++"), QKeySequence("Ctrl+=")});
     connect(zoomInAct, &QAction::triggered, workspaceView, &CWorkspaceView::zoomIn);
-    zoomOutAct = make("Zoom &out", "zoomOut");
+    zoomOutAct = make(QT_TR_NOOP("Zoom &out"), "zoomOut");
     zoomOutAct->setShortcut(QKeySequence("Ctrl+-"));
     connect(zoomOutAct, &QAction::triggered, workspaceView, &CWorkspaceView::zoomOut);
-    zoomResetAct = make("&Actual size", "zoomReset");
+    zoomResetAct = make(QT_TR_NOOP("&Actual size"), "zoomReset");
     zoomResetAct->setShortcut(QKeySequence("Ctrl+0"));
     connect(zoomResetAct, &QAction::triggered, workspaceView, [this] { workspaceView->setZoom(1.0); });
-    legendAct = make("Spanning-tree &legend", "legend");
+    legendAct = make(QT_TR_NOOP("Spanning-tree &legend"), "legend");
     legendAct->setCheckable(true);
     connect(legendAct, &QAction::toggled, workspaceView, &CWorkspaceView::setLegendVisible);
 
-    arrowAct = make("Arrow", "toolArrow");
-    hostAct = make("Host", "toolHost");
-    switchAct = make("Switch", "toolSwitch");
-    routerAct = make("Router", "toolRouter");
-    connectionAct = make("Connection", "toolConnection");
+    arrowAct = make(QT_TR_NOOP("Arrow"), "toolArrow");
+    hostAct = make(QT_TR_NOOP("Host"), "toolHost");
+    switchAct = make(QT_TR_NOOP("Switch"), "toolSwitch");
+    routerAct = make(QT_TR_NOOP("Router"), "toolRouter");
+    connectionAct = make(QT_TR_NOOP("Connection"), "toolConnection");
     const std::pair<QAction*, int> tools[] = {{arrowAct, KIND_NONE},
                                               {hostAct, KIND_HOST},
                                               {switchAct, KIND_SWITCH},
@@ -356,45 +368,45 @@ void CMainFrame::createActions()
                                               {connectionAct, KIND_CONNECTION}};
     for (auto [a, tool] : tools)
         connect(a, &QAction::triggered, this, [this, tool = tool] { setTool(tool); });
-    insertDeviceAct = make("Insert new device", "insertDevice");
+    insertDeviceAct = make(QT_TR_NOOP("Insert new device"), "insertDevice");
     connect(insertDeviceAct, &QAction::triggered, paletteView, &CDeviceListView::insertNewDevice);
 
-    aboutAct = make("&About Kelvaran...", "about");
+    aboutAct = make(QT_TR_NOOP("&About Kelvaran..."), "about");
     aboutAct->setIcon(s->standardIcon(QStyle::SP_MessageBoxQuestion));
     connect(aboutAct, &QAction::triggered, this, [this] {
         CAboutDlg dlg(this);
         dlg.exec();
     });
-    saveLogAct = make("Save log window", "saveLog");
+    saveLogAct = make(QT_TR_NOOP("Save log window"), "saveLog");
     connect(saveLogAct, &QAction::triggered, this, &CMainFrame::saveLog);
 
-    memoryLimitAct = make("Memory limit...", "memoryLimit");
+    memoryLimitAct = make(QT_TR_NOOP("Memory limit..."), "memoryLimit");
     connect(memoryLimitAct, &QAction::triggered, this, &CMainFrame::askMemoryLimit);
 
-    pauseAct = make("Pause", "pause");
+    pauseAct = make(QT_TR_NOOP("Pause"), "pause");
     pauseAct->setCheckable(true);
     pauseAct->setIcon(s->standardIcon(QStyle::SP_MediaPause));
-    pauseAct->setToolTip("Pause or resume the simulated clock");
+    keep(pauseAct, "toolTip", QT_TR_NOOP("Pause or resume the simulated clock"));
     connect(pauseAct, &QAction::toggled, this, [this](bool on) {
         clockControl->setPaused(on);
         stepAct->setEnabled(on);
         pauseAct->setIcon(style()->standardIcon(on ? QStyle::SP_MediaPlay : QStyle::SP_MediaPause));
-        pauseAct->setText(on ? "Resume" : "Pause");
+        keep(pauseAct, "text", on ? QT_TR_NOOP("Resume") : QT_TR_NOOP("Pause"));
     });
-    stepAct = make("Step", "step");
+    stepAct = make(QT_TR_NOOP("Step"), "step");
     stepAct->setIcon(s->standardIcon(QStyle::SP_MediaSkipForward));
-    stepAct->setToolTip("Advance the paused clock by one refresh period");
+    keep(stepAct, "toolTip", QT_TR_NOOP("Advance the paused clock by one refresh period"));
     stepAct->setEnabled(false);
     connect(stepAct, &QAction::triggered, clockControl, &CClockControl::step);
 
-    nextPaneAct = make("Next pane", "nextPane");
+    nextPaneAct = make(QT_TR_NOOP("Next pane"), "nextPane");
     nextPaneAct->setShortcut(QKeySequence("F6"));
     connect(nextPaneAct, &QAction::triggered, this, [this] { cyclePane(1); });
-    previousPaneAct = make("Previous pane", "previousPane");
+    previousPaneAct = make(QT_TR_NOOP("Previous pane"), "previousPane");
     previousPaneAct->setShortcut(QKeySequence("Shift+F6"));
     connect(previousPaneAct, &QAction::triggered, this, [this] { cyclePane(-1); });
     // Escape goes back to the arrow wherever the focus is in the window.
-    escapeAct = make("Back to the arrow", "escape");
+    escapeAct = make(QT_TR_NOOP("Back to the arrow"), "escape");
     escapeAct->setShortcut(QKeySequence(Qt::Key_Escape));
     escapeAct->setShortcutContext(Qt::WindowShortcut);
     connect(escapeAct, &QAction::triggered, workspaceView, &CWorkspaceView::cancelTool);
@@ -405,17 +417,20 @@ void CMainFrame::createActions()
 
 void CMainFrame::createMenus()
 {
-    QMenu* file = menuBar()->addMenu("&File");
+    QMenu* file = menuBar()->addMenu(QString());
+    keep(file, "title", QT_TR_NOOP("&File"));
     file->addAction(newAct);
     file->addAction(openAct);
     file->addAction(saveAct);
     file->addAction(saveAsAct);
     file->addSeparator();
-    recentMenu = file->addMenu("Recent File");
+    recentMenu = file->addMenu(QString());
+    keep(recentMenu, "title", QT_TR_NOOP("Recent File"));
     file->addSeparator();
     file->addAction(exitAct);
 
-    QMenu* edit = menuBar()->addMenu("&Edit");
+    QMenu* edit = menuBar()->addMenu(QString());
+    keep(edit, "title", QT_TR_NOOP("&Edit"));
     edit->addAction(undoAct);
     edit->addAction(redoAct);
     edit->addSeparator();
@@ -427,7 +442,9 @@ void CMainFrame::createMenus()
     edit->addAction(deleteAct);
     edit->addAction(propertiesAct);
 
-    QMenu* view = menuBar()->addMenu("&View");
+    QMenu* view = menuBar()->addMenu(QString());
+    keep(view, "title", QT_TR_NOOP("&View"));
+    viewMenu = view;
     view->addAction(toolbarAct);
     view->addAction(statusBarAct);
     view->addAction(paletteDock->toggleViewAction());
@@ -439,6 +456,23 @@ void CMainFrame::createMenus()
     view->addAction(zoomResetAct);
     view->addSeparator();
     view->addAction(legendAct);
+    view->addSeparator();
+    QMenu* language = view->addMenu(QString());
+    language->setObjectName("languageMenu");
+    keep(language, "title", QT_TR_NOOP("&Language"));
+    languageGroup = new QActionGroup(this);
+    const std::pair<Language, const char*> languages[] = {{Language::Slovak, QT_TR_NOOP("&Slovak")},
+                                                          {Language::English, QT_TR_NOOP("&English")}};
+    for (auto [code, name] : languages) {
+        QAction* a = language->addAction(QString());
+        keep(a, "text", name);
+        a->setObjectName(QString("language_") + languageCode(code));
+        a->setData(int(code));
+        a->setCheckable(true);
+        a->setChecked(code == activeLanguage());
+        languageGroup->addAction(a);
+        connect(a, &QAction::triggered, this, [this, code = code] { setLanguage(code); });
+    }
     // A lab with a managed switch always shows the legend: the item says so.
     connect(view, &QMenu::aboutToShow, this, [this] {
         const bool always = workspaceView->legendAlways();
@@ -447,28 +481,60 @@ void CMainFrame::createMenus()
         legendAct->setChecked(always || workspaceView->legendAsked());
     });
 
-    QMenu* device = menuBar()->addMenu("Device");
+    QMenu* device = menuBar()->addMenu(QString());
+    keep(device, "title", QT_TR_NOOP("Device"));
     for (QAction* a : {arrowAct, hostAct, switchAct, routerAct, connectionAct})
         device->addAction(a);
     device->addSeparator();
     device->addAction(insertDeviceAct);
 
-    QMenu* help = menuBar()->addMenu("&Help");
+    QMenu* help = menuBar()->addMenu(QString());
+    keep(help, "title", QT_TR_NOOP("&Help"));
     help->addAction(aboutAct);
 
-    QMenu* logMenu = menuBar()->addMenu("Log");
+    QMenu* logMenu = menuBar()->addMenu(QString());
+    keep(logMenu, "title", QT_TR_NOOP("Log"));
     logMenu->addAction(saveLogAct);
 
-    QMenu* options = menuBar()->addMenu("Options");
+    QMenu* options = menuBar()->addMenu(QString());
+    keep(options, "title", QT_TR_NOOP("Options"));
     options->addAction(memoryLimitAct);
+}
+
+void CMainFrame::showUndoTexts()
+{
+    // The texts name the gesture they take back.
+    const QUndoStack* history = workspaceView->undoStack();
+    const QString undo = history->undoText(), redo = history->redoText();
+    undoAct->setText(undo.isEmpty() ? tr("&Undo") : tr("&Undo %1").arg(undo));
+    redoAct->setText(redo.isEmpty() ? tr("&Redo") : tr("&Redo %1").arg(redo));
+}
+
+void CMainFrame::setLanguage(Language language)
+{
+    applyLanguage(language);
+    rememberLanguage(language);
+}
+
+void CMainFrame::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        showUndoTexts();
+        showTitle();
+        showSpeed();
+        const QSignalBlocker quiet(languageGroup);
+        for (QAction* a : languageGroup->actions())
+            a->setChecked(a->data().toInt() == int(activeLanguage()));
+    }
+    QMainWindow::changeEvent(event);
 }
 
 void CMainFrame::askMemoryLimit()
 {
     bool ok = false;
     const int mb =
-        QInputDialog::getInt(this, "Memory limit",
-                             QString("The clock pauses when the program uses more memory than this (now %1 MB), MB:")
+        QInputDialog::getInt(this, tr("Memory limit"),
+                             tr("The clock pauses when the program uses more memory than this (now %1 MB), MB:")
                                  .arg(qulonglong(megabytes(residentBytes()))),
                              int(megabytes(memoryLimit())), 1, 1024 * 1024, 64, &ok);
     if (!ok)
@@ -479,7 +545,8 @@ void CMainFrame::askMemoryLimit()
 
 void CMainFrame::createToolBars()
 {
-    toolBar = addToolBar("Standard");
+    toolBar = addToolBar(QString());
+    keep(toolBar, "windowTitle", QT_TR_NOOP("Standard"));
     toolBar->setObjectName("toolbar");
     toolBar->setMovable(true);
     toolBar->setFloatable(true);
@@ -497,7 +564,7 @@ void CMainFrame::createToolBars()
     toolBar->addAction(stepAct);
     speedBox = new QComboBox;
     speedBox->setObjectName("speed");
-    speedBox->setToolTip("Speed of the simulated clock");
+    keep(speedBox, "toolTip", QT_TR_NOOP("Speed of the simulated clock"));
     for (const char* name : CClockControl::speedNames)
         speedBox->addItem(name);
     speedBox->setCurrentIndex(clockControl->speedIndex());
@@ -508,15 +575,15 @@ void CMainFrame::createToolBars()
 
 void CMainFrame::createStatusBar()
 {
-    statusBar()->showMessage("Ready");
+    statusBar()->showMessage(tr("Ready"));
     timeLabel = new QLabel(TIME_PANE_SIZE_TEXT);
     timeLabel->setObjectName("simulatedTime");
     timeLabel->setAlignment(Qt::AlignCenter);
     timeLabel->setMinimumWidth(timeLabel->fontMetrics().horizontalAdvance(TIME_PANE_SIZE_TEXT) + 12);
-    timeLabel->setToolTip("Simulated time");
+    keep(timeLabel, "toolTip", QT_TR_NOOP("Simulated time"));
     speedLabel = new QLabel;
     speedLabel->setObjectName("speedText");
-    speedLabel->setToolTip("Speed of the simulated clock");
+    keep(speedLabel, "toolTip", QT_TR_NOOP("Speed of the simulated clock"));
     statusBar()->addPermanentWidget(timeLabel);
     statusBar()->addPermanentWidget(speedLabel);
     showSpeed();
@@ -626,7 +693,7 @@ void CMainFrame::setModified(bool on)
 
 void CMainFrame::showTitle()
 {
-    const QString name = documentPath.isEmpty() ? QString("Untitled") : QFileInfo(documentPath).fileName();
+    const QString name = documentPath.isEmpty() ? tr("Untitled") : QFileInfo(documentPath).fileName();
     setWindowTitle(name + "[*] - " + DOCUMENT_NAME);
 }
 
@@ -634,10 +701,10 @@ bool CMainFrame::maybeSave()
 {
     if (!isWindowModified())
         return true;
-    const QString name = documentPath.isEmpty() ? QString("Untitled") : QFileInfo(documentPath).fileName();
-    QMessageBox box(QMessageBox::Warning, DOCUMENT_NAME, "Save changes to " + name + "?",
+    const QString name = documentPath.isEmpty() ? tr("Untitled") : QFileInfo(documentPath).fileName();
+    QMessageBox box(QMessageBox::Warning, DOCUMENT_NAME, tr("Save changes to %1?").arg(name),
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
-    box.setInformativeText("The topology has changes that are not saved.");
+    box.setInformativeText(tr("The topology has changes that are not saved."));
     box.setDefaultButton(QMessageBox::Save);
     question = &box;
     const int answer = box.exec();
@@ -651,7 +718,7 @@ bool CMainFrame::maybeSave()
             notAvailable(documentFilesUnavailableText());
             return false;
         }
-        QString path = QFileDialog::getSaveFileName(this, "Save As", QString(), FILE_FILTER);
+        QString path = QFileDialog::getSaveFileName(this, tr("Save As"), QString(), tr(FILE_FILTER));
         if (path.isEmpty())
             return false;
         if (!path.endsWith(".ntw"))
@@ -665,9 +732,9 @@ void CMainFrame::saveLog()
 {
     const QString path = log->saveLog(QString::fromStdString(app.workingDirectory()));
     if (path.isEmpty())
-        statusBar()->showMessage("The log could not be written", STATUS_TIMEOUT_MS);
+        statusBar()->showMessage(tr("The log could not be written"), STATUS_TIMEOUT_MS);
     else
-        statusBar()->showMessage("Log written to " + path, STATUS_TIMEOUT_MS);
+        statusBar()->showMessage(tr("Log written to %1").arg(path), STATUS_TIMEOUT_MS);
 }
 
 QStringList CMainFrame::recentFiles() const

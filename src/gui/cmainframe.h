@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QString>
 
+#include "base/language.h"
+
 class CClockControl;
 class CDeviceListView;
 class CKelvaranApp;
@@ -14,6 +16,7 @@ class CKelvaranView;
 class CSimulationPane;
 class CWorkspaceView;
 class QAction;
+class QActionGroup;
 class QComboBox;
 class QDockWidget;
 class QLabel;
@@ -55,8 +58,13 @@ public:
     // A change that undo cannot take back: the document stays modified.
     void changedWithoutHistory() { changedOutsideHistory = true; setModified(true); }
 
+    // View > Language: the windows and the model's texts in `language`,
+    // remembered in the settings.
+    void setLanguage(Language language);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void createActions();
@@ -73,6 +81,7 @@ private:
     void cyclePane(int step);
     void notAvailable(const QString& what);
     void showTitle();
+    void showUndoTexts();
 
     CKelvaranApp& app;
     CWorkspaceView* workspaceView = nullptr;
@@ -105,4 +114,6 @@ private:
     QDockWidget* paletteDock = nullptr;
     QDockWidget* logDock = nullptr;
     QAction* simulationModeAct = nullptr;
+    QMenu* viewMenu = nullptr;
+    QActionGroup* languageGroup = nullptr;
 };

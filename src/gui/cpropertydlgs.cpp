@@ -4,6 +4,7 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 #include <limits>
 
 #include "gui/cipaddressedit.h"
+#include "gui/ctranslation.h"
 
 namespace {
 constexpr int MAC_LENGTH = 12;
@@ -34,9 +36,9 @@ QMessageBox* showMessage(QWidget* parent, const QString& title, const QString& t
     return box;
 }
 
-CPropertyDlg::CPropertyDlg(const QString& title, QWidget* parent) : QDialog(parent)
+CPropertyDlg::CPropertyDlg(const char* title, QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(title);
+    keepTranslated(this, "windowTitle", "CPropertyDlg", title);
     new QVBoxLayout(this);
 }
 
@@ -52,7 +54,7 @@ void CPropertyDlg::accept()
 {
     for (const CIpAddressEdit* edit : maskEdits)
         if (!edit->address().isContiguousMask()) {
-            message = showMessage(this, windowTitle(), "The net mask must be contiguous");
+            message = showMessage(this, windowTitle(), tr("The net mask must be contiguous"));
             return;
         }
     if (apply) {
@@ -68,22 +70,22 @@ void CPropertyDlg::accept()
 // --- host -----------------------------------------------------------------
 
 CHostPropertiesDlg::CHostPropertiesDlg(QWidget* parent)
-    : CPropertyDlg("Host properties", parent), macEdit(macField()), nameEdit(new QLineEdit), ipEdit(new CIpAddressEdit),
+    : CPropertyDlg(QT_TRANSLATE_NOOP("CPropertyDlg", "Host properties"), parent), macEdit(macField()), nameEdit(new QLineEdit), ipEdit(new CIpAddressEdit),
       maskEdit(new CIpAddressEdit), gatewayEdit(new CIpAddressEdit)
 {
     auto* form = new QFormLayout;
-    form->addRow("MAC address", macEdit);
-    form->addRow("IP address", ipEdit);
-    form->addRow("Net mask", maskEdit);
+    form->addRow(translatedLabel("CPropertyDlg", QT_TRANSLATE_NOOP("CPropertyDlg", "MAC address")), macEdit);
+    form->addRow(translatedLabel("CPropertyDlg", QT_TRANSLATE_NOOP("CPropertyDlg", "IP address")), ipEdit);
+    form->addRow(translatedLabel("CPropertyDlg", QT_TRANSLATE_NOOP("CPropertyDlg", "Net mask")), maskEdit);
     checkMask(maskEdit);
-    form->addRow("Default gateway", gatewayEdit);
-    form->addRow("Host name", nameEdit);
+    form->addRow(translatedLabel("CPropertyDlg", QT_TRANSLATE_NOOP("CPropertyDlg", "Default gateway")), gatewayEdit);
+    form->addRow(translatedLabel("CPropertyDlg", QT_TRANSLATE_NOOP("CPropertyDlg", "Host name")), nameEdit);
     static_cast<QVBoxLayout*>(layout())->addLayout(form);
-    const char* texts[6] = {"Make DHCP client", "Make DHCP server", "Make HTTP client",
-                            "Make HTTP server", "Make DNS client",  "Make DNS server"};
+    const char* texts[6] = {QT_TRANSLATE_NOOP("CPropertyDlg", "Make DHCP client"), QT_TRANSLATE_NOOP("CPropertyDlg", "Make DHCP server"), QT_TRANSLATE_NOOP("CPropertyDlg", "Make HTTP client"),
+                            QT_TRANSLATE_NOOP("CPropertyDlg", "Make HTTP server"), QT_TRANSLATE_NOOP("CPropertyDlg", "Make DNS client"), QT_TRANSLATE_NOOP("CPropertyDlg", "Make DNS server")};
     auto* grid = new QGridLayout;
     for (int i = 0; i < 6; ++i) {
-        services[std::size_t(i)] = new QCheckBox(texts[i]);
+        services[std::size_t(i)] = kept(new QCheckBox, "text", "CPropertyDlg", texts[i]);
         grid->addWidget(services[std::size_t(i)], i / 2, i % 2);
     }
     static_cast<QVBoxLayout*>(layout())->addLayout(grid);
@@ -142,11 +144,11 @@ int CHostPropertiesDlg::serviceFlags() const
 // --- hub and switches -----------------------------------------------------
 
 CLayer2PropertiesDlg::CLayer2PropertiesDlg(bool hub, QWidget* parent)
-    : CPropertyDlg(hub ? "Hub properties" : "Switch properties", parent), macEdit(macField()), nameEdit(new QLineEdit)
+    : CPropertyDlg(hub ? QT_TRANSLATE_NOOP("CPropertyDlg", "Hub properties") : QT_TRANSLATE_NOOP("CPropertyDlg", "Switch properties"), parent), macEdit(macField()), nameEdit(new QLineEdit)
 {
     auto* form = new QFormLayout;
-    form->addRow("MAC address", macEdit);
-    form->addRow(hub ? "Hub name" : "Switch name", nameEdit);
+    form->addRow(translatedLabel("CPropertyDlg", QT_TRANSLATE_NOOP("CPropertyDlg", "MAC address")), macEdit);
+    form->addRow(translatedLabel("CPropertyDlg", hub ? QT_TRANSLATE_NOOP("CPropertyDlg", "Hub name") : QT_TRANSLATE_NOOP("CPropertyDlg", "Switch name")), nameEdit);
     static_cast<QVBoxLayout*>(layout())->addLayout(form);
     addButtons();
 }
@@ -169,13 +171,13 @@ QString CLayer2PropertiesDlg::mac() const
 // --- router interface and route -------------------------------------------
 
 CRouterInterfaceDlg::CRouterInterfaceDlg(QWidget* parent)
-    : CPropertyDlg("Router interface configuration", parent), macEdit(macField()), ipEdit(new CIpAddressEdit),
-      maskEdit(new CIpAddressEdit), useSelected(new QCheckBox("Use selected address"))
+    : CPropertyDlg(QT_TRANSLATE_NOOP("CPropertyDlg", "Router interface configuration"), parent), macEdit(macField()), ipEdit(new CIpAddressEdit),
+      maskEdit(new CIpAddressEdit), useSelected(kept(new QCheckBox, "text", "CPropertyDlg", QT_TRANSLATE_NOOP("CPropertyDlg", "Use selected address")))
 {
     auto* form = new QFormLayout;
-    form->addRow("MAC address", macEdit);
-    form->addRow("IP address", ipEdit);
-    form->addRow("NET mask", maskEdit);
+    form->addRow(translatedLabel("CPropertyDlg", QT_TRANSLATE_NOOP("CPropertyDlg", "MAC address")), macEdit);
+    form->addRow(translatedLabel("CPropertyDlg", QT_TRANSLATE_NOOP("CPropertyDlg", "IP address")), ipEdit);
+    form->addRow(translatedLabel("CPropertyDlg", QT_TRANSLATE_NOOP("CPropertyDlg", "NET mask")), maskEdit);
     checkMask(maskEdit);
     form->addRow(useSelected);
     useSelected->hide();
@@ -184,16 +186,16 @@ CRouterInterfaceDlg::CRouterInterfaceDlg(QWidget* parent)
 }
 
 CRouteTableDlg::CRouteTableDlg(QWidget* parent)
-    : CPropertyDlg("Route table configuration", parent), destinationEdit(new CIpAddressEdit),
+    : CPropertyDlg(QT_TRANSLATE_NOOP("CPropertyDlg", "Route table configuration"), parent), destinationEdit(new CIpAddressEdit),
       maskEdit(new CIpAddressEdit), nextHopEdit(new CIpAddressEdit), interfaceEdit(new QSpinBox)
 {
     interfaceEdit->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
     auto* form = new QFormLayout;
-    form->addRow("Destination", destinationEdit);
-    form->addRow("Net mask", maskEdit);
+    form->addRow(translatedLabel("CPropertyDlg", QT_TRANSLATE_NOOP("CPropertyDlg", "Destination")), destinationEdit);
+    form->addRow(translatedLabel("CPropertyDlg", QT_TRANSLATE_NOOP("CPropertyDlg", "Net mask")), maskEdit);
     checkMask(maskEdit);
-    form->addRow("Next hop", nextHopEdit);
-    form->addRow("Interface", interfaceEdit);
+    form->addRow(translatedLabel("CPropertyDlg", QT_TRANSLATE_NOOP("CPropertyDlg", "Next hop")), nextHopEdit);
+    form->addRow(translatedLabel("CPropertyDlg", QT_TRANSLATE_NOOP("CPropertyDlg", "Interface")), interfaceEdit);
     static_cast<QVBoxLayout*>(layout())->addLayout(form);
     addButtons();
 }
@@ -201,20 +203,20 @@ CRouteTableDlg::CRouteTableDlg(QWidget* parent)
 // --- DHCP server and connection -------------------------------------------
 
 CDhcpServerDlg::CDhcpServerDlg(QWidget* parent)
-    : CPropertyDlg("DHCP Server configuration", parent), firstEdit(new CIpAddressEdit), maskEdit(new CIpAddressEdit),
+    : CPropertyDlg(QT_TRANSLATE_NOOP("CPropertyDlg", "DHCP Server configuration"), parent), firstEdit(new CIpAddressEdit), maskEdit(new CIpAddressEdit),
       dnsEdit(new CIpAddressEdit), gatewayEdit(new CIpAddressEdit)
 {
     auto* form = new QFormLayout;
-    form->addRow("First free IP address", firstEdit);
-    form->addRow("Prefered net mask", maskEdit);
+    form->addRow(translatedLabel("CPropertyDlg", QT_TRANSLATE_NOOP("CPropertyDlg", "First free IP address")), firstEdit);
+    form->addRow(translatedLabel("CPropertyDlg", QT_TRANSLATE_NOOP("CPropertyDlg", "Prefered net mask")), maskEdit);
     checkMask(maskEdit);
-    form->addRow("Prefered DNS server", dnsEdit);
-    form->addRow("Default gateway", gatewayEdit);
+    form->addRow(translatedLabel("CPropertyDlg", QT_TRANSLATE_NOOP("CPropertyDlg", "Prefered DNS server")), dnsEdit);
+    form->addRow(translatedLabel("CPropertyDlg", QT_TRANSLATE_NOOP("CPropertyDlg", "Default gateway")), gatewayEdit);
     static_cast<QVBoxLayout*>(layout())->addLayout(form);
     addButtons();
 }
 
-CConnectionDlg::CConnectionDlg(QWidget* parent) : CPropertyDlg("Connection properties", parent)
+CConnectionDlg::CConnectionDlg(QWidget* parent) : CPropertyDlg(QT_TRANSLATE_NOOP("CPropertyDlg", "Connection properties"), parent)
 {
     addButtons();
 }

@@ -28,7 +28,7 @@ class QSpinBox;
 class CPropertyDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit CPropertyDlg(const QString& title, QWidget* parent = nullptr);
+    explicit CPropertyDlg(const char* title, QWidget* parent = nullptr);
 
     // Runs on OK; an answer that is not empty keeps the dialog open.
     std::function<QString()> apply;

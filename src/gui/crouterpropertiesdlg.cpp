@@ -1,7 +1,10 @@
 #include "gui/crouterpropertiesdlg.h"
+#include "gui/ctranslation.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -23,12 +26,31 @@ QString ipText(IpAddress a)
     return QString("%1.%2.%3.%4").arg(a.octet(0)).arg(a.octet(1)).arg(a.octet(2)).arg(a.octet(3));
 }
 
-QTreeWidget* makeList(const QStringList& columns, const std::vector<int>& widths)
+// The column titles; the last column only fills the width.
+const char* const INTERFACE_COLUMNS[] = {
+    QT_TRANSLATE_NOOP("CRouterPropertiesDlg", "Port"),        QT_TRANSLATE_NOOP("CRouterPropertiesDlg", "Status"),
+    QT_TRANSLATE_NOOP("CRouterPropertiesDlg", "IP address"),  QT_TRANSLATE_NOOP("CRouterPropertiesDlg", "Net mask"),
+    QT_TRANSLATE_NOOP("CRouterPropertiesDlg", "MAC address"), " "};
+const char* const ROUTE_COLUMNS[] = {
+    QT_TRANSLATE_NOOP("CRouterPropertiesDlg", "Number"),   QT_TRANSLATE_NOOP("CRouterPropertiesDlg", "IP address"),
+    QT_TRANSLATE_NOOP("CRouterPropertiesDlg", "Net mask"), QT_TRANSLATE_NOOP("CRouterPropertiesDlg", "Next hop"),
+    QT_TRANSLATE_NOOP("CRouterPropertiesDlg", "Metric"),   QT_TRANSLATE_NOOP("CRouterPropertiesDlg", "Port"),
+    " "};
+
+template <std::size_t N>
+void showColumns(QTreeWidget* list, const char* const (&columns)[N])
+{
+    QStringList titles;
+    for (const char* c : columns)
+        titles << QCoreApplication::translate("CRouterPropertiesDlg", c);
+    list->setHeaderLabels(titles);
+}
+
+QTreeWidget* makeList(int columns, const std::vector<int>& widths)
 {
     auto* list = new QTreeWidget;
     list->setRootIsDecorated(false);
-    list->setColumnCount(int(columns.size()));
-    list->setHeaderLabels(columns);
+    list->setColumnCount(columns);
     for (std::size_t i = 0; i < widths.size(); ++i) {
         list->setColumnWidth(int(i), widths[i]);
         list->setProperty(qPrintable(QString("width%1").arg(i)), widths[i]);
@@ -63,22 +85,20 @@ CRouterInterfaceDlg* openRouterInterfaceDlg(C_Application& app, CWSElement& rout
 
 CRouterPropertiesDlg::CRouterPropertiesDlg(C_Application& initApp, CWSElement& initRouter, QWidget* parent)
     : QDialog(parent), app(initApp), router(initRouter),
-      interfaces(
-          makeList({"Port", "Status", "IP address", "Net mask", "MAC address", " "}, {50, 50, 100, 100, 100, 10})),
-      routes(makeList({"Number", "IP address", "Net mask", "Next hop", "Metric", "Port", " "},
-                      {50, 100, 100, 100, 50, 50, 10})),
-      connectBtn(new QPushButton("Connect")), configureBtn(new QPushButton("Configure interface")),
+      interfaces(makeList(int(std::size(INTERFACE_COLUMNS)), {50, 50, 100, 100, 100, 10})),
+      routes(makeList(int(std::size(ROUTE_COLUMNS)), {50, 100, 100, 100, 50, 50, 10})),
+      connectBtn(kept(new QPushButton(), "text", "CRouterPropertiesDlg", QT_TR_NOOP("Connect"))), configureBtn(kept(new QPushButton(), "text", "CRouterPropertiesDlg", QT_TR_NOOP("Configure interface"))),
       chooserLine(new QLabel),
-      emptyLine(new QLabel("This router has no interface yet: press Insert interface to add one."))
+      emptyLine(kept(new QLabel(), "text", "CRouterPropertiesDlg", QT_TR_NOOP("This router has no interface yet: press Insert interface to add one.")))
 {
-    setWindowTitle("Router properties");
+    keepTranslated(this, "windowTitle", "CRouterPropertiesDlg", QT_TR_NOOP("Router properties"));
     chooserLine->setWordWrap(true);
     chooserLine->hide();
     emptyLine->setWordWrap(true);
     emptyLine->setObjectName("noInterfaces");
-    auto* insertIf = new QPushButton("Insert interface");
-    auto* insertRoute = new QPushButton("Insert table item");
-    auto* close = new QPushButton("OK");
+    auto* insertIf = kept(new QPushButton(), "text", "CRouterPropertiesDlg", QT_TR_NOOP("Insert interface"));
+    auto* insertRoute = kept(new QPushButton(), "text", "CRouterPropertiesDlg", QT_TR_NOOP("Insert table item"));
+    auto* close = kept(new QPushButton(), "text", "CRouterPropertiesDlg", QT_TR_NOOP("OK"));
     connectBtn->setDefault(true);
     connect(insertIf, &QPushButton::clicked, this, [this] { insertInterface(); });
     connect(configureBtn, &QPushButton::clicked, this, [this] { configureSelected(); });
@@ -89,7 +109,7 @@ CRouterPropertiesDlg::CRouterPropertiesDlg(C_Application& initApp, CWSElement& i
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(chooserLine);
-    layout->addWidget(new QLabel("Interfaces"));
+    layout->addWidget(kept(new QLabel(), "text", "CRouterPropertiesDlg", QT_TR_NOOP("Interfaces")));
     layout->addWidget(interfaces);
     layout->addWidget(emptyLine);
     auto* ifButtons = new QHBoxLayout;
@@ -98,27 +118,47 @@ CRouterPropertiesDlg::CRouterPropertiesDlg(C_Application& initApp, CWSElement& i
     ifButtons->addWidget(connectBtn);
     ifButtons->addStretch();
     layout->addLayout(ifButtons);
-    layout->addWidget(new QLabel("Routing table"));
+    layout->addWidget(kept(new QLabel(), "text", "CRouterPropertiesDlg", QT_TR_NOOP("Routing table")));
     layout->addWidget(routes);
     auto* routeButtons = new QHBoxLayout;
     routeButtons->addWidget(insertRoute);
     routeButtons->addStretch();
     routeButtons->addWidget(close);
     layout->addLayout(routeButtons);
+    showColumns(interfaces, INTERFACE_COLUMNS);
+    showColumns(routes, ROUTE_COLUMNS);
     refill();
     resize(std::max(560, interfaces->header()->length() + 40), 420);
 }
 
 void CRouterPropertiesDlg::setChooser(const QString& otherEnd)
 {
-    const QString name = QString::fromStdString(router.data.name);
-    setWindowTitle("Router properties - choose the port of " + name);
-    chooserLine->setText("A cable from " + otherEnd + " is being connected to " + name +
-                         ": select the interface and press Connect.");
+    chooserEnd = otherEnd;
+    showChooser();
     chooserLine->show();
     chooser = true;
     selectFirstFree();
     interfaces->setFocus();
+}
+
+void CRouterPropertiesDlg::showChooser()
+{
+    const QString name = QString::fromStdString(router.data.name);
+    setWindowTitle(tr("Router properties - choose the port of %1").arg(name));
+    chooserLine->setText(tr("A cable from %1 is being connected to %2: select the interface and press Connect.")
+                             .arg(chooserEnd, name));
+}
+
+void CRouterPropertiesDlg::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        showColumns(interfaces, INTERFACE_COLUMNS);
+        showColumns(routes, ROUTE_COLUMNS);
+        if (chooser)
+            showChooser();
+        refill();
+    }
+    QDialog::changeEvent(event);
 }
 
 // The first interface without a cable is the one Connect (and Enter) takes.
@@ -136,7 +176,7 @@ void CRouterPropertiesDlg::refill()
     const C_Application::RouterView view = app.routerView(router);
     interfaces->clear();
     for (const auto& in : view.interfaces)
-        new QTreeWidgetItem(interfaces, {QString::number(in.index), in.connected ? "Connected" : "", ipText(in.ip),
+        new QTreeWidgetItem(interfaces, {QString::number(in.index), in.connected ? tr("Connected") : QString(), ipText(in.ip),
                                          ipText(in.mask), QString::fromStdString(in.mac)});
     routes->clear();
     int row = 0;
@@ -160,7 +200,7 @@ CRouterInterfaceDlg* CRouterPropertiesDlg::configureSelected()
 {
     const QList<QTreeWidgetItem*> chosen = interfaces->selectedItems();
     if (chosen.isEmpty()) {
-        showError("Select the interface to configure");
+        showError(tr("Select the interface to configure"));
         return nullptr;
     }
     const int index = chosen.front()->text(0).toInt();
@@ -220,7 +260,7 @@ void CRouterPropertiesDlg::connectSelected()
 {
     const QList<QTreeWidgetItem*> chosen = interfaces->selectedItems();
     if (chosen.isEmpty()) {
-        showError("Select the interface to connect");
+        showError(tr("Select the interface to connect"));
         return;
     }
     port = chosen.front()->text(0).toInt();

@@ -67,9 +67,13 @@ public:
         onInterfaceConfigured;
     std::function<void(const SavedRoute& route)> onRouteInserted;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void showError(const QString& text);
     void selectFirstFree();
+    void showChooser();
 
     C_Application& app;
     CWSElement& router;
@@ -78,6 +82,7 @@ private:
     QPushButton* connectBtn;
     QPushButton* configureBtn;
     QLabel* chooserLine;
+    QString chooserEnd;
     QLabel* emptyLine;
     bool chooser = false;
     QPointer<QMessageBox> message;

@@ -1,4 +1,5 @@
 #include "gui/csimulationpane.h"
+#include "gui/ctranslation.h"
 
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -63,28 +64,28 @@ CSimulationPane::CSimulationPane(CKelvaranApp& initApp, CWorkspaceView& initView
     : QWidget(parent), app(initApp), view(initView), viewAlive(&initView)
 {
     setObjectName("simulationPane");
-    stepBtn = new QPushButton("Step", this);
+    stepBtn = kept(new QPushButton(this), "text", "CSimulationPane", QT_TR_NOOP("Step"));
     stepBtn->setObjectName("simStep");
-    playBtn = new QPushButton("Play", this);
+    playBtn = kept(new QPushButton(this), "text", "CSimulationPane", QT_TR_NOOP("Play"));
     playBtn->setObjectName("simPlay");
     playBtn->setCheckable(true);
-    realTimeBtn = new QPushButton("Back to real time", this);
+    realTimeBtn = kept(new QPushButton(this), "text", "CSimulationPane", QT_TR_NOOP("Back to real time"));
     realTimeBtn->setObjectName("simRealTime");
-    backBtn = new QPushButton("Back", this);
+    backBtn = kept(new QPushButton(this), "text", "CSimulationPane", QT_TR_NOOP("Back"));
     backBtn->setObjectName("simBack");
-    backBtn->setToolTip("The frame before: the document as opened runs again with the same inputs");
-    resetBtn = new QPushButton("Reset", this);
+    keepTranslated(backBtn, "toolTip", "CSimulationPane", QT_TR_NOOP("The frame before: the document as opened runs again with the same inputs"));
+    resetBtn = kept(new QPushButton(this), "text", "CSimulationPane", QT_TR_NOOP("Reset"));
     resetBtn->setObjectName("simReset");
-    resetBtn->setToolTip("The document as opened, its clock at 0");
-    pingBtn = new QPushButton("Add ping", this);
+    keepTranslated(resetBtn, "toolTip", "CSimulationPane", QT_TR_NOOP("The document as opened, its clock at 0"));
+    pingBtn = kept(new QPushButton(this), "text", "CSimulationPane", QT_TR_NOOP("Add ping"));
     pingBtn->setObjectName("simAddPing");
     pingBtn->setCheckable(true);
-    pingBtn->setToolTip("Click a source and a target device: one echo goes from the source to the target");
+    keepTranslated(pingBtn, "toolTip", "CSimulationPane", QT_TR_NOOP("Click a source and a target device: one echo goes from the source to the target"));
     slider = new QSlider(Qt::Horizontal, this);
     slider->setObjectName("simSpeed");
     slider->setRange(1, 10);
     slider->setValue(3);
-    slider->setToolTip("Play speed");
+    keepTranslated(slider, "toolTip", "CSimulationPane", QT_TR_NOOP("Play speed"));
     status = new QLabel(this);
     // A long message is cut rather than squeezing the buttons and the slider.
     status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -95,14 +96,14 @@ CSimulationPane::CSimulationPane(CKelvaranApp& initApp, CWorkspaceView& initView
     buttons->addWidget(playBtn);
     buttons->addWidget(resetBtn);
     buttons->addWidget(pingBtn);
-    buttons->addWidget(new QLabel("Speed", this));
+    buttons->addWidget(kept(new QLabel(this), "text", "CSimulationPane", QT_TR_NOOP("Speed")));
     buttons->addWidget(slider);
     buttons->addWidget(realTimeBtn);
     buttons->addWidget(status, 1);
 
     // The filters, each with its envelope colour: also the legend.
     auto* legend = new QHBoxLayout;
-    legend->addWidget(new QLabel("Show:", this));
+    legend->addWidget(kept(new QLabel(this), "text", "CSimulationPane", QT_TR_NOOP("Show:")));
     for (const Group& g : groups()) {
         auto* box = new QCheckBox(g.label, this);
         box->setObjectName(QString("simFilter") + g.label);
@@ -115,14 +116,14 @@ CSimulationPane::CSimulationPane(CKelvaranApp& initApp, CWorkspaceView& initView
     auto* other = new QLabel(this);
     other->setPixmap(swatch(OTHER_COLOUR).pixmap(14, 10));
     legend->addWidget(other);
-    legend->addWidget(new QLabel("other", this));
+    legend->addWidget(kept(new QLabel(this), "text", "CSimulationPane", QT_TR_NOOP("other")));
     legend->addStretch(1);
 
     list = new QTreeWidget(this);
     list->setObjectName("simEvents");
     list->setRootIsDecorated(false);
     list->setUniformRowHeights(true);
-    list->setHeaderLabels({"Time", "From", "To", "Protocol", "Summary"});
+    showColumns();
     list->header()->setStretchLastSection(true);
     list->setColumnWidth(TIME, 150);
     list->setColumnWidth(FROM, 90);
@@ -200,18 +201,30 @@ bool CSimulationPane::restart(const std::function<std::string()>& run)
     return error.empty();
 }
 
+void CSimulationPane::showColumns()
+{
+    list->setHeaderLabels({tr("Time"), tr("From"), tr("To"), tr("Protocol"), tr("Summary")});
+}
+
+void CSimulationPane::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange && list)
+        showColumns();
+    QWidget::changeEvent(event);
+}
+
 void CSimulationPane::back(int count)
 {
     if (!active)
         return;
     C_Application& a = app.application();
     if (!a.isRerunnable()) {
-        status->setText("Back cannot run the session again after edits of the topology; use Reset");
+        status->setText(tr("Back cannot run the session again after edits of the topology; use Reset"));
         return;
     }
     const std::size_t before = a.framesStepped();
     if (std::size_t(count) >= before) {
-        status->setText(before == 0 ? "No frame stepped yet" : "This is the first frame stepped; Reset goes further");
+        status->setText(before == 0 ? tr("No frame stepped yet") : tr("This is the first frame stepped; Reset goes further"));
         return;
     }
     if (!restart([&a, count] { return a.stepBack(count); }))
@@ -229,7 +242,7 @@ void CSimulationPane::back(int count)
         list->scrollToItem(list->topLevelItem(index));
         showFrame(index);
     }
-    status->setText(QString("Back at frame %1").arg(a.framesStepped()));
+    status->setText(tr("Back at frame %1").arg(a.framesStepped()));
 }
 
 void CSimulationPane::reset()
@@ -239,7 +252,7 @@ void CSimulationPane::reset()
     if (!restart([this] { return app.application().resetSession(); }))
         return;
     clearFrames();
-    status->setText("Reset: the document as opened, the clock at 0");
+    status->setText(tr("Reset: the document as opened, the clock at 0"));
 }
 
 void CSimulationPane::addPing()
@@ -251,7 +264,7 @@ void CSimulationPane::addPing()
     }
     pingPick = PICK_SOURCE;
     pingBtn->setChecked(true);
-    status->setText("Add ping: click the source host or router");
+    status->setText(tr("Add ping: click the source host or router"));
     view.setPicker([this](CWSElement* e) { picked(e); });
 }
 
@@ -261,14 +274,14 @@ void CSimulationPane::picked(CWSElement* element)
         return;
     if (pingPick == PICK_SOURCE) {
         if (element->kind != KIND_HOST && element->kind != KIND_ROUTER) {
-            status->setText(QString::fromStdString(element->data.name) +
-                            " sends no echoes: click a host or router as the source");
+            status->setText(tr("%1 sends no echoes: click a host or router as the source")
+                                .arg(QString::fromStdString(element->data.name)));
             return;
         }
         pingSource = element->number;
         pingPick = PICK_TARGET;
         status->setText(
-            QString("Add ping from %1: click the target device").arg(QString::fromStdString(element->data.name)));
+            tr("Add ping from %1: click the target device").arg(QString::fromStdString(element->data.name)));
         return;
     }
     CWSElement* source = app.application().document().findElement(pingSource);
@@ -277,7 +290,7 @@ void CSimulationPane::picked(CWSElement* element)
         return;
     const std::string error = app.application().sendPing(*source, *element);
     status->setText(
-        error.empty() ? QString("Ping from %1 to %2 sent: Step to follow it")
+        error.empty() ? tr("Ping from %1 to %2 sent: Step to follow it")
                             .arg(QString::fromStdString(source->data.name), QString::fromStdString(element->data.name))
                       : QString::fromStdString(error));
     // Waiting for traffic, the pane goes on to the echo's first frame.
@@ -414,7 +427,7 @@ void CSimulationPane::requestStep()
     });
     if (!sent) {
         waiting = false;
-        status->setText("The simulation is not running");
+        status->setText(tr("The simulation is not running"));
     }
 }
 
@@ -427,11 +440,11 @@ void CSimulationPane::stepDone(StepResult result)
         break;
     case StepResult::NOTHING:
         // The clock stands until traffic starts (a console command, say).
-        status->setText("Nothing to step: no frame is going to be sent");
+        status->setText(tr("Nothing to step: no frame is going to be sent"));
         playTimer->start(IDLE_RETRY_MS);
         return;
     case StepResult::HORIZON:
-        status->setText(QString("No frame within %1 s").arg(int(STEP_HORIZON / 1e9)));
+        status->setText(tr("No frame within %1 s").arg(int(STEP_HORIZON / 1e9)));
         break;
     case StepResult::STOPPED:
         // The simulation restarted under the pane: stepping is over.
@@ -501,11 +514,16 @@ void CSimulationPane::selectionChanged()
         decode->clear();
     } else {
         const FrameEvent& e = events[std::size_t(row)];
-        std::string text = e.from + " port " + std::to_string(e.fromPort) + " -> " + e.to + " port " +
-                           std::to_string(e.toPort) + " at " + e.stamp + "\n" + e.summary + "\n\n";
+        QString text = tr("%1 port %2 -> %3 port %4 at %5")
+                           .arg(QString::fromStdString(e.from))
+                           .arg(e.fromPort)
+                           .arg(QString::fromStdString(e.to))
+                           .arg(e.toPort)
+                           .arg(QString::fromStdString(e.stamp));
+        text += "\n" + QString::fromStdString(e.summary) + "\n\n";
         if (e.frame)
-            text += frameLayersText(*e.frame);
-        decode->setPlainText(QString::fromStdString(text));
+            text += QString::fromStdString(frameLayersText(*e.frame));
+        decode->setPlainText(text);
     }
     view.viewport()->update();
 }

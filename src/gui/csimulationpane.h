@@ -106,7 +106,11 @@ signals:
     void frameArrived(int index);
     void envelopeDone();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void showColumns();
     void requestStep();
     void stepDone(StepResult result);
     void showFrame(int index);
@@ -120,7 +124,7 @@ private:
     CKelvaranApp& app;
     CWorkspaceView& view;
     QPointer<CWorkspaceView> viewAlive;  // the main frame may destroy the view first
-    QTreeWidget* list;
+    QTreeWidget* list = nullptr;
     QPlainTextEdit* decode;
     QPushButton *stepBtn, *playBtn, *realTimeBtn, *backBtn, *resetBtn, *pingBtn;
     // Add ping: what the next click picks.

@@ -1,5 +1,7 @@
 #include "gui/cworkspacecommands.h"
 
+#include <QCoreApplication>
+
 #include "gui/ckelvaranapp.h"
 #include "gui/cworkspaceview.h"
 
@@ -23,7 +25,7 @@ C_Application& WorkspaceCommand::core()
 }
 
 AddCommand::AddCommand(CWorkspaceView& initView, const CWSElement& element)
-    : WorkspaceCommand(initView, "Add " + QString::fromStdString(element.data.name)), number(element.number)
+    : WorkspaceCommand(initView, QCoreApplication::translate("CWorkspaceView", "Add %1").arg(QString::fromStdString(element.data.name))), number(element.number)
 {
 }
 
@@ -166,7 +168,7 @@ InsertInterfaceCommand::InsertInterfaceCommand(CWorkspaceView& initView, const C
                                                RouterInterfaceValues initValues)
     : WorkspaceCommand(
           initView,
-          QString("Insert interface %1 into %2").arg(initIndex).arg(QString::fromStdString(router.data.name))),
+          QCoreApplication::translate("CWorkspaceView", "Insert interface %1 into %2").arg(initIndex).arg(QString::fromStdString(router.data.name))),
       number(router.number), index(initIndex), values(std::move(initValues))
 {
 }
@@ -202,7 +204,7 @@ ConfigureInterfaceCommand::ConfigureInterfaceCommand(CWorkspaceView& initView, c
                                                      RouterInterfaceValues initBefore, RouterInterfaceValues initAfter)
     : WorkspaceCommand(
           initView,
-          QString("Configure interface %1 of %2").arg(initIndex).arg(QString::fromStdString(router.data.name))),
+          QCoreApplication::translate("CWorkspaceView", "Configure interface %1 of %2").arg(initIndex).arg(QString::fromStdString(router.data.name))),
       number(router.number), index(initIndex), before(std::move(initBefore)), after(std::move(initAfter))
 {
 }
@@ -226,7 +228,7 @@ void ConfigureInterfaceCommand::again()
 }
 
 InsertRouteCommand::InsertRouteCommand(CWorkspaceView& initView, const CWSElement& router, const SavedRoute& initRoute)
-    : WorkspaceCommand(initView, QString("Insert table item %1 into %2")
+    : WorkspaceCommand(initView, QCoreApplication::translate("CWorkspaceView", "Insert table item %1 into %2")
                                      .arg(ipText(initRoute.network))
                                      .arg(QString::fromStdString(router.data.name))),
       number(router.number), route(initRoute)

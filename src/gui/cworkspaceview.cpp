@@ -1,4 +1,5 @@
 #include "gui/cworkspaceview.h"
+#include "gui/ctranslation.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -70,15 +71,15 @@ const char* kindName(int kind)
 {
     switch (kind) {
     case KIND_HOST:
-        return "Host";
+        return QT_TRANSLATE_NOOP("CWorkspaceView", "Host");
     case KIND_HUB:
-        return "Hub";
+        return QT_TRANSLATE_NOOP("CWorkspaceView", "Hub");
     case KIND_SWITCH:
-        return "Switch";
+        return QT_TRANSLATE_NOOP("CWorkspaceView", "Switch");
     case KIND_MANAGED_SWITCH:
-        return "Managed switch";
+        return QT_TRANSLATE_NOOP("CWorkspaceView", "Managed switch");
     case KIND_ROUTER:
-        return "Router";
+        return QT_TRANSLATE_NOOP("CWorkspaceView", "Router");
     default:
         return "";
     }
@@ -116,10 +117,10 @@ QColor CWorkspaceView::cableColour(int colourState)
 
 const std::vector<std::pair<int, const char*>>& CWorkspaceView::legendEntries()
 {
-    static const std::vector<std::pair<int, const char*>> entries = {{PORT_BLOCKING, "Blocking"},
-                                                                     {PORT_LISTENING, "Listening"},
-                                                                     {PORT_LEARNING, "Learning"},
-                                                                     {PORT_FORWARDING, "Forwarding"}};
+    static const std::vector<std::pair<int, const char*>> entries = {{PORT_BLOCKING, QT_TRANSLATE_NOOP("CWorkspaceView", "Blocking")},
+                                                                     {PORT_LISTENING, QT_TRANSLATE_NOOP("CWorkspaceView", "Listening")},
+                                                                     {PORT_LEARNING, QT_TRANSLATE_NOOP("CWorkspaceView", "Learning")},
+                                                                     {PORT_FORWARDING, QT_TRANSLATE_NOOP("CWorkspaceView", "Forwarding")}};
     return entries;
 }
 
@@ -135,9 +136,14 @@ CWorkspaceView::CWorkspaceView(CKelvaranApp& initApp, QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setFocusPolicy(Qt::StrongFocus);
     doc.currentTool = KIND_NONE;
-    for (int kind : {KIND_HOST, KIND_HUB, KIND_SWITCH, KIND_MANAGED_SWITCH, KIND_ROUTER})
-        emptyMenu->addAction(QString("Add ") + QString(kindName(kind)).toLower(), this,
-                             [this, kind] { addAt(kind, lastPoint); });
+    const std::pair<int, const char*> additions[] = {{KIND_HOST, QT_TR_NOOP("Add host")},
+                                                     {KIND_HUB, QT_TR_NOOP("Add hub")},
+                                                     {KIND_SWITCH, QT_TR_NOOP("Add switch")},
+                                                     {KIND_MANAGED_SWITCH, QT_TR_NOOP("Add managed switch")},
+                                                     {KIND_ROUTER, QT_TR_NOOP("Add router")}};
+    for (auto [kind, text] : additions)
+        keepTranslated(emptyMenu->addAction(QString(), this, [this, kind = kind] { addAt(kind, lastPoint); }), "text",
+                       "CWorkspaceView", text);
     updateScrollBars();
     // Console output arrives with the front-end events; a console that the
     // core destroys takes its window with it.
@@ -236,7 +242,7 @@ void CWorkspaceView::setZoom(double factor, QPoint centre)
     horizontalScrollBar()->setValue(int(std::lround(at.x() * factor)) - centre.x());
     verticalScrollBar()->setValue(int(std::lround(at.y() * factor)) - centre.y());
     viewport()->update();
-    emit statusMessage(QString("Zoom %1 %").arg(int(std::lround(factor * 100))));
+    emit statusMessage(tr("Zoom %1 %").arg(int(std::lround(factor * 100))));
 }
 
 void CWorkspaceView::zoomIn()
@@ -280,7 +286,7 @@ void CWorkspaceView::fitToWindow()
     horizontalScrollBar()->setValue(int(std::lround(r.center().x() * zoomFactor)) - page.width() / 2);
     verticalScrollBar()->setValue(int(std::lround(r.center().y() * zoomFactor)) - page.height() / 2);
     viewport()->update();
-    emit statusMessage(QString("Zoom %1 %").arg(int(std::lround(zoomFactor * 100))));
+    emit statusMessage(tr("Zoom %1 %").arg(int(std::lround(zoomFactor * 100))));
 }
 
 bool CWorkspaceView::devicesInView() const
@@ -371,12 +377,13 @@ QString CWorkspaceView::toolHint() const
 {
     const int tool = doc.currentTool;
     if (tool >= KIND_HOST && tool <= KIND_ROUTER)
-        return QString("%1: click on the workspace to place one (Escape: back to the arrow)").arg(kindName(tool));
+        return tr("%1: click on the workspace to place one (Escape: back to the arrow)").arg(tr(kindName(tool)));
     if (tool == KIND_CONNECTION)
-        return drawing ? "Connection: click the device at the other end (Escape cancels)"
-                       : "Connection: click a device, then the device at the other end, or drag from one to the other";
-    return "Arrow: click to select, drag to move, drag on the empty workspace to select several; "
-           "right-click for more";
+        return drawing ? tr("Connection: click the device at the other end (Escape cancels)")
+                       : tr("Connection: click a device, then the device at the other end, or drag from one to the "
+                            "other");
+    return tr("Arrow: click to select, drag to move, drag on the empty workspace to select several; "
+              "right-click for more");
 }
 
 void CWorkspaceView::showHint()
@@ -404,8 +411,8 @@ bool CWorkspaceView::legendAlways() const
 const std::vector<std::pair<int, const char*>>& CWorkspaceView::lightEntries()
 {
     static const std::vector<std::pair<int, const char*>> entries = {
-        {LIGHT_UP, "Link up"},           {LIGHT_DOWN, "Link down"},     {LIGHT_SHUT, "Shut down"},
-        {LIGHT_BLOCKING, "Port blocks"}, {LIGHT_LISTENING, "Listens"},  {LIGHT_LEARNING, "Learns"}};
+        {LIGHT_UP, QT_TRANSLATE_NOOP("CWorkspaceView", "Link up")},           {LIGHT_DOWN, QT_TRANSLATE_NOOP("CWorkspaceView", "Link down")},     {LIGHT_SHUT, QT_TRANSLATE_NOOP("CWorkspaceView", "Shut down")},
+        {LIGHT_BLOCKING, QT_TRANSLATE_NOOP("CWorkspaceView", "Port blocks")}, {LIGHT_LISTENING, QT_TRANSLATE_NOOP("CWorkspaceView", "Listens")},  {LIGHT_LEARNING, QT_TRANSLATE_NOOP("CWorkspaceView", "Learns")}};
     return entries;
 }
 
@@ -630,15 +637,15 @@ QString CWorkspaceView::toolTipAt(QPoint p)
 {
     if (CWSElement* e = elementAt(p)) {
         QString text =
-            QString("<b>%1</b> (%2)").arg(QString::fromStdString(e->data.name).toHtmlEscaped(), kindName(e->kind));
+            QString("<b>%1</b> (%2)").arg(QString::fromStdString(e->data.name).toHtmlEscaped(), tr(kindName(e->kind)));
         if (isPending(*e))
-            return text + "<br>being made";
+            return text + "<br>" + tr("being made");
         const C_Application::RouterView device = app.application().routerView(*e);
         for (const auto& in : device.interfaces) {
             text += QString("<br>%1: ").arg(in.index);
             if (e->kind == KIND_HOST || e->kind == KIND_ROUTER)
                 text += ipText(in.ip) + " / " + ipText(in.mask) + ", ";
-            text += "MAC " + QString::fromStdString(in.mac) + ", " + (in.connected ? "link up" : "link down");
+            text += "MAC " + QString::fromStdString(in.mac) + ", " + (in.connected ? tr("link up") : tr("link down"));
         }
         // One line per interface, not wrapped.
         return "<p style='white-space:pre'>" + text + "</p>";
@@ -648,7 +655,7 @@ QString CWorkspaceView::toolTipAt(QPoint p)
         const CWSElement* b = doc.findElement(c->secondNumber);
         if (!a || !b)
             return {};
-        return QString("Cable %1 port %2 - %3 port %4")
+        return tr("Cable %1 port %2 - %3 port %4")
             .arg(QString::fromStdString(a->data.name))
             .arg(c->firstPort)
             .arg(QString::fromStdString(b->data.name))
@@ -958,8 +965,8 @@ void CWorkspaceView::mouseReleaseEvent(QMouseEvent* event)
         if (!moves.empty()) {
             const CWSElement* one = doc.findElement(moves.begin()->first);
             undo->push(new MoveCommand(*this, moves,
-                                       moves.size() == 1 && one ? "Move " + QString::fromStdString(one->data.name)
-                                                                : QString("Move %1 devices").arg(moves.size())));
+                                       moves.size() == 1 && one ? tr("Move %1").arg(QString::fromStdString(one->data.name))
+                                                                : tr("Move %1 devices").arg(moves.size())));
             updateScrollBars();
         }
     }
@@ -1025,7 +1032,7 @@ void CWorkspaceView::makeCable(std::uint32_t first, std::uint32_t second, std::a
     const CWSElement* a = doc.findElement(first);
     const CWSElement* b = doc.findElement(second);
     const QString text =
-        QString("Connect %1 and %2")
+        tr("Connect %1 and %2")
             .arg(QString::fromStdString(a ? a->data.name : ""), QString::fromStdString(b ? b->data.name : ""));
     awaitRefresh(c->slot, [this, c, text](bool made) {
         const bool kept = made && std::any_of(doc.connections.begin(), doc.connections.end(),
@@ -1052,30 +1059,30 @@ void CWorkspaceView::rightDown(QPoint p, const QPoint& globalPos)
     }
     menu->clear();
     if (selectionCount() > 1) {
-        menu->addAction("Delete", this, &CWorkspaceView::deleteSelection);
+        menu->addAction(tr("Delete"), this, &CWorkspaceView::deleteSelection);
     } else if (selectionCount() == 1) {
         if (!selConnections.empty()) {
-            menu->addAction("Sniffer", this, &CWorkspaceView::sniffer);
+            menu->addAction(tr("Sniffer"), this, &CWorkspaceView::sniffer);
             if (app.application().isRecorded(**selConnections.begin()))
-                menu->addAction("Stop recording", this, &CWorkspaceView::stopRecording);
+                menu->addAction(tr("Stop recording"), this, &CWorkspaceView::stopRecording);
             else
-                menu->addAction(QString::fromUtf8("Record to file\u2026"), this, &CWorkspaceView::recordCable);
+                menu->addAction(tr("Record to file…"), this, &CWorkspaceView::recordCable);
         } else {
             const int kind = (*selElements.begin())->kind;
             if (kind == KIND_HOST || kind == KIND_ROUTER)
-                menu->addAction("Open console", this, [this] {
+                menu->addAction(tr("Open console"), this, [this] {
                     if (CWSElement* e = singleElement())
                         openConsole(*e);
                 });
             if (kind == KIND_HOST) {
-                menu->addAction("Web client", this, &CWorkspaceView::webClient);
-                menu->addAction("Configure DHCP server", this, &CWorkspaceView::configureDhcpServer);
+                menu->addAction(tr("Web client"), this, &CWorkspaceView::webClient);
+                menu->addAction(tr("Configure DHCP server"), this, &CWorkspaceView::configureDhcpServer);
             } else if (kind == KIND_ROUTER) {
-                menu->addAction("Configure interface", this, &CWorkspaceView::configureInterface);
+                menu->addAction(tr("Configure interface"), this, &CWorkspaceView::configureInterface);
             }
         }
-        menu->addAction("Delete", this, &CWorkspaceView::deleteSelection);
-        menu->addAction("Properties", this, &CWorkspaceView::properties);
+        menu->addAction(tr("Delete"), this, &CWorkspaceView::deleteSelection);
+        menu->addAction(tr("Properties"), this, &CWorkspaceView::properties);
     }
     if (!menu->isEmpty())
         menu->popup(globalPos);
@@ -1100,7 +1107,7 @@ QString CWorkspaceView::waitText() const
     const QString why = clockHeld();
     if (why.isEmpty())
         return {};
-    return "Waiting for the simulated clock, which " + why;
+    return tr("Waiting for the simulated clock, which %1").arg(why);
 }
 
 void CWorkspaceView::explainWait()
@@ -1129,8 +1136,8 @@ void CWorkspaceView::elementSettled(std::uint32_t number, bool made)
     pendingElements.erase(number);
     if (!made)
         if (CWSElement* e = doc.findElement(number)) {
-            emit statusMessage(QString::fromStdString(e->data.name) +
-                               ": this kind of device cannot be simulated in this build");
+            emit statusMessage(tr("%1: this kind of device cannot be simulated in this build")
+                                   .arg(QString::fromStdString(e->data.name)));
             selElements.erase(e);
             app.application().deleteElement(e);
         }
@@ -1144,7 +1151,7 @@ void CWorkspaceView::connectionSettled(const CWSConnection* connection, bool mad
     if (!made)
         for (const auto& c : doc.connections)
             if (c.get() == connection) {
-                emit statusMessage("The connection could not be made");
+                emit statusMessage(tr("The connection could not be made"));
                 selConnections.erase(connection);
                 app.application().deleteConnection(c.get());
                 break;
@@ -1203,7 +1210,7 @@ void CWorkspaceView::openConsole(CWSElement& element)
     const std::string name = element.data.name;
     C_ConsoleDlg* dlg = app.application().openConsole(element);
     if (!dlg) {
-        emit statusMessage("The console of " + QString::fromStdString(name) + " cannot be opened now");
+        emit statusMessage(tr("The console of %1 cannot be opened now").arg(QString::fromStdString(name)));
         return;
     }
     std::unique_ptr<CConsoleWindow>& window = consoles[element.number];
@@ -1305,9 +1312,11 @@ void CWorkspaceView::placeConsole(CConsoleWindow& window, const CWSElement& elem
 void CWorkspaceView::renameConsole(const CWSElement& element)
 {
     if (CConsoleWindow* w = consoleOf(element.number))
-        w->setWindowTitle("Console - " + QString::fromStdString(element.data.name));
+        keepTranslated(w, "windowTitle", "CConsoleWindow", QT_TRANSLATE_NOOP("CConsoleWindow", "Console - %1"),
+                       QString::fromStdString(element.data.name));
     if (WebClientDlg* web = webClientOf(element.number))
-        web->setWindowTitle("Web client - " + QString::fromStdString(element.data.name));
+        keepTranslated(web, "windowTitle", "WebClientDlg", QT_TRANSLATE_NOOP("WebClientDlg", "Web client - %1"),
+                       QString::fromStdString(element.data.name));
 }
 
 void CWorkspaceView::renderConsoles()
@@ -1347,11 +1356,11 @@ void CWorkspaceView::deleteSelection()
     }
     QString text;
     if (savedElements.size() == 1 && selConnections.empty())
-        text = "Delete " + QString::fromStdString(savedElements.front().data.name);
+        text = tr("Delete %1").arg(QString::fromStdString(savedElements.front().data.name));
     else if (savedElements.empty() && savedCables.size() == 1)
-        text = "Delete cable";
+        text = tr("Delete cable");
     else
-        text = QString("Delete %1 objects").arg(savedElements.size() + selConnections.size());
+        text = tr("Delete %1 objects").arg(savedElements.size() + selConnections.size());
     std::vector<C_Application::SavedConnection> selectedCables;
     for (const CWSConnection* c : selConnections)
         selectedCables.push_back(C_Application::saveConnection(*c));
@@ -1375,7 +1384,7 @@ void CWorkspaceView::copySelection()
     for (const auto& c : doc.connections)
         if (numbers.count(c->firstNumber) && numbers.count(c->secondNumber))
             clipboardCables.push_back(C_Application::saveConnection(*c));
-    emit statusMessage(QString("%1 device(s) copied").arg(clipboard.size()));
+    emit statusMessage(tr("%1 device(s) copied").arg(clipboard.size()));
     emit selectionChanged();
 }
 
@@ -1409,7 +1418,7 @@ void CWorkspaceView::paste()
     doc.selected = nullptr;
     emit selectionChanged();
     undo->push(new PasteCommand(*this, std::move(copies), std::move(cables),
-                                QString("Paste %1 device(s)").arg(clipboard.size())));
+                                tr("Paste %1 device(s)").arg(clipboard.size())));
 }
 
 void CWorkspaceView::removeNumbers(const std::vector<std::uint32_t>& numbers,
@@ -1669,8 +1678,8 @@ void CWorkspaceView::pushProperties(std::uint32_t number, const DeviceProperties
         return;  // nothing changed
     const QString text =
         sameOtherwise
-            ? QString("Rename %1 to %2").arg(QString::fromStdString(before.name), QString::fromStdString(after.name))
-            : "Change properties of " + QString::fromStdString(after.name);
+            ? tr("Rename %1 to %2").arg(QString::fromStdString(before.name), QString::fromStdString(after.name))
+            : tr("Change properties of %1").arg(QString::fromStdString(after.name));
     undo->push(new PropertiesCommand(*this, number, before, after, text));
 }
 
@@ -1769,14 +1778,14 @@ void CWorkspaceView::recordCable()
     if (requestPending() || selConnections.size() != 1 || !selElements.empty())
         return;
     const CWSConnection* c = *selConnections.begin();
-    const QString path = askCaptureFile(this, QString::fromUtf8("Record to file\u2026"));
+    const QString path = askCaptureFile(this, tr("Record to file…"));
     if (path.isEmpty())
         return;
     const std::string error = app.application().recordCable(*c, path.toStdString());
     if (!error.empty())
         showCaptureError(this, QString::fromStdString(error));
     else
-        emit statusMessage("Recording " + QString::fromStdString(app.application().cableName(*c)) + " to " + path);
+        emit statusMessage(tr("Recording %1 to %2").arg(QString::fromStdString(app.application().cableName(*c)), path));
 }
 
 void CWorkspaceView::stopRecording()
@@ -1916,19 +1925,19 @@ void CWorkspaceView::paintEvent(QPaintEvent*)
         bold.setBold(true);
         p.setFont(bold);
         p.drawText(QRect(box.left() + 8, box.top() + 5, box.width() - 16, 16), Qt::AlignLeft | Qt::AlignVCenter,
-                   "Spanning tree");
+                   tr("Spanning tree"));
         p.setFont(small);
         int y = box.top() + 5 + 16;
         for (const auto& [colour, text] : legendEntries()) {
             p.setPen(cablePen(colour, false, false));
             p.drawLine(box.left() + 10, y + 8, box.left() + 44, y + 8);
             p.setPen(Qt::black);
-            p.drawText(QRect(box.left() + 52, y, box.width() - 60, 16), Qt::AlignLeft | Qt::AlignVCenter, text);
+            p.drawText(QRect(box.left() + 52, y, box.width() - 60, 16), Qt::AlignLeft | Qt::AlignVCenter, tr(text));
             y += 16;
         }
         p.setFont(bold);
         p.drawText(QRect(box.left() + 8, y + 2, box.width() - 16, 16), Qt::AlignLeft | Qt::AlignVCenter,
-                   "Cable ends");
+                   tr("Cable ends"));
         p.setFont(small);
         y += 18;
         for (const auto& [light, text] : lightEntries()) {
@@ -1937,7 +1946,7 @@ void CWorkspaceView::paintEvent(QPaintEvent*)
             p.drawEllipse(QPointF(box.left() + 27, y + 8), LIGHT_RADIUS, LIGHT_RADIUS);
             p.setBrush(Qt::NoBrush);
             p.setPen(Qt::black);
-            p.drawText(QRect(box.left() + 52, y, box.width() - 60, 16), Qt::AlignLeft | Qt::AlignVCenter, text);
+            p.drawText(QRect(box.left() + 52, y, box.width() - 60, 16), Qt::AlignLeft | Qt::AlignVCenter, tr(text));
             y += 16;
         }
     }

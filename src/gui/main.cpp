@@ -1,7 +1,8 @@
 // kelvaran: the desktop application.
 //
-//   kelvaran [--help] [--version] [--] [FILE.ntw]
+//   kelvaran [--help] [--version] [--lang sk|en] [--] [FILE.ntw]
 #include <QApplication>
+#include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QScreen>
 #include <QStringList>
@@ -10,6 +11,7 @@
 #include "gui/capplicationicon.h"
 #include "gui/ckelvaranapp.h"
 #include "gui/cmainframe.h"
+#include "gui/ctranslation.h"
 
 namespace {
 // The options; the document is the one positional argument.
@@ -18,6 +20,9 @@ void describe(QCommandLineParser& parser)
     parser.setApplicationDescription("Kelvaran, a simulator of small computer networks for teaching.");
     parser.addHelpOption();
     parser.addVersionOption();
+    parser.addOption(QCommandLineOption(
+        "lang", "The language of the windows and the model's texts: sk (the default) or en; wins over KELVARAN_LANG.",
+        "sk|en"));
     parser.addPositionalArgument("file", "The topology document (.ntw) to open.", "[FILE.ntw]");
 }
 
@@ -72,6 +77,13 @@ int main(int argc, char** argv)
         std::printf("kelvaran %s\n", KELVARAN_VERSION);
         return 0;
     }
+
+    Language language = Language::Slovak;
+    if (!startLanguage(parser.isSet("lang") ? parser.value("lang") : QString(), language)) {
+        std::fprintf(stderr, "kelvaran: unknown language '%s' (use sk or en)\n", qPrintable(parser.value("lang")));
+        return 1;
+    }
+    applyLanguage(language);
 
     CKelvaranApp app;
     CMainFrame frame(app);

@@ -1,4 +1,5 @@
 #include "gui/snifferdlg.h"
+#include "gui/ctranslation.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -27,7 +28,7 @@ QLineEdit* field(int width = 0)
 
 void addRow(QGridLayout* grid, int row, const char* label, QWidget* w)
 {
-    grid->addWidget(new QLabel(QString::fromUtf8(label)), row, 0);
+    grid->addWidget(translatedLabel("SnifferDlg", label), row, 0);
     grid->addWidget(w, row, 1);
 }
 
@@ -47,53 +48,53 @@ QWidget* octets(std::array<QLineEdit*, 4>& edits)
 
 SnifferDlg::SnifferDlg(C_Application& core, std::shared_ptr<ElementSlot> initCable, QWidget* parent)
     : QDialog(parent), countEdit(field(60)), currentEdit(field(60)), slider(new QSlider(Qt::Horizontal)),
-      directionEdit(field(40)), startButton(new QPushButton("Start")), timeEdit(field()), srcMacEdit(field()),
+      directionEdit(field(40)), startButton(kept(new QPushButton(), "text", "SnifferDlg", QT_TR_NOOP("Start"))), timeEdit(field()), srcMacEdit(field()),
       dstMacEdit(field()), ethernetEdit(field()), ttlEdit(field(60)), ipProtocolEdit(field()), srcPortEdit(field(80)),
       dstPortEdit(field(80)), seqEdit(field()), ackEdit(field()), arpEdit(field()), icmpEdit(field()), stpEdit(field()),
-      ripEdit(field()), saveButton(new QPushButton(QString::fromUtf8("Save as pcapng…"))),
-      detailsButton(new QPushButton(QString::fromUtf8("Podrobné informácie"))), okButton(new QPushButton("OK")),
+      ripEdit(field()), saveButton(kept(new QPushButton, "text", "SnifferDlg", QT_TR_NOOP("Save as pcapng…"))),
+      detailsButton(kept(new QPushButton, "text", "SnifferDlg", QT_TR_NOOP("Podrobné informácie"))), okButton(kept(new QPushButton(), "text", "SnifferDlg", QT_TR_NOOP("OK"))),
       app(core), cable(std::move(initCable))
 {
     setWindowTitle(TITLE);
     setModal(false);
 
-    auto* stored = new QGroupBox(QString::fromUtf8("Uložené pakety:"));
+    auto* stored = kept(new QGroupBox, "title", "SnifferDlg", QT_TR_NOOP("Uložené pakety:"));
     auto* sg = new QGridLayout(stored);
-    addRow(sg, 0, "Pocet paketov:", countEdit);
-    addRow(sg, 1, "Aktuálny paket:", currentEdit);
+    addRow(sg, 0, QT_TRANSLATE_NOOP("SnifferDlg", "Pocet paketov:"), countEdit);
+    addRow(sg, 1, QT_TRANSLATE_NOOP("SnifferDlg", "Aktuálny paket:"), currentEdit);
     sg->addWidget(slider, 2, 0, 1, 2);
-    addRow(sg, 3, "Smer:", directionEdit);
+    addRow(sg, 3, QT_TRANSLATE_NOOP("SnifferDlg", "Smer:"), directionEdit);
     sg->addWidget(startButton, 4, 0, 1, 2);
 
-    auto* time = new QGroupBox("Cas presunu:");
+    auto* time = kept(new QGroupBox(), "title", "SnifferDlg", QT_TR_NOOP("Cas presunu:"));
     (new QVBoxLayout(time))->addWidget(timeEdit);
 
-    auto* link = new QGroupBox(QString::fromUtf8("Linková vrstva:"));
+    auto* link = kept(new QGroupBox, "title", "SnifferDlg", QT_TR_NOOP("Linková vrstva:"));
     auto* lg = new QGridLayout(link);
-    addRow(lg, 0, "Zdrojová MAC:", srcMacEdit);
-    addRow(lg, 1, "Cielová MAC:", dstMacEdit);
-    addRow(lg, 2, "Protokol:", ethernetEdit);
+    addRow(lg, 0, QT_TRANSLATE_NOOP("SnifferDlg", "Zdrojová MAC:"), srcMacEdit);
+    addRow(lg, 1, QT_TRANSLATE_NOOP("SnifferDlg", "Cielová MAC:"), dstMacEdit);
+    addRow(lg, 2, QT_TRANSLATE_NOOP("SnifferDlg", "Protokol:"), ethernetEdit);
 
-    auto* net = new QGroupBox(QString::fromUtf8("Sietová vrstva:"));
+    auto* net = kept(new QGroupBox, "title", "SnifferDlg", QT_TR_NOOP("Sietová vrstva:"));
     auto* ng = new QGridLayout(net);
-    addRow(ng, 0, "Zdrojová IP:", octets(srcIpEdit));
-    addRow(ng, 1, "Cielová IP:", octets(dstIpEdit));
-    addRow(ng, 2, "TTL:", ttlEdit);
-    addRow(ng, 3, "Protokol:", ipProtocolEdit);
+    addRow(ng, 0, QT_TRANSLATE_NOOP("SnifferDlg", "Zdrojová IP:"), octets(srcIpEdit));
+    addRow(ng, 1, QT_TRANSLATE_NOOP("SnifferDlg", "Cielová IP:"), octets(dstIpEdit));
+    addRow(ng, 2, QT_TRANSLATE_NOOP("SnifferDlg", "TTL:"), ttlEdit);
+    addRow(ng, 3, QT_TRANSLATE_NOOP("SnifferDlg", "Protokol:"), ipProtocolEdit);
 
-    auto* appLayer = new QGroupBox("Aplikacna vrstva:");
+    auto* appLayer = kept(new QGroupBox(), "title", "SnifferDlg", QT_TR_NOOP("Aplikacna vrstva:"));
     auto* ag = new QGridLayout(appLayer);
-    addRow(ag, 0, "Zdrojový port:", srcPortEdit);
-    addRow(ag, 1, "Cielový port:", dstPortEdit);
-    addRow(ag, 2, "Sekven. cislo:", seqEdit);
-    addRow(ag, 3, "Ack. cislo:", ackEdit);
+    addRow(ag, 0, QT_TRANSLATE_NOOP("SnifferDlg", "Zdrojový port:"), srcPortEdit);
+    addRow(ag, 1, QT_TRANSLATE_NOOP("SnifferDlg", "Cielový port:"), dstPortEdit);
+    addRow(ag, 2, QT_TRANSLATE_NOOP("SnifferDlg", "Sekven. cislo:"), seqEdit);
+    addRow(ag, 3, QT_TRANSLATE_NOOP("SnifferDlg", "Ack. cislo:"), ackEdit);
 
-    auto* other = new QGroupBox(QString::fromUtf8("Ostatné protokoly:"));
+    auto* other = kept(new QGroupBox, "title", "SnifferDlg", QT_TR_NOOP("Ostatné protokoly:"));
     auto* og = new QGridLayout(other);
-    addRow(og, 0, "ARP paket:", arpEdit);
-    addRow(og, 1, "ICMP paket:", icmpEdit);
-    addRow(og, 2, "STP paket:", stpEdit);
-    addRow(og, 3, "RIP paket:", ripEdit);
+    addRow(og, 0, QT_TRANSLATE_NOOP("SnifferDlg", "ARP paket:"), arpEdit);
+    addRow(og, 1, QT_TRANSLATE_NOOP("SnifferDlg", "ICMP paket:"), icmpEdit);
+    addRow(og, 2, QT_TRANSLATE_NOOP("SnifferDlg", "STP paket:"), stpEdit);
+    addRow(og, 3, QT_TRANSLATE_NOOP("SnifferDlg", "RIP paket:"), ripEdit);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(stored, 0, 0);
@@ -127,7 +128,7 @@ void SnifferDlg::toggleCapture()
     if (started) {
         app.setSnifferCapture(cable, false);
         started = 0;
-        startButton->setText("Start");
+        keepTranslated(startButton, "text", "SnifferDlg", QT_TR_NOOP("Start"));
     } else {
         observing = true;
         std::weak_ptr<int> token = alive;
@@ -137,7 +138,7 @@ void SnifferDlg::toggleCapture()
         });
         app.setSnifferCapture(cable, true);
         started = 1;
-        startButton->setText("Stop");
+        keepTranslated(startButton, "text", "SnifferDlg", QT_TR_NOOP("Stop"));
     }
 }
 

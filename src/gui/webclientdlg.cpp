@@ -1,4 +1,5 @@
 #include "gui/webclientdlg.h"
+#include "gui/ctranslation.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -19,9 +20,10 @@ constexpr int PROGRESS_CONNECTED = 20;
 WebClientDlg::WebClientDlg(C_Application& initApp, CWSElement& initHost, QWidget* parent)
     : QDialog(parent), addressEdit(new QLineEdit(QString::fromStdString(C_Application::defaultWebAddress()))),
       pageEdit(new QPlainTextEdit), statusEdit(new QLineEdit), progress(new QProgressBar),
-      goButton(new QPushButton("GO")), closeButton(new QPushButton("Close")), app(initApp), host(initHost)
+      goButton(kept(new QPushButton(), "text", "WebClientDlg", QT_TR_NOOP("GO"))), closeButton(kept(new QPushButton(), "text", "WebClientDlg", QT_TR_NOOP("Close"))), app(initApp), host(initHost)
 {
-    setWindowTitle("Web client - " + QString::fromStdString(initHost.data.name));
+    keepTranslated(this, "windowTitle", "WebClientDlg", QT_TR_NOOP("Web client - %1"),
+                   QString::fromStdString(initHost.data.name));
     pageEdit->setReadOnly(true);
     statusEdit->setReadOnly(true);
     progress->setRange(0, 100);
@@ -32,7 +34,7 @@ WebClientDlg::WebClientDlg(C_Application& initApp, CWSElement& initHost, QWidget
 
     auto* layout = new QGridLayout(this);
     auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel("Address"));
+    top->addWidget(kept(new QLabel(), "text", "WebClientDlg", QT_TR_NOOP("Address")));
     top->addWidget(addressEdit, 1);
     top->addWidget(goButton);
     layout->addLayout(top, 0, 0, 1, 2);
@@ -57,7 +59,7 @@ void WebClientDlg::go()
     });
     progress->setRange(0, 100);
     progress->setValue(0);
-    statusEdit->setText(started ? "Finding server..." : "HTTP client service is not running on this machine");
+    statusEdit->setText(started ? tr("Finding server...") : tr("HTTP client service is not running on this machine"));
     fetching = started;
 }
 
