@@ -11,10 +11,10 @@
 
 enum class ConsoleText {
     HostUnknownCommand,
-    PingReply,        // address, time in ms
-    PingReplyFrom,    // the start of PingReply, before the address
-    PingTimeout,      // address
-    PingUnreachable,  // address
+    PingReply,                // address, time in ms
+    PingReplyFrom,            // the start of PingReply, before the address
+    PingTimeout,              // address
+    PingUnreachable,          // address
     PingUnreachableExceeded,  // address
     TracertHeader,            // address, hops
     TracertBroadcast,

@@ -282,7 +282,8 @@ const std::vector<CliOption>& cliOptions()
 {
     static const std::vector<CliOption> options = {
         {"--speed", "N|max", "speed factor of the simulated clock (0.001 to 1000000, or max)"},
-        {"--lang", "sk|en", "language of the console output, the log and the messages of the model (default sk, or KELVARAN_LANG)"},
+        {"--lang", "sk|en",
+         "language of the console output, the log and the messages of the model (default sk, or KELVARAN_LANG)"},
         {"--script", "FILE|-", "run the commands of FILE (- for standard input) with the clock held between them"},
         {"--log", "FILE|-", "append every log line to FILE (- for standard output)"},
         {"--init", "FILE", "run the commands of FILE before the prompt"},
@@ -298,7 +299,8 @@ std::string cliUsageText()
 {
     return "usage: kelvaran-cli [--speed N|max] [--lang sk|en] [--script FILE|-] [--log FILE|-] [--init FILE]\n"
            "                    [--report json|csv|tap FILE] [--] [FILE.ntw]\n"
-           "       kelvaran-cli [--speed N|max] [--lang sk|en] [--report json|csv|tap FILE] --grade CHECKS FILE.ntw...\n"
+           "       kelvaran-cli [--speed N|max] [--lang sk|en] [--report json|csv|tap FILE] --grade CHECKS "
+           "FILE.ntw...\n"
            "       kelvaran-cli --help | --version\n";
 }
 

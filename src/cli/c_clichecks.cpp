@@ -264,8 +264,7 @@ std::string C_Cli::checkConsole(const std::string& text)
         if (!(after[i] == '\r' && i + 1 < after.size() && after[i + 1] == '\n'))
             screen += after[i];
     // The text as typed, or the console's forms it names in the active language.
-    if (screen.find(text) != std::string::npos ||
-        screen.find(inLanguage(text, activeLanguage())) != std::string::npos)
+    if (screen.find(text) != std::string::npos || screen.find(inLanguage(text, activeLanguage())) != std::string::npos)
         return {};
     return "the console shows no \"" + text + "\" after the last command typed";
 }

@@ -90,8 +90,7 @@ std::string parseArguments(int argc, char** argv, Arguments& a)
         else if (arg == "--lang") {
             problem = take(a.language);
             a.languageGiven = true;
-        }
-        else if (arg == "--log")
+        } else if (arg == "--log")
             problem = take(a.logTarget);
         else if (arg == "--init")
             problem = take(a.init);

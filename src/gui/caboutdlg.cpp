@@ -1,5 +1,4 @@
 #include "gui/caboutdlg.h"
-#include "gui/ctranslation.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -8,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "gui/capplicationicon.h"
+#include "gui/ctranslation.h"
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
 {

@@ -1,5 +1,4 @@
 #include "gui/cconsolewindow.h"
-#include "gui/ctranslation.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -16,6 +15,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+
+#include "gui/ctranslation.h"
 
 namespace {
 constexpr int CONSOLE_POINT_SIZE = 9;

@@ -1,5 +1,4 @@
 #include "gui/cdevicelistdlg.h"
-#include "gui/ctranslation.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -15,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "document/cwselement.h"
+#include "gui/ctranslation.h"
 
 namespace {
 const std::pair<const char*, int> kindEntries[] = {
@@ -25,10 +25,12 @@ const std::pair<const char*, int> kindEntries[] = {
     {QT_TRANSLATE_NOOP("CDeviceListDlg", "Router"), KIND_ROUTER},
     {QT_TRANSLATE_NOOP("CDeviceListDlg", "Connection"), KIND_CONNECTION},
 };
-const char* const serviceTexts[6] = {
-    QT_TRANSLATE_NOOP("CDeviceListDlg", "Make DHCP client"), QT_TRANSLATE_NOOP("CDeviceListDlg", "Make DHCP server"),
-    QT_TRANSLATE_NOOP("CDeviceListDlg", "Make DNS client"),  QT_TRANSLATE_NOOP("CDeviceListDlg", "Make DNS server"),
-    QT_TRANSLATE_NOOP("CDeviceListDlg", "Make HTTP client"), QT_TRANSLATE_NOOP("CDeviceListDlg", "Make HTTP server")};
+const char* const serviceTexts[6] = {QT_TRANSLATE_NOOP("CDeviceListDlg", "Make DHCP client"),
+                                     QT_TRANSLATE_NOOP("CDeviceListDlg", "Make DHCP server"),
+                                     QT_TRANSLATE_NOOP("CDeviceListDlg", "Make DNS client"),
+                                     QT_TRANSLATE_NOOP("CDeviceListDlg", "Make DNS server"),
+                                     QT_TRANSLATE_NOOP("CDeviceListDlg", "Make HTTP client"),
+                                     QT_TRANSLATE_NOOP("CDeviceListDlg", "Make HTTP server")};
 }  // namespace
 
 CDeviceListDlg::CDeviceListDlg(QWidget* parent) : QDialog(parent), kinds(new QListWidget), name(new QLineEdit)

@@ -10,8 +10,8 @@
 
 #include "gui/cdeviceicons.h"
 #include "gui/cdevicelistdlg.h"
-#include "gui/ctranslation.h"
 #include "gui/ckelvaranapp.h"
+#include "gui/ctranslation.h"
 
 namespace {
 void keep(QObject* target, const char* source)

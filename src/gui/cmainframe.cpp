@@ -277,10 +277,8 @@ void CMainFrame::createActions()
     redoAct->setEnabled(false);
     connect(history, &QUndoStack::canUndoChanged, undoAct, &QAction::setEnabled);
     connect(history, &QUndoStack::canRedoChanged, redoAct, &QAction::setEnabled);
-    connect(history, &QUndoStack::undoTextChanged, this,
-            [this](const QString&) { showUndoTexts(); });
-    connect(history, &QUndoStack::redoTextChanged, this,
-            [this](const QString&) { showUndoTexts(); });
+    connect(history, &QUndoStack::undoTextChanged, this, [this](const QString&) { showUndoTexts(); });
+    connect(history, &QUndoStack::redoTextChanged, this, [this](const QString&) { showUndoTexts(); });
     // Not while a device or cable is on its way.
     connect(undoAct, &QAction::triggered, this, [this, history] {
         if (!workspaceView->requestPending())

@@ -70,8 +70,8 @@ void CPropertyDlg::accept()
 // --- host -----------------------------------------------------------------
 
 CHostPropertiesDlg::CHostPropertiesDlg(QWidget* parent)
-    : CPropertyDlg(QT_TRANSLATE_NOOP("CPropertyDlg", "Host properties"), parent), macEdit(macField()), nameEdit(new QLineEdit), ipEdit(new CIpAddressEdit),
-      maskEdit(new CIpAddressEdit), gatewayEdit(new CIpAddressEdit)
+    : CPropertyDlg(QT_TRANSLATE_NOOP("CPropertyDlg", "Host properties"), parent), macEdit(macField()),
+      nameEdit(new QLineEdit), ipEdit(new CIpAddressEdit), maskEdit(new CIpAddressEdit), gatewayEdit(new CIpAddressEdit)
 {
     auto* form = new QFormLayout;
     form->addRow(translatedLabel("CPropertyDlg", QT_TRANSLATE_NOOP("CPropertyDlg", "MAC address")), macEdit);
@@ -81,8 +81,12 @@ CHostPropertiesDlg::CHostPropertiesDlg(QWidget* parent)
     form->addRow(translatedLabel("CPropertyDlg", QT_TRANSLATE_NOOP("CPropertyDlg", "Default gateway")), gatewayEdit);
     form->addRow(translatedLabel("CPropertyDlg", QT_TRANSLATE_NOOP("CPropertyDlg", "Host name")), nameEdit);
     static_cast<QVBoxLayout*>(layout())->addLayout(form);
-    const char* texts[6] = {QT_TRANSLATE_NOOP("CPropertyDlg", "Make DHCP client"), QT_TRANSLATE_NOOP("CPropertyDlg", "Make DHCP server"), QT_TRANSLATE_NOOP("CPropertyDlg", "Make HTTP client"),
-                            QT_TRANSLATE_NOOP("CPropertyDlg", "Make HTTP server"), QT_TRANSLATE_NOOP("CPropertyDlg", "Make DNS client"), QT_TRANSLATE_NOOP("CPropertyDlg", "Make DNS server")};
+    const char* texts[6] = {QT_TRANSLATE_NOOP("CPropertyDlg", "Make DHCP client"),
+                            QT_TRANSLATE_NOOP("CPropertyDlg", "Make DHCP server"),
+                            QT_TRANSLATE_NOOP("CPropertyDlg", "Make HTTP client"),
+                            QT_TRANSLATE_NOOP("CPropertyDlg", "Make HTTP server"),
+                            QT_TRANSLATE_NOOP("CPropertyDlg", "Make DNS client"),
+                            QT_TRANSLATE_NOOP("CPropertyDlg", "Make DNS server")};
     auto* grid = new QGridLayout;
     for (int i = 0; i < 6; ++i) {
         services[std::size_t(i)] = kept(new QCheckBox, "text", "CPropertyDlg", texts[i]);
@@ -144,11 +148,16 @@ int CHostPropertiesDlg::serviceFlags() const
 // --- hub and switches -----------------------------------------------------
 
 CLayer2PropertiesDlg::CLayer2PropertiesDlg(bool hub, QWidget* parent)
-    : CPropertyDlg(hub ? QT_TRANSLATE_NOOP("CPropertyDlg", "Hub properties") : QT_TRANSLATE_NOOP("CPropertyDlg", "Switch properties"), parent), macEdit(macField()), nameEdit(new QLineEdit)
+    : CPropertyDlg(hub ? QT_TRANSLATE_NOOP("CPropertyDlg", "Hub properties")
+                       : QT_TRANSLATE_NOOP("CPropertyDlg", "Switch properties"),
+                   parent),
+      macEdit(macField()), nameEdit(new QLineEdit)
 {
     auto* form = new QFormLayout;
     form->addRow(translatedLabel("CPropertyDlg", QT_TRANSLATE_NOOP("CPropertyDlg", "MAC address")), macEdit);
-    form->addRow(translatedLabel("CPropertyDlg", hub ? QT_TRANSLATE_NOOP("CPropertyDlg", "Hub name") : QT_TRANSLATE_NOOP("CPropertyDlg", "Switch name")), nameEdit);
+    form->addRow(translatedLabel("CPropertyDlg", hub ? QT_TRANSLATE_NOOP("CPropertyDlg", "Hub name")
+                                                     : QT_TRANSLATE_NOOP("CPropertyDlg", "Switch name")),
+                 nameEdit);
     static_cast<QVBoxLayout*>(layout())->addLayout(form);
     addButtons();
 }
@@ -171,8 +180,10 @@ QString CLayer2PropertiesDlg::mac() const
 // --- router interface and route -------------------------------------------
 
 CRouterInterfaceDlg::CRouterInterfaceDlg(QWidget* parent)
-    : CPropertyDlg(QT_TRANSLATE_NOOP("CPropertyDlg", "Router interface configuration"), parent), macEdit(macField()), ipEdit(new CIpAddressEdit),
-      maskEdit(new CIpAddressEdit), useSelected(kept(new QCheckBox, "text", "CPropertyDlg", QT_TRANSLATE_NOOP("CPropertyDlg", "Use selected address")))
+    : CPropertyDlg(QT_TRANSLATE_NOOP("CPropertyDlg", "Router interface configuration"), parent), macEdit(macField()),
+      ipEdit(new CIpAddressEdit), maskEdit(new CIpAddressEdit),
+      useSelected(
+          kept(new QCheckBox, "text", "CPropertyDlg", QT_TRANSLATE_NOOP("CPropertyDlg", "Use selected address")))
 {
     auto* form = new QFormLayout;
     form->addRow(translatedLabel("CPropertyDlg", QT_TRANSLATE_NOOP("CPropertyDlg", "MAC address")), macEdit);
@@ -186,8 +197,9 @@ CRouterInterfaceDlg::CRouterInterfaceDlg(QWidget* parent)
 }
 
 CRouteTableDlg::CRouteTableDlg(QWidget* parent)
-    : CPropertyDlg(QT_TRANSLATE_NOOP("CPropertyDlg", "Route table configuration"), parent), destinationEdit(new CIpAddressEdit),
-      maskEdit(new CIpAddressEdit), nextHopEdit(new CIpAddressEdit), interfaceEdit(new QSpinBox)
+    : CPropertyDlg(QT_TRANSLATE_NOOP("CPropertyDlg", "Route table configuration"), parent),
+      destinationEdit(new CIpAddressEdit), maskEdit(new CIpAddressEdit), nextHopEdit(new CIpAddressEdit),
+      interfaceEdit(new QSpinBox)
 {
     interfaceEdit->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
     auto* form = new QFormLayout;
@@ -203,11 +215,13 @@ CRouteTableDlg::CRouteTableDlg(QWidget* parent)
 // --- DHCP server and connection -------------------------------------------
 
 CDhcpServerDlg::CDhcpServerDlg(QWidget* parent)
-    : CPropertyDlg(QT_TRANSLATE_NOOP("CPropertyDlg", "DHCP Server configuration"), parent), firstEdit(new CIpAddressEdit), maskEdit(new CIpAddressEdit),
-      dnsEdit(new CIpAddressEdit), gatewayEdit(new CIpAddressEdit)
+    : CPropertyDlg(QT_TRANSLATE_NOOP("CPropertyDlg", "DHCP Server configuration"), parent),
+      firstEdit(new CIpAddressEdit), maskEdit(new CIpAddressEdit), dnsEdit(new CIpAddressEdit),
+      gatewayEdit(new CIpAddressEdit)
 {
     auto* form = new QFormLayout;
-    form->addRow(translatedLabel("CPropertyDlg", QT_TRANSLATE_NOOP("CPropertyDlg", "First free IP address")), firstEdit);
+    form->addRow(translatedLabel("CPropertyDlg", QT_TRANSLATE_NOOP("CPropertyDlg", "First free IP address")),
+                 firstEdit);
     form->addRow(translatedLabel("CPropertyDlg", QT_TRANSLATE_NOOP("CPropertyDlg", "Prefered net mask")), maskEdit);
     checkMask(maskEdit);
     form->addRow(translatedLabel("CPropertyDlg", QT_TRANSLATE_NOOP("CPropertyDlg", "Prefered DNS server")), dnsEdit);
@@ -216,7 +230,8 @@ CDhcpServerDlg::CDhcpServerDlg(QWidget* parent)
     addButtons();
 }
 
-CConnectionDlg::CConnectionDlg(QWidget* parent) : CPropertyDlg(QT_TRANSLATE_NOOP("CPropertyDlg", "Connection properties"), parent)
+CConnectionDlg::CConnectionDlg(QWidget* parent)
+    : CPropertyDlg(QT_TRANSLATE_NOOP("CPropertyDlg", "Connection properties"), parent)
 {
     addButtons();
 }

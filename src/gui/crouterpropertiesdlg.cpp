@@ -1,10 +1,9 @@
 #include "gui/crouterpropertiesdlg.h"
-#include "gui/ctranslation.h"
 
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -19,6 +18,7 @@
 #include "document/c_macpool.h"
 #include "gui/cipaddressedit.h"
 #include "gui/cpropertydlgs.h"
+#include "gui/ctranslation.h"
 
 namespace {
 QString ipText(IpAddress a)
@@ -27,15 +27,19 @@ QString ipText(IpAddress a)
 }
 
 // The column titles; the last column only fills the width.
-const char* const INTERFACE_COLUMNS[] = {
-    QT_TRANSLATE_NOOP("CRouterPropertiesDlg", "Port"),        QT_TRANSLATE_NOOP("CRouterPropertiesDlg", "Status"),
-    QT_TRANSLATE_NOOP("CRouterPropertiesDlg", "IP address"),  QT_TRANSLATE_NOOP("CRouterPropertiesDlg", "Net mask"),
-    QT_TRANSLATE_NOOP("CRouterPropertiesDlg", "MAC address"), " "};
-const char* const ROUTE_COLUMNS[] = {
-    QT_TRANSLATE_NOOP("CRouterPropertiesDlg", "Number"),   QT_TRANSLATE_NOOP("CRouterPropertiesDlg", "IP address"),
-    QT_TRANSLATE_NOOP("CRouterPropertiesDlg", "Net mask"), QT_TRANSLATE_NOOP("CRouterPropertiesDlg", "Next hop"),
-    QT_TRANSLATE_NOOP("CRouterPropertiesDlg", "Metric"),   QT_TRANSLATE_NOOP("CRouterPropertiesDlg", "Port"),
-    " "};
+const char* const INTERFACE_COLUMNS[] = {QT_TRANSLATE_NOOP("CRouterPropertiesDlg", "Port"),
+                                         QT_TRANSLATE_NOOP("CRouterPropertiesDlg", "Status"),
+                                         QT_TRANSLATE_NOOP("CRouterPropertiesDlg", "IP address"),
+                                         QT_TRANSLATE_NOOP("CRouterPropertiesDlg", "Net mask"),
+                                         QT_TRANSLATE_NOOP("CRouterPropertiesDlg", "MAC address"),
+                                         " "};
+const char* const ROUTE_COLUMNS[] = {QT_TRANSLATE_NOOP("CRouterPropertiesDlg", "Number"),
+                                     QT_TRANSLATE_NOOP("CRouterPropertiesDlg", "IP address"),
+                                     QT_TRANSLATE_NOOP("CRouterPropertiesDlg", "Net mask"),
+                                     QT_TRANSLATE_NOOP("CRouterPropertiesDlg", "Next hop"),
+                                     QT_TRANSLATE_NOOP("CRouterPropertiesDlg", "Metric"),
+                                     QT_TRANSLATE_NOOP("CRouterPropertiesDlg", "Port"),
+                                     " "};
 
 template <std::size_t N>
 void showColumns(QTreeWidget* list, const char* const (&columns)[N])
@@ -87,9 +91,11 @@ CRouterPropertiesDlg::CRouterPropertiesDlg(C_Application& initApp, CWSElement& i
     : QDialog(parent), app(initApp), router(initRouter),
       interfaces(makeList(int(std::size(INTERFACE_COLUMNS)), {50, 50, 100, 100, 100, 10})),
       routes(makeList(int(std::size(ROUTE_COLUMNS)), {50, 100, 100, 100, 50, 50, 10})),
-      connectBtn(kept(new QPushButton(), "text", "CRouterPropertiesDlg", QT_TR_NOOP("Connect"))), configureBtn(kept(new QPushButton(), "text", "CRouterPropertiesDlg", QT_TR_NOOP("Configure interface"))),
+      connectBtn(kept(new QPushButton(), "text", "CRouterPropertiesDlg", QT_TR_NOOP("Connect"))),
+      configureBtn(kept(new QPushButton(), "text", "CRouterPropertiesDlg", QT_TR_NOOP("Configure interface"))),
       chooserLine(new QLabel),
-      emptyLine(kept(new QLabel(), "text", "CRouterPropertiesDlg", QT_TR_NOOP("This router has no interface yet: press Insert interface to add one.")))
+      emptyLine(kept(new QLabel(), "text", "CRouterPropertiesDlg",
+                     QT_TR_NOOP("This router has no interface yet: press Insert interface to add one.")))
 {
     keepTranslated(this, "windowTitle", "CRouterPropertiesDlg", QT_TR_NOOP("Router properties"));
     chooserLine->setWordWrap(true);
@@ -145,8 +151,8 @@ void CRouterPropertiesDlg::showChooser()
 {
     const QString name = QString::fromStdString(router.data.name);
     setWindowTitle(tr("Router properties - choose the port of %1").arg(name));
-    chooserLine->setText(tr("A cable from %1 is being connected to %2: select the interface and press Connect.")
-                             .arg(chooserEnd, name));
+    chooserLine->setText(
+        tr("A cable from %1 is being connected to %2: select the interface and press Connect.").arg(chooserEnd, name));
 }
 
 void CRouterPropertiesDlg::changeEvent(QEvent* event)
@@ -176,8 +182,8 @@ void CRouterPropertiesDlg::refill()
     const C_Application::RouterView view = app.routerView(router);
     interfaces->clear();
     for (const auto& in : view.interfaces)
-        new QTreeWidgetItem(interfaces, {QString::number(in.index), in.connected ? tr("Connected") : QString(), ipText(in.ip),
-                                         ipText(in.mask), QString::fromStdString(in.mac)});
+        new QTreeWidgetItem(interfaces, {QString::number(in.index), in.connected ? tr("Connected") : QString(),
+                                         ipText(in.ip), ipText(in.mask), QString::fromStdString(in.mac)});
     routes->clear();
     int row = 0;
     for (const SavedRoute& r : view.routes)

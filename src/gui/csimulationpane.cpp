@@ -1,5 +1,4 @@
 #include "gui/csimulationpane.h"
-#include "gui/ctranslation.h"
 
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -23,6 +22,7 @@
 #include "app/c_sniffertext.h"
 #include "gui/cdeviceicons.h"
 #include "gui/ckelvaranapp.h"
+#include "gui/ctranslation.h"
 #include "gui/cworkspaceview.h"
 
 namespace {
@@ -73,14 +73,16 @@ CSimulationPane::CSimulationPane(CKelvaranApp& initApp, CWorkspaceView& initView
     realTimeBtn->setObjectName("simRealTime");
     backBtn = kept(new QPushButton(this), "text", "CSimulationPane", QT_TR_NOOP("Back"));
     backBtn->setObjectName("simBack");
-    keepTranslated(backBtn, "toolTip", "CSimulationPane", QT_TR_NOOP("The frame before: the document as opened runs again with the same inputs"));
+    keepTranslated(backBtn, "toolTip", "CSimulationPane",
+                   QT_TR_NOOP("The frame before: the document as opened runs again with the same inputs"));
     resetBtn = kept(new QPushButton(this), "text", "CSimulationPane", QT_TR_NOOP("Reset"));
     resetBtn->setObjectName("simReset");
     keepTranslated(resetBtn, "toolTip", "CSimulationPane", QT_TR_NOOP("The document as opened, its clock at 0"));
     pingBtn = kept(new QPushButton(this), "text", "CSimulationPane", QT_TR_NOOP("Add ping"));
     pingBtn->setObjectName("simAddPing");
     pingBtn->setCheckable(true);
-    keepTranslated(pingBtn, "toolTip", "CSimulationPane", QT_TR_NOOP("Click a source and a target device: one echo goes from the source to the target"));
+    keepTranslated(pingBtn, "toolTip", "CSimulationPane",
+                   QT_TR_NOOP("Click a source and a target device: one echo goes from the source to the target"));
     slider = new QSlider(Qt::Horizontal, this);
     slider->setObjectName("simSpeed");
     slider->setRange(1, 10);
@@ -224,7 +226,8 @@ void CSimulationPane::back(int count)
     }
     const std::size_t before = a.framesStepped();
     if (std::size_t(count) >= before) {
-        status->setText(before == 0 ? tr("No frame stepped yet") : tr("This is the first frame stepped; Reset goes further"));
+        status->setText(before == 0 ? tr("No frame stepped yet")
+                                    : tr("This is the first frame stepped; Reset goes further"));
         return;
     }
     if (!restart([&a, count] { return a.stepBack(count); }))

@@ -25,7 +25,9 @@ C_Application& WorkspaceCommand::core()
 }
 
 AddCommand::AddCommand(CWorkspaceView& initView, const CWSElement& element)
-    : WorkspaceCommand(initView, QCoreApplication::translate("CWorkspaceView", "Add %1").arg(QString::fromStdString(element.data.name))), number(element.number)
+    : WorkspaceCommand(initView, QCoreApplication::translate("CWorkspaceView", "Add %1")
+                                     .arg(QString::fromStdString(element.data.name))),
+      number(element.number)
 {
 }
 
@@ -166,9 +168,9 @@ QString ipText(IpAddress a)
 
 InsertInterfaceCommand::InsertInterfaceCommand(CWorkspaceView& initView, const CWSElement& router, int initIndex,
                                                RouterInterfaceValues initValues)
-    : WorkspaceCommand(
-          initView,
-          QCoreApplication::translate("CWorkspaceView", "Insert interface %1 into %2").arg(initIndex).arg(QString::fromStdString(router.data.name))),
+    : WorkspaceCommand(initView, QCoreApplication::translate("CWorkspaceView", "Insert interface %1 into %2")
+                                     .arg(initIndex)
+                                     .arg(QString::fromStdString(router.data.name))),
       number(router.number), index(initIndex), values(std::move(initValues))
 {
 }
@@ -202,9 +204,9 @@ void InsertInterfaceCommand::again()
 
 ConfigureInterfaceCommand::ConfigureInterfaceCommand(CWorkspaceView& initView, const CWSElement& router, int initIndex,
                                                      RouterInterfaceValues initBefore, RouterInterfaceValues initAfter)
-    : WorkspaceCommand(
-          initView,
-          QCoreApplication::translate("CWorkspaceView", "Configure interface %1 of %2").arg(initIndex).arg(QString::fromStdString(router.data.name))),
+    : WorkspaceCommand(initView, QCoreApplication::translate("CWorkspaceView", "Configure interface %1 of %2")
+                                     .arg(initIndex)
+                                     .arg(QString::fromStdString(router.data.name))),
       number(router.number), index(initIndex), before(std::move(initBefore)), after(std::move(initAfter))
 {
 }

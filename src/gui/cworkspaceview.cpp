@@ -1,5 +1,4 @@
 #include "gui/cworkspaceview.h"
-#include "gui/ctranslation.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -31,6 +30,7 @@
 #include "gui/ckelvaranapp.h"
 #include "gui/cpropertydlgs.h"
 #include "gui/crouterpropertiesdlg.h"
+#include "gui/ctranslation.h"
 #include "gui/cworkspacecommands.h"
 #include "gui/snifferdlg.h"
 #include "gui/webclientdlg.h"
@@ -117,10 +117,11 @@ QColor CWorkspaceView::cableColour(int colourState)
 
 const std::vector<std::pair<int, const char*>>& CWorkspaceView::legendEntries()
 {
-    static const std::vector<std::pair<int, const char*>> entries = {{PORT_BLOCKING, QT_TRANSLATE_NOOP("CWorkspaceView", "Blocking")},
-                                                                     {PORT_LISTENING, QT_TRANSLATE_NOOP("CWorkspaceView", "Listening")},
-                                                                     {PORT_LEARNING, QT_TRANSLATE_NOOP("CWorkspaceView", "Learning")},
-                                                                     {PORT_FORWARDING, QT_TRANSLATE_NOOP("CWorkspaceView", "Forwarding")}};
+    static const std::vector<std::pair<int, const char*>> entries = {
+        {PORT_BLOCKING, QT_TRANSLATE_NOOP("CWorkspaceView", "Blocking")},
+        {PORT_LISTENING, QT_TRANSLATE_NOOP("CWorkspaceView", "Listening")},
+        {PORT_LEARNING, QT_TRANSLATE_NOOP("CWorkspaceView", "Learning")},
+        {PORT_FORWARDING, QT_TRANSLATE_NOOP("CWorkspaceView", "Forwarding")}};
     return entries;
 }
 
@@ -382,8 +383,9 @@ QString CWorkspaceView::toolHint() const
         return drawing ? tr("Connection: click the device at the other end (Escape cancels)")
                        : tr("Connection: click a device, then the device at the other end, or drag from one to the "
                             "other");
-    return tr("Arrow: click to select, drag to move, drag on the empty workspace to select several; "
-              "right-click for more");
+    return tr(
+        "Arrow: click to select, drag to move, drag on the empty workspace to select several; "
+        "right-click for more");
 }
 
 void CWorkspaceView::showHint()
@@ -411,8 +413,12 @@ bool CWorkspaceView::legendAlways() const
 const std::vector<std::pair<int, const char*>>& CWorkspaceView::lightEntries()
 {
     static const std::vector<std::pair<int, const char*>> entries = {
-        {LIGHT_UP, QT_TRANSLATE_NOOP("CWorkspaceView", "Link up")},           {LIGHT_DOWN, QT_TRANSLATE_NOOP("CWorkspaceView", "Link down")},     {LIGHT_SHUT, QT_TRANSLATE_NOOP("CWorkspaceView", "Shut down")},
-        {LIGHT_BLOCKING, QT_TRANSLATE_NOOP("CWorkspaceView", "Port blocks")}, {LIGHT_LISTENING, QT_TRANSLATE_NOOP("CWorkspaceView", "Listens")},  {LIGHT_LEARNING, QT_TRANSLATE_NOOP("CWorkspaceView", "Learns")}};
+        {LIGHT_UP, QT_TRANSLATE_NOOP("CWorkspaceView", "Link up")},
+        {LIGHT_DOWN, QT_TRANSLATE_NOOP("CWorkspaceView", "Link down")},
+        {LIGHT_SHUT, QT_TRANSLATE_NOOP("CWorkspaceView", "Shut down")},
+        {LIGHT_BLOCKING, QT_TRANSLATE_NOOP("CWorkspaceView", "Port blocks")},
+        {LIGHT_LISTENING, QT_TRANSLATE_NOOP("CWorkspaceView", "Listens")},
+        {LIGHT_LEARNING, QT_TRANSLATE_NOOP("CWorkspaceView", "Learns")}};
     return entries;
 }
 
@@ -965,8 +971,9 @@ void CWorkspaceView::mouseReleaseEvent(QMouseEvent* event)
         if (!moves.empty()) {
             const CWSElement* one = doc.findElement(moves.begin()->first);
             undo->push(new MoveCommand(*this, moves,
-                                       moves.size() == 1 && one ? tr("Move %1").arg(QString::fromStdString(one->data.name))
-                                                                : tr("Move %1 devices").arg(moves.size())));
+                                       moves.size() == 1 && one
+                                           ? tr("Move %1").arg(QString::fromStdString(one->data.name))
+                                           : tr("Move %1 devices").arg(moves.size())));
             updateScrollBars();
         }
     }
@@ -1417,8 +1424,8 @@ void CWorkspaceView::paste()
             setSelected(e, true);
     doc.selected = nullptr;
     emit selectionChanged();
-    undo->push(new PasteCommand(*this, std::move(copies), std::move(cables),
-                                tr("Paste %1 device(s)").arg(clipboard.size())));
+    undo->push(
+        new PasteCommand(*this, std::move(copies), std::move(cables), tr("Paste %1 device(s)").arg(clipboard.size())));
 }
 
 void CWorkspaceView::removeNumbers(const std::vector<std::uint32_t>& numbers,

@@ -1,6 +1,6 @@
 #include "gui/snifferdlg.h"
-#include "gui/ctranslation.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -15,8 +15,16 @@
 #include "base/texthelpers.h"
 #include "document/cwselement.h"
 #include "gui/ccapturefile.h"
+#include "gui/ctranslation.h"
 
 namespace {
+// The names the frame decode gives the protocols, for the catalogue.
+[[maybe_unused]] const char* const PROTOCOL_NAMES[] = {
+    QT_TRANSLATE_NOOP("SnifferDlg", "IP protokol"),   QT_TRANSLATE_NOOP("SnifferDlg", "ARP protokol"),
+    QT_TRANSLATE_NOOP("SnifferDlg", "RARP protokol"), QT_TRANSLATE_NOOP("SnifferDlg", "SpanningTree protokol"),
+    QT_TRANSLATE_NOOP("SnifferDlg", "ICMP protokol"), QT_TRANSLATE_NOOP("SnifferDlg", "IGMP protokol"),
+    QT_TRANSLATE_NOOP("SnifferDlg", "TCP protokol"),  QT_TRANSLATE_NOOP("SnifferDlg", "UDP protokol")};
+
 QLineEdit* field(int width = 0)
 {
     auto* e = new QLineEdit;
@@ -48,14 +56,15 @@ QWidget* octets(std::array<QLineEdit*, 4>& edits)
 
 SnifferDlg::SnifferDlg(C_Application& core, std::shared_ptr<ElementSlot> initCable, QWidget* parent)
     : QDialog(parent), countEdit(field(60)), currentEdit(field(60)), slider(new QSlider(Qt::Horizontal)),
-      directionEdit(field(40)), startButton(kept(new QPushButton(), "text", "SnifferDlg", QT_TR_NOOP("Start"))), timeEdit(field()), srcMacEdit(field()),
-      dstMacEdit(field()), ethernetEdit(field()), ttlEdit(field(60)), ipProtocolEdit(field()), srcPortEdit(field(80)),
-      dstPortEdit(field(80)), seqEdit(field()), ackEdit(field()), arpEdit(field()), icmpEdit(field()), stpEdit(field()),
-      ripEdit(field()), saveButton(kept(new QPushButton, "text", "SnifferDlg", QT_TR_NOOP("Save as pcapng…"))),
-      detailsButton(kept(new QPushButton, "text", "SnifferDlg", QT_TR_NOOP("Podrobné informácie"))), okButton(kept(new QPushButton(), "text", "SnifferDlg", QT_TR_NOOP("OK"))),
-      app(core), cable(std::move(initCable))
+      directionEdit(field(40)), startButton(kept(new QPushButton(), "text", "SnifferDlg", QT_TR_NOOP("Start"))),
+      timeEdit(field()), srcMacEdit(field()), dstMacEdit(field()), ethernetEdit(field()), ttlEdit(field(60)),
+      ipProtocolEdit(field()), srcPortEdit(field(80)), dstPortEdit(field(80)), seqEdit(field()), ackEdit(field()),
+      arpEdit(field()), icmpEdit(field()), stpEdit(field()), ripEdit(field()),
+      saveButton(kept(new QPushButton, "text", "SnifferDlg", QT_TR_NOOP("Save as pcapng…"))),
+      detailsButton(kept(new QPushButton, "text", "SnifferDlg", QT_TR_NOOP("Podrobné informácie"))),
+      okButton(kept(new QPushButton(), "text", "SnifferDlg", QT_TR_NOOP("OK"))), app(core), cable(std::move(initCable))
 {
-    setWindowTitle(TITLE);
+    keepTranslated(this, "windowTitle", "SnifferDlg", TITLE);
     setModal(false);
 
     auto* stored = kept(new QGroupBox, "title", "SnifferDlg", QT_TR_NOOP("Uložené pakety:"));
@@ -171,14 +180,22 @@ void SnifferDlg::snifferChanged(int code)
         break;
     }
     case SNIFFER_STARTED:
-        setWindowTitle(TITLE);
+        keepTranslated(this, "windowTitle", "SnifferDlg", TITLE);
         break;
     case SNIFFER_STOPPED:
-        setWindowTitle(TITLE_PAUSED);
+        keepTranslated(this, "windowTitle", "SnifferDlg", TITLE_PAUSED);
         break;
     default:
         break;
     }
+}
+
+void SnifferDlg::changeEvent(QEvent* event)
+{
+    // The decoded names of the frame shown, in the new language.
+    if (event->type() == QEvent::LanguageChange && slider && !countEdit->text().isEmpty())
+        showFrame(slider->value());
+    QDialog::changeEvent(event);
 }
 
 void SnifferDlg::showFrame(int p)
@@ -192,13 +209,13 @@ void SnifferDlg::showFrame(int p)
     srcMacEdit->setText(QString::fromStdString(macColonText(r.srcMac)));
     dstMacEdit->setText(QString::fromStdString(macColonText(r.dstMac)));
     if (const char* type = ethernetTypeName(r.ethernetType))
-        ethernetEdit->setText(type);
+        ethernetEdit->setText(tr(type));
     for (int i = 0; i < 4; ++i) {
         srcIpEdit[std::size_t(i)]->setText(QString::number(r.srcIp.octet(i)));
         dstIpEdit[std::size_t(i)]->setText(QString::number(r.dstIp.octet(i)));
     }
     ttlEdit->setText(QString::number(r.ttl));
-    ipProtocolEdit->setText(ipProtocolName(r.ipProtocol));
+    ipProtocolEdit->setText(tr(ipProtocolName(r.ipProtocol)));
     srcPortEdit->setText(QString::number(r.srcPort));
     dstPortEdit->setText(QString::number(r.dstPort));
     seqEdit->setText(QString::number(r.tcpSeq));

@@ -21,8 +21,8 @@ class QSlider;
 class SnifferDlg : public QDialog {
     Q_OBJECT
 public:
-    static constexpr const char* TITLE = "Sledovanie paketov";
-    static constexpr const char* TITLE_PAUSED = "Sledovanie paketov - pozastavene";
+    static constexpr const char* TITLE = QT_TRANSLATE_NOOP("SnifferDlg", "Sledovanie paketov");
+    static constexpr const char* TITLE_PAUSED = QT_TRANSLATE_NOOP("SnifferDlg", "Sledovanie paketov - pozastavene");
 
     SnifferDlg(C_Application& app, std::shared_ptr<ElementSlot> cable, QWidget* parent = nullptr);
     ~SnifferDlg() override;
@@ -64,6 +64,9 @@ public:
     QPushButton* saveButton;
     QPushButton* detailsButton;
     QPushButton* okButton;
+
+protected:
+    void changeEvent(QEvent* event) override;
 
 private:
     // Notifications queued for a window that is gone are dropped.

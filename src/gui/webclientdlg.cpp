@@ -1,5 +1,4 @@
 #include "gui/webclientdlg.h"
-#include "gui/ctranslation.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -10,6 +9,7 @@
 #include <QPushButton>
 
 #include "app/c_application.h"
+#include "gui/ctranslation.h"
 
 namespace {
 constexpr int SELECTED_CHARACTERS = 128;
@@ -20,7 +20,8 @@ constexpr int PROGRESS_CONNECTED = 20;
 WebClientDlg::WebClientDlg(C_Application& initApp, CWSElement& initHost, QWidget* parent)
     : QDialog(parent), addressEdit(new QLineEdit(QString::fromStdString(C_Application::defaultWebAddress()))),
       pageEdit(new QPlainTextEdit), statusEdit(new QLineEdit), progress(new QProgressBar),
-      goButton(kept(new QPushButton(), "text", "WebClientDlg", QT_TR_NOOP("GO"))), closeButton(kept(new QPushButton(), "text", "WebClientDlg", QT_TR_NOOP("Close"))), app(initApp), host(initHost)
+      goButton(kept(new QPushButton(), "text", "WebClientDlg", QT_TR_NOOP("GO"))),
+      closeButton(kept(new QPushButton(), "text", "WebClientDlg", QT_TR_NOOP("Close"))), app(initApp), host(initHost)
 {
     keepTranslated(this, "windowTitle", "WebClientDlg", QT_TR_NOOP("Web client - %1"),
                    QString::fromStdString(initHost.data.name));

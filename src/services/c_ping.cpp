@@ -149,8 +149,8 @@ void C_Ping::prompt()
 void C_Ping::replyLine(double elapsed)
 {
     char text[128];
-    std::snprintf(text, sizeof text, consoleText(ConsoleText::PingReply), targetIp.octet(0), targetIp.octet(1), targetIp.octet(2),
-                  targetIp.octet(3), elapsed * ELAPSED_SCALE);
+    std::snprintf(text, sizeof text, consoleText(ConsoleText::PingReply), targetIp.octet(0), targetIp.octet(1),
+                  targetIp.octet(2), targetIp.octet(3), elapsed * ELAPSED_SCALE);
     device->events().consolePrintRequest(*device, text);
 }
 

@@ -133,8 +133,8 @@ void C_Tracert::trace()
     unreachable = 0;
     bool allowed = true;
     char header[128];
-    std::snprintf(header, sizeof header, consoleText(ConsoleText::TracertHeader),
-                  targetIp.octet(0), targetIp.octet(1), targetIp.octet(2), targetIp.octet(3), maxHops);
+    std::snprintf(header, sizeof header, consoleText(ConsoleText::TracertHeader), targetIp.octet(0), targetIp.octet(1),
+                  targetIp.octet(2), targetIp.octet(3), maxHops);
     print(header);
     if (device->isOwnAddress(targetIp)) {
         print(formatAddress("\r\n\t< 1 ms\t< 1ms\t< 1ms\t%d.%d.%d.%d\r\n", targetIp));

@@ -24,8 +24,8 @@ struct CliRun {
 // error joined to the output.
 CliRun runCli(const std::string& environment, const std::string& arguments)
 {
-    const std::string command = "cd '" KELVARAN_SOURCE_DIR "' && " + environment + " '" KELVARAN_CLI_PATH "' " +
-                                arguments + " 2>&1";
+    const std::string command =
+        "cd '" KELVARAN_SOURCE_DIR "' && " + environment + " '" KELVARAN_CLI_PATH "' " + arguments + " 2>&1";
     CliRun r;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe)
@@ -86,15 +86,15 @@ TEST(CliLanguage, EachConsoleOfTheRouterLabSpeaksTheLanguageChosen)
     ASSERT_EQ(english.status, 0) << english.out;
     // The Slovak forms as they stand, each with its English form; the rest
     // of the screens (addresses, times, routes, configuration) alike.
-    for (const char* slovakText : {"Odpoved od 192.168.2.5: cas", "Trasovanie ukoncene", "Vyprsal casovy limit ziadosti",
-                                   "Trasovanie cesty k 192.168.2.5 s maximalnou dlzkou cesty 30.",
-                                   "Cas na odpoved od 192.168.9.9 vyprsal !"}) {
+    for (const char* slovakText :
+         {"Odpoved od 192.168.2.5: cas", "Trasovanie ukoncene", "Vyprsal casovy limit ziadosti",
+          "Trasovanie cesty k 192.168.2.5 s maximalnou dlzkou cesty 30.", "Cas na odpoved od 192.168.9.9 vyprsal !"}) {
         EXPECT_NE(slovak.out.find(slovakText), std::string::npos) << slovakText;
         EXPECT_EQ(english.out.find(slovakText), std::string::npos) << slovakText;
         EXPECT_NE(english.out.find(inLanguage(slovakText, Language::English)), std::string::npos) << slovakText;
     }
-    for (const char* alike : {"Ethernet adapter local( 0 ):", "Codes: C - connected", "Current configuration:",
-                              "Net Address\tPhysical Address"}) {
+    for (const char* alike : {"Ethernet adapter local( 0 ):", "Codes: C - connected",
+                              "Current configuration:", "Net Address\tPhysical Address"}) {
         EXPECT_NE(slovak.out.find(alike), std::string::npos) << alike;
         EXPECT_NE(english.out.find(alike), std::string::npos) << alike;
     }
@@ -117,7 +117,8 @@ TEST(CliLanguage, EveryLabScriptSucceedsInEnglish)
 
 TEST(CliLanguage, TheOptionWinsOverTheEnvironment)
 {
-    const std::string script = writeScript("choice", "open \"" KELVARAN_SOURCE_DIR "/examples/lan.ntw\"\nconsole Host_1\nenter ping "
+    const std::string script = writeScript("choice", "open \"" KELVARAN_SOURCE_DIR
+                                                     "/examples/lan.ntw\"\nconsole Host_1\nenter ping "
                                                      "192.168.1.2\nidle\nscreen\n");
     const struct {
         const char* environment;
