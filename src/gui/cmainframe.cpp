@@ -209,8 +209,8 @@ void CMainFrame::createSimulationMode()
     addPingAct->setEnabled(false);
     connect(addPingAct, &QAction::triggered, simPane, [this] { simPane->addPing(); });
     connect(simPane, &CSimulationPane::activeChanged, addPingAct, &QAction::setEnabled);
-    viewMenu->addAction(simulationModeAct);
-    viewMenu->addAction(addPingAct);
+    viewMenu->insertAction(languageSeparator, simulationModeAct);
+    viewMenu->insertAction(languageSeparator, addPingAct);
     toolBar->addAction(simulationModeAct);
 }
 
@@ -454,7 +454,8 @@ void CMainFrame::createMenus()
     view->addAction(zoomResetAct);
     view->addSeparator();
     view->addAction(legendAct);
-    view->addSeparator();
+    // The simulation mode's items come before the language.
+    languageSeparator = view->addSeparator();
     QMenu* language = view->addMenu(QString());
     language->setObjectName("languageMenu");
     keep(language, "title", QT_TR_NOOP("&Language"));

@@ -115,5 +115,6 @@ private:
     QDockWidget* logDock = nullptr;
     QAction* simulationModeAct = nullptr;
     QMenu* viewMenu = nullptr;
+    QAction* languageSeparator = nullptr;
     QActionGroup* languageGroup = nullptr;
 };
