@@ -117,6 +117,45 @@ private slots:
         }
     }
 
+    void theStartLanguageIsTheOptionsTheEnvironmentsOrTheLastChosen()
+    {
+        const QByteArray environment = qgetenv("KELVARAN_LANG");
+        const struct {
+            const char* option;  // null: not given
+            const char* environment;
+            const char* remembered;
+            bool valid;
+            Language language;
+        } cases[] = {
+            {nullptr, nullptr, nullptr, true, Language::Slovak}, {nullptr, nullptr, "en", true, Language::English},
+            {nullptr, "sk", "en", true, Language::Slovak},       {nullptr, "en", "sk", true, Language::English},
+            {"sk", "en", "en", true, Language::Slovak},          {"EN", "sk", "sk", true, Language::English},
+            {"xx", nullptr, nullptr, false, Language::Slovak},   {"", nullptr, nullptr, false, Language::Slovak},
+        };
+        for (const auto& c : cases) {
+            if (c.environment)
+                qputenv("KELVARAN_LANG", c.environment);
+            else
+                qunsetenv("KELVARAN_LANG");
+            QSettings settings(CMainFrame::SETTINGS_KEY, "Kelvaran");
+            if (c.remembered)
+                settings.setValue(LANGUAGE_KEY, c.remembered);
+            else
+                settings.remove(LANGUAGE_KEY);
+            settings.sync();
+            Language language = Language::Slovak;
+            const bool valid = startLanguage(c.option ? QString(c.option) : QString(), language);
+            const QString what = QString("%1 %2 %3").arg(c.option, c.environment, c.remembered);
+            QVERIFY2(valid == c.valid, qPrintable(what));
+            if (valid)
+                QVERIFY2(language == c.language, qPrintable(what));
+        }
+        if (environment.isNull())
+            qunsetenv("KELVARAN_LANG");
+        else
+            qputenv("KELVARAN_LANG", environment);
+    }
+
     void theMenuSwitchesTheOpenWindowsAndTheConsoles()
     {
         CWSElement* a = make(KIND_HOST, 100, 100);
