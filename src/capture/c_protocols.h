@@ -1,7 +1,8 @@
 #pragma once
 // One descriptor per protocol the model puts on cables: its kind, its short
 // name, where the simulation pane shows it (legend label, envelope colour),
-// how a frame is recognised and its one-line summary. The frame stepper,
+// how a frame is recognised, its one-line summary, its field-by-field decode
+// and its wire form in captures. The frame stepper,
 // step-hide, the simulation pane, the sniffer, captures and the CLI read
 // their lists from here; docs/ARCHITECTURE.md ("Adding a protocol") shows
 // what a new protocol adds.
@@ -9,6 +10,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "capture/c_wireformat.h"
 
 class C_Packet;
 class FrameLayers;
@@ -31,6 +34,10 @@ struct ProtocolDescriptor {
     // Its fields, layer by layer, behind the Ethernet header
     // (c_framelayers.h); null: none.
     void (*layers)(FrameLayers& l, C_Packet& inner, int ethernetType);
+    // How its frames are written for a capture (c_wireformat.h): the layer
+    // and number its standard form is found by, and the writer. Rows that
+    // share a layer are tried in table order (RIP before DNS on UDP).
+    WireForm wire;
 };
 
 // In table order; the last one (ETH) recognises every frame.
