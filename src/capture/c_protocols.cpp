@@ -271,19 +271,19 @@ const std::vector<ProtocolDescriptor>& protocolDescriptors()
     static const std::vector<ProtocolDescriptor> all = {
         {ProtocolKind::Arp, "ARP", "ARP", 0xF0C800, isArp, arpSummary, arpLayers,
          {WireLayer::Ethernet, ETHERTYPE_ARP, arpWire}},
-        {ProtocolKind::Icmp, "ICMP", "ICMP", 0xDC2828, isIcmp, icmpSummary, ipLayers,
+        {ProtocolKind::Icmp, "ICMP", "ICMP", 0xDC2828, isIcmp, icmpSummary, icmpLayers,
          {WireLayer::Ip, IP_PROTOCOL_ICMP, icmpWire}},
-        {ProtocolKind::Rip, "RIP", "RIP", 0x00A050, isRip, ripSummary, ipLayers,
+        {ProtocolKind::Rip, "RIP", "RIP", 0x00A050, isRip, ripSummary, ripLayers,
          {WireLayer::Udp, RIP_UDP_PORT, ripWire}},
         {ProtocolKind::Stp, "STP", "STP", 0x963CC8, isStp, stpSummary, stpLayers,
          {WireLayer::Ethernet, ETHERTYPE_STP, stpWire}},
         {ProtocolKind::Dhcp, "DHCP", "DHCP", 0x00AAC8, isDhcp, dhcpSummary, dhcpLayers,
          {WireLayer::Ethernet, ETHERTYPE_DHCP_REQUEST, dhcpWire, ETHERTYPE_DHCP_RESPONSE}},
-        {ProtocolKind::Dns, "DNS", "DNS", 0xF07800, isDns, dnsSummary, ipLayers,
+        {ProtocolKind::Dns, "DNS", "DNS", 0xF07800, isDns, dnsSummary, dnsLayers,
          {WireLayer::Udp, DNS_UDP_PORT, dnsWire}},
-        {ProtocolKind::Tcp, "TCP", "TCP/HTTP", 0x1E50DC, isTcp, tcpSummary, ipLayers,
+        {ProtocolKind::Tcp, "TCP", "TCP/HTTP", 0x1E50DC, isTcp, tcpSummary, tcpLayers,
          {WireLayer::Ip, IP_PROTOCOL_TCP, tcpWire}},
-        {ProtocolKind::Udp, "UDP", nullptr, OTHER, isUdp, udpSummary, ipLayers,
+        {ProtocolKind::Udp, "UDP", nullptr, OTHER, isUdp, udpSummary, udpLayers,
          {WireLayer::Ip, IP_PROTOCOL_UDP, udpWire}},
         {ProtocolKind::Ip, "IP", nullptr, OTHER, isIp, ipSummary, ipLayers,
          {WireLayer::Ethernet, ETHERTYPE_IP, ipWire}},
@@ -300,6 +300,22 @@ const ProtocolDescriptor& protocolOf(const CaptureRecord& r)
         if (d.recognises(r))
             return d;
     return protocolDescriptors().back();
+}
+
+const ProtocolDescriptor* protocolOn(WireLayer layer, int number)
+{
+    for (const ProtocolDescriptor& d : protocolDescriptors())
+        if (d.wire.on(layer, number))
+            return &d;
+    return nullptr;
+}
+
+const ProtocolDescriptor* protocolOnPorts(WireLayer layer, int srcPort, int dstPort)
+{
+    for (const ProtocolDescriptor& d : protocolDescriptors())
+        if (d.wire.layer == layer && (d.wire.number == srcPort || d.wire.number == dstPort))
+            return &d;
+    return nullptr;
 }
 
 const ProtocolDescriptor* protocolNamed(std::string_view name)

@@ -16,6 +16,7 @@
 class C_Packet;
 class FrameLayers;
 struct CaptureRecord;
+struct LayerInput;
 
 enum class ProtocolKind { Arp, Icmp, Rip, Stp, Dhcp, Dns, Tcp, Udp, Ip, Ethernet };
 
@@ -31,18 +32,22 @@ struct ProtocolDescriptor {
     bool (*recognises)(const CaptureRecord& r);
     // The one-line summary (c_framesummary.h).
     std::string (*summary)(const C_Packet& frame, const CaptureRecord& r);
-    // Its fields, layer by layer, behind the Ethernet header
-    // (c_framelayers.h); null: none.
-    void (*layers)(FrameLayers& l, C_Packet& inner, int ethernetType);
-    // How its frames are written for a capture (c_wireformat.h): the layer
-    // and number its standard form is found by, and the writer. Rows that
-    // share a layer are tried in table order (RIP before DNS on UDP).
+    // Its fields, its layer and what it carries (c_framelayers.h); null:
+    // none. Found by the place of its wire form, as the writer is.
+    void (*layers)(FrameLayers& l, C_Packet& inner, const LayerInput& at);
+    // How its frames are written for a capture (c_wireformat.h): its place
+    // (the layer and number it is found by) and the writer. Rows that share
+    // a layer are tried in table order (RIP before DNS on UDP).
     WireForm wire;
 };
 
 // In table order; the last one (ETH) recognises every frame.
 const std::vector<ProtocolDescriptor>& protocolDescriptors();
 const ProtocolDescriptor& protocolOf(const CaptureRecord& r);
+// The first descriptor whose wire form is on `layer` with `number`, or with
+// either port; null when none is.
+const ProtocolDescriptor* protocolOn(WireLayer layer, int number);
+const ProtocolDescriptor* protocolOnPorts(WireLayer layer, int srcPort, int dstPort);
 // Null when no protocol has that short name.
 const ProtocolDescriptor* protocolNamed(std::string_view name);
 // The short names in table order, joined by `separator`.

@@ -176,25 +176,11 @@ void ethernetII(Out& o, const WireInput& f, int type)
     put16(o, unsigned(type));
 }
 
-// The wire forms of the descriptors on `layer`, in table order.
-std::span<const WireForm* const> wireForms(WireLayer layer)
-{
-    static const auto byLayer = [] {
-        std::array<std::vector<const WireForm*>, 4> forms;
-        for (const ProtocolDescriptor& d : protocolDescriptors())
-            if (d.wire.layer != WireLayer::None)
-                forms[std::size_t(d.wire.layer)].push_back(&d.wire);
-        return forms;
-    }();
-    return byLayer[std::size_t(layer)];
-}
-
+// The wire form of the descriptor at that place, or null.
 const WireForm* wireFormOn(WireLayer layer, int number)
 {
-    for (const WireForm* w : wireForms(layer))
-        if (w->on(layer, number))
-            return w;
-    return nullptr;
+    const ProtocolDescriptor* d = protocolOn(layer, number);
+    return d ? &d->wire : nullptr;
 }
 
 // IPv4 header plus the payload written by `body`; the total length and the
@@ -360,33 +346,29 @@ bool http(Out& o, Bytes m, bool answer)
     return true;
 }
 
-// TCP payloads of data segments by port: HTTP is TCP's own.
+// The payload of TCP data segments on port 80: HTTP is TCP's own.
 const WireForm HTTP_OVER_TCP{WireLayer::None, HTTP_SERVER_PORT,
                              [](Out& o, const WireInput& in) { return http(o, in.message, in.fromService); }};
-const WireForm* const TCP_SERVICES[] = {&HTTP_OVER_TCP};
 
-// Writes the payload with the first service whose port is either port, or
-// as raw bytes when none has the ports. False when the service of the port
-// cannot write it: the frame then has no standard form (bytes on a
-// service's port would read as a malformed message of that service).
-bool servicePayload(Out& o, std::span<const WireForm* const> services, std::size_t ipAt, int srcPort, int dstPort,
-                    Bytes payload)
+// Writes the payload with the service on one of its ports, or as raw bytes
+// without one. False when the service cannot write it: the frame then has
+// no standard form (bytes on a service's port would read as a malformed
+// message of that service).
+bool servicePayload(Out& o, const WireForm* service, std::size_t ipAt, int srcPort, int dstPort, Bytes payload)
 {
-    for (const WireForm* s : services) {
-        if (s->number != srcPort && s->number != dstPort)
-            continue;
-        const std::size_t at = o.size();
-        WireInput in;
-        in.message = payload;
-        in.ipAt = ipAt;
-        in.fromService = s->number == srcPort && s->number != dstPort;
-        if (s->write(o, in))
-            return true;
-        o.resize(at);
-        return false;
+    if (!service) {
+        putBytes(o, payload);
+        return true;
     }
-    putBytes(o, payload);
-    return true;
+    const std::size_t at = o.size();
+    WireInput in;
+    in.message = payload;
+    in.ipAt = ipAt;
+    in.fromService = service->number == srcPort && service->number != dstPort;
+    if (service->write(o, in))
+        return true;
+    o.resize(at);
+    return false;
 }
 
 // ---- IP payloads ----------------------------------------------------------
@@ -470,8 +452,10 @@ bool udpDatagram(Out& o, std::size_t ipAt, Bytes m)
     if (length < payload.size())
         payload = payload.first(length);
     bool written = true;
-    udp(o, ipAt, srcPort, dstPort,
-        [&] { written = servicePayload(o, wireForms(WireLayer::Udp), ipAt, srcPort, dstPort, payload); });
+    udp(o, ipAt, srcPort, dstPort, [&] {
+        const ProtocolDescriptor* d = protocolOnPorts(WireLayer::Udp, srcPort, dstPort);
+        written = servicePayload(o, d ? &d->wire : nullptr, ipAt, srcPort, dstPort, payload);
+    });
     return written;
 }
 
@@ -567,7 +551,8 @@ bool tcpSegment(Out& o, std::size_t ipAt_, Bytes m)
     const Bytes payload = m.subspan(std::size_t(C_ProtTcp::HEADER_SIZE));
     if (modelFlags != TCP_MODEL_DATA)
         putBytes(o, payload);
-    else if (!servicePayload(o, TCP_SERVICES, ipAt_, srcPort, dstPort, payload))
+    else if (!servicePayload(o, srcPort == HTTP_SERVER_PORT || dstPort == HTTP_SERVER_PORT ? &HTTP_OVER_TCP : nullptr,
+                             ipAt_, srcPort, dstPort, payload))
         return false;
     if (mine && !acknowledgementOnly) {
         const bool oneByte = opening || modelFlags == TCP_MODEL_CLOSE;
