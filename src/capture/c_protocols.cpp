@@ -1,5 +1,6 @@
 #include "capture/c_protocols.h"
 
+#include <array>
 #include <cstdio>
 
 #include "base/texthelpers.h"
@@ -302,19 +303,42 @@ const ProtocolDescriptor& protocolOf(const CaptureRecord& r)
     return protocolDescriptors().back();
 }
 
+namespace {
+// Where each descriptor's wire form sits, by layer, in table order.
+struct Place {
+    int number;
+    const ProtocolDescriptor* protocol;
+};
+const std::vector<Place>& placesOn(WireLayer layer)
+{
+    static const auto places = [] {
+        std::array<std::vector<Place>, 4> on;
+        for (const ProtocolDescriptor& d : protocolDescriptors()) {
+            if (d.wire.layer == WireLayer::None)
+                continue;
+            on[std::size_t(d.wire.layer)].push_back({d.wire.number, &d});
+            if (d.wire.otherNumber >= 0)
+                on[std::size_t(d.wire.layer)].push_back({d.wire.otherNumber, &d});
+        }
+        return on;
+    }();
+    return places[std::size_t(layer)];
+}
+}  // namespace
+
 const ProtocolDescriptor* protocolOn(WireLayer layer, int number)
 {
-    for (const ProtocolDescriptor& d : protocolDescriptors())
-        if (d.wire.on(layer, number))
-            return &d;
+    for (const Place& p : placesOn(layer))
+        if (p.number == number)
+            return p.protocol;
     return nullptr;
 }
 
 const ProtocolDescriptor* protocolOnPorts(WireLayer layer, int srcPort, int dstPort)
 {
-    for (const ProtocolDescriptor& d : protocolDescriptors())
-        if (d.wire.layer == layer && (d.wire.number == srcPort || d.wire.number == dstPort))
-            return &d;
+    for (const Place& p : placesOn(layer))
+        if (p.number == srcPort || p.number == dstPort)
+            return p.protocol;
     return nullptr;
 }
 

@@ -176,11 +176,39 @@ void ethernetII(Out& o, const WireInput& f, int type)
     put16(o, unsigned(type));
 }
 
-// The wire form of the descriptor at that place, or null.
-const WireForm* wireFormOn(WireLayer layer, int number)
+// The descriptors' wire forms by Ethernet type and by IP protocol.
+struct Places {
+    std::vector<std::pair<int, const WireForm*>> ethernet;
+    std::array<const WireForm*, 256> ip{};
+};
+Places placesOfDescriptors()
 {
-    const ProtocolDescriptor* d = protocolOn(layer, number);
-    return d ? &d->wire : nullptr;
+    Places p;
+    for (const ProtocolDescriptor& d : protocolDescriptors()) {
+        if (d.wire.layer == WireLayer::Ethernet) {
+            p.ethernet.emplace_back(d.wire.number, &d.wire);
+            if (d.wire.otherNumber >= 0)
+                p.ethernet.emplace_back(d.wire.otherNumber, &d.wire);
+        } else if (d.wire.layer == WireLayer::Ip && d.wire.number >= 0 && d.wire.number < 256 &&
+                   !p.ip[std::size_t(d.wire.number)]) {
+            p.ip[std::size_t(d.wire.number)] = &d.wire;
+        }
+    }
+    return p;
+}
+
+// Every frame of a recording looks its forms up: the table is built once.
+inline const WireForm* wireFormOn(WireLayer layer, int number)
+{
+    static const Places places = placesOfDescriptors();
+    if (layer == WireLayer::Ip)
+        return number >= 0 && number < 256 ? places.ip[std::size_t(number)] : nullptr;
+    // No two rows share a place (tested), so the search may start at the
+    // end, where IP, the type of most frames, stands.
+    for (auto it = places.ethernet.rbegin(); it != places.ethernet.rend(); ++it)
+        if (it->first == number)
+            return it->second;
+    return nullptr;
 }
 
 // IPv4 header plus the payload written by `body`; the total length and the

@@ -67,7 +67,6 @@ struct WireForm {
     int number;  // Ethernet type, IP protocol or UDP port
     WireWriter write;
     int otherNumber = -1;  // a second Ethernet type (DHCP's answer); -1: none
-    bool on(WireLayer l, int n) const { return layer == l && (n == number || (otherNumber >= 0 && n == otherNumber)); }
 };
 
 // The writers the descriptors name.
