@@ -284,6 +284,8 @@ public:
     };
     // The device's route table in table order; empty while it does not exist.
     std::vector<RouteView> routesOf(const CWSElement& element);
+    // Every word RouteView::source can hold, in order.
+    static std::vector<const char*> routeSources();
     // One ARP cache entry: seconds of life left.
     struct ArpView {
         IpAddress ip;

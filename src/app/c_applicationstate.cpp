@@ -21,6 +21,14 @@ std::vector<C_Application::RouteView> C_Application::routesOf(const CWSElement& 
     return view;
 }
 
+std::vector<const char*> C_Application::routeSources()
+{
+    std::vector<const char*> words;
+    for (RouteSource s : ROUTE_SOURCES)
+        words.push_back(routeSourceName(s));
+    return words;
+}
+
 std::vector<C_Application::ArpView> C_Application::arpOf(const CWSElement& element)
 {
     std::vector<ArpView> view;

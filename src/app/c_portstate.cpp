@@ -4,13 +4,16 @@
 #include "devices/c_interfacerouter.h"
 #include "devices/c_managedswitch.h"
 
+static_assert(int(StpState::Blocking) == PORT_BLOCKING && int(StpState::Listening) == PORT_LISTENING &&
+              int(StpState::Learning) == PORT_LEARNING && int(StpState::Forwarding) == PORT_FORWARDING);
+
 int spanningTreeState(const C_Device& device, int interfaceIndex)
 {
     const auto* sw = dynamic_cast<const C_ManagedSwitch*>(&device);
     if (!sw)
         return PORT_FORWARDING;
     const auto* port = dynamic_cast<const C_InterfaceMSwitch*>(sw->getInterface(interfaceIndex));
-    return port ? port->portState : PORT_FORWARDING;
+    return port ? int(port->getPortState()) : PORT_FORWARDING;
 }
 
 int linkLight(const C_Device& device, int interfaceIndex)

@@ -106,9 +106,6 @@ const char* tcpFlagsName(int flags)
 }
 
 namespace {
-constexpr int RIP_PORT = 520;
-constexpr int DNS_PORT = 53;
-
 std::string ipText(IpAddress a)
 {
     char buf[20];
@@ -180,7 +177,9 @@ void bpduLayer(FrameLayers& l, const C_Packet& inner)
     l.field("Forward delay", C_ProtStp::getForwardDelay(inner));
 }
 
-void udpLayer(FrameLayers& l, C_Packet& inner)
+}  // namespace
+
+void udpLayers(FrameLayers& l, C_Packet& inner, const LayerInput&)
 {
     l.layer("UDP");
     if (inner.length() < C_ProtUdp::HEADER_SIZE) {
@@ -193,31 +192,38 @@ void udpLayer(FrameLayers& l, C_Packet& inner)
     l.field("Length", C_ProtUdp::getLength(inner));
     if (!C_ProtUdp::decapsulate(inner))
         return;
-    if (src == RIP_PORT || dst == RIP_PORT) {
-        l.layer("RIP");
-        l.field("Command", C_ProtRip::getCommand(inner) == RIP_COMMAND_RESPONSE ? "response" : "request");
-        const int count = C_ProtRip::getCount(inner);
-        for (int i = 0; i < count; ++i) {
-            RipEntry e;
-            if (C_ProtRip::getEntry(inner, e, i) != 0)
-                break;
-            l.field("Route", ipText(e.network) + " metric " + std::to_string(e.metric));
-        }
-    } else if (src == DNS_PORT || dst == DNS_PORT) {
-        const bool answer = dst != DNS_PORT;
-        l.layer(answer ? "DNS answer" : "DNS query");
-        DnsMessage m;
-        if (!DnsMessage::decode(bytesOf(inner), m)) {
-            l.cut();
-            return;
-        }
-        l.field("Name", m.name);
-        if (answer)
-            l.field("Address", m.found == 1 ? ipText(m.address) : "not found");
+    if (const ProtocolDescriptor* d = protocolOnPorts(WireLayer::Udp, src, dst); d && d->layers)
+        d->layers(l, inner, {0, d->wire.number == src && d->wire.number != dst});
+}
+
+void ripLayers(FrameLayers& l, C_Packet& inner, const LayerInput&)
+{
+    l.layer("RIP");
+    l.field("Command", C_ProtRip::getCommand(inner) == RIP_COMMAND_RESPONSE ? "response" : "request");
+    const int count = C_ProtRip::getCount(inner);
+    for (int i = 0; i < count; ++i) {
+        RipEntry e;
+        if (C_ProtRip::getEntry(inner, e, i) != 0)
+            break;
+        l.field("Route", ipText(e.network) + " metric " + std::to_string(e.metric));
     }
 }
 
-void tcpLayer(FrameLayers& l, C_Packet& inner)
+void dnsLayers(FrameLayers& l, C_Packet& inner, const LayerInput& at)
+{
+    const bool answer = at.fromService;
+    l.layer(answer ? "DNS answer" : "DNS query");
+    DnsMessage m;
+    if (!DnsMessage::decode(bytesOf(inner), m)) {
+        l.cut();
+        return;
+    }
+    l.field("Name", m.name);
+    if (answer)
+        l.field("Address", m.found == 1 ? ipText(m.address) : "not found");
+}
+
+void tcpLayers(FrameLayers& l, C_Packet& inner, const LayerInput&)
 {
     l.layer("TCP");
     if (inner.length() < C_ProtTcp::HEADER_SIZE) {
@@ -248,7 +254,7 @@ void tcpLayer(FrameLayers& l, C_Packet& inner)
     }
 }
 
-void icmpLayer(FrameLayers& l, const C_Packet& inner)
+void icmpLayers(FrameLayers& l, C_Packet& inner, const LayerInput&)
 {
     l.layer("ICMP");
     if (inner.length() < C_ProtIcmp::HEADER_SIZE) {
@@ -263,9 +269,8 @@ void icmpLayer(FrameLayers& l, const C_Packet& inner)
         l.field("Sequence", C_ProtIcmp::getSequence(inner));
     }
 }
-}  // namespace
 
-void arpLayers(FrameLayers& l, C_Packet& inner, int)
+void arpLayers(FrameLayers& l, C_Packet& inner, const LayerInput&)
 {
     l.layer("ARP");
     if (inner.length() < C_ProtArp::MESSAGE_SIZE) {
@@ -279,17 +284,17 @@ void arpLayers(FrameLayers& l, C_Packet& inner, int)
     l.field("Target IP", ipText(C_ProtArp::getTargetIp(inner)));
 }
 
-void stpLayers(FrameLayers& l, C_Packet& inner, int)
+void stpLayers(FrameLayers& l, C_Packet& inner, const LayerInput&)
 {
     bpduLayer(l, inner);
 }
 
-void dhcpLayers(FrameLayers& l, C_Packet& inner, int ethernetType)
+void dhcpLayers(FrameLayers& l, C_Packet& inner, const LayerInput& at)
 {
-    dhcpLayer(l, inner, ethernetType == ETHERTYPE_DHCP_RESPONSE);
+    dhcpLayer(l, inner, at.ethernetType == ETHERTYPE_DHCP_RESPONSE);
 }
 
-void ipLayers(FrameLayers& l, C_Packet& inner, int)
+void ipLayers(FrameLayers& l, C_Packet& inner, const LayerInput& at)
 {
     l.layer("IP");
     if (inner.length() < C_ProtIp::HEADER_SIZE) {
@@ -304,12 +309,8 @@ void ipLayers(FrameLayers& l, C_Packet& inner, int)
     l.field("Protocol", std::to_string(protocol) + " (" + ipProtocolName(protocol) + ")");
     if (!C_ProtIp::decapsulate(inner))
         return;
-    if (protocol == IP_PROTOCOL_ICMP)
-        icmpLayer(l, inner);
-    else if (protocol == IP_PROTOCOL_UDP)
-        udpLayer(l, inner);
-    else if (protocol == IP_PROTOCOL_TCP)
-        tcpLayer(l, inner);
+    if (const ProtocolDescriptor* d = protocolOn(WireLayer::Ip, protocol); d && d->layers)
+        d->layers(l, inner, at);
 }
 
 std::string frameLayersText(const C_Packet& frame)
@@ -330,9 +331,7 @@ std::string frameLayersText(const C_Packet& frame)
     l.field("Type", std::string(hexType) + (typeName ? std::string(" (") + typeName + ")" : std::string()));
     if (!C_ProtEthernet::decapsulate(inner))
         return l.text;
-    CaptureRecord r;
-    C_Sniffer::decode(frame, r);
-    if (const auto layers = protocolOf(r).layers)
-        layers(l, inner, type);
+    if (const ProtocolDescriptor* d = protocolOn(WireLayer::Ethernet, type); d && d->layers)
+        d->layers(l, inner, {type, false});
     return l.text;
 }

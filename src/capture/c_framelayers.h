@@ -1,7 +1,9 @@
 #pragma once
 // A frame decoded field by field, layer by layer, as the sniffer and the
 // simulation pane show it. Each protocol's descriptor (c_protocols.h) names
-// the function that writes what follows the Ethernet header.
+// the function that writes its own layer; the layer below finds it by the
+// descriptor's place (the Ethernet type, IP protocol or UDP port of its
+// wire form) and hands it the bytes behind its own header.
 #include <string>
 
 class C_Packet;
@@ -26,12 +28,27 @@ public:
     std::string text;
 };
 
-// The layers behind the Ethernet header: `inner` starts at its payload.
-void arpLayers(FrameLayers& l, C_Packet& inner, int ethernetType);
-void stpLayers(FrameLayers& l, C_Packet& inner, int ethernetType);
-void dhcpLayers(FrameLayers& l, C_Packet& inner, int ethernetType);
-// IP with ICMP, UDP (RIP, DNS) or TCP (HTTP).
-void ipLayers(FrameLayers& l, C_Packet& inner, int ethernetType);
+// What a protocol's decode gets besides its bytes: the model's Ethernet
+// type and, over UDP, whether the protocol's port is the source alone.
+struct LayerInput {
+    int ethernetType = 0;
+    bool fromService = false;
+};
+
+// A protocol's layer and the ones it carries: `inner` starts behind the
+// header of the layer below.
+void arpLayers(FrameLayers& l, C_Packet& inner, const LayerInput& at);
+void stpLayers(FrameLayers& l, C_Packet& inner, const LayerInput& at);
+void dhcpLayers(FrameLayers& l, C_Packet& inner, const LayerInput& at);
+// IP, then the protocol of its protocol number.
+void ipLayers(FrameLayers& l, C_Packet& inner, const LayerInput& at);
+void icmpLayers(FrameLayers& l, C_Packet& inner, const LayerInput& at);
+// UDP, then the protocol of either port.
+void udpLayers(FrameLayers& l, C_Packet& inner, const LayerInput& at);
+// TCP, with HTTP (port 80) in its data segments.
+void tcpLayers(FrameLayers& l, C_Packet& inner, const LayerInput& at);
+void ripLayers(FrameLayers& l, C_Packet& inner, const LayerInput& at);
+void dnsLayers(FrameLayers& l, C_Packet& inner, const LayerInput& at);
 
 // The frame layer by layer: Ethernet, then what its protocol's descriptor
 // decodes. A layer that does not fit its bytes ends the text with

@@ -1,5 +1,6 @@
 #include "capture/c_protocols.h"
 
+#include <array>
 #include <cstdio>
 
 #include "base/texthelpers.h"
@@ -267,18 +268,30 @@ constexpr std::uint32_t OTHER = 0x808080;
 
 const std::vector<ProtocolDescriptor>& protocolDescriptors()
 {
+    // clang-format off
     static const std::vector<ProtocolDescriptor> all = {
-        {ProtocolKind::Arp, "ARP", "ARP", 0xF0C800, isArp, arpSummary, arpLayers},
-        {ProtocolKind::Icmp, "ICMP", "ICMP", 0xDC2828, isIcmp, icmpSummary, ipLayers},
-        {ProtocolKind::Rip, "RIP", "RIP", 0x00A050, isRip, ripSummary, ipLayers},
-        {ProtocolKind::Stp, "STP", "STP", 0x963CC8, isStp, stpSummary, stpLayers},
-        {ProtocolKind::Dhcp, "DHCP", "DHCP", 0x00AAC8, isDhcp, dhcpSummary, dhcpLayers},
-        {ProtocolKind::Dns, "DNS", "DNS", 0xF07800, isDns, dnsSummary, ipLayers},
-        {ProtocolKind::Tcp, "TCP", "TCP/HTTP", 0x1E50DC, isTcp, tcpSummary, ipLayers},
-        {ProtocolKind::Udp, "UDP", nullptr, OTHER, isUdp, udpSummary, ipLayers},
-        {ProtocolKind::Ip, "IP", nullptr, OTHER, isIp, ipSummary, ipLayers},
-        {ProtocolKind::Ethernet, "ETH", nullptr, OTHER, isEthernet, ethernetSummary, nullptr},
+        {ProtocolKind::Arp, "ARP", "ARP", 0xF0C800, isArp, arpSummary, arpLayers,
+         {WireLayer::Ethernet, ETHERTYPE_ARP, arpWire}},
+        {ProtocolKind::Icmp, "ICMP", "ICMP", 0xDC2828, isIcmp, icmpSummary, icmpLayers,
+         {WireLayer::Ip, IP_PROTOCOL_ICMP, icmpWire}},
+        {ProtocolKind::Rip, "RIP", "RIP", 0x00A050, isRip, ripSummary, ripLayers,
+         {WireLayer::Udp, RIP_UDP_PORT, ripWire}},
+        {ProtocolKind::Stp, "STP", "STP", 0x963CC8, isStp, stpSummary, stpLayers,
+         {WireLayer::Ethernet, ETHERTYPE_STP, stpWire}},
+        {ProtocolKind::Dhcp, "DHCP", "DHCP", 0x00AAC8, isDhcp, dhcpSummary, dhcpLayers,
+         {WireLayer::Ethernet, ETHERTYPE_DHCP_REQUEST, dhcpWire, ETHERTYPE_DHCP_RESPONSE}},
+        {ProtocolKind::Dns, "DNS", "DNS", 0xF07800, isDns, dnsSummary, dnsLayers,
+         {WireLayer::Udp, DNS_UDP_PORT, dnsWire}},
+        {ProtocolKind::Tcp, "TCP", "TCP/HTTP", 0x1E50DC, isTcp, tcpSummary, tcpLayers,
+         {WireLayer::Ip, IP_PROTOCOL_TCP, tcpWire}},
+        {ProtocolKind::Udp, "UDP", nullptr, OTHER, isUdp, udpSummary, udpLayers,
+         {WireLayer::Ip, IP_PROTOCOL_UDP, udpWire}},
+        {ProtocolKind::Ip, "IP", nullptr, OTHER, isIp, ipSummary, ipLayers,
+         {WireLayer::Ethernet, ETHERTYPE_IP, ipWire}},
+        {ProtocolKind::Ethernet, "ETH", nullptr, OTHER, isEthernet, ethernetSummary, nullptr,
+         {WireLayer::None, 0, nullptr}},
     };
+    // clang-format on
     return all;
 }
 
@@ -288,6 +301,45 @@ const ProtocolDescriptor& protocolOf(const CaptureRecord& r)
         if (d.recognises(r))
             return d;
     return protocolDescriptors().back();
+}
+
+namespace {
+// Where each descriptor's wire form sits, by layer, in table order.
+struct Place {
+    int number;
+    const ProtocolDescriptor* protocol;
+};
+const std::vector<Place>& placesOn(WireLayer layer)
+{
+    static const auto places = [] {
+        std::array<std::vector<Place>, 4> on;
+        for (const ProtocolDescriptor& d : protocolDescriptors()) {
+            if (d.wire.layer == WireLayer::None)
+                continue;
+            on[std::size_t(d.wire.layer)].push_back({d.wire.number, &d});
+            if (d.wire.otherNumber >= 0)
+                on[std::size_t(d.wire.layer)].push_back({d.wire.otherNumber, &d});
+        }
+        return on;
+    }();
+    return places[std::size_t(layer)];
+}
+}  // namespace
+
+const ProtocolDescriptor* protocolOn(WireLayer layer, int number)
+{
+    for (const Place& p : placesOn(layer))
+        if (p.number == number)
+            return p.protocol;
+    return nullptr;
+}
+
+const ProtocolDescriptor* protocolOnPorts(WireLayer layer, int srcPort, int dstPort)
+{
+    for (const Place& p : placesOn(layer))
+        if (p.number == srcPort || p.number == dstPort)
+            return p.protocol;
+    return nullptr;
 }
 
 const ProtocolDescriptor* protocolNamed(std::string_view name)

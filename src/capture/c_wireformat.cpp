@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "capture/c_protocols.h"
 #include "devices/c_servicedhcpserver.h"
 #include "protocols/c_protarp.h"
 #include "protocols/c_protethernet.h"
@@ -39,7 +40,6 @@ constexpr int ICMP_WIRE_ECHO_REPLY = 0;
 constexpr int ICMP_WIRE_ECHO_REQUEST = 8;
 constexpr int ICMP_WIRE_UNREACHABLE = 3;
 constexpr int ICMP_WIRE_TIME_EXCEEDED = 11;
-constexpr int RIP_UDP_PORT = 520;
 constexpr int RIP_VERSION_1 = 1;
 constexpr int RIP_AFI_IP = 2;
 constexpr long long RIP_WIRE_INFINITY = 16;
@@ -168,21 +168,47 @@ unsigned fold(std::uint32_t sum)
     return ~sum & 0xFFFF;
 }
 
-// ---- the frame being translated ----------------------------------------
-
-struct Frame {
-    Bytes bytes;    // the whole model frame
-    Bytes payload;  // behind the model's Ethernet header
-    Mac dst{}, src{};
-    int type = 0;
-};
-
 // Ethernet II header with the frame's own MACs.
-void ethernetII(Out& o, const Frame& f, int type)
+void ethernetII(Out& o, const WireInput& f, int type)
 {
-    putMac(o, f.dst);
-    putMac(o, f.src);
+    putMac(o, f.dstMac);
+    putMac(o, f.srcMac);
     put16(o, unsigned(type));
+}
+
+// The descriptors' wire forms by Ethernet type and by IP protocol.
+struct Places {
+    std::vector<std::pair<int, const WireForm*>> ethernet;
+    std::array<const WireForm*, 256> ip{};
+};
+Places placesOfDescriptors()
+{
+    Places p;
+    for (const ProtocolDescriptor& d : protocolDescriptors()) {
+        if (d.wire.layer == WireLayer::Ethernet) {
+            p.ethernet.emplace_back(d.wire.number, &d.wire);
+            if (d.wire.otherNumber >= 0)
+                p.ethernet.emplace_back(d.wire.otherNumber, &d.wire);
+        } else if (d.wire.layer == WireLayer::Ip && d.wire.number >= 0 && d.wire.number < 256 &&
+                   !p.ip[std::size_t(d.wire.number)]) {
+            p.ip[std::size_t(d.wire.number)] = &d.wire;
+        }
+    }
+    return p;
+}
+
+// Every frame of a recording looks its forms up: the table is built once.
+inline const WireForm* wireFormOn(WireLayer layer, int number)
+{
+    static const Places places = placesOfDescriptors();
+    if (layer == WireLayer::Ip)
+        return number >= 0 && number < 256 ? places.ip[std::size_t(number)] : nullptr;
+    // No two rows share a place (tested), so the search may start at the
+    // end, where IP, the type of most frames, stands.
+    for (auto it = places.ethernet.rbegin(); it != places.ethernet.rend(); ++it)
+        if (it->first == number)
+            return it->second;
+    return nullptr;
 }
 
 // IPv4 header plus the payload written by `body`; the total length and the
@@ -348,39 +374,29 @@ bool http(Out& o, Bytes m, bool answer)
     return true;
 }
 
-// UDP payloads by port: either port may name the service.
-struct UdpService {
-    int port;
-    bool (*write)(Out&, Bytes, bool fromService);
-};
-const UdpService UDP_SERVICES[] = {
-    {RIP_UDP_PORT, [](Out& o, Bytes m, bool) { return ripV1(o, m); }},
-    {DNS_SERVER_PORT, [](Out& o, Bytes m, bool fromServer) { return dns(o, m, fromServer); }},
-};
+// The payload of TCP data segments on port 80: HTTP is TCP's own.
+const WireForm HTTP_OVER_TCP{WireLayer::None, HTTP_SERVER_PORT,
+                             [](Out& o, const WireInput& in) { return http(o, in.message, in.fromService); }};
 
-// TCP payloads of data segments by port.
-const UdpService TCP_SERVICES[] = {
-    {HTTP_SERVER_PORT, [](Out& o, Bytes m, bool fromServer) { return http(o, m, fromServer); }},
-};
-
-// Writes the payload through the service table, or as raw bytes when no
-// service has the ports. False when the service of the port cannot write
-// it: the frame then has no standard form (bytes on a service's port would
-// read as a malformed message of that service).
-template <std::size_t N>
-bool servicePayload(Out& o, const UdpService (&table)[N], int srcPort, int dstPort, Bytes payload)
+// Writes the payload with the service on one of its ports, or as raw bytes
+// without one. False when the service cannot write it: the frame then has
+// no standard form (bytes on a service's port would read as a malformed
+// message of that service).
+bool servicePayload(Out& o, const WireForm* service, std::size_t ipAt, int srcPort, int dstPort, Bytes payload)
 {
-    for (const UdpService& s : table) {
-        if (s.port != srcPort && s.port != dstPort)
-            continue;
-        const std::size_t at = o.size();
-        if (s.write(o, payload, s.port == srcPort && s.port != dstPort))
-            return true;
-        o.resize(at);
-        return false;
+    if (!service) {
+        putBytes(o, payload);
+        return true;
     }
-    putBytes(o, payload);
-    return true;
+    const std::size_t at = o.size();
+    WireInput in;
+    in.message = payload;
+    in.ipAt = ipAt;
+    in.fromService = service->number == srcPort && service->number != dstPort;
+    if (service->write(o, in))
+        return true;
+    o.resize(at);
+    return false;
 }
 
 // ---- IP payloads ----------------------------------------------------------
@@ -464,7 +480,10 @@ bool udpDatagram(Out& o, std::size_t ipAt, Bytes m)
     if (length < payload.size())
         payload = payload.first(length);
     bool written = true;
-    udp(o, ipAt, srcPort, dstPort, [&] { written = servicePayload(o, UDP_SERVICES, srcPort, dstPort, payload); });
+    udp(o, ipAt, srcPort, dstPort, [&] {
+        const ProtocolDescriptor* d = protocolOnPorts(WireLayer::Udp, srcPort, dstPort);
+        written = servicePayload(o, d ? &d->wire : nullptr, ipAt, srcPort, dstPort, payload);
+    });
     return written;
 }
 
@@ -560,7 +579,8 @@ bool tcpSegment(Out& o, std::size_t ipAt_, Bytes m)
     const Bytes payload = m.subspan(std::size_t(C_ProtTcp::HEADER_SIZE));
     if (modelFlags != TCP_MODEL_DATA)
         putBytes(o, payload);
-    else if (!servicePayload(o, TCP_SERVICES, srcPort, dstPort, payload))
+    else if (!servicePayload(o, srcPort == HTTP_SERVER_PORT || dstPort == HTTP_SERVER_PORT ? &HTTP_OVER_TCP : nullptr,
+                             ipAt_, srcPort, dstPort, payload))
         return false;
     if (mine && !acknowledgementOnly) {
         const bool oneByte = opening || modelFlags == TCP_MODEL_CLOSE;
@@ -572,24 +592,14 @@ bool tcpSegment(Out& o, std::size_t ipAt_, Bytes m)
     return true;
 }
 
-struct IpProtocol {
-    int protocol;
-    bool (*write)(Out&, std::size_t ipAt, Bytes);
-};
-const IpProtocol IP_PROTOCOLS[] = {
-    {IP_PROTOCOL_ICMP, icmp},
-    {IP_PROTOCOL_UDP, udpDatagram},
-    {IP_PROTOCOL_TCP, tcpSegment},
-};
-
 // ---- Ethernet payloads ------------------------------------------------------
 
-bool ipPacket(Out& o, const Frame& f)
+bool ipPacket(Out& o, const WireInput& f)
 {
-    if (int(f.payload.size()) < C_ProtIp::HEADER_SIZE)
+    if (int(f.message.size()) < C_ProtIp::HEADER_SIZE)
         return false;
     ethernetII(o, f, ETHERTYPE_IPV4);
-    return ipDatagram(o, f.payload);
+    return ipDatagram(o, f.message);
 }
 
 // The model's IP packet `m` (at least its header) as IPv4; false when its
@@ -605,26 +615,27 @@ bool ipDatagram(Out& o, Bytes m)
     bool ok = true;
     ipv4(o, Ip::fromInt(le(m, L::SRC_IP)), Ip::fromInt(le(m, L::DST_IP)), protocol, int(le(m, L::TTL)),
          le(m, L::IDENTIFICATION), true, [&](std::size_t ipAt) {
-             for (const IpProtocol& p : IP_PROTOCOLS)
-                 if (p.protocol == protocol) {
-                     const std::size_t at = o.size();
-                     if (p.write(o, ipAt, inner))
-                         return;
-                     o.resize(at);
-                     // A known protocol whose content has no standard form
-                     // (an unknown ICMP type, a DNS name without labels).
-                     ok = false;
-                     break;
-                 }
+             if (const WireForm* p = wireFormOn(WireLayer::Ip, protocol)) {
+                 WireInput in;
+                 in.message = inner;
+                 in.ipAt = ipAt;
+                 const std::size_t at = o.size();
+                 if (p->write(o, in))
+                     return;
+                 o.resize(at);
+                 // A known protocol whose content has no standard form
+                 // (an unknown ICMP type, a DNS name without labels).
+                 ok = false;
+             }
              putBytes(o, inner);
          });
     return ok;
 }
 
-bool arp(Out& o, const Frame& f)
+bool arp(Out& o, const WireInput& f)
 {
     using L = C_ProtArp::Layout;
-    const Bytes m = f.payload;
+    const Bytes m = f.message;
     if (int(m.size()) < C_ProtArp::MESSAGE_SIZE)
         return false;
     const auto sender = macField(m, L::SENDER_MAC), target = macField(m, L::TARGET_MAC);
@@ -654,10 +665,10 @@ bool bridgeId(Out& o, Bytes m, Field priority, Field mac)
     return true;
 }
 
-bool bpdu(Out& o, const Frame& f)
+bool bpdu(Out& o, const WireInput& f)
 {
     using L = C_ProtStp::Layout;
-    const Bytes m = f.payload;
+    const Bytes m = f.message;
     if (int(m.size()) < TCN_SIZE)
         return false;
     const int type = int(le(m, L::TYPE)), flags = int(m.size()) > L::FLAGS.offset ? int(le(m, L::FLAGS)) : -1;
@@ -667,7 +678,7 @@ bool bpdu(Out& o, const Frame& f)
     if (!config && type != BPDU_TYPE_TCN)
         return false;
     putBytes(o, STP_GROUP_MAC);
-    putMac(o, f.src);
+    putMac(o, f.srcMac);
     put16(o, 3 + unsigned(config ? BPDU_CONFIG_WIRE : BPDU_TCN_WIRE));  // 802.3 length: LLC + BPDU
     put8(o, LLC_SAP_BPDU);
     put8(o, LLC_SAP_BPDU);
@@ -706,10 +717,10 @@ void dhcpOption(Out& o, int code, std::initializer_list<Ip> addresses)
 // identifier and an infinite lease, as leases never expire. An answer
 // without an address carries the settings alone, as an ACK to the
 // broadcast address without a lease.
-bool dhcp(Out& o, const Frame& f, bool answer)
+bool dhcp(Out& o, const WireInput& f, bool answer)
 {
     DhcpMessage message;
-    if (!DhcpMessage::decode(f.payload, message))
+    if (!DhcpMessage::decode(f.message, message))
         return false;
     const Mac client = macBytes(message.mac);
     const bool leased = answer && message.hasAddress;
@@ -767,18 +778,6 @@ bool dhcp(Out& o, const Frame& f, bool answer)
     return true;
 }
 
-struct EtherProtocol {
-    int type;
-    bool (*write)(Out&, const Frame&);
-};
-const EtherProtocol ETHER_PROTOCOLS[] = {
-    {ETHERTYPE_IP, ipPacket},
-    {ETHERTYPE_ARP, arp},
-    {ETHERTYPE_STP, bpdu},
-    {ETHERTYPE_DHCP_REQUEST, [](Out& o, const Frame& f) { return dhcp(o, f, false); }},
-    {ETHERTYPE_DHCP_RESPONSE, [](Out& o, const Frame& f) { return dhcp(o, f, true); }},
-};
-
 constexpr int MIN_ETHERTYPE = 0x0600;
 
 }  // namespace
@@ -787,36 +786,67 @@ std::size_t appendWireFrame(std::span<const std::uint8_t> bytes, std::vector<std
 {
     using L = C_ProtEthernet::Layout;
     const std::size_t start = out.size();
-    Frame f;
-    f.bytes = bytes;
+    WireInput f;
     const bool header = int(bytes.size()) >= C_ProtEthernet::HEADER_SIZE;
     int rawType = WIRE_ETHERTYPE_RAW;
     if (header) {
-        f.payload = bytes.subspan(std::size_t(C_ProtEthernet::HEADER_SIZE));
-        f.dst = macField(bytes, L::DST_MAC).value_or(Mac{});
-        f.src = macField(bytes, L::SRC_MAC).value_or(Mac{});
-        f.type = std::int32_t(le(bytes, L::TYPE));
-        bool known = false;
-        for (const EtherProtocol& p : ETHER_PROTOCOLS)
-            if (p.type == f.type) {
-                known = true;
-                if (p.write(out, f))
-                    break;
+        f.message = bytes.subspan(std::size_t(C_ProtEthernet::HEADER_SIZE));
+        f.dstMac = macField(bytes, L::DST_MAC).value_or(Mac{});
+        f.srcMac = macField(bytes, L::SRC_MAC).value_or(Mac{});
+        f.ethernetType = std::int32_t(le(bytes, L::TYPE));
+        if (const WireForm* p = wireFormOn(WireLayer::Ethernet, f.ethernetType)) {
+            if (!p->write(out, f))
                 out.resize(start);
-                break;
-            }
-        if (!known && f.type >= MIN_ETHERTYPE && f.type <= 0xFFFF)
-            rawType = f.type;
+        } else if (f.ethernetType >= MIN_ETHERTYPE && f.ethernetType <= 0xFFFF) {
+            rawType = f.ethernetType;
+        }
     } else {
-        f.payload = bytes;
+        f.message = bytes;
     }
     if (out.size() == start) {
         ethernetII(out, f, rawType);
-        putBytes(out, rawType == WIRE_ETHERTYPE_RAW ? bytes : f.payload);
+        putBytes(out, rawType == WIRE_ETHERTYPE_RAW ? bytes : f.message);
     }
     if (out.size() - start < std::size_t(WIRE_MIN_FRAME))
         putZeros(out, WIRE_MIN_FRAME - (out.size() - start));
     return out.size() - start;
+}
+
+bool ipWire(Out& out, const WireInput& in)
+{
+    return ipPacket(out, in);
+}
+bool arpWire(Out& out, const WireInput& in)
+{
+    return arp(out, in);
+}
+bool stpWire(Out& out, const WireInput& in)
+{
+    return bpdu(out, in);
+}
+bool dhcpWire(Out& out, const WireInput& in)
+{
+    return dhcp(out, in, in.ethernetType == ETHERTYPE_DHCP_RESPONSE);
+}
+bool icmpWire(Out& out, const WireInput& in)
+{
+    return icmp(out, in.ipAt, in.message);
+}
+bool udpWire(Out& out, const WireInput& in)
+{
+    return udpDatagram(out, in.ipAt, in.message);
+}
+bool tcpWire(Out& out, const WireInput& in)
+{
+    return tcpSegment(out, in.ipAt, in.message);
+}
+bool ripWire(Out& out, const WireInput& in)
+{
+    return ripV1(out, in.message);
+}
+bool dnsWire(Out& out, const WireInput& in)
+{
+    return dns(out, in.message, in.fromService);
 }
 
 struct C_WireTranslator::Streams {

@@ -193,12 +193,18 @@ std::string C_Cli::checkReach(const std::vector<std::string>& w)
 
 std::string C_Cli::checkRoute(const std::vector<std::string>& w)
 {
+    std::string sources;
+    bool known = w.size() != 6;
+    for (const char* s : C_Application::routeSources()) {
+        sources += (sources.empty() ? "" : "|") + std::string(s);
+        known = known || w[5] == s;
+    }
     IpAddress net, mask;
     if (!readNetwork(w[4], net, mask))
-        return "usage: check NAME route R NET/LEN [connected|static|rip] (NET/MASK also)";
+        return "usage: check NAME route R NET/LEN [" + sources + "] (NET/MASK also)";
     const std::string wanted = w.size() == 6 ? w[5] : std::string();
-    if (!wanted.empty() && wanted != "connected" && wanted != "static" && wanted != "rip")
-        return "usage: check NAME route R NET/LEN [connected|static|rip]";
+    if (!known)
+        return "usage: check NAME route R NET/LEN [" + sources + "]";
     CWSElement* e = app.document().findByName(w[3]);
     if (!e || (e->kind != KIND_HOST && e->kind != KIND_ROUTER))
         return "no router named " + w[3];

@@ -1,5 +1,7 @@
 #include "devices/c_interfacemswitch.h"
 
+#include <cstdio>
+
 #include "devices/c_managedswitch.h"
 #include "kernel/pacedhold.h"
 #include "kernel/simulationstate.h"
@@ -24,9 +26,9 @@ public:
             if (started != generation)
                 continue;
             // A port that heard another bridge meanwhile takes the normal steps.
-            if (port->linkState == LINK_UP && !port->participating && port->portState == STP_BLOCKING &&
-                sw->bridgeState == STP_FORWARDING) {
-                port->portState = STP_FORWARDING;
+            if (port->linkState == LINK_UP && !port->participating && port->getPortState() == StpState::Blocking &&
+                sw->getBridgeState() == StpState::Forwarding) {
+                port->setPortState(StpState::Forwarding);
                 port->getDevice()->events().repaint();
             }
             passivate();
@@ -56,7 +58,7 @@ public:
             if (started != generation)
                 continue;
             sw->portTimerExpired(port->getIndex());
-            if (port->portState == STP_FORWARDING || port->portState == STP_BLOCKING)
+            if (port->getPortState() == StpState::Forwarding || port->getPortState() == StpState::Blocking)
                 passivate();
         }
     }
@@ -78,8 +80,32 @@ C_InterfaceMSwitch::C_InterfaceMSwitch(C_Device* initDevice, int initIndex, MacA
 void C_InterfaceMSwitch::startTransition()
 {
     stopTransition();
-    portState = STP_LISTENING;
+    setPortState(StpState::Listening, PortLog::Logged);
     schedule(transitionTimer.get(), 0.0);
+}
+
+void C_InterfaceMSwitch::setPortState(StpState s, PortLog log)
+{
+    portState = s;
+    if (log == PortLog::Silent)
+        return;
+    C_Device* sw = getDevice();
+    char text[48];
+    switch (s) {
+    case StpState::Blocking:
+        sw->writeLog(sw->getName() + " port change state to blocking");
+        return;
+    case StpState::Listening:
+        std::snprintf(text, sizeof text, "port %d change state to Listening", index);
+        break;
+    case StpState::Learning:
+        std::snprintf(text, sizeof text, "port %d change state to Learning", index);
+        break;
+    case StpState::Forwarding:
+        std::snprintf(text, sizeof text, "port %d change state to Forwarding", index);
+        break;
+    }
+    sw->writeLog(sw->getName() + " " + text);
 }
 
 void C_InterfaceMSwitch::stopTransition()

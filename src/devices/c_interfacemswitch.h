@@ -7,11 +7,11 @@
 #include "devices/c_interfacehub.h"
 #include "protocols/c_protstp.h"
 
-// Port and bridge states.
-inline constexpr int STP_BLOCKING = 0;
-inline constexpr int STP_LISTENING = 1;
-inline constexpr int STP_LEARNING = 2;
-inline constexpr int STP_FORWARDING = 4;
+// Port and bridge states; the numbers are the front end's (PORT_BLOCKING
+// and the others, app/c_portstate.h).
+enum class StpState { Blocking = 0, Listening = 1, Learning = 2, Forwarding = 4 };
+// Whether a port's change of state writes its log line.
+enum class PortLog { Silent, Logged };
 
 // The stored BPDU of a new port: a root worse than any real one.
 inline constexpr int STP_DEFAULT_PRIORITY = 0x8000;
@@ -38,7 +38,7 @@ public:
     void stopLateLink();
     // A blocked port of a forwarding bridge that takes a role: listening
     // now, learning one forward delay later and forwarding after another,
-    // unless stopped meanwhile.
+    // unless stopped meanwhile; each step is logged.
     void startTransition();
     void stopTransition();
 
@@ -54,8 +54,14 @@ public:
     // linked at the default speed.
     int linkCost() const;
 
+    StpState getPortState() const { return portState; }
+    // Every change of the port's state goes through here. Logged: the
+    // line of the change ("S1 port 2 change state to Learning", "S1 port
+    // change state to blocking"); where the tree changes a port's role or
+    // its timer fires, not on a reset or a change of link.
+    void setPortState(StpState s, PortLog log = PortLog::Silent);
+
     BpduRecord storedBpdu;
-    int portState = STP_BLOCKING;
     bool participating = false;
     bool isRootPort = false;
     bool isDesignated = false;
@@ -66,6 +72,7 @@ public:
     bool carriedData = false;
 
 private:
+    StpState portState = StpState::Blocking;
     static std::uint64_t bit(int i) { return i >= 0 && i < 64 ? std::uint64_t(1) << i : 0; }
     // The ports of this bridge whose BPDUs were heard on this port.
     std::uint64_t echoMask = 0;

@@ -63,7 +63,7 @@ public:
             // root's word does not reach every bridge (Configs are relayed
             // one hop).
             const double deadline = sw.nextInfoExpiry();
-            if (simulationStopping || sw.bridgeState != STP_FORWARDING || deadline < 0) {
+            if (simulationStopping || sw.getBridgeState() != StpState::Forwarding || deadline < 0) {
                 passivate();
                 continue;
             }
@@ -139,7 +139,7 @@ void C_MSwitchProcess::body()
             dropAt(*sw, std::move(frame), DropReason::LinkDown);
             continue;
         }
-        if (port->portState == STP_BLOCKING || port->portState == STP_LISTENING) {
+        if (port->getPortState() == StpState::Blocking || port->getPortState() == StpState::Listening) {
             dropAt(*sw, std::move(frame), DropReason::PortBlocked);
             continue;
         }
@@ -151,7 +151,7 @@ void C_MSwitchProcess::body()
         port->carriedData = true;
 
         // A learning port learns but does not forward.
-        if (port->portState != STP_FORWARDING) {
+        if (port->getPortState() != StpState::Forwarding) {
             dropAt(*sw, std::move(frame), DropReason::PortBlocked);
             continue;
         }
@@ -226,7 +226,7 @@ void C_ManagedSwitch::sendThroughPort(std::unique_ptr<C_Packet> packet, int inde
     // Deliberately stricter than queueing: a data frame left waiting on a
     // non-forwarding port would leave with the next BPDU and could circle a
     // blocked ring for ever.
-    if (!isBpdu && out->portState != STP_FORWARDING) {
+    if (!isBpdu && out->getPortState() != StpState::Forwarding) {
         dropAt(*this, std::move(packet), DropReason::PortBlocked);
         return;
     }
@@ -248,29 +248,44 @@ void C_ManagedSwitch::flood(std::unique_ptr<C_Packet> packet, int excluded)
     }
 }
 
+void C_ManagedSwitch::setBridgeState(StpState s)
+{
+    bridgeState = s;
+    switch (s) {
+    case StpState::Blocking:
+        break;
+    case StpState::Listening:
+        writeLog(name + " change state to Listening");
+        break;
+    case StpState::Learning:
+        writeLog(name + " change state to Learning");
+        break;
+    case StpState::Forwarding:
+        writeLog(name + " change state to Forwarding");
+        break;
+    }
+}
+
 void C_ManagedSwitch::advanceState(bool reset)
 {
     if (reset) {
-        bridgeState = STP_BLOCKING;
+        setBridgeState(StpState::Blocking);
         firstInit = true;
         clearMacTable();
     } else {
         switch (bridgeState) {
-        case STP_BLOCKING:
-            bridgeState = STP_LISTENING;
-            writeLog(name + " change state to Listening");
+        case StpState::Blocking:
+            setBridgeState(StpState::Listening);
             break;
-        case STP_LISTENING:
-            bridgeState = STP_LEARNING;
-            writeLog(name + " change state to Learning");
+        case StpState::Listening:
+            setBridgeState(StpState::Learning);
             break;
-        case STP_LEARNING:
-            bridgeState = STP_FORWARDING;
+        case StpState::Learning:
             // What the ports heard ages from now on.
             for (int i = 0; i < getInterfaceCount(); ++i)
                 getPort(i)->infoAt = switchProcess->owner->time();
             rearmMaxAge();
-            writeLog(name + " change state to Forwarding");
+            setBridgeState(StpState::Forwarding);
             if (!isRoot)
                 stpService->selectRootPort();
             stpService->selectDesignatedPorts();
@@ -297,32 +312,31 @@ void C_ManagedSwitch::advanceState(bool reset)
         }
         if (p->linkState != LINK_UP) {
             if (reset) {
-                p->portState = STP_BLOCKING;
+                p->setPortState(StpState::Blocking);
                 p->participating = p->isRootPort = p->isDesignated = false;
             }
             continue;
         }
         if (reset) {
             if (p->participating) {
-                p->portState = STP_BLOCKING;
+                p->setPortState(StpState::Blocking);
                 p->isDesignated = p->isRootPort = false;
             }
             continue;
         }
-        switch (p->portState) {
-        case STP_BLOCKING:
+        switch (p->getPortState()) {
+        case StpState::Blocking:
             // Ports without a spanning-tree neighbour forward at once.
-            p->portState = p->participating ? STP_LISTENING : STP_FORWARDING;
+            p->setPortState(p->participating ? StpState::Listening : StpState::Forwarding);
             break;
-        case STP_LISTENING:
-            p->portState = STP_LEARNING;
+        case StpState::Listening:
+            p->setPortState(StpState::Learning);
             break;
-        case STP_LEARNING:
+        case StpState::Learning:
             if (p->isRootPort || p->isDesignated) {
-                p->portState = STP_FORWARDING;
+                p->setPortState(StpState::Forwarding);
             } else {
-                writeLog(name + " port change state to blocking");
-                p->portState = STP_BLOCKING;
+                p->setPortState(StpState::Blocking, PortLog::Logged);
                 p->carriedData = false;
             }
             break;

@@ -82,6 +82,10 @@ public:
     // table emptied, every port's stored BPDU forgotten. Otherwise the bridge and its linked ports advance one
     // step. Either way the front end is asked to repaint.
     void advanceState(bool reset);
+    StpState getBridgeState() const { return bridgeState; }
+    // Every change of the bridge's state goes through here; listening,
+    // learning and forwarding are logged ("S1 change state to Learning").
+    void setBridgeState(StpState s);
 
     const MacTableEntry* lookupMac(MacAddress mac) const { return macTable.lookup(mac); }
     void learnMac(int interfaceIndex, MacAddress mac) { macTable.learn(interfaceIndex, mac); }
@@ -127,7 +131,6 @@ public:
     int rootPathCost = 0;
     bool isRoot = true;
     bool firstInit = true;
-    int bridgeState = STP_BLOCKING;
     // Whole seconds.
     int maxAge = 20;
     int helloTime = 2;
@@ -143,5 +146,6 @@ public:
     bool topologyChangeHeard = false;
 
 private:
+    StpState bridgeState = StpState::Blocking;
     C_MacTable macTable;
 };

@@ -89,7 +89,7 @@ bool C_ServiceStp::sendsTo(int i, Mode mode, int arrival) const
     C_InterfaceMSwitch* port = sw.getPort(i);
     if (port->linkState != LINK_UP || (mode != Mode::AllPorts && !port->participating))
         return false;
-    if (mode == Mode::Relay && port->portState == STP_BLOCKING)
+    if (mode == Mode::Relay && port->getPortState() == StpState::Blocking)
         return false;
     if (arrival < 0)
         return true;
@@ -111,8 +111,8 @@ int C_ServiceStp::messageAge() const
         return 0;
     const C_InterfaceMSwitch* port = sw.getPort(up);
     // Information ages only once the bridge forwards.
-    const int age = sw.bridgeState == STP_FORWARDING ? port->infoAge(process->owner->time())
-                                                     : C_ProtStp::getMessageAge(port->storedBpdu);
+    const int age = sw.getBridgeState() == StpState::Forwarding ? port->infoAge(process->owner->time())
+                                                                : C_ProtStp::getMessageAge(port->storedBpdu);
     return age + 1;
 }
 
@@ -126,7 +126,7 @@ int C_ServiceStp::towardsRoot() const
         const C_InterfaceMSwitch* port = sw.getPort(i);
         if (port->linkState != LINK_UP || !port->participating)
             continue;
-        if (sw.bridgeState == STP_FORWARDING) {
+        if (sw.getBridgeState() == StpState::Forwarding) {
             if (port->isRootPort)
                 return i;
             continue;
@@ -147,7 +147,8 @@ int C_ServiceStp::towardsRoot() const
 bool C_ServiceStp::carriesDown(int i) const
 {
     const C_InterfaceMSwitch* port = sw.getPort(i);
-    return port->linkState == LINK_UP && port->participating && port->isDesignated && port->portState != STP_BLOCKING;
+    return port->linkState == LINK_UP && port->participating && port->isDesignated &&
+           port->getPortState() != StpState::Blocking;
 }
 
 void C_ServiceStp::sendTcn(int arrival)
@@ -158,7 +159,7 @@ void C_ServiceStp::sendTcn(int arrival)
     log(" posiela Tcn");
     sw.sendThroughPort(build(BPDU_KIND_TCN, 0, up), up, true);
     // Sent again every hello time until acknowledged.
-    if (sw.bridgeState == STP_FORWARDING) {
+    if (sw.getBridgeState() == StpState::Forwarding) {
         sw.tcnPending = true;
         startHelloTimer();
     }
@@ -166,7 +167,7 @@ void C_ServiceStp::sendTcn(int arrival)
 
 void C_ServiceStp::announceChange()
 {
-    if (sw.bridgeState != STP_FORWARDING)
+    if (sw.getBridgeState() != StpState::Forwarding)
         return;
     if (sw.isRoot) {
         log("Root zmena topologie");
@@ -262,7 +263,7 @@ bool C_ServiceStp::ownInfoBetter(int i) const
 
 void C_ServiceStp::reconfigure()
 {
-    if (sw.bridgeState != STP_FORWARDING)
+    if (sw.getBridgeState() != StpState::Forwarding)
         return;
     const bool wasRoot = sw.isRoot;
     // The root: the best one a port heard of, if better than this bridge;
@@ -328,18 +329,16 @@ void C_ServiceStp::reconfigure()
         if (isDesignated)
             port->resetStoredBpdu();
         if (isRootPort || isDesignated) {
-            if (port->portState == STP_BLOCKING) {
+            if (port->getPortState() == StpState::Blocking) {
                 port->stopLateLink();
                 port->startTransition();
-                std::snprintf(text, sizeof text, "port %d change state to Listening", i);
-                log(text);
             }
-        } else if (port->portState != STP_BLOCKING) {
-            forwardingBlocked = forwardingBlocked || (port->portState == STP_FORWARDING && port->carriedData);
+        } else if (port->getPortState() != StpState::Blocking) {
+            forwardingBlocked =
+                forwardingBlocked || (port->getPortState() == StpState::Forwarding && port->carriedData);
             port->carriedData = false;
             port->stopTransition();
-            port->portState = STP_BLOCKING;
-            log("port change state to blocking");
+            port->setPortState(StpState::Blocking, PortLog::Logged);
         }
     }
     sw.rearmMaxAge();
@@ -351,17 +350,13 @@ void C_ServiceStp::reconfigure()
 void C_ServiceStp::portTimerExpired(int index)
 {
     C_InterfaceMSwitch* port = sw.getPort(index);
-    if (port->linkState != LINK_UP || sw.bridgeState != STP_FORWARDING || !(port->isRootPort || port->isDesignated))
+    if (port->linkState != LINK_UP || sw.getBridgeState() != StpState::Forwarding ||
+        !(port->isRootPort || port->isDesignated))
         return;
-    char text[48];
-    if (port->portState == STP_LISTENING) {
-        port->portState = STP_LEARNING;
-        std::snprintf(text, sizeof text, "port %d change state to Learning", index);
-        log(text);
-    } else if (port->portState == STP_LEARNING) {
-        port->portState = STP_FORWARDING;
-        std::snprintf(text, sizeof text, "port %d change state to Forwarding", index);
-        log(text);
+    if (port->getPortState() == StpState::Listening) {
+        port->setPortState(StpState::Learning, PortLog::Logged);
+    } else if (port->getPortState() == StpState::Learning) {
+        port->setPortState(StpState::Forwarding, PortLog::Logged);
         // A new path: the tree is told in the STP process's next round.
         sw.portForwarded = true;
         schedule(process.get(), 0.0);
@@ -373,7 +368,7 @@ int C_ServiceStp::announcedCost() const
 {
     if (sw.isRoot)
         return 0;
-    if (sw.bridgeState == STP_FORWARDING)
+    if (sw.getBridgeState() == StpState::Forwarding)
         return sw.rootPathCost;
     int best = -1;
     for (int i = 0; i < sw.getInterfaceCount(); ++i) {
@@ -422,29 +417,29 @@ bool C_ServiceStp::scanLinkChanges(bool announce)
             sw.getPort(j)->forgetOwnPort(i);
         if (port->participating) {
             participatingChanged = true;
-            if (port->linkState != LINK_UP && sw.bridgeState == STP_FORWARDING) {
+            if (port->linkState != LINK_UP && sw.getBridgeState() == StpState::Forwarding) {
                 // Only a path that carried data changes the topology.
-                forwardingLost = forwardingLost || (port->portState == STP_FORWARDING && port->carriedData);
+                forwardingLost = forwardingLost || (port->getPortState() == StpState::Forwarding && port->carriedData);
                 port->carriedData = false;
                 // Its root port gone, a settled bridge has lost the root.
                 if (port->isRootPort && !sw.isRoot)
                     rootPortLost = true;
                 port->stopTransition();
                 port->resetStoredBpdu();
-                port->portState = STP_BLOCKING;
+                port->setPortState(StpState::Blocking);
                 port->participating = port->isRootPort = port->isDesignated = false;
             }
             continue;
         }
         if (port->linkState != LINK_UP) {
             port->stopLateLink();
-            port->portState = STP_BLOCKING;
+            port->setPortState(StpState::Blocking);
             continue;
         }
         if (!announce)
             continue;
         // A bridge behind the new cable hears this and joins the tree.
-        if (sw.bridgeState == STP_FORWARDING)
+        if (sw.getBridgeState() == StpState::Forwarding)
             port->startLateLink();
         sw.sendThroughPort(build(BPDU_KIND_HELLO, announcedCost(), i, messageAge(), sw.topologyChangeHeard), i, true);
     }
@@ -470,7 +465,7 @@ void C_ServiceStp::maxAgeExpiry()
     sw.maxAgeExpired = false;
     const bool lost = rootPortLost;
     rootPortLost = false;
-    if (sw.bridgeState != STP_FORWARDING)
+    if (sw.getBridgeState() != StpState::Forwarding)
         return;
     // What reached max age is forgotten: the bridge that sent it went quiet.
     bool forgotten = false;
@@ -536,14 +531,14 @@ bool C_ServiceStp::acceptConfig(const C_Packet& bpdu, C_InterfaceMSwitch* arriva
         sw.forwardDelay = C_ProtStp::getForwardDelay(bpdu);
     };
     if (aged) {
-    } else if (sw.bridgeState == STP_BLOCKING) {
+    } else if (sw.getBridgeState() == StpState::Blocking) {
         if (rootBetter(priority, mac, sw.rootPriority, sw.rootMac)) {
             takeRoot();
             C_ProtStp::copyBpdu(p, bpdu);
             arrival->infoAt = now;
             log(" !!!!!!!! uz nie je root");
         }
-    } else if (sw.bridgeState == STP_LISTENING || sw.bridgeState == STP_LEARNING) {
+    } else if (sw.getBridgeState() == StpState::Listening || sw.getBridgeState() == StpState::Learning) {
         // A better root is taken in every state.
         if (rootBetter(priority, mac, sw.rootPriority, sw.rootMac)) {
             if (sw.isRoot)
@@ -592,7 +587,7 @@ bool C_ServiceStp::acceptConfig(const C_Packet& bpdu, C_InterfaceMSwitch* arriva
         return better;
     }
     // A bridge heard on a port that had none: the tree must take it in.
-    if (!arrival->participating && sw.bridgeState != STP_BLOCKING) {
+    if (!arrival->participating && sw.getBridgeState() != StpState::Blocking) {
         arrival->markLinkChanged();
         sw.topologyChange = true;
     }
@@ -661,9 +656,9 @@ void C_ServiceStp::initExpiry()
 {
     if (sw.firstInit) {
         startInitTimer();
-    } else if (sw.bridgeState != STP_FORWARDING) {
+    } else if (sw.getBridgeState() != StpState::Forwarding) {
         sw.advanceState(false);
-        if (sw.bridgeState != STP_FORWARDING)
+        if (sw.getBridgeState() != StpState::Forwarding)
             startInitTimer();
     }
     sw.initExpired = false;
@@ -674,13 +669,13 @@ void C_ServiceStp::rootRound(std::unique_ptr<C_Packet> bpdu, int arrival, int ki
     // Topology change: reset and acknowledge. In state 0 no port has been
     // scanned yet, so every change flag is consumed here.
     if (sw.topologyChange) {
-        const bool blocking = sw.bridgeState == STP_BLOCKING;
+        const bool blocking = sw.getBridgeState() == StpState::Blocking;
         forwardingLost = false;
         const bool participatingChanged = scanLinkChanges(!blocking);
         // A forwarding root announces a change; only a cable that carried
         // data is one.
-        const bool reset = sw.bridgeState != STP_FORWARDING && (blocking || participatingChanged);
-        if (sw.bridgeState == STP_FORWARDING && forwardingLost)
+        const bool reset = sw.getBridgeState() != StpState::Forwarding && (blocking || participatingChanged);
+        if (sw.getBridgeState() == StpState::Forwarding && forwardingLost)
             announceChange();
         if (reset) {
             log("Root zmena topologie");
@@ -694,10 +689,10 @@ void C_ServiceStp::rootRound(std::unique_ptr<C_Packet> bpdu, int arrival, int ki
 
     // Hello timer.
     if (sw.helloExpired) {
-        if (sw.bridgeState == STP_BLOCKING) {
+        if (sw.getBridgeState() == StpState::Blocking) {
             log(" Root posiela Hello");
             send(BPDU_KIND_HELLO, 0, Mode::AllPorts);
-        } else if (sw.bridgeState == STP_FORWARDING) {
+        } else if (sw.getBridgeState() == StpState::Forwarding) {
             // The topology change flag for max age and forward delay.
             const bool tc = process->owner->time() < sw.topologyChangeUntil;
             followTopologyChange(tc);
@@ -719,7 +714,7 @@ void C_ServiceStp::rootRound(std::unique_ptr<C_Packet> bpdu, int arrival, int ki
 
     if (!bpdu)
         return;
-    const bool forwarding = sw.bridgeState == STP_FORWARDING;
+    const bool forwarding = sw.getBridgeState() == StpState::Forwarding;
     switch (kind) {
     case BPDU_KIND_HELLO:
         log(" Root prisiel Hello");
@@ -743,7 +738,7 @@ void C_ServiceStp::rootRound(std::unique_ptr<C_Packet> bpdu, int arrival, int ki
                 sw.sendThroughPort(build(BPDU_KIND_TCN_ACK, 0, arrival, 0, true), arrival, true);
             break;
         }
-        const bool wasBlocking = sw.bridgeState == STP_BLOCKING;
+        const bool wasBlocking = sw.getBridgeState() == StpState::Blocking;
         log(" Root prisiel Tcn");
         restartTimers();
         sw.advanceState(true);
@@ -767,10 +762,10 @@ void C_ServiceStp::bridgeRound(std::unique_ptr<C_Packet> bpdu, int arrival, int 
     // Topology change: tell the root.
     if (sw.topologyChange) {
         log(" zmena topologie");
-        const bool blocking = sw.bridgeState == STP_BLOCKING;
+        const bool blocking = sw.getBridgeState() == StpState::Blocking;
         forwardingLost = false;
         const bool participatingChanged = scanLinkChanges(!blocking);
-        if (sw.bridgeState == STP_FORWARDING) {
+        if (sw.getBridgeState() == StpState::Forwarding) {
             // Only a cable that carried data is a change; a lost root port
             // is told of once the bridge has chosen anew.
             if (forwardingLost && !rootPortLost)
@@ -784,11 +779,11 @@ void C_ServiceStp::bridgeRound(std::unique_ptr<C_Packet> bpdu, int arrival, int 
     // Hello timer: only a blocking bridge sends Hellos of its own; a
     // forwarding one repeats a notice the root has not acknowledged.
     if (sw.helloExpired) {
-        if (sw.bridgeState == STP_BLOCKING) {
+        if (sw.getBridgeState() == StpState::Blocking) {
             log(" posiela Hello");
             send(BPDU_KIND_HELLO, announcedCost(), Mode::AllPorts, -1, messageAge());
             startHelloTimer();
-        } else if (sw.bridgeState == STP_FORWARDING && sw.tcnPending) {
+        } else if (sw.getBridgeState() == StpState::Forwarding && sw.tcnPending) {
             sendTcn(-1);
         }
         sw.helloExpired = false;
@@ -813,16 +808,17 @@ void C_ServiceStp::bridgeRound(std::unique_ptr<C_Packet> bpdu, int arrival, int 
         bpdu.reset();
         if (aged)
             break;
-        if (sw.bridgeState == STP_FORWARDING && port->isRootPort) {
+        if (sw.getBridgeState() == StpState::Forwarding && port->isRootPort) {
             // The root's word, and its flag, go on down the tree.
             followTopologyChange(tc);
             log(" posiela Hello");
             send(BPDU_KIND_HELLO, sw.rootPathCost, Mode::Relay, arrival, messageAge(), sw.topologyChangeHeard);
-        } else if (sw.bridgeState == STP_FORWARDING && replyTo == arrival) {
+        } else if (sw.getBridgeState() == StpState::Forwarding && replyTo == arrival) {
             log(" posiela Hello");
             sw.sendThroughPort(build(BPDU_KIND_HELLO, sw.rootPathCost, arrival, messageAge(), sw.topologyChangeHeard),
                                arrival, true);
-        } else if ((sw.bridgeState == STP_LISTENING || sw.bridgeState == STP_LEARNING) && relayed && improved) {
+        } else if ((sw.getBridgeState() == StpState::Listening || sw.getBridgeState() == StpState::Learning) &&
+                   relayed && improved) {
             // The root's word passed on beyond one hop, only while it is
             // news: a relay that went round a loop is no better and stops.
             log(" posiela Hello");
@@ -837,11 +833,11 @@ void C_ServiceStp::bridgeRound(std::unique_ptr<C_Packet> bpdu, int arrival, int 
         bpdu.reset();
         if (aged)
             break;
-        if (sw.bridgeState == STP_LISTENING || sw.bridgeState == STP_LEARNING) {
+        if (sw.getBridgeState() == StpState::Listening || sw.getBridgeState() == StpState::Learning) {
             pacedHold(CONFIG_RELAY_DELAY);
             log(" posiela Config");
             send(BPDU_KIND_HELLO, cost, Mode::Participating, arrival, age);
-        } else if (replyTo == arrival && sw.bridgeState == STP_FORWARDING) {
+        } else if (replyTo == arrival && sw.getBridgeState() == StpState::Forwarding) {
             log(" posiela Hello");
             sw.sendThroughPort(build(BPDU_KIND_HELLO, sw.rootPathCost, arrival, messageAge(), sw.topologyChangeHeard),
                                arrival, true);
@@ -851,7 +847,7 @@ void C_ServiceStp::bridgeRound(std::unique_ptr<C_Packet> bpdu, int arrival, int 
     case BPDU_KIND_TCN_ACK: {
         log(" prisiel TcnAck");
         // A forwarding bridge: the answer to its notice.
-        if (sw.bridgeState == STP_FORWARDING) {
+        if (sw.getBridgeState() == StpState::Forwarding) {
             sw.tcnPending = false;
             break;
         }
@@ -881,14 +877,14 @@ void C_ServiceStp::bridgeRound(std::unique_ptr<C_Packet> bpdu, int arrival, int 
     case BPDU_KIND_TCN: {
         log(" prisiel Tcn");
         // Nothing passes a blocked port.
-        if (sw.bridgeState == STP_FORWARDING && port->portState == STP_BLOCKING)
+        if (sw.getBridgeState() == StpState::Forwarding && port->getPortState() == StpState::Blocking)
             break;
         // Acknowledged on its own segment only; the notice itself goes on
         // towards the root, once the bridge knows its root port.
         log(" posiela TcnAck");
         sw.sendThroughPort(build(BPDU_KIND_TCN_ACK, announcedCost(), arrival, messageAge(), sw.topologyChangeHeard),
                            arrival, true);
-        if (sw.bridgeState == STP_FORWARDING)
+        if (sw.getBridgeState() == StpState::Forwarding)
             sendTcn(arrival);
         break;
     }

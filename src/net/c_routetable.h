@@ -14,6 +14,7 @@ class CSimulation;
 // Where a route came from: the interface's own network, a route someone
 // gave (a router's static routes, a host's default gateway) or RIP.
 enum class RouteSource { Connected, Static, Rip };
+inline constexpr RouteSource ROUTE_SOURCES[] = {RouteSource::Connected, RouteSource::Static, RouteSource::Rip};
 
 // "connected", "static" or "rip".
 constexpr const char* routeSourceName(RouteSource s)

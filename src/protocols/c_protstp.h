@@ -33,6 +33,7 @@ inline constexpr int BPDU_KIND_TCN = 4;      // topology change notification
 // acknowledgement flag. classify() gives BPDU_KIND_TCN_ACK for it.
 inline constexpr int BPDU_KIND_RESTART = 5;
 inline constexpr int BPDU_UNKNOWN = 0xFFFFF;
+static_assert(BPDU_UNKNOWN > BPDU_KIND_RESTART && BPDU_KIND_RESTART > BPDU_KIND_TCN);  // no kind is unknown
 
 // A BPDU kept outside a packet, in the wire layout.
 struct BpduRecord {

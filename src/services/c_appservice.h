@@ -69,21 +69,26 @@ protected:
     C_ServiceUdp* udpService;
 };
 
+// What a TCP application waits for; a session tests it (the states of the
+// HTTP client).
+enum class TcpAppState { Initial, WaitsForConnection, WaitsForAnswer };
+
 // An application on TCP; takes the device's TCP service at construction.
 class C_TcpAppService : public C_AppService {
 public:
-    // The application state starts at 1; its values are the HTTP client's.
-    static constexpr int INITIAL_APPLICATION_STATE = 1;
-
     C_TcpAppService(const std::string& name, C_Device* device);
     C_ServiceTcp* getTcpService() const { return tcpService; }
-    int getApplicationState() const { return applicationState; }
+    TcpAppState getApplicationState() const { return applicationState; }
 
     // The TCP service is about to delete the session; the application
     // forgets any pointer it keeps to it.
     virtual void onSessionReleased(C_TcpSession*) {}
 
 protected:
+    // Every change of the application state goes through here.
+    void setApplicationState(TcpAppState s) { applicationState = s; }
     C_ServiceTcp* tcpService;
-    int applicationState = INITIAL_APPLICATION_STATE;
+
+private:
+    TcpAppState applicationState = TcpAppState::Initial;
 };

@@ -55,19 +55,19 @@ C_Ping::~C_Ping() = default;
 
 bool C_Ping::setTargetIp(IpAddress ip)
 {
-    if (state != IDLE)
+    if (state != State::Idle)
         return false;
     targetIp = ip;
-    state = ADDRESS_SET;
+    setState(State::AddressSet);
     return true;
 }
 
 bool C_Ping::setTargetName(const std::string& name)
 {
-    if (state != IDLE)
+    if (state != State::Idle)
         return false;
     targetName = name;
-    state = NAME_SET;
+    setState(State::NameSet);
     return true;
 }
 
@@ -79,11 +79,11 @@ void C_Ping::setTracert(C_TracertLink* t)
 
 bool C_Ping::start()
 {
-    if (running || (state != NAME_SET && state != ADDRESS_SET))
+    if (running || (state != State::NameSet && state != State::AddressSet))
         return false;
     running = 1;
-    if (state == NAME_SET) {
-        state = RESOLVING;
+    if (state == State::NameSet) {
+        setState(State::Resolving);
         if (auto* resolver = dynamic_cast<C_NameResolver*>(device->getDnsClient())) {
             resolver->resolveName(targetName, this);
             return true;
@@ -93,19 +93,19 @@ bool C_Ping::start()
         return true;
     }
     schedule(process.get(), 0.0);
-    state = ECHOING;
+    setState(State::Echoing);
     return true;
 }
 
 void C_Ping::onNameResolved(DnsResult result)
 {
     // A late or repeated answer from the DNS client is ignored.
-    if (state != RESOLVING)
+    if (state != State::Resolving)
         return;
     if (result == DnsResult::Resolved) {
         targetIp = resolvedIp;
         schedule(process.get(), 0.0);
-        state = ECHOING;
+        setState(State::Echoing);
         return;
     }
     refuse("Ping request could not find host: '" + targetName + "'\r\nPlease check name and try again.\r\n");
@@ -120,7 +120,7 @@ void C_Ping::refuse(const std::string& message)
     consolePrint("\r\n");
     prompt();
     running = 0;
-    state = IDLE;
+    setState(State::Idle);
 }
 
 void C_Ping::resultLine(const char* format)
@@ -186,7 +186,7 @@ void C_Ping::run()
             continue;
         }
         if (!running) {
-            state = IDLE;
+            setState(State::Idle);
             passivate();
             continue;
         }
@@ -207,7 +207,7 @@ void C_Ping::run()
             prompt();
             sent = 0;
             running = 0;
-            state = IDLE;
+            setState(State::Idle);
             passivate();
             continue;
         }
@@ -233,7 +233,7 @@ void C_Ping::endCommand()
     if (count == 1)
         count = PING_DEFAULT_COUNT;
     running = 0;
-    state = IDLE;
+    setState(State::Idle);
 }
 
 void C_Ping::echoOwnAddress(int sequence)

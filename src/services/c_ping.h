@@ -49,7 +49,7 @@ public:
 
 class C_Ping : public C_DnsResultListener {
 public:
-    enum State { IDLE = 1, NAME_SET = 2, RESOLVING = 3, ADDRESS_SET = 5, ECHOING = 6 };
+    enum class State { Idle, NameSet, Resolving, AddressSet, Echoing };
 
     // Registers itself with the ICMP service.
     C_Ping(C_Device* device, C_ServiceIcmp* icmpService, double timeout, int count);
@@ -74,7 +74,7 @@ public:
     C_ServiceIcmp* getIcmpService() const { return icmpService; }
     FifoQueue& getReplyQueue() { return replyQueue; }
     _process* getProcess() const { return process.get(); }
-    int getState() const { return state; }
+    State getState() const { return state; }
     bool isRunning() const { return running != 0; }
     IpAddress getTargetIp() const { return targetIp; }
     C_Device* getDevice() const { return device; }
@@ -97,6 +97,8 @@ private:
     void tracertHop(const C_EchoRecord& r, double elapsed);
     // Console and tracert learn that the command is over; the ping is idle.
     void endCommand();
+    // Every change of state goes through here.
+    void setState(State s) { state = s; }
     // One echo to an address of the device itself, or to another device.
     void echoOwnAddress(int sequence);
     void echoRemote();
@@ -107,7 +109,7 @@ private:
     double timeout;
     int count;
     int running = 0;
-    int state = IDLE;
+    State state = State::Idle;
     C_TracertLink* tracert = nullptr;
     int ttl = PING_DEFAULT_TTL;
     // The number of the last echo sent, counted over every command: a late

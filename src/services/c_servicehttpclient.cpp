@@ -184,7 +184,7 @@ void C_ServiceHttpClient::run()
 
 void C_ServiceHttpClient::connect(unsigned fetch)
 {
-    applicationState = TCP_APP_WAITS_FOR_CONNECTION;
+    setApplicationState(TcpAppState::WaitsForConnection);
     localPort = HTTP_CLIENT_PORT;
     remotePort = HTTP_SERVER_PORT;
     session = tcpService->getSession(tcpService->openSession(localPort, remotePort, serverAddress));
@@ -216,7 +216,7 @@ void C_ServiceHttpClient::request(unsigned fetch)
     const bool fits = int(bytes.size()) <= TCP_MESSAGE_ROOM;
     if (found && fits)
         found->deliverOutgoing(std::make_unique<C_Packet>(bytes.data(), int(bytes.size())));
-    applicationState = TCP_APP_WAITS_FOR_ANSWER;
+    setApplicationState(TcpAppState::WaitsForAnswer);
     const double start = now();
     // Woken early only by an answer; anything else waits on.
     while (incomingQueue.empty() && now() < start + HTTP_WAIT - TIME_TOLERANCE)

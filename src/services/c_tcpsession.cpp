@@ -189,7 +189,7 @@ void C_TcpSession::run()
     }
     if (!passiveSide) {
         _process* app = application ? application->getProcess() : nullptr;
-        if (app && !app->idle() && application->getApplicationState() == TCP_APP_WAITS_FOR_CONNECTION) {
+        if (app && !app->idle() && application->getApplicationState() == TcpAppState::WaitsForConnection) {
             app->cancel();
             app->activateAfter(_process::current);
         } else {
@@ -412,7 +412,7 @@ void C_TcpSession::deliverToApplication(std::unique_ptr<C_Packet> payload)
     application->getIncomingQueue().insert(std::make_unique<C_AppMessage>(this, std::move(payload)));
     if (app->idle()) {
         app->activateAfter(_process::current);
-    } else if (application->getApplicationState() == TCP_APP_WAITS_FOR_ANSWER) {
+    } else if (application->getApplicationState() == TcpAppState::WaitsForAnswer) {
         app->cancel();
         app->activateAfter(_process::current);
     }

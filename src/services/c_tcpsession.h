@@ -54,10 +54,6 @@ inline constexpr int TCP_TIME_TO_LIVE = 128;
 // traffic before it is released.
 inline constexpr double TCP_GIVE_UP_LIFETIME = 30e9;
 
-// The application states a session tests (those of the HTTP client).
-inline constexpr int TCP_APP_WAITS_FOR_CONNECTION = 2;
-inline constexpr int TCP_APP_WAITS_FOR_ANSWER = 3;
-
 class C_TcpSession : public C_Service {
 public:
     // A passive session (created by an arriving segment) starts from the

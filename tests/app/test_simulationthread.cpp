@@ -272,7 +272,7 @@ TEST_F(SimulationThreadTest, ConsoleOutputGoesToTheConsoleOfItsDevice)
         startPing(*b, 1);
     });
     ASSERT_TRUE(simulationRunUntil(30e9));
-    simulationCall([&] { EXPECT_TRUE(b->getPing().getState() == C_Ping::IDLE); });
+    simulationCall([&] { EXPECT_TRUE(b->getPing().getState() == C_Ping::State::Idle); });
     EXPECT_EQ(transcripts(), std::make_pair(afterA, afterB));
 }
 

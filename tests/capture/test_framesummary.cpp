@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "capture/c_framelayers.h"
 #include "capture/c_framesummary.h"
 #include "devices/c_servicedhcpserver.h"
 #include "protocols/c_packet.h"
@@ -184,5 +185,51 @@ const Row rows[] = {
 
 INSTANTIATE_TEST_SUITE_P(Protocols, FrameSummaryTest, ::testing::ValuesIn(rows),
                          [](const auto& row) { return std::string(row.param.name); });
+
+// What the decode writes behind the IP layer: the transport and the
+// protocol it carries, each found by its number or port.
+TEST(FrameLayersTest, TransportsCarryTheProtocolOfTheirPort)
+{
+    struct Tail {
+        const char* row;
+        const char* layers;
+    };
+    const Tail tails[] = {
+        {"Rip",
+         "UDP\n  Source port: 520\n  Destination port: 520\n  Length: 208\n"
+         "RIP\n  Command: response\n  Route: 10.0.0.0 metric 1\n  Route: 10.1.0.0 metric 2"},
+        {"OtherUdp", "UDP\n  Source port: 7000\n  Destination port: 7001\n  Length: 8"},
+        {"DnsQueryName",
+         "UDP\n  Source port: 54\n  Destination port: 53\n  Length: 27\n"
+         "DNS query\n  Name: www.kelvaran.sk"},
+        {"DnsAnswerAddress",
+         "UDP\n  Source port: 53\n  Destination port: 54\n  Length: 27\n"
+         "DNS answer\n  Name: www.kelvaran.sk\n  Address: 192.168.1.5"},
+        {"DnsAnswerNotFound",
+         "UDP\n  Source port: 53\n  Destination port: 54\n  Length: 22\n"
+         "DNS answer\n  Name: nowhere.sk\n  Address: not found"},
+        {"TcpSyn",
+         "TCP\n  Source port: 1080\n  Destination port: 80\n  Segment number: 5\n  Acknowledges: 0\n"
+         "  Flags: SYN"},
+        {"HttpRequest",
+         "TCP\n  Source port: 1080\n  Destination port: 80\n  Segment number: 5\n"
+         "  Acknowledges: 6\n  Flags: PSH ACK\nHTTP request\n  Request: GET /index.html"},
+        {"HttpNotFound",
+         "TCP\n  Source port: 80\n  Destination port: 1080\n  Segment number: 5\n"
+         "  Acknowledges: 6\n  Flags: PSH ACK\nHTTP answer\n  Status: 404 Not Found"},
+    };
+    for (const Tail& t : tails) {
+        const Row* row =
+            std::find_if(std::begin(rows), std::end(rows), [&](const Row& r) { return std::string(r.name) == t.row; });
+        ASSERT_NE(row, std::end(rows)) << t.row;
+        C_Packet p;
+        ASSERT_TRUE(p.setLength(0));
+        ASSERT_TRUE(row->build(p));
+        const std::string text = frameLayersText(p);
+        const std::size_t at = text.find(")\n", text.find("Protocol: "));
+        ASSERT_NE(at, std::string::npos) << t.row;
+        EXPECT_EQ(text.substr(at + 2), t.layers) << t.row;
+    }
+}
 
 }  // namespace

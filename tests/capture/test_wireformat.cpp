@@ -6,9 +6,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "capture/c_protocols.h"
 #include "capture/c_wireformat.h"
 #include "devices/c_servicedhcpserver.h"
 #include "protocols/c_packet.h"
@@ -519,3 +522,22 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
+
+// Each descriptor's wire form is found by its layer and number: a second row
+// with the same key would never be written.
+TEST(WireForms, NoDescriptorHidesAnother)
+{
+    std::vector<std::pair<WireLayer, int>> keys;
+    for (const ProtocolDescriptor& d : protocolDescriptors()) {
+        if (d.wire.layer == WireLayer::None)
+            continue;
+        EXPECT_NE(d.wire.write, nullptr) << d.name;
+        for (int number : {d.wire.number, d.wire.otherNumber}) {
+            if (number < 0)
+                continue;
+            const std::pair key{d.wire.layer, number};
+            EXPECT_EQ(std::count(keys.begin(), keys.end(), key), 0) << d.name << " " << number;
+            keys.push_back(key);
+        }
+    }
+}

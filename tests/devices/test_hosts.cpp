@@ -117,7 +117,7 @@ TYPED_TEST(PingAcross, ThreeAnsweredEchoesOneSecondApart)
         if ((l.find("] A ") != l.npos || l.find("] B ") != l.npos) && got.size() < expected.size())
             got.push_back(l);
     EXPECT_EQ(got, expected);
-    EXPECT_EQ(lan.a.getPing().getState(), C_Ping::IDLE);
+    EXPECT_EQ(lan.a.getPing().getState(), C_Ping::State::Idle);
     EXPECT_EQ(lan.a.getPing().getCount(), 3);
 }
 
@@ -148,7 +148,7 @@ TEST_P(PingOutcome, GivesItsLines)
     for (const std::string& line : c.logLines)
         EXPECT_EQ(lan.bench.count(line), c.times) << line;
     EXPECT_FALSE(lan.console.busy);
-    EXPECT_EQ(lan.a.getPing().getState(), C_Ping::IDLE);
+    EXPECT_EQ(lan.a.getPing().getState(), C_Ping::State::Idle);
 }
 
 const std::string TIMEOUT_9 = "\r\nCas na odpoved od 10.0.0.9 vyprsal ! ";
@@ -299,7 +299,7 @@ TEST(HostPing, NameWithoutDnsClientIsRefused)
     EXPECT_EQ(lan.console.transcript, "\r\nError resolving name, DNS client does not exist on this device.\r\n\r\nPC>");
     EXPECT_FALSE(lan.console.busy);
     EXPECT_TRUE(lan.bench.logged("Error - DNS client not exist on device: A"));
-    EXPECT_EQ(lan.a.getPing().getState(), C_Ping::IDLE);
+    EXPECT_EQ(lan.a.getPing().getState(), C_Ping::State::Idle);
     EXPECT_FALSE(lan.a.getPing().isRunning());
 }
 

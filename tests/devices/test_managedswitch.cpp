@@ -48,7 +48,7 @@ TEST_F(MSwitchTest, AddInterfacesMakesTheSwitchItsOwnRoot)
     EXPECT_EQ(sw.rootMac, MacAddress("0000000000ee"));
     EXPECT_EQ(sw.bridgePriority, 32768);
     EXPECT_TRUE(sw.isRoot);
-    EXPECT_EQ(sw.bridgeState, STP_BLOCKING);
+    EXPECT_EQ(sw.getBridgeState(), StpState::Blocking);
     const BpduRecord& stored = sw.getPort(0)->storedBpdu;
     EXPECT_EQ(C_ProtStp::getRootPriority(stored), 32768);
     EXPECT_EQ(C_ProtStp::getRootMac(stored), MAC_BROADCAST);
@@ -60,12 +60,12 @@ TEST_F(MSwitchTest, PortsWithoutNeighbourForwardAtTheFirstAdvanceBridgeAfterThre
     bench.connect(a.getInterface(0), sw.getInterface(0));
     bench.connect(b.getInterface(0), sw.getInterface(1));
     bench.runUntil(15 * SECOND + 1e6);
-    EXPECT_EQ(sw.bridgeState, STP_LISTENING);
-    EXPECT_EQ(sw.getPort(0)->portState, STP_FORWARDING);
-    EXPECT_EQ(sw.getPort(1)->portState, STP_FORWARDING);
-    EXPECT_EQ(sw.getPort(2)->portState, STP_BLOCKING);  // not linked
+    EXPECT_EQ(sw.getBridgeState(), StpState::Listening);
+    EXPECT_EQ(sw.getPort(0)->getPortState(), StpState::Forwarding);
+    EXPECT_EQ(sw.getPort(1)->getPortState(), StpState::Forwarding);
+    EXPECT_EQ(sw.getPort(2)->getPortState(), StpState::Blocking);  // not linked
     bench.runUntil(CONVERGED);
-    EXPECT_EQ(sw.bridgeState, STP_FORWARDING);
+    EXPECT_EQ(sw.getBridgeState(), StpState::Forwarding);
     EXPECT_TRUE(bench.logged("M  (M SWITCH)STARTED!"));
     EXPECT_TRUE(bench.logged("M  (M SWITCH Hello Timer)STARTED!"));
     EXPECT_TRUE(bench.logged("M  (M SWITCH Init Timer)STARTED!"));
@@ -90,23 +90,23 @@ TEST_F(MSwitchTest, PortStatesGateLearningAndForwarding)
     bench.connect(b.getInterface(0), sw.getInterface(1));
     bench.runUntil(1e6);
     struct Row {
-        int inputState;
+        StpState inputState;
         bool learns;
         bool forwards;
     };
-    const Row rows[] = {{STP_BLOCKING, false, false},
-                        {STP_LISTENING, false, false},
-                        {STP_LEARNING, true, false},
-                        {STP_FORWARDING, true, true}};
+    const Row rows[] = {{StpState::Blocking, false, false},
+                        {StpState::Listening, false, false},
+                        {StpState::Learning, true, false},
+                        {StpState::Forwarding, true, true}};
     for (const Row& row : rows) {
         sw.clearMacTable();
-        sw.getPort(0)->portState = row.inputState;
-        sw.getPort(1)->portState = STP_FORWARDING;
+        sw.getPort(0)->setPortState(row.inputState);
+        sw.getPort(1)->setPortState(StpState::Forwarding);
         const int before = dataFrames(b);
         a.send(MAC_BROADCAST);
         bench.runUntil(bench.now() + 1e6);
-        EXPECT_EQ(sw.lookupMac("00000000000a") != nullptr, row.learns) << row.inputState;
-        EXPECT_EQ(dataFrames(b) - before, row.forwards ? 1 : 0) << row.inputState;
+        EXPECT_EQ(sw.lookupMac("00000000000a") != nullptr, row.learns) << int(row.inputState);
+        EXPECT_EQ(dataFrames(b) - before, row.forwards ? 1 : 0) << int(row.inputState);
     }
 }
 
@@ -116,7 +116,7 @@ TEST_F(MSwitchTest, AnAddressSeenOnAnotherPortMovesAndACableThatGoesTakesItsAddr
     C_Connection& cableB = bench.connect(b.getInterface(0), sw.getInterface(1));
     bench.runUntil(1e6);
     for (int i = 0; i < 3; ++i)
-        sw.getPort(i)->portState = STP_FORWARDING;
+        sw.getPort(i)->setPortState(StpState::Forwarding);
     a.send(MAC_BROADCAST);
     bench.runUntil(bench.now() + 1e6);
     ASSERT_EQ(sw.lookupMac("00000000000a")->interfaceIndex, 0);
@@ -138,8 +138,8 @@ TEST_F(MSwitchTest, DataForANonForwardingPortNeverLeavesIt)
     bench.connect(a.getInterface(0), sw.getInterface(0));
     bench.connect(b.getInterface(0), sw.getInterface(1));
     bench.runUntil(1e6);
-    sw.getPort(0)->portState = STP_FORWARDING;
-    sw.getPort(1)->portState = STP_LEARNING;
+    sw.getPort(0)->setPortState(StpState::Forwarding);
+    sw.getPort(1)->setPortState(StpState::Learning);
     sw.getPort(1)->participating = true;
     const std::size_t before = b.received().size();
     a.send(MAC_BROADCAST);
@@ -170,25 +170,25 @@ TEST_F(MSwitchTest, ResetBlocksParticipatingPortsAndEmptiesTheTable)
     bench.connect(b.getInterface(0), sw.getInterface(1));
     bench.runUntil(1e6);
     for (int i = 0; i < 3; ++i) {
-        sw.getPort(i)->portState = STP_FORWARDING;
+        sw.getPort(i)->setPortState(StpState::Forwarding);
         sw.getPort(i)->isDesignated = true;
     }
     sw.getPort(1)->participating = true;
     sw.getPort(2)->participating = true;  // not linked
     sw.learnMac(0, "00000000000a");
-    sw.bridgeState = STP_FORWARDING;
+    sw.setBridgeState(StpState::Forwarding);
     sw.firstInit = false;
 
     sw.advanceState(true);
-    EXPECT_EQ(sw.bridgeState, STP_BLOCKING);
+    EXPECT_EQ(sw.getBridgeState(), StpState::Blocking);
     EXPECT_TRUE(sw.firstInit);
     EXPECT_TRUE(sw.getMacTable().empty());
-    EXPECT_EQ(sw.getPort(0)->portState, STP_FORWARDING);  // linked, no neighbour: kept
+    EXPECT_EQ(sw.getPort(0)->getPortState(), StpState::Forwarding);  // linked, no neighbour: kept
     EXPECT_TRUE(sw.getPort(0)->isDesignated);
-    EXPECT_EQ(sw.getPort(1)->portState, STP_BLOCKING);
+    EXPECT_EQ(sw.getPort(1)->getPortState(), StpState::Blocking);
     EXPECT_FALSE(sw.getPort(1)->isDesignated);
     EXPECT_TRUE(sw.getPort(1)->participating);
-    EXPECT_EQ(sw.getPort(2)->portState, STP_BLOCKING);
+    EXPECT_EQ(sw.getPort(2)->getPortState(), StpState::Blocking);
     EXPECT_FALSE(sw.getPort(2)->participating);
 }
 
@@ -207,19 +207,19 @@ TEST_F(MSwitchTest, AdvanceMovesParticipatingPortsStepByStep)
     C_ProtStp::setBridgeMac(sw.getPort(1)->storedBpdu, "000000000001");
 
     sw.advanceState(false);
-    EXPECT_EQ(sw.getPort(0)->portState, STP_LISTENING);
+    EXPECT_EQ(sw.getPort(0)->getPortState(), StpState::Listening);
     sw.advanceState(false);
-    EXPECT_EQ(sw.getPort(1)->portState, STP_LEARNING);
+    EXPECT_EQ(sw.getPort(1)->getPortState(), StpState::Learning);
     sw.advanceState(false);
-    EXPECT_EQ(sw.bridgeState, STP_FORWARDING);
+    EXPECT_EQ(sw.getBridgeState(), StpState::Forwarding);
     EXPECT_TRUE(sw.getPort(0)->isRootPort);
     EXPECT_EQ(sw.rootPathCost, link);
-    EXPECT_EQ(sw.getPort(0)->portState, STP_FORWARDING);
-    EXPECT_EQ(sw.getPort(1)->portState, STP_BLOCKING);
+    EXPECT_EQ(sw.getPort(0)->getPortState(), StpState::Forwarding);
+    EXPECT_EQ(sw.getPort(1)->getPortState(), StpState::Blocking);
     EXPECT_EQ(bench.count("M root port: 0"), 1);
     EXPECT_EQ(bench.count("M port change state to blocking"), 1);
     sw.advanceState(false);  // a forwarding bridge stays as it is
-    EXPECT_EQ(sw.getPort(0)->portState, STP_FORWARDING);
+    EXPECT_EQ(sw.getPort(0)->getPortState(), StpState::Forwarding);
     EXPECT_EQ(bench.count("M change state to Forwarding"), 1);
 }
 
@@ -231,7 +231,7 @@ TEST(MSwitchRepaintTest, EveryAdvanceRequestsOneRepaint)
     bench.events().repaints = 0;
     sw.advanceState(false);
     sw.advanceState(true);
-    sw.bridgeState = STP_FORWARDING;
+    sw.setBridgeState(StpState::Forwarding);
     sw.advanceState(false);  // nothing changes, still a request
     EXPECT_EQ(bench.events().repaints, 3);
 }
@@ -261,8 +261,8 @@ TEST(SpanningTreeTest, TwoSwitchesElectTheSmallerMacAsRoot)
     EXPECT_TRUE(bench.logged("S1 root port: 0"));
     EXPECT_TRUE(bench.logged("S2 designated port: 0"));
     for (C_ManagedSwitch* s : {&s1, &s2}) {
-        EXPECT_EQ(s->bridgeState, STP_FORWARDING) << s->getName();
-        EXPECT_EQ(s->getPort(0)->portState, STP_FORWARDING) << s->getName();
+        EXPECT_EQ(s->getBridgeState(), StpState::Forwarding) << s->getName();
+        EXPECT_EQ(s->getPort(0)->getPortState(), StpState::Forwarding) << s->getName();
     }
 }
 
@@ -289,7 +289,7 @@ protected:
         int n = 0;
         for (C_ManagedSwitch* s : sw)
             for (int p = 0; p < 2; ++p)
-                n += s->getPort(p)->linkState == LINK_UP && s->getPort(p)->portState == STP_BLOCKING;
+                n += s->getPort(p)->linkState == LINK_UP && s->getPort(p)->getPortState() == StpState::Blocking;
         return n;
     }
 
@@ -329,14 +329,14 @@ TEST_F(RingTest, ExactlyOneRingPortBlocksAndEveryStationHearsEachFrameOnce)
     bench.runUntil(CONVERGED);
     EXPECT_EQ(blockedRingPorts(), 1);
     // C is farthest from the root on the B - C link: its port there blocks.
-    EXPECT_EQ(sw[2]->getPort(1)->portState, STP_BLOCKING);
+    EXPECT_EQ(sw[2]->getPort(1)->getPortState(), StpState::Blocking);
     EXPECT_EQ(bench.count("C port change state to blocking"), 1);
     EXPECT_TRUE(sw[0]->isRoot);
     EXPECT_TRUE(bench.logged("B root port: 1"));
     EXPECT_TRUE(bench.logged("C root port: 0"));
     EXPECT_TRUE(bench.logged("B designated port: 0"));
     for (C_ManagedSwitch* s : sw)
-        EXPECT_EQ(s->getPort(2)->portState, STP_FORWARDING) << s->getName();
+        EXPECT_EQ(s->getPort(2)->getPortState(), StpState::Forwarding) << s->getName();
 
     // Two broadcasts and two frames addressed to it, no copy more.
     EXPECT_EQ(exchange(), (std::array<int, 3>{4, 4, 4}));
@@ -370,7 +370,7 @@ TEST_P(RingCutTest, AfterTheCutTheRemainingLinksAllForward)
     } else {
         EXPECT_GE(announced, 1);
     }
-    EXPECT_EQ(sw[0]->bridgeState, STP_FORWARDING);
+    EXPECT_EQ(sw[0]->getBridgeState(), StpState::Forwarding);
     if (blocked) {
         EXPECT_EQ(exchange(), (std::array<int, 3>{4, 4, 4}));
     }
@@ -379,7 +379,7 @@ TEST_P(RingCutTest, AfterTheCutTheRemainingLinksAllForward)
     EXPECT_EQ(blockedRingPorts(), 0);
     EXPECT_EQ(exchange(), (std::array<int, 3>{4, 4, 4}));
     for (C_ManagedSwitch* s : sw)
-        EXPECT_EQ(s->bridgeState, STP_FORWARDING) << s->getName();
+        EXPECT_EQ(s->getBridgeState(), StpState::Forwarding) << s->getName();
 }
 
 // Link 0 is A - B, link 1 is B - C (the blocked one), link 2 is C - A.

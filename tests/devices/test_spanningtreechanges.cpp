@@ -60,7 +60,7 @@ protected:
         for (C_ManagedSwitch* s : bridges)
             for (int p = 0; p < s->getInterfaceCount(); ++p)
                 n += s->getPort(p)->linkState == LINK_UP && s->getPort(p)->participating &&
-                     s->getPort(p)->portState == STP_BLOCKING;
+                     s->getPort(p)->getPortState() == StpState::Blocking;
         return n;
     }
     static int dataFrames(Station& s)
@@ -197,7 +197,7 @@ TEST_P(BridgeMac, TheTreeFollowsANewBridgeMac)
     for (const C_ManagedSwitch* s : bridges) {
         EXPECT_EQ(s->isRoot, s == &root) << s->getName();
         EXPECT_EQ(s->rootMac, root.bridgeMac) << s->getName();
-        EXPECT_EQ(s->bridgeState, STP_FORWARDING) << s->getName();
+        EXPECT_EQ(s->getBridgeState(), StpState::Forwarding) << s->getName();
     }
     EXPECT_EQ(blockedPorts(), 1);
     EXPECT_EQ(exchange(), everyoneOnce());
@@ -218,7 +218,7 @@ TEST_F(StpLab, ALineOfFiveSettlesAndStaysSettled)
         cable(*bridges[i], 0, *bridges[i + 1], 1);
     bench.runUntil(CONVERGED + 10 * SECOND);
     for (C_ManagedSwitch* s : bridges)
-        EXPECT_EQ(s->bridgeState, STP_FORWARDING) << s->getName();
+        EXPECT_EQ(s->getBridgeState(), StpState::Forwarding) << s->getName();
     EXPECT_EQ(blockedPorts(), 0);
     EXPECT_EQ(exchange(), everyoneOnce());
     bench.runUntil(bench.now() + 600 * SECOND);
@@ -240,7 +240,7 @@ TEST_F(StpLab, ARelayedHelloCarriesTheRelayingBridgesCost)
     worse.rootMac = worse.bridgeMac = "0000000000ff";
     probe.sendConfig(worse);
     bench.runUntil(CONVERGED + 5 * SECOND);
-    ASSERT_EQ(mid.bridgeState, STP_FORWARDING);
+    ASSERT_EQ(mid.getBridgeState(), StpState::Forwarding);
     ASSERT_GT(mid.rootPathCost, 0);
     probe.received().clear();
     bench.runUntil(bench.now() + 4 * SECOND);
@@ -305,8 +305,8 @@ TEST_P(SameSegment, TheLowerPortStaysDesignatedTheOtherBlocks)
     }
     bench.runUntil(CONVERGED + 5 * SECOND);
 
-    EXPECT_EQ(m.getPort(0)->portState, STP_FORWARDING);
-    EXPECT_EQ(m.getPort(1)->portState, STP_BLOCKING);
+    EXPECT_EQ(m.getPort(0)->getPortState(), StpState::Forwarding);
+    EXPECT_EQ(m.getPort(1)->getPortState(), StpState::Blocking);
     EXPECT_EQ(exchange(), everyoneOnce());
     // Nothing circles: after a minute the lab is as quiet as before.
     const int quiet = framesInFlight();
@@ -330,17 +330,17 @@ TEST_F(StpLab, AStationCabledLaterForwardsAfterOneForwardDelayWithoutAReset)
     cable(r, 0, m, 0);
     cable(station("HR"), 0, r, 1);
     bench.runUntil(CONVERGED + 5 * SECOND);
-    ASSERT_EQ(m.bridgeState, STP_FORWARDING);
+    ASSERT_EQ(m.getBridgeState(), StpState::Forwarding);
     const int resets = bench.count("R Root zmena topologie");
 
     const double t = bench.now();
     cable(station("HM"), 0, m, 1);
     bench.runUntil(t + 15 * SECOND - 1e6);
-    EXPECT_EQ(m.getPort(1)->portState, STP_BLOCKING);
+    EXPECT_EQ(m.getPort(1)->getPortState(), StpState::Blocking);
     bench.runUntil(t + 15 * SECOND + 1e6);
-    EXPECT_EQ(m.getPort(1)->portState, STP_FORWARDING);
-    EXPECT_EQ(m.bridgeState, STP_FORWARDING);
-    EXPECT_EQ(r.bridgeState, STP_FORWARDING);
+    EXPECT_EQ(m.getPort(1)->getPortState(), StpState::Forwarding);
+    EXPECT_EQ(m.getBridgeState(), StpState::Forwarding);
+    EXPECT_EQ(r.getBridgeState(), StpState::Forwarding);
     EXPECT_EQ(bench.count("R Root zmena topologie"), resets);
     EXPECT_EQ(exchange(), everyoneOnce());
 }
@@ -355,7 +355,7 @@ TEST_F(StpLab, APlainSwitchCabledLaterForwards)
     cable(plain, 0, m, 1);
     cable(station("HP"), 0, plain, 1);
     bench.runUntil(bench.now() + 16 * SECOND);
-    EXPECT_EQ(m.getPort(1)->portState, STP_FORWARDING);
+    EXPECT_EQ(m.getPort(1)->getPortState(), StpState::Forwarding);
     EXPECT_EQ(exchange(), everyoneOnce());
 }
 
@@ -371,7 +371,7 @@ TEST_F(StpLab, ASecondCableBetweenSettledBridgesIsBlocked)
     bench.runUntil(bench.now() + CONVERGED + 5 * SECOND);
     EXPECT_TRUE(m.getPort(1)->participating);
     EXPECT_EQ(blockedPorts(), 1);
-    EXPECT_EQ(m.getPort(1)->portState, STP_BLOCKING);
+    EXPECT_EQ(m.getPort(1)->getPortState(), StpState::Blocking);
     EXPECT_EQ(exchange(), everyoneOnce());
 }
 
@@ -394,7 +394,7 @@ TEST_P(MaxAge, ABridgeStandsAsRootMaxAgeAfterTheLastHello)
     }
     // Counted from the last Hello, or from forwarding if that comes later.
     double from = silent - 2 * SECOND;
-    while (m.bridgeState != STP_FORWARDING)
+    while (m.getBridgeState() != StpState::Forwarding)
         bench.runUntil(bench.now() + 1e7);
     from = std::max(from, bench.now() - 1e7);
     bench.runUntil(from + 20 * SECOND - 1e6);
@@ -406,9 +406,9 @@ TEST_P(MaxAge, ABridgeStandsAsRootMaxAgeAfterTheLastHello)
     EXPECT_EQ(m.rootMac, m.bridgeMac);
     // No restart: the port towards the silent root now speaks for its
     // segment and goes on forwarding.
-    EXPECT_EQ(m.bridgeState, STP_FORWARDING);
+    EXPECT_EQ(m.getBridgeState(), StpState::Forwarding);
     EXPECT_TRUE(m.getPort(0)->isDesignated);
-    EXPECT_EQ(m.getPort(0)->portState, STP_FORWARDING);
+    EXPECT_EQ(m.getPort(0)->getPortState(), StpState::Forwarding);
     // The new root says so at once.
     EXPECT_TRUE(bench.logged("M  Root posiela Hello"));
 }
@@ -525,14 +525,14 @@ public:
             if (s)
                 for (int p = 0; p < s->getInterfaceCount(); ++p)
                     n += s->getPort(p)->linkState == LINK_UP && s->getPort(p)->participating &&
-                         s->getPort(p)->portState == STP_BLOCKING;
+                         s->getPort(p)->getPortState() == StpState::Blocking;
         return n;
     }
     bool blocks(int cable) const
     {
         const End& e = ends[size_t(cable)];
-        return bridges[size_t(e.a)]->getPort(e.pa)->portState == STP_BLOCKING ||
-               bridges[size_t(e.b)]->getPort(e.pb)->portState == STP_BLOCKING;
+        return bridges[size_t(e.a)]->getPort(e.pa)->getPortState() == StpState::Blocking ||
+               bridges[size_t(e.b)]->getPort(e.pb)->getPortState() == StpState::Blocking;
     }
     void cut(int cable)
     {

@@ -135,7 +135,6 @@ TEST(Bpdu, Classify)
         std::unique_ptr<C_Packet> p(filledPacket({0, 0, 0, c.type, c.flags, c.kindByte}));
         EXPECT_EQ(C_ProtStp::classify(*p), c.kind) << int(c.type) << "/" << int(c.flags);
     }
-    EXPECT_EQ(BPDU_UNKNOWN, 1048575);
 }
 
 TEST(Bpdu, PathCostFromSpeed)

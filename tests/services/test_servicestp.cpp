@@ -121,15 +121,15 @@ protected:
     }
 
     // Puts the bridge into a state by hand; `participating` ports forward.
-    void setState(int state, bool root, std::array<bool, 3> participating)
+    void setState(StpState state, bool root, std::array<bool, 3> participating)
     {
-        sw.bridgeState = state;
+        sw.setBridgeState(state);
         sw.isRoot = root;
         if (!root)
             sw.rootMac = "000000000001";
         for (int i = 0; i < 3; ++i) {
             sw.getPort(i)->participating = participating[size_t(i)];
-            sw.getPort(i)->portState = state;
+            sw.getPort(i)->setPortState(state);
         }
     }
     void run(double ns = MS) { bench.runUntil(bench.now() + ns); }
@@ -198,7 +198,7 @@ TEST_F(StpTest, ElectionInStateZeroComparesPriorityThenMac)
 
 TEST_F(StpTest, ListeningBridgeKeepsTheBestBpduAndRelaysConfigAsHelloWithItsCost)
 {
-    setState(STP_LISTENING, false, {true, true, false});
+    setState(StpState::Listening, false, {true, true, false});
     BpduFields better;
     better.kind = BPDU_KIND_CONFIG;
     better.rootMac = "000000000000";  // a better root: stored and taken, also past state 0
@@ -234,24 +234,25 @@ TEST_F(StpTest, ListeningBridgeKeepsTheBestBpduAndRelaysConfigAsHelloWithItsCost
 TEST_F(StpTest, NonRootAcknowledgesTcnAndSendsItTowardsTheRootOnly)
 {
     struct Row {
-        int state;
-        int arrivalState;
+        StpState state;
+        StpState arrivalState;
         int ack;
         int relayed;
     };
-    for (const Row row : {Row{STP_FORWARDING, STP_FORWARDING, 1, 1}, Row{STP_FORWARDING, STP_BLOCKING, 0, 0},
-                          Row{STP_LISTENING, STP_LISTENING, 1, 0}}) {
-        SCOPED_TRACE(row.state * 10 + row.arrivalState);
+    for (const Row row :
+         {Row{StpState::Forwarding, StpState::Forwarding, 1, 1}, Row{StpState::Forwarding, StpState::Blocking, 0, 0},
+          Row{StpState::Listening, StpState::Listening, 1, 0}}) {
+        SCOPED_TRACE(int(row.state) * 10 + int(row.arrivalState));
         setState(row.state, false, {true, true, true});
-        sw.getPort(1)->isRootPort = row.state == STP_FORWARDING;
-        sw.getPort(0)->isDesignated = row.state == STP_FORWARDING;
-        sw.getPort(0)->portState = row.arrivalState;
+        sw.getPort(1)->isRootPort = row.state == StpState::Forwarding;
+        sw.getPort(0)->isDesignated = row.state == StpState::Forwarding;
+        sw.getPort(0)->setPortState(row.arrivalState);
         for (BpduProbe* p : probe)
             p->received().clear();
         probe[0]->sendTcn();
         run();
         EXPECT_TRUE(loggedNow("S  prisiel Tcn"));
-        EXPECT_EQ(sw.bridgeState, row.state);
+        EXPECT_EQ(sw.getBridgeState(), row.state);
         EXPECT_EQ(probe[0]->countKind(BPDU_KIND_TCN_ACK), row.ack);
         EXPECT_EQ(probe[0]->countKind(BPDU_KIND_TCN), 0);
         EXPECT_EQ(probe[1]->countKind(BPDU_KIND_TCN), row.relayed);
@@ -271,10 +272,10 @@ TEST_F(StpTest, AForwardingBridgeTakesTcnAckAsTheAnswerToItsNotice)
     };
     for (const Row row : {Row{"000000000001", 0}, Row{"0000000000a7", 0}, Row{"000000000001", 1}}) {
         SCOPED_TRACE(std::string(row.bridgeMac) + " on " + std::to_string(row.arrival));
-        setState(STP_FORWARDING, false, {true, true, true});
+        setState(StpState::Forwarding, false, {true, true, true});
         sw.getPort(0)->isRootPort = true;
         sw.getPort(1)->isDesignated = true;
-        sw.getPort(2)->portState = STP_BLOCKING;
+        sw.getPort(2)->setPortState(StpState::Blocking);
         sw.tcnPending = true;
         for (BpduProbe* p : probe)
             p->received().clear();
@@ -284,7 +285,7 @@ TEST_F(StpTest, AForwardingBridgeTakesTcnAckAsTheAnswerToItsNotice)
         probe[size_t(row.arrival)]->sendConfig(ack);
         run();
         EXPECT_TRUE(loggedNow("S  prisiel TcnAck"));
-        EXPECT_EQ(sw.bridgeState, STP_FORWARDING);
+        EXPECT_EQ(sw.getBridgeState(), StpState::Forwarding);
         EXPECT_FALSE(sw.tcnPending);
         for (BpduProbe* p : probe)
             EXPECT_EQ(p->countKind(BPDU_KIND_TCN_ACK), 0);
@@ -295,7 +296,7 @@ TEST_F(StpTest, AForwardingBridgeTakesTcnAckAsTheAnswerToItsNotice)
 // A notice that is not acknowledged is sent again every hello time.
 TEST_F(StpTest, ANoticeIsRepeatedUntilAcknowledged)
 {
-    setState(STP_FORWARDING, false, {true, true, false});
+    setState(StpState::Forwarding, false, {true, true, false});
     sw.getPort(0)->isRootPort = true;
     sw.getPort(1)->isDesignated = true;
     probe[1]->sendTcn();
@@ -318,11 +319,11 @@ TEST_F(StpTest, ANoticeIsRepeatedUntilAcknowledged)
 TEST_F(StpTest, RootAnswersTcnWithTcnAck)
 {
     struct Row {
-        int state;
+        StpState state;
         std::array<int, 3> acks;
     };
-    for (const Row row : {Row{STP_FORWARDING, {1, 0, 0}}, Row{STP_BLOCKING, {1, 1, 1}}}) {
-        SCOPED_TRACE(row.state);
+    for (const Row row : {Row{StpState::Forwarding, {1, 0, 0}}, Row{StpState::Blocking, {1, 1, 1}}}) {
+        SCOPED_TRACE(int(row.state));
         setState(row.state, true, {true, true, false});
         for (BpduProbe* p : probe)
             p->received().clear();
@@ -330,7 +331,7 @@ TEST_F(StpTest, RootAnswersTcnWithTcnAck)
         run();
         EXPECT_TRUE(loggedNow("S  Root prisiel Tcn"));
         EXPECT_TRUE(loggedNow("S  Root posiela TcnAck"));
-        EXPECT_EQ(sw.bridgeState, row.state);
+        EXPECT_EQ(sw.getBridgeState(), row.state);
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(probe[size_t(i)]->countKind(BPDU_KIND_TCN_ACK), row.acks[size_t(i)]) << i;
     }
@@ -340,7 +341,7 @@ TEST_F(StpTest, RootAnswersTcnWithTcnAck)
 // delay after the notice, and not before or after.
 TEST_F(StpTest, TheRootFlagsItsHellosWhileAChangeIsAnnounced)
 {
-    setState(STP_FORWARDING, true, {true, true, false});
+    setState(StpState::Forwarding, true, {true, true, false});
     auto flagged = [this] {
         int tc = 0, plain = 0;
         for (const ProbeFrame& f : probe[1]->received()) {
@@ -377,7 +378,7 @@ TEST_F(StpTest, KindsThatDoNotFitTheRoleAreUnknown)
     run();
     EXPECT_TRUE(loggedNow("S  Root prisiel neznamy"));
 
-    setState(STP_FORWARDING, false, {true, true, false});
+    setState(StpState::Forwarding, false, {true, true, false});
     auto odd = std::make_unique<C_Packet>();
     C_ProtStp::buildConfig(*odd, BPDU_KIND_HELLO, 0x8000, "000000000001", 0, 0x8000, "000000000001", 0, 0, 20, 2, 15);
     odd->data()[4] = 0x40;  // no such flags
@@ -392,8 +393,8 @@ TEST_F(StpTest, KindsThatDoNotFitTheRoleAreUnknown)
 // announces it in its Hellos and keeps forwarding.
 TEST_F(StpTest, OnlyAForwardingPortsCableIsATopologyChange)
 {
-    setState(STP_FORWARDING, true, {true, true, false});
-    sw.getPort(1)->portState = STP_BLOCKING;
+    setState(StpState::Forwarding, true, {true, true, false});
+    sw.getPort(1)->setPortState(StpState::Blocking);
     const int before = bench.count("S Root zmena topologie");
     bench.disconnect(*cables[2]);
     run();
@@ -409,13 +410,13 @@ TEST_F(StpTest, OnlyAForwardingPortsCableIsATopologyChange)
     probe[0]->sendConfig(root);
     run();
     ASSERT_FALSE(sw.isRoot);
-    EXPECT_EQ(sw.getPort(0)->portState, STP_FORWARDING);
+    EXPECT_EQ(sw.getPort(0)->getPortState(), StpState::Forwarding);
     bench.disconnect(*cables[0]);
     run();
     EXPECT_TRUE(loggedNow("S  stratil root port"));
     EXPECT_TRUE(sw.isRoot);
     EXPECT_EQ(bench.count("S Root zmena topologie"), before + 1);
-    EXPECT_EQ(sw.bridgeState, STP_FORWARDING);
+    EXPECT_EQ(sw.getBridgeState(), StpState::Forwarding);
     EXPECT_FALSE(loggedNow("S  Root posiela TcnAck"));
 }
 
