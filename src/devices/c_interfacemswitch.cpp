@@ -24,7 +24,7 @@ public:
             if (started != generation)
                 continue;
             // A port that heard another bridge meanwhile takes the normal steps.
-            if (port->linkState == LINK_UP && !port->participating && port->portState == STP_BLOCKING &&
+            if (port->isLinked() && !port->participating && port->portState == STP_BLOCKING &&
                 sw->bridgeState == STP_FORWARDING) {
                 port->portState = STP_FORWARDING;
                 port->getDevice()->events().repaint();
@@ -137,11 +137,12 @@ void C_InterfaceMSwitch::heardOwnPort(int from)
 
 bool C_InterfaceMSwitch::sharesSegmentWith(const C_InterfaceMSwitch& other) const
 {
-    return (echoMask & bit(other.index)) != 0 || (other.echoMask & bit(index)) != 0 || (echoMask & other.echoMask) != 0;
+    return (echoMask & bit(other.getIndex())) != 0 || (other.echoMask & bit(getIndex())) != 0 ||
+           (echoMask & other.echoMask) != 0;
 }
 
 int C_InterfaceMSwitch::linkCost() const
 {
-    const C_ConnectionProcess* c = port.getConnection();
+    const C_ConnectionProcess* c = getPort()->getConnection();
     return C_ProtStp::pathCostFromSpeed(c ? c->connection->getSpeed() : CONNECTION_SPEED);
 }

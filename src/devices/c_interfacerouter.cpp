@@ -31,16 +31,16 @@ C_ServiceRip* ripOf(C_Device* device)
 
 bool C_InterfaceRouter::isUsable() const
 {
-    return adminShutdown != 1 && linkState != LINK_DOWN && lineProtocol != LINK_DOWN;
+    return adminShutdown != 1 && isLinked() && isLineUp();
 }
 
 void C_InterfaceRouter::comeUp()
 {
-    C_RouteTable& routes = device->getRouteTable();
-    routes.removeConnectedRoutes(index, port.getIp());
-    routes.addRoute(port.getIp() & port.getIpMask(), port.getIpMask(), port.getIp(), index, 0, 0, RouteSource::Connected);
-    if (auto* router = dynamic_cast<C_Router*>(device)) {
-        router->installStaticRoutes(index);
+    C_RouteTable& routes = getDevice()->getRouteTable();
+    routes.removeConnectedRoutes(getIndex(), getIp());
+    routes.addRoute(getIp() & getIpMask(), getIpMask(), getIp(), getIndex(), 0, 0, RouteSource::Connected);
+    if (auto* router = dynamic_cast<C_Router*>(getDevice())) {
+        router->installStaticRoutes(getIndex());
         if (C_ServiceRip* rip = router->getRipService())
             rip->dropConnectedNetworks();
     }
@@ -50,21 +50,21 @@ void C_InterfaceRouter::setAdminShutdown(int flag)
 {
     if (flag == 1) {
         adminShutdown = 1;
-        lineProtocol = LINK_DOWN;
-        device->getRouteTable().removeRoutesOfInterface(index);
+        setLineProtocol(false);
+        getDevice()->getRouteTable().removeRoutesOfInterface(getIndex());
         return;
     }
     const bool wasUsable = isUsable();
     adminShutdown = 0;
-    if (wasUsable || !hasAddress() || linkState != LINK_UP)
+    if (wasUsable || !hasAddress() || !isLinked())
         return;
-    lineProtocol = LINK_UP;
+    setLineProtocol(true);
     comeUp();
 }
 
 void C_InterfaceRouter::setAddress(IpAddress ip, IpAddress mask)
 {
-    device->getRouteTable().removeConnectedRoutes(index, port.getIp());
+    getDevice()->getRouteTable().removeConnectedRoutes(getIndex(), getIp());
     setIpMask(ip, mask);
     if (isUsable() && hasAddress())
         comeUp();
@@ -72,27 +72,27 @@ void C_InterfaceRouter::setAddress(IpAddress ip, IpAddress mask)
 
 void C_InterfaceRouter::clearAddress()
 {
-    C_ServiceRip* rip = ripOf(device);
-    const bool wasCovered = rip && rip->coversInterface(index);
-    device->getRouteTable().removeRoutesOfInterface(index);
+    C_ServiceRip* rip = ripOf(getDevice());
+    const bool wasCovered = rip && rip->coversInterface(getIndex());
+    getDevice()->getRouteTable().removeRoutesOfInterface(getIndex());
     clearIp();
     if (rip)
-        rip->followAddress(index, wasCovered);
+        rip->followAddress(getIndex(), wasCovered);
 }
 
 void C_InterfaceRouter::setIpMask(IpAddress ip, IpAddress mask)
 {
-    C_ServiceRip* rip = ripOf(device);
-    const bool wasCovered = rip && rip->coversInterface(index);
+    C_ServiceRip* rip = ripOf(getDevice());
+    const bool wasCovered = rip && rip->coversInterface(getIndex());
     C_Interface::setIpMask(ip, mask);
     if (rip)
-        rip->followAddress(index, wasCovered);
+        rip->followAddress(getIndex(), wasCovered);
 }
 
 void C_InterfaceRouter::followLinkChange()
 {
     if (!isUsable())
-        device->getRouteTable().removeRoutesOfInterface(index);
+        getDevice()->getRouteTable().removeRoutesOfInterface(getIndex());
     else if (hasAddress())
         comeUp();
     clearLinkChange();
@@ -100,8 +100,7 @@ void C_InterfaceRouter::followLinkChange()
 
 void C_InterfaceRouter::flushBoth()
 {
-    flushQueue(port.receiveBuffer, *device, DropReason::LinkDown);
-    flushQueue(outgoingQueue, *device, DropReason::LinkDown);
+    flushReceivedAndOutgoing(DropReason::LinkDown);
 }
 
 bool C_InterfaceRouter::stillUsable()
@@ -122,7 +121,7 @@ void C_InterfaceRouter::processBody()
         if (linkChangePending())
             followLinkChange();
         announceIfPending();
-        if (port.receiveBuffer.empty() && outgoingQueue.empty()) {
+        if (!hasReceivedFrame() && outgoingQueue.empty()) {
             passivate();
             continue;
         }
@@ -132,12 +131,12 @@ void C_InterfaceRouter::processBody()
         }
         // Packets in hand are owned here while the process holds: a device
         // destroyed meanwhile unwinds this stack.
-        if (!port.receiveBuffer.empty()) {
-            std::unique_ptr<C_Packet> frame = port.receiveBuffer.take();
+        if (hasReceivedFrame()) {
+            std::unique_ptr<C_Packet> frame = takeReceivedFrame();
             useInterfaceCpu(INTERFACE_FRAME_COST);
             frameRead(INTERFACE_FRAME_COST);
             if (!stillUsable()) {
-                dropAt(*device, std::move(frame), DropReason::LinkDown);
+                dropAt(*getDevice(), std::move(frame), DropReason::LinkDown);
                 continue;
             }
             receiveFrame(std::move(frame));
@@ -146,7 +145,7 @@ void C_InterfaceRouter::processBody()
             std::unique_ptr<C_Packet> packet = outgoingQueue.take();
             useInterfaceCpu(INTERFACE_FRAME_COST);
             if (!stillUsable()) {
-                dropAt(*device, std::move(packet), DropReason::LinkDown);
+                dropAt(*getDevice(), std::move(packet), DropReason::LinkDown);
                 continue;
             }
             sendPacket(std::move(packet));
@@ -160,27 +159,27 @@ void C_InterfaceRouter::receiveFrame(std::unique_ptr<C_Packet> frame)
     const MacAddress dstMac = C_ProtEthernet::getDstMac(*frame);
     const MacAddress srcMac = C_ProtEthernet::getSrcMac(*frame);
     // Frames for other stations are dropped without a log line.
-    if (dstMac != MAC_BROADCAST && dstMac != port.getMac()) {
-        dropAt(*device, std::move(frame), DropReason::NotForUs);
+    if (dstMac != MAC_BROADCAST && dstMac != getMac()) {
+        dropAt(*getDevice(), std::move(frame), DropReason::NotForUs);
         return;
     }
     if (type != ETHERTYPE_IP && type != ETHERTYPE_ARP) {
-        dropAt(*device, std::move(frame), DropReason::UnknownProtocol);
+        dropAt(*getDevice(), std::move(frame), DropReason::UnknownProtocol);
         return;
     }
     if (!C_ProtEthernet::decapsulate(*frame)) {
-        dropAt(*device, std::move(frame), DropReason::Malformed);
+        dropAt(*getDevice(), std::move(frame), DropReason::Malformed);
         return;
     }
     if (type == ETHERTYPE_ARP) {
         receiveArp(std::move(frame), srcMac);
         return;
     }
-    frame->setInterfaceIndex(index);
+    frame->setInterfaceIndex(getIndex());
     if (ipService)
         ipService->deliverIncoming(std::move(frame));
     else
-        dropAt(*device, std::move(frame), DropReason::NoReceiver);
+        dropAt(*getDevice(), std::move(frame), DropReason::NoReceiver);
 }
 
 void C_InterfaceRouter::sendPacket(std::unique_ptr<C_Packet> packet)
@@ -189,14 +188,14 @@ void C_InterfaceRouter::sendPacket(std::unique_ptr<C_Packet> packet)
     IpAddress nextHop = dst;
     // The limited broadcast goes out as it is, without a lookup.
     if (dst != IP_BROADCAST) {
-        const IpAddress mask = port.getIpMask();
-        if ((dst & mask) != (port.getIp() & mask)) {
+        const IpAddress mask = getIpMask();
+        if ((dst & mask) != (getIp() & mask)) {
             // The route the IP service chose this interface by: valid, and
             // through this interface. A route by interface alone (next hop
             // 0.0.0.0) asks for the destination itself.
-            const RouteEntry* route = device->getRouteTable().lookupValidRoute(dst);
-            if (!route || route->interfaceIndex != index) {
-                dropAt(*device, std::move(packet), DropReason::NoRoute);
+            const RouteEntry* route = getDevice()->getRouteTable().lookupValidRoute(dst);
+            if (!route || route->interfaceIndex != getIndex()) {
+                dropAt(*getDevice(), std::move(packet), DropReason::NoRoute);
                 return;
             }
             if (!route->nextHop.isZero())

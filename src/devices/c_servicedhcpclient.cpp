@@ -86,7 +86,7 @@ void C_ServiceDhcpClient::run()
             passivate();
             continue;
         }
-        if (first->linkState != LINK_UP) {
+        if (!first->isLinked()) {
             writeLog(device->getName() + " DHCP klient nemohol poslat ziadost, lebo interface je DOWN");
             dropAt(*device, std::move(frame), DropReason::LinkDown);
             passivate();

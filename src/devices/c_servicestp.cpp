@@ -87,7 +87,7 @@ std::unique_ptr<C_Packet> C_ServiceStp::build(int kind, int cost, int portId, in
 bool C_ServiceStp::sendsTo(int i, Mode mode, int arrival) const
 {
     C_InterfaceMSwitch* port = sw.getPort(i);
-    if (port->linkState != LINK_UP || (mode != Mode::AllPorts && !port->participating))
+    if (!port->isLinked() || (mode != Mode::AllPorts && !port->participating))
         return false;
     if (mode == Mode::Relay && port->portState == STP_BLOCKING)
         return false;
@@ -124,7 +124,7 @@ int C_ServiceStp::towardsRoot() const
     int bestCost = 0;
     for (int i = 0; i < sw.getInterfaceCount(); ++i) {
         const C_InterfaceMSwitch* port = sw.getPort(i);
-        if (port->linkState != LINK_UP || !port->participating)
+        if (!port->isLinked() || !port->participating)
             continue;
         if (sw.bridgeState == STP_FORWARDING) {
             if (port->isRootPort)
@@ -147,7 +147,7 @@ int C_ServiceStp::towardsRoot() const
 bool C_ServiceStp::carriesDown(int i) const
 {
     const C_InterfaceMSwitch* port = sw.getPort(i);
-    return port->linkState == LINK_UP && port->participating && port->isDesignated && port->portState != STP_BLOCKING;
+    return port->isLinked() && port->participating && port->isDesignated && port->portState != STP_BLOCKING;
 }
 
 void C_ServiceStp::sendTcn(int arrival)
@@ -193,7 +193,7 @@ void C_ServiceStp::selectRootPort()
     int bestCost = 0;
     for (int i = 0; i < sw.getInterfaceCount(); ++i) {
         C_InterfaceMSwitch* port = sw.getPort(i);
-        if (port->linkState != LINK_UP || !port->participating)
+        if (!port->isLinked() || !port->participating)
             continue;
         // A port that heard of another root leads elsewhere.
         const BpduRecord& p = port->storedBpdu;
@@ -219,7 +219,7 @@ void C_ServiceStp::selectDesignatedPorts()
 {
     for (int i = 0; i < sw.getInterfaceCount(); ++i) {
         C_InterfaceMSwitch* port = sw.getPort(i);
-        if (port->linkState != LINK_UP || !port->participating)
+        if (!port->isLinked() || !port->participating)
             continue;
         // Two ports on one segment: the lower one speaks for the bridge.
         if (port->hearsLowerOwnPort())
@@ -273,7 +273,7 @@ void C_ServiceStp::reconfigure()
     int bestCost = 0;
     for (int i = 0; i < sw.getInterfaceCount(); ++i) {
         const C_InterfaceMSwitch* port = sw.getPort(i);
-        if (port->linkState != LINK_UP || !port->participating || !port->hasInfo())
+        if (!port->isLinked() || !port->participating || !port->hasInfo())
             continue;
         const BpduRecord& p = port->storedBpdu;
         const int priority = C_ProtStp::getRootPriority(p);
@@ -308,7 +308,7 @@ void C_ServiceStp::reconfigure()
     bool forwardingBlocked = false;
     for (int i = 0; i < sw.getInterfaceCount(); ++i) {
         C_InterfaceMSwitch* port = sw.getPort(i);
-        if (port->linkState != LINK_UP || !port->participating)
+        if (!port->isLinked() || !port->participating)
             continue;
         const bool isRootPort = i == rootPort;
         const bool isDesignated = !isRootPort && !port->hearsLowerOwnPort() && (!port->hasInfo() || ownInfoBetter(i));
@@ -351,7 +351,7 @@ void C_ServiceStp::reconfigure()
 void C_ServiceStp::portTimerExpired(int index)
 {
     C_InterfaceMSwitch* port = sw.getPort(index);
-    if (port->linkState != LINK_UP || sw.bridgeState != STP_FORWARDING || !(port->isRootPort || port->isDesignated))
+    if (!port->isLinked() || sw.bridgeState != STP_FORWARDING || !(port->isRootPort || port->isDesignated))
         return;
     char text[48];
     if (port->portState == STP_LISTENING) {
@@ -379,7 +379,7 @@ int C_ServiceStp::announcedCost() const
     for (int i = 0; i < sw.getInterfaceCount(); ++i) {
         const C_InterfaceMSwitch* port = sw.getPort(i);
         const BpduRecord& p = port->storedBpdu;
-        if (port->linkState != LINK_UP || !port->participating || C_ProtStp::getRootMac(p) != sw.rootMac ||
+        if (!port->isLinked() || !port->participating || C_ProtStp::getRootMac(p) != sw.rootMac ||
             C_ProtStp::getRootPriority(p) != sw.rootPriority)
             continue;
         const int cost = port->linkCost() + C_ProtStp::getRootPathCost(p);
@@ -422,7 +422,7 @@ bool C_ServiceStp::scanLinkChanges(bool announce)
             sw.getPort(j)->forgetOwnPort(i);
         if (port->participating) {
             participatingChanged = true;
-            if (port->linkState != LINK_UP && sw.bridgeState == STP_FORWARDING) {
+            if (!port->isLinked() && sw.bridgeState == STP_FORWARDING) {
                 // Only a path that carried data changes the topology.
                 forwardingLost = forwardingLost || (port->portState == STP_FORWARDING && port->carriedData);
                 port->carriedData = false;
@@ -436,7 +436,7 @@ bool C_ServiceStp::scanLinkChanges(bool announce)
             }
             continue;
         }
-        if (port->linkState != LINK_UP) {
+        if (!port->isLinked()) {
             port->stopLateLink();
             port->portState = STP_BLOCKING;
             continue;
@@ -478,7 +478,7 @@ void C_ServiceStp::maxAgeExpiry()
         const double now = process->owner->time();
         for (int i = 0; i < sw.getInterfaceCount(); ++i) {
             C_InterfaceMSwitch* port = sw.getPort(i);
-            if (port->linkState == LINK_UP && port->participating && !port->isDesignated && port->hasInfo() &&
+            if (port->isLinked() && port->participating && !port->isDesignated && port->hasInfo() &&
                 timeReached(port->infoExpiry(sw.maxAge), now)) {
                 port->resetStoredBpdu();
                 forgotten = true;
@@ -739,7 +739,7 @@ void C_ServiceStp::rootRound(std::unique_ptr<C_Packet> bpdu, int arrival, int ki
             sw.topologyChangeUntil = process->owner->time() + (sw.maxAge + sw.forwardDelay) * NS_PER_SECOND;
             followTopologyChange(true);
             log(" Root posiela TcnAck");
-            if (sw.getPort(arrival)->linkState == LINK_UP)
+            if (sw.getPort(arrival)->isLinked())
                 sw.sendThroughPort(build(BPDU_KIND_TCN_ACK, 0, arrival, 0, true), arrival, true);
             break;
         }

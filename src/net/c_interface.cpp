@@ -45,7 +45,7 @@ C_Interface::C_Interface(C_Device* initDevice, int initIndex, MacAddress mac)
       interfaceCpu(&initDevice->simulation(), "Interface CPU"), process(std::make_unique<C_InterfaceProcess>(this))
 {
     outgoingQueue.setTaker(process.get());
-    port.receiveBuffer.setTaker(process.get());
+    port.setReader(process.get());
 }
 
 C_Interface::~C_Interface()
@@ -116,10 +116,23 @@ void C_Interface::disconnect()
     linkDown();
 }
 
-void C_Interface::flushQueue(Queue& queue, const C_Device& where, DropReason reason)
+void C_Interface::flushQueue(Inbox<C_Packet>& queue, const C_Device& where, DropReason reason)
 {
     while (!queue.empty())
-        dropAt(where, queue.take<C_Packet>(), reason);
+        dropAt(where, queue.take(), reason);
+}
+
+void C_Interface::dropUnsent(DropReason reason)
+{
+    while (!port.transmitBuffer().empty())
+        dropAt(*device, port.takeFrom(PortBuffer::Transmit), reason);
+}
+
+void C_Interface::flushReceivedAndOutgoing(DropReason reason)
+{
+    while (hasReceivedFrame())
+        dropAt(*device, takeReceivedFrame(), reason);
+    flushQueue(outgoingQueue, *device, reason);
 }
 
 void C_Interface::sendFrame(std::unique_ptr<C_Packet> frame)
@@ -130,20 +143,20 @@ void C_Interface::sendFrame(std::unique_ptr<C_Packet> frame)
         dropAt(*device, std::move(frame), DropReason::NoCable);
         return;
     }
-    if (bufferFrame(port.transmitBuffer, std::move(frame)))
+    if (bufferFrame(PortBuffer::Transmit, std::move(frame)))
         wake(port.getConnection());
 }
 
-bool C_Interface::bufferFrame(Inbox<C_Packet>& buffer, std::unique_ptr<C_Packet> frame)
+bool C_Interface::bufferFrame(PortBuffer which, std::unique_ptr<C_Packet> frame)
 {
-    if (buffer.getLength() < PORT_BUFFER_FRAMES) {
-        buffer.put(std::move(frame));
+    if (port.hasRoom(which)) {
+        port.store(which, std::move(frame));
         return true;
     }
-    const bool transmit = &buffer == &port.transmitBuffer;
+    const bool transmit = which == PortBuffer::Transmit;
     dropAt(*device, std::move(frame), DropReason::Refused);
     const double now = device->simulation().time();
-    if (port.countRefused(transmit, now)) {
+    if (port.countRefused(which, now)) {
         writeLog("<" + device->getName() + "> port " + std::to_string(index) + " zahadzuje ramce, plny " +
                  (transmit ? "vystupny" : "vstupny") + " buffer: zahodenych " + std::to_string(port.unloggedDrops()) +
                  " ramcov (spolu " + std::to_string(port.transmitDrops() + port.receiveDrops()) + ")");

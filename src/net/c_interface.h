@@ -81,6 +81,7 @@ public:
     IpAddress getIp() const { return port.getIp(); }
     IpAddress getIpMask() const { return port.getIpMask(); }
     C_Port* getPort() { return &port; }
+    const C_Port* getPort() const { return &port; }
     C_Device* getDevice() const { return device; }
     int getIndex() const { return index; }
     // The event log through the device's channel (c_modelevents.h).
@@ -97,11 +98,15 @@ public:
     // False only when both address and mask are 0.0.0.0.
     bool hasAddress() const;
 
+    // A cable is plugged in (link up); the line protocol comes up with it on
+    // an addressed interface.
+    bool isLinked() const { return linkState == LINK_UP; }
+    bool isLineUp() const { return lineProtocol == LINK_UP; }
     virtual void linkUp();
     void linkDown();
     void disconnect();
-    // Drops every packet in the queue for the reason.
-    static void flushQueue(Queue& queue, const C_Device& where, DropReason reason);
+    // Drops every frame still waiting for the cable, at the device.
+    void dropUnsent(DropReason reason);
 
     // A packet for the interface process to send: joins the outgoing queue
     // and wakes the process.
@@ -118,7 +123,18 @@ public:
     // Appends the frame to one of the port's two buffers; a full buffer
     // drops it, counts it and writes a log line at most once per
     // PORT_DROP_LOG_INTERVAL. False when the frame was dropped.
-    bool bufferFrame(Inbox<C_Packet>& buffer, std::unique_ptr<C_Packet> frame);
+    bool bufferFrame(PortBuffer which, std::unique_ptr<C_Packet> frame);
+    // A frame the cable brought: joins the receive buffer (bufferFrame) and
+    // wakes the interface process.
+    void acceptFromCable(std::unique_ptr<C_Packet> frame)
+    {
+        if (bufferFrame(PortBuffer::Receive, std::move(frame)))
+            port.wakeReader();
+    }
+    // The frames the cable brought, oldest first (hubs and switches read
+    // them for their forwarding process).
+    bool hasReceivedFrame() const { return !port.receiveBuffer().empty(); }
+    std::unique_ptr<C_Packet> takeReceivedFrame() { return port.takeFrom(PortBuffer::Receive); }
     // The current process holds the interface's facility for `ns`.
     void useInterfaceCpu(double ns);
     // IP devices: the packet goes out to dstMac as an IP frame.
@@ -159,6 +175,7 @@ public:
     // The IP service that takes the interface's IP packets (hosts, routers).
     void setIpService(C_Service* service) { ipService = service; }
 
+private:
     int index;
     int lineProtocol = LINK_DOWN;
     int linkState = LINK_DOWN;
@@ -169,6 +186,11 @@ protected:
     // Packets for the interface process to send (queueOutgoing).
     Inbox<C_Packet> outgoingQueue;
     C_Service* ipService = nullptr;
+
+    // Drops every frame received and every packet queued to go out (link
+    // down).
+    void flushReceivedAndOutgoing(DropReason reason);
+    void setLineProtocol(bool up) { lineProtocol = up ? LINK_UP : LINK_DOWN; }
 
     // False when the interface stopped being usable while its process held
     // (the kind then empties its queues); the ARP path then sends nothing.
@@ -194,6 +216,9 @@ private:
         // readingTime when the packet came.
         double readingBefore;
     };
+
+    // Drops every packet in the queue for the reason.
+    static void flushQueue(Inbox<C_Packet>& queue, const C_Device& where, DropReason reason);
 
     Facility interfaceCpu;
     std::list<PendingPacket> pendingPackets;

@@ -159,7 +159,7 @@ TEST_F(ServicesTest, OwnAddressNeverTouchesTheInterface)
     sendUdp(IP_A, 54);
     bench.runUntil(1e6);
     EXPECT_EQ(atA.received.size(), 1u);
-    EXPECT_EQ(a.getInterface(0)->port.transmitBuffer.transOut + a.getInterface(0)->outgoing().transOut, 0);
+    EXPECT_EQ(a.getInterface(0)->getPort()->transmitBuffer().transOut + a.getInterface(0)->outgoing().transOut, 0);
 }
 
 struct IncomingCase {
