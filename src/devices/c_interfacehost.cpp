@@ -8,6 +8,7 @@
 #include "devices/c_servicedhcpclient.h"
 #include "devices/c_servicedhcpserver.h"
 #include "kernel/realtimewait.h"
+#include "kernel/receive.h"
 #include "kernel/simulation.h"
 #include "kernel/simulationstate.h"
 #include "net/c_device.h"
@@ -169,7 +170,7 @@ void C_InterfaceHost::receiveFrame(std::unique_ptr<C_Packet> frame)
             // The client waits for no answer.
             dropAt(*getDevice(), std::move(frame), DropReason::Stale);
         } else {
-            deliverAndInterrupt(client->getIncomingQueue(), std::move(frame), client->getProcess());
+            putAndWake(client->getIncomingQueue(), std::move(frame));
         }
         return;
     }

@@ -128,7 +128,7 @@ void C_MSwitchProcess::body()
         // BPDUs go to the STP service whatever the port state.
         if (dst == MAC_STP_GROUP) {
             frame->setInterfaceIndex(input->getIndex());
-            sw->getStpService().getIncomingQueue().insert(std::move(frame));
+            sw->getStpService().getIncomingQueue().put(std::move(frame));
             wake(sw->getStpService().getProcess());
             continue;
         }

@@ -38,7 +38,7 @@ bool isConfigKind(int kind)
 
 C_ServiceStp::C_ServiceStp(C_ManagedSwitch* initSw) : C_Service(initSw), sw(*initSw)
 {
-    process = std::make_unique<C_ServiceStpProcess>("STP proces", this);
+    setProcess(std::make_unique<C_ServiceStpProcess>("STP proces", this));
 }
 
 C_ServiceStp::~C_ServiceStp()
@@ -608,7 +608,7 @@ C_ServiceStp::Received C_ServiceStp::takeBpdu()
     replyTo = -1;
     if (incomingQueue.empty())
         return in;
-    in.bpdu = incomingQueue.take<C_Packet>();
+    in.bpdu = incomingQueue.take();
     in.arrival = in.bpdu->interfaceIndex();
     in.srcMac = C_ProtEthernet::getSrcMac(*in.bpdu);
     // A frame too short for its kind is treated as unknown.

@@ -44,7 +44,7 @@ public:
             auto* app = static_cast<RecordingApp*>(service);
             for (;;) {
                 while (!app->getIncomingQueue().empty()) {
-                    std::unique_ptr<C_Packet> p = app->getIncomingQueue().take<C_Packet>();
+                    std::unique_ptr<C_Packet> p = app->getIncomingQueue().take();
                     const IpAddress src = C_ProtIp::getSrcIp(*p);
                     if (C_ProtIp::decapsulate(*p)) {
                         const int port = C_ProtUdp::getDstPort(*p);
@@ -61,7 +61,7 @@ public:
     };
     RecordingApp(C_Device* initDevice) : C_UdpAppService("Recorder", initDevice)
     {
-        process = std::make_unique<Process>(this);
+        setProcess(std::make_unique<Process>(this));
     }
     std::vector<Datagram> received;
     double waitFor = 0;
