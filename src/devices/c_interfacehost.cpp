@@ -7,18 +7,13 @@
 #include "devices/c_host.h"
 #include "devices/c_servicedhcpclient.h"
 #include "devices/c_servicedhcpserver.h"
-#include "kernel/realtimewait.h"
 #include "kernel/receive.h"
-#include "kernel/simulation.h"
-#include "kernel/simulationstate.h"
 #include "net/c_device.h"
 #include "net/c_routetable.h"
-#include "net/wakeup.h"
 #include "net/writelog.h"
 #include "protocols/c_packet.h"
 #include "protocols/c_protethernet.h"
 #include "protocols/c_protip.h"
-#include "services/c_service.h"
 
 namespace {
 // 1..254 from the program's random sequence.
@@ -30,14 +25,13 @@ std::uint8_t randomOctet()
 }  // namespace
 
 C_InterfaceHost::C_InterfaceHost(C_Device* initDevice, int initIndex, MacAddress mac, C_Host& initHost)
-    : C_Interface(initDevice, initIndex, mac), host(initHost)
+    : C_IpInterface(initDevice, initIndex, mac, ArpRules{.hostLearning = true, .proxy = false, .verbose = true}),
+      host(initHost)
 {
     const std::uint8_t a = randomOctet();
     const std::uint8_t b = randomOctet();
     const std::uint8_t c = randomOctet();
     getPort()->setIpMask(IpAddress(169, a, b, c), IpAddress(255, 255, 0, 0));
-    arpRules = ArpRules{.hostLearning = true, .proxy = false, .verbose = true};
-    timeoutProcess = std::make_unique<C_InterfaceTimeoutProcess>(this);
 }
 
 void C_InterfaceHost::setIpMask(IpAddress ip, IpAddress mask)
@@ -96,84 +90,34 @@ void C_InterfaceHost::logLine(const char* text, IpAddress address)
     getDevice()->events().writeLogJoined({getDevice()->getName(), text}, address);
 }
 
-void C_InterfaceHost::processBody()
+bool C_InterfaceHost::takesType(int type) const
 {
-    for (;;) {
-        if (simulationStopping) {
-            passivate();
-            continue;
-        }
-        announceIfPending();
-        if (!hasReceivedFrame() && outgoingQueue.empty()) {
-            passivate();
-            continue;
-        }
-        // Packets in hand are owned here while the process holds: a device
-        // destroyed meanwhile unwinds this stack.
-        if (hasReceivedFrame()) {
-            std::unique_ptr<C_Packet> frame = takeReceivedFrame();
-            useInterfaceCpu(INTERFACE_FRAME_COST);
-            frameRead(INTERFACE_FRAME_COST);
-            receiveFrame(std::move(frame));
-        }
-        if (!outgoingQueue.empty()) {
-            std::unique_ptr<C_Packet> packet = outgoingQueue.take();
-            useInterfaceCpu(INTERFACE_FRAME_COST);
-            sendPacket(std::move(packet));
-        }
-    }
+    return type == ETHERTYPE_DHCP_REQUEST || type == ETHERTYPE_DHCP_RESPONSE;
 }
 
-void C_InterfaceHost::receiveFrame(std::unique_ptr<C_Packet> frame)
+void C_InterfaceHost::foreignFrame(MacAddress dstMac)
 {
-    const int type = C_ProtEthernet::getType(*frame);
-    const MacAddress dstMac = C_ProtEthernet::getDstMac(*frame);
-    const MacAddress srcMac = C_ProtEthernet::getSrcMac(*frame);
-    if (dstMac != MAC_BROADCAST && dstMac != getMac()) {
-        logLine(" prisiel paket ktory nie je pre mna a ma dst MAC: ", dstMac);
-        dropAt(*getDevice(), std::move(frame), DropReason::NotForUs);
-        return;
-    }
-    const bool known = type == ETHERTYPE_IP || type == ETHERTYPE_ARP || type == ETHERTYPE_DHCP_REQUEST ||
-                       type == ETHERTYPE_DHCP_RESPONSE;
-    if (!known) {
-        dropAt(*getDevice(), std::move(frame), DropReason::UnknownProtocol);
-        return;
-    }
-    if (!C_ProtEthernet::decapsulate(*frame)) {
-        dropAt(*getDevice(), std::move(frame), DropReason::Malformed);
-        return;
-    }
-    switch (type) {
-    case ETHERTYPE_DHCP_REQUEST:
+    logLine(" prisiel paket ktory nie je pre mna a ma dst MAC: ", dstMac);
+}
+
+void C_InterfaceHost::receiveOther(int type, std::unique_ptr<C_Packet> frame)
+{
+    if (type == ETHERTYPE_DHCP_REQUEST) {
         if (C_ServiceDhcpServer* server = host.getDhcpServer())
             server->deliverIncoming(std::move(frame));
         else
-            dropAt(*getDevice(), std::move(frame), DropReason::NoReceiver);
-        return;
-    case ETHERTYPE_IP:
-        frame->setInterfaceIndex(getIndex());
-        if (ipService)
-            ipService->deliverIncoming(std::move(frame));
-        else
-            dropAt(*getDevice(), std::move(frame), DropReason::NoReceiver);
-        return;
-    case ETHERTYPE_ARP:
-        receiveArp(std::move(frame), srcMac);
-        return;
-    case ETHERTYPE_DHCP_RESPONSE: {
-        C_ServiceDhcpClient* client = host.getDhcpClient();
-        if (!client) {
-            logLine(" dostal DHCP response, ale nedisponuje klientom");
-            dropAt(*getDevice(), std::move(frame), DropReason::NoReceiver);
-        } else if (!client->getProcess() || client->getProcess()->idle()) {
-            // The client waits for no answer.
-            dropAt(*getDevice(), std::move(frame), DropReason::Stale);
-        } else {
-            putAndWake(client->getIncomingQueue(), std::move(frame));
-        }
+            dropAt(host, std::move(frame), DropReason::NoReceiver);
         return;
     }
+    C_ServiceDhcpClient* client = host.getDhcpClient();
+    if (!client) {
+        logLine(" dostal DHCP response, ale nedisponuje klientom");
+        dropAt(host, std::move(frame), DropReason::NoReceiver);
+    } else if (!client->getProcess() || client->getProcess()->idle()) {
+        // The client waits for no answer.
+        dropAt(host, std::move(frame), DropReason::Stale);
+    } else {
+        putAndWake(client->getIncomingQueue(), std::move(frame));
     }
 }
 

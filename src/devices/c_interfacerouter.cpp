@@ -4,21 +4,14 @@
 
 #include "devices/c_router.h"
 #include "devices/c_servicerip.h"
-#include "kernel/simulation.h"
-#include "kernel/simulationstate.h"
 #include "net/c_device.h"
-#include "net/wakeup.h"
 #include "net/writelog.h"
 #include "protocols/c_packet.h"
-#include "protocols/c_protethernet.h"
 #include "protocols/c_protip.h"
-#include "services/c_service.h"
 
 C_InterfaceRouter::C_InterfaceRouter(C_Device* initDevice, int initIndex, MacAddress mac)
-    : C_Interface(initDevice, initIndex, mac)
+    : C_IpInterface(initDevice, initIndex, mac, ArpRules{.hostLearning = false, .proxy = true, .verbose = false})
 {
-    arpRules = ArpRules{.hostLearning = false, .proxy = true, .verbose = false};
-    timeoutProcess = std::make_unique<C_InterfaceTimeoutProcess>(this);
 }
 
 namespace {
@@ -98,88 +91,12 @@ void C_InterfaceRouter::followLinkChange()
     clearLinkChange();
 }
 
-void C_InterfaceRouter::flushBoth()
-{
-    flushReceivedAndOutgoing(DropReason::LinkDown);
-}
-
 bool C_InterfaceRouter::stillUsable()
 {
     if (isUsable())
         return true;
-    flushBoth();
+    flushReceivedAndOutgoing(DropReason::LinkDown);
     return false;
-}
-
-void C_InterfaceRouter::processBody()
-{
-    for (;;) {
-        if (simulationStopping) {
-            passivate();
-            continue;
-        }
-        if (linkChangePending())
-            followLinkChange();
-        announceIfPending();
-        if (!hasReceivedFrame() && outgoingQueue.empty()) {
-            passivate();
-            continue;
-        }
-        if (!isUsable()) {
-            flushBoth();
-            continue;
-        }
-        // Packets in hand are owned here while the process holds: a device
-        // destroyed meanwhile unwinds this stack.
-        if (hasReceivedFrame()) {
-            std::unique_ptr<C_Packet> frame = takeReceivedFrame();
-            useInterfaceCpu(INTERFACE_FRAME_COST);
-            frameRead(INTERFACE_FRAME_COST);
-            if (!stillUsable()) {
-                dropAt(*getDevice(), std::move(frame), DropReason::LinkDown);
-                continue;
-            }
-            receiveFrame(std::move(frame));
-        }
-        if (!outgoingQueue.empty()) {
-            std::unique_ptr<C_Packet> packet = outgoingQueue.take();
-            useInterfaceCpu(INTERFACE_FRAME_COST);
-            if (!stillUsable()) {
-                dropAt(*getDevice(), std::move(packet), DropReason::LinkDown);
-                continue;
-            }
-            sendPacket(std::move(packet));
-        }
-    }
-}
-
-void C_InterfaceRouter::receiveFrame(std::unique_ptr<C_Packet> frame)
-{
-    const int type = C_ProtEthernet::getType(*frame);
-    const MacAddress dstMac = C_ProtEthernet::getDstMac(*frame);
-    const MacAddress srcMac = C_ProtEthernet::getSrcMac(*frame);
-    // Frames for other stations are dropped without a log line.
-    if (dstMac != MAC_BROADCAST && dstMac != getMac()) {
-        dropAt(*getDevice(), std::move(frame), DropReason::NotForUs);
-        return;
-    }
-    if (type != ETHERTYPE_IP && type != ETHERTYPE_ARP) {
-        dropAt(*getDevice(), std::move(frame), DropReason::UnknownProtocol);
-        return;
-    }
-    if (!C_ProtEthernet::decapsulate(*frame)) {
-        dropAt(*getDevice(), std::move(frame), DropReason::Malformed);
-        return;
-    }
-    if (type == ETHERTYPE_ARP) {
-        receiveArp(std::move(frame), srcMac);
-        return;
-    }
-    frame->setInterfaceIndex(getIndex());
-    if (ipService)
-        ipService->deliverIncoming(std::move(frame));
-    else
-        dropAt(*getDevice(), std::move(frame), DropReason::NoReceiver);
 }
 
 void C_InterfaceRouter::sendPacket(std::unique_ptr<C_Packet> packet)
