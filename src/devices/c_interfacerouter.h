@@ -41,10 +41,6 @@ public:
     // address.
     void setIpMask(IpAddress ip, IpAddress mask) override;
 
-    int adminShutdown = 1;
-    int ripPassive = 1;
-    int ripSplitHorizon = 0;
-
 protected:
     // False when the interface stopped being usable; both queues are then
     // emptied (the caller drops what it holds).
@@ -59,4 +55,8 @@ private:
     // Replaces any connected route of the interface with the one of its
     // present network, then adds its static routes.
     void comeUp();
+
+    int adminShutdown = 1;
+    int ripPassive = 1;
+    int ripSplitHorizon = 0;
 };
