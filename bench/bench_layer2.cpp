@@ -19,11 +19,11 @@ public:
     void processBody() override
     {
         for (;;) {
-            if (port.receiveBuffer.empty()) {
+            if (!hasReceivedFrame()) {
                 passivate();
                 continue;
             }
-            std::unique_ptr<C_Packet> frame = port.receiveBuffer.take();
+            std::unique_ptr<C_Packet> frame = takeReceivedFrame();
             ++delivered;
             const MacAddress back = C_ProtEthernet::getSrcMac(*frame);
             (void)C_ProtEthernet::decapsulate(*frame);

@@ -119,11 +119,11 @@ CWSConnection* C_Application::connectElements(std::uint32_t first, std::uint32_t
                     break;
                 }
                 for (int k = 0; k < d->getInterfaceCount() && !chosen[i]; ++k)
-                    if (d->getInterface(k)->linkState != LINK_UP)
+                    if (!d->getInterface(k)->isLinked())
                         chosen[i] = d->getInterface(k);
                 break;
             }
-            if (!chosen[i] || chosen[i]->linkState == LINK_UP) {
+            if (!chosen[i] || chosen[i]->isLinked()) {
                 why = ends[i]->data.name + " has no free interface";
                 return;
             }
@@ -322,7 +322,7 @@ CWSConnection* C_Application::restoreConnection(const SavedConnection& saved)
             return;
         C_Interface* ia = sa->device->getInterface(ports[0]);
         C_Interface* ib = sb->device->getInterface(ports[1]);
-        if (!ia || !ib || ia->linkState == LINK_UP || ib->linkState == LINK_UP)
+        if (!ia || !ib || ia->isLinked() || ib->isLinked())
             return;
         slot->connection = sim.adopt(std::make_unique<C_Connection>(ia, ib, CONNECTION_SPEED, 0));
         repaint();

@@ -20,7 +20,7 @@ C_Application::RouterView C_Application::routerView(const CWSElement& router)
             return;
         for (int i = 0; i < d->getInterfaceCount(); ++i) {
             C_Interface* in = d->getInterface(i);
-            view.interfaces.push_back({i, in->linkState == LINK_UP, in->getIp(), in->getIpMask(), in->getMac().text()});
+            view.interfaces.push_back({i, in->isLinked(), in->getIp(), in->getIpMask(), in->getMac().text()});
         }
         for (const RouteEntry& r : d->getRouteTable().getEntries())
             view.routes.push_back({r.network, r.mask, r.nextHop, r.metric, r.interfaceIndex});

@@ -23,5 +23,5 @@ int linkLight(const C_Device& device, int interfaceIndex)
         return LIGHT_DOWN;
     if (const auto* r = dynamic_cast<const C_InterfaceRouter*>(in); r && r->getAdminShutdown())
         return LIGHT_SHUT;
-    return in->linkState == LINK_UP ? LIGHT_UP : LIGHT_DOWN;
+    return in->isLinked() ? LIGHT_UP : LIGHT_DOWN;
 }

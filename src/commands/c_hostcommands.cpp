@@ -29,7 +29,7 @@ std::string ipconfigText(const C_Device& d, bool all)
         out += "\tHost Name..........: " + d.getName() + "\r\n\r\n";
     for (int i = 0; i < d.getInterfaceCount(); ++i) {
         const C_Interface* in = d.getInterface(i);
-        if (in->linkState != LINK_UP) {
+        if (!in->isLinked()) {
             out += "\r\n" + adapterLine(i) + "\r\nMedia state . . . . . . :Media disconnected\r\n";
             continue;
         }

@@ -632,9 +632,9 @@ std::string RouterCommands::interfaceStatus(C_Router& router, int index)
     std::string out = "Ethernet" + number(index);
     if (in.getAdminShutdown() == 1)
         out += " is administratively down, line protocol is down";
-    else if (in.linkState == LINK_DOWN)
+    else if (!in.isLinked())
         out += " is down, line protocol is down";
-    else if (in.lineProtocol == LINK_DOWN)
+    else if (!in.isLineUp())
         out += " is up, line protocol is down";
     else
         out += " is up, line protocol is up";

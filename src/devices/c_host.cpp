@@ -65,8 +65,15 @@ ResultCode C_Host::createDnsClient()
 int C_Host::addInterface(MacAddress mac)
 {
     const int n = appendInterface<C_InterfaceHost>(mac, *this);
-    interfaces.back()->setIpService(ipService.get());
     return n;
+}
+
+void C_Host::receiveIp(std::unique_ptr<C_Packet> packet)
+{
+    if (ipService)
+        ipService->deliverIncoming(std::move(packet));
+    else
+        C_Device::receiveIp(std::move(packet));
 }
 
 bool C_Host::isOwnAddress(IpAddress ip) const

@@ -23,6 +23,7 @@ public:
     ~C_Host() override;
 
     int addInterface(MacAddress mac) override;
+    void receiveIp(std::unique_ptr<C_Packet> packet) override;
     bool isOwnAddress(IpAddress ip) const override;
     // Hosts send from interface 0 whatever the index.
     void getInterfaceAddress(IpAddress& out, int interfaceIndex) const override;

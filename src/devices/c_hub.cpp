@@ -9,7 +9,7 @@
 void C_InterfaceRepeater::processBody()
 {
     for (;;) {
-        if (!simulationStopping && (!port.receiveBuffer.empty() || linkChangePending())) {
+        if (!simulationStopping && (hasReceivedFrame() || linkChangePending())) {
             if (call == Call::Wake)
                 wake(forwarder);
             else
@@ -29,7 +29,7 @@ int countLinkedInterfaces(C_Device& device)
     int linked = 0;
     for (int i = 0; i < device.getInterfaceCount(); ++i) {
         C_Interface* in = device.getInterface(i);
-        if (in->linkState == LINK_UP)
+        if (in->isLinked())
             ++linked;
         in->clearLinkChange();
     }
@@ -42,7 +42,7 @@ C_Interface* chooseInput(C_Device& device, int& lastServed)
     for (int k = 1; k <= n; ++k) {
         const int i = (lastServed + k) % n;
         C_Interface* in = device.getInterface(i);
-        if (in->linkState == LINK_UP && !in->port.receiveBuffer.empty()) {
+        if (in->isLinked() && in->hasReceivedFrame()) {
             lastServed = i;
             return in;
         }
@@ -71,7 +71,7 @@ void C_HubProcess::body()
             continue;
         }
         // Owned here: a device destroyed mid-hold unwinds this stack.
-        std::unique_ptr<C_Packet> frame = input->port.receiveBuffer.take();
+        std::unique_ptr<C_Packet> frame = input->takeReceivedFrame();
         if (linked < 2) {
             hub->writeLog(hub->getName() + " Zahadzuje paket");
             dropAt(*hub, std::move(frame), DropReason::LinkDown);
@@ -83,7 +83,7 @@ void C_HubProcess::body()
         hub->writeLog(hub->getName() + " Send Broadcast");
         for (int i = 0; i < hub->getInterfaceCount(); ++i) {
             C_Interface* out = hub->getInterface(i);
-            if (out == input || out->linkState != LINK_UP)
+            if (out == input || !out->isLinked())
                 continue;
             out->sendFrame(C_Packet::copyOf(*frame));
         }

@@ -7,17 +7,13 @@
 #include "devices/c_host.h"
 #include "devices/c_servicedhcpclient.h"
 #include "devices/c_servicedhcpserver.h"
-#include "kernel/realtimewait.h"
-#include "kernel/simulation.h"
-#include "kernel/simulationstate.h"
+#include "kernel/receive.h"
 #include "net/c_device.h"
 #include "net/c_routetable.h"
-#include "net/wakeup.h"
 #include "net/writelog.h"
 #include "protocols/c_packet.h"
 #include "protocols/c_protethernet.h"
 #include "protocols/c_protip.h"
-#include "services/c_service.h"
 
 namespace {
 // 1..254 from the program's random sequence.
@@ -29,14 +25,13 @@ std::uint8_t randomOctet()
 }  // namespace
 
 C_InterfaceHost::C_InterfaceHost(C_Device* initDevice, int initIndex, MacAddress mac, C_Host& initHost)
-    : C_Interface(initDevice, initIndex, mac), host(initHost)
+    : C_IpInterface(initDevice, initIndex, mac, ArpRules{.hostLearning = true, .proxy = false, .verbose = true}),
+      host(initHost)
 {
     const std::uint8_t a = randomOctet();
     const std::uint8_t b = randomOctet();
     const std::uint8_t c = randomOctet();
-    port.setIpMask(IpAddress(169, a, b, c), IpAddress(255, 255, 0, 0));
-    arpRules = ArpRules{.hostLearning = true, .proxy = false, .verbose = true};
-    timeoutProcess = std::make_unique<C_InterfaceTimeoutProcess>(this);
+    getPort()->setIpMask(IpAddress(169, a, b, c), IpAddress(255, 255, 0, 0));
 }
 
 void C_InterfaceHost::setIpMask(IpAddress ip, IpAddress mask)
@@ -46,7 +41,7 @@ void C_InterfaceHost::setIpMask(IpAddress ip, IpAddress mask)
     // The route of the old address goes in any case; a route for the new
     // one comes now if linked, else with the link.
     removeConnectedRoute(oldIp, oldMask);
-    if (linkState == LINK_UP && hasAddress())
+    if (isLinked() && hasAddress())
         addConnectedRoute();
 }
 
@@ -62,141 +57,91 @@ void C_InterfaceHost::linkUp()
 void C_InterfaceHost::addConnectedRoute()
 {
     const IpAddress ip = getIp(), mask = getIpMask();
-    C_RouteTable& routes = device->getRouteTable();
+    C_RouteTable& routes = getDevice()->getRouteTable();
     for (const RouteEntry& r : routes.getEntries())
-        if (r.network == (ip & mask) && r.mask == mask && r.nextHop == ip && r.interfaceIndex == index)
+        if (r.network == (ip & mask) && r.mask == mask && r.nextHop == ip && r.interfaceIndex == getIndex())
             return;
-    routes.addRoute(ip & mask, mask, ip, index, 0, 0, RouteSource::Connected);
+    routes.addRoute(ip & mask, mask, ip, getIndex(), 0, 0, RouteSource::Connected);
 }
 
 void C_InterfaceHost::removeConnectedRoute(IpAddress ip, IpAddress mask)
 {
-    C_RouteTable::Entries& entries = device->getRouteTable().getEntries();
+    C_RouteTable::Entries& entries = getDevice()->getRouteTable().getEntries();
     std::erase_if(entries, [&](const RouteEntry& r) {
-        return r.network == (ip & mask) && r.mask == mask && r.nextHop == ip && r.interfaceIndex == index &&
+        return r.network == (ip & mask) && r.mask == mask && r.nextHop == ip && r.interfaceIndex == getIndex() &&
                r.metric == 0 && r.distance == 0;
     });
 }
 
 void C_InterfaceHost::logLine(const char* text)
 {
-    device->events().writeLogJoined({device->getName(), text});
+    getDevice()->events().writeLogJoined({getDevice()->getName(), text});
 }
 
 void C_InterfaceHost::logLine(const char* text, MacAddress mac)
 {
     char digits[MacAddress::TEXT_LENGTH];
     mac.writeText(digits);
-    device->events().writeLogJoined({device->getName(), text, " ", std::string_view(digits, sizeof digits)});
+    getDevice()->events().writeLogJoined({getDevice()->getName(), text, " ", std::string_view(digits, sizeof digits)});
 }
 
 void C_InterfaceHost::logLine(const char* text, IpAddress address)
 {
-    device->events().writeLogJoined({device->getName(), text}, address);
+    getDevice()->events().writeLogJoined({getDevice()->getName(), text}, address);
 }
 
-void C_InterfaceHost::processBody()
+bool C_InterfaceHost::takesType(int type) const
 {
-    for (;;) {
-        if (simulationStopping) {
-            passivate();
-            continue;
-        }
-        announceIfPending();
-        if (port.receiveBuffer.empty() && outgoingQueue.empty()) {
-            passivate();
-            continue;
-        }
-        // Packets in hand are owned here while the process holds: a device
-        // destroyed meanwhile unwinds this stack.
-        if (!port.receiveBuffer.empty()) {
-            std::unique_ptr<C_Packet> frame = port.receiveBuffer.take();
-            useInterfaceCpu(INTERFACE_FRAME_COST);
-            frameRead(INTERFACE_FRAME_COST);
-            receiveFrame(std::move(frame));
-        }
-        if (!outgoingQueue.empty()) {
-            std::unique_ptr<C_Packet> packet = outgoingQueue.take();
-            useInterfaceCpu(INTERFACE_FRAME_COST);
-            sendPacket(std::move(packet));
-        }
-    }
+    return type == ETHERTYPE_DHCP_REQUEST || type == ETHERTYPE_DHCP_RESPONSE;
 }
 
-void C_InterfaceHost::receiveFrame(std::unique_ptr<C_Packet> frame)
+void C_InterfaceHost::foreignFrame(MacAddress dstMac)
 {
-    const int type = C_ProtEthernet::getType(*frame);
-    const MacAddress dstMac = C_ProtEthernet::getDstMac(*frame);
-    const MacAddress srcMac = C_ProtEthernet::getSrcMac(*frame);
-    if (dstMac != MAC_BROADCAST && dstMac != port.getMac()) {
-        logLine(" prisiel paket ktory nie je pre mna a ma dst MAC: ", dstMac);
-        dropAt(*device, std::move(frame), DropReason::NotForUs);
-        return;
-    }
-    const bool known = type == ETHERTYPE_IP || type == ETHERTYPE_ARP || type == ETHERTYPE_DHCP_REQUEST ||
-                       type == ETHERTYPE_DHCP_RESPONSE;
-    if (!known) {
-        dropAt(*device, std::move(frame), DropReason::UnknownProtocol);
-        return;
-    }
-    if (!C_ProtEthernet::decapsulate(*frame)) {
-        dropAt(*device, std::move(frame), DropReason::Malformed);
-        return;
-    }
-    switch (type) {
-    case ETHERTYPE_DHCP_REQUEST:
+    logLine(" prisiel paket ktory nie je pre mna a ma dst MAC: ", dstMac);
+}
+
+void C_InterfaceHost::receiveOther(int type, std::unique_ptr<C_Packet> frame)
+{
+    if (type == ETHERTYPE_DHCP_REQUEST) {
         if (C_ServiceDhcpServer* server = host.getDhcpServer())
             server->deliverIncoming(std::move(frame));
         else
-            dropAt(*device, std::move(frame), DropReason::NoReceiver);
-        return;
-    case ETHERTYPE_IP:
-        frame->setInterfaceIndex(index);
-        if (ipService)
-            ipService->deliverIncoming(std::move(frame));
-        else
-            dropAt(*device, std::move(frame), DropReason::NoReceiver);
-        return;
-    case ETHERTYPE_ARP:
-        receiveArp(std::move(frame), srcMac);
-        return;
-    case ETHERTYPE_DHCP_RESPONSE: {
-        C_ServiceDhcpClient* client = host.getDhcpClient();
-        if (!client) {
-            logLine(" dostal DHCP response, ale nedisponuje klientom");
-            dropAt(*device, std::move(frame), DropReason::NoReceiver);
-        } else if (!client->getProcess() || client->getProcess()->idle()) {
-            // The client waits for no answer.
-            dropAt(*device, std::move(frame), DropReason::Stale);
-        } else {
-            deliverAndInterrupt(client->getIncomingQueue(), std::move(frame), client->getProcess());
-        }
+            dropAt(host, std::move(frame), DropReason::NoReceiver);
         return;
     }
+    C_ServiceDhcpClient* client = host.getDhcpClient();
+    if (!client) {
+        logLine(" dostal DHCP response, ale nedisponuje klientom");
+        dropAt(host, std::move(frame), DropReason::NoReceiver);
+    } else if (!client->getProcess() || client->getProcess()->idle()) {
+        // The client waits for no answer.
+        dropAt(host, std::move(frame), DropReason::Stale);
+    } else {
+        putAndWake(client->getIncomingQueue(), std::move(frame));
     }
 }
 
 void C_InterfaceHost::sendPacket(std::unique_ptr<C_Packet> packet)
 {
-    if (linkState != LINK_UP) {
-        writeLog(JoinedText{"<", device->getName(), "> ma interface DOWN -> zahadzuje pakety co maju ist von"});
-        dropAt(*device, std::move(packet), DropReason::LinkDown);
+    if (!isLinked()) {
+        writeLog(JoinedText{"<", getDevice()->getName(), "> ma interface DOWN -> zahadzuje pakety co maju ist von"});
+        dropAt(*getDevice(), std::move(packet), DropReason::LinkDown);
         return;
     }
     const IpAddress dst = C_ProtIp::getDstIp(*packet);
-    const IpAddress mask = port.getIpMask();
+    const IpAddress mask = getIpMask();
     IpAddress nextHop = dst;
-    if ((dst & mask) != (port.getIp() & mask)) {
-        const RouteEntry* route = device->getRouteTable().lookupRoute(dst);
+    if ((dst & mask) != (getIp() & mask)) {
+        const RouteEntry* route = getDevice()->getRouteTable().lookupRoute(dst);
         if (!route) {
-            dropAt(*device, std::move(packet), DropReason::NoRoute);
+            dropAt(*getDevice(), std::move(packet), DropReason::NoRoute);
             return;
         }
         nextHop = route->nextHop;
     }
     // 0.0.0.0 is nobody's address: never asked for by ARP.
     if (nextHop.isZero()) {
-        dropAt(*device, std::move(packet), DropReason::NoRoute);
+        dropAt(*getDevice(), std::move(packet), DropReason::NoRoute);
         return;
     }
     sendToNextHop(std::move(packet), nextHop);

@@ -26,7 +26,7 @@ public:
             if (started != generation)
                 continue;
             // A port that heard another bridge meanwhile takes the normal steps.
-            if (port->linkState == LINK_UP && !port->participating && port->getPortState() == StpState::Blocking &&
+            if (port->isLinked() && !port->participating && port->getPortState() == StpState::Blocking &&
                 sw->getBridgeState() == StpState::Forwarding) {
                 port->setPortState(StpState::Forwarding);
                 port->getDevice()->events().repaint();
@@ -96,13 +96,13 @@ void C_InterfaceMSwitch::setPortState(StpState s, PortLog log)
         sw->writeLog(sw->getName() + " port change state to blocking");
         return;
     case StpState::Listening:
-        std::snprintf(text, sizeof text, "port %d change state to Listening", index);
+        std::snprintf(text, sizeof text, "port %d change state to Listening", getIndex());
         break;
     case StpState::Learning:
-        std::snprintf(text, sizeof text, "port %d change state to Learning", index);
+        std::snprintf(text, sizeof text, "port %d change state to Learning", getIndex());
         break;
     case StpState::Forwarding:
-        std::snprintf(text, sizeof text, "port %d change state to Forwarding", index);
+        std::snprintf(text, sizeof text, "port %d change state to Forwarding", getIndex());
         break;
     }
     sw->writeLog(sw->getName() + " " + text);
@@ -163,11 +163,12 @@ void C_InterfaceMSwitch::heardOwnPort(int from)
 
 bool C_InterfaceMSwitch::sharesSegmentWith(const C_InterfaceMSwitch& other) const
 {
-    return (echoMask & bit(other.index)) != 0 || (other.echoMask & bit(index)) != 0 || (echoMask & other.echoMask) != 0;
+    return (echoMask & bit(other.getIndex())) != 0 || (other.echoMask & bit(getIndex())) != 0 ||
+           (echoMask & other.echoMask) != 0;
 }
 
 int C_InterfaceMSwitch::linkCost() const
 {
-    const C_ConnectionProcess* c = port.getConnection();
+    const C_ConnectionProcess* c = getPort()->getConnection();
     return C_ProtStp::pathCostFromSpeed(c ? c->connection->getSpeed() : CONNECTION_SPEED);
 }

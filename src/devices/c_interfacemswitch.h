@@ -26,7 +26,10 @@ public:
     // BPDUs of this bridge's port `from` arrive on this port: both ports
     // are on one segment. Ports from 64 on are not told apart.
     void heardOwnPort(int from);
-    bool hearsLowerOwnPort() const { return (echoMask & ((std::uint64_t(1) << (index < 64 ? index : 63)) - 1)) != 0; }
+    bool hearsLowerOwnPort() const
+    {
+        return (echoMask & ((std::uint64_t(1) << (getIndex() < 64 ? getIndex() : 63)) - 1)) != 0;
+    }
     // True when the two ports are on one segment.
     bool sharesSegmentWith(const C_InterfaceMSwitch& other) const;
     // The port's cable changed: what it heard of its own bridge is void.

@@ -4,21 +4,14 @@
 
 #include "devices/c_router.h"
 #include "devices/c_servicerip.h"
-#include "kernel/simulation.h"
-#include "kernel/simulationstate.h"
 #include "net/c_device.h"
-#include "net/wakeup.h"
 #include "net/writelog.h"
 #include "protocols/c_packet.h"
-#include "protocols/c_protethernet.h"
 #include "protocols/c_protip.h"
-#include "services/c_service.h"
 
 C_InterfaceRouter::C_InterfaceRouter(C_Device* initDevice, int initIndex, MacAddress mac)
-    : C_Interface(initDevice, initIndex, mac)
+    : C_IpInterface(initDevice, initIndex, mac, ArpRules{.hostLearning = false, .proxy = true, .verbose = false})
 {
-    arpRules = ArpRules{.hostLearning = false, .proxy = true, .verbose = false};
-    timeoutProcess = std::make_unique<C_InterfaceTimeoutProcess>(this);
 }
 
 namespace {
@@ -31,16 +24,16 @@ C_ServiceRip* ripOf(C_Device* device)
 
 bool C_InterfaceRouter::isUsable() const
 {
-    return adminShutdown != 1 && linkState != LINK_DOWN && lineProtocol != LINK_DOWN;
+    return adminShutdown != 1 && isLinked() && isLineUp();
 }
 
 void C_InterfaceRouter::comeUp()
 {
-    C_RouteTable& routes = device->getRouteTable();
-    routes.removeConnectedRoutes(index, port.getIp());
-    routes.addRoute(port.getIp() & port.getIpMask(), port.getIpMask(), port.getIp(), index, 0, 0, RouteSource::Connected);
-    if (auto* router = dynamic_cast<C_Router*>(device)) {
-        router->installStaticRoutes(index);
+    C_RouteTable& routes = getDevice()->getRouteTable();
+    routes.removeConnectedRoutes(getIndex(), getIp());
+    routes.addRoute(getIp() & getIpMask(), getIpMask(), getIp(), getIndex(), 0, 0, RouteSource::Connected);
+    if (auto* router = dynamic_cast<C_Router*>(getDevice())) {
+        router->installStaticRoutes(getIndex());
         if (C_ServiceRip* rip = router->getRipService())
             rip->dropConnectedNetworks();
     }
@@ -50,21 +43,21 @@ void C_InterfaceRouter::setAdminShutdown(int flag)
 {
     if (flag == 1) {
         adminShutdown = 1;
-        lineProtocol = LINK_DOWN;
-        device->getRouteTable().removeRoutesOfInterface(index);
+        setLineProtocol(false);
+        getDevice()->getRouteTable().removeRoutesOfInterface(getIndex());
         return;
     }
     const bool wasUsable = isUsable();
     adminShutdown = 0;
-    if (wasUsable || !hasAddress() || linkState != LINK_UP)
+    if (wasUsable || !hasAddress() || !isLinked())
         return;
-    lineProtocol = LINK_UP;
+    setLineProtocol(true);
     comeUp();
 }
 
 void C_InterfaceRouter::setAddress(IpAddress ip, IpAddress mask)
 {
-    device->getRouteTable().removeConnectedRoutes(index, port.getIp());
+    getDevice()->getRouteTable().removeConnectedRoutes(getIndex(), getIp());
     setIpMask(ip, mask);
     if (isUsable() && hasAddress())
         comeUp();
@@ -72,115 +65,38 @@ void C_InterfaceRouter::setAddress(IpAddress ip, IpAddress mask)
 
 void C_InterfaceRouter::clearAddress()
 {
-    C_ServiceRip* rip = ripOf(device);
-    const bool wasCovered = rip && rip->coversInterface(index);
-    device->getRouteTable().removeRoutesOfInterface(index);
+    C_ServiceRip* rip = ripOf(getDevice());
+    const bool wasCovered = rip && rip->coversInterface(getIndex());
+    getDevice()->getRouteTable().removeRoutesOfInterface(getIndex());
     clearIp();
     if (rip)
-        rip->followAddress(index, wasCovered);
+        rip->followAddress(getIndex(), wasCovered);
 }
 
 void C_InterfaceRouter::setIpMask(IpAddress ip, IpAddress mask)
 {
-    C_ServiceRip* rip = ripOf(device);
-    const bool wasCovered = rip && rip->coversInterface(index);
+    C_ServiceRip* rip = ripOf(getDevice());
+    const bool wasCovered = rip && rip->coversInterface(getIndex());
     C_Interface::setIpMask(ip, mask);
     if (rip)
-        rip->followAddress(index, wasCovered);
+        rip->followAddress(getIndex(), wasCovered);
 }
 
 void C_InterfaceRouter::followLinkChange()
 {
     if (!isUsable())
-        device->getRouteTable().removeRoutesOfInterface(index);
+        getDevice()->getRouteTable().removeRoutesOfInterface(getIndex());
     else if (hasAddress())
         comeUp();
     clearLinkChange();
-}
-
-void C_InterfaceRouter::flushBoth()
-{
-    flushQueue(port.receiveBuffer, *device, DropReason::LinkDown);
-    flushQueue(outgoingQueue, *device, DropReason::LinkDown);
 }
 
 bool C_InterfaceRouter::stillUsable()
 {
     if (isUsable())
         return true;
-    flushBoth();
+    flushReceivedAndOutgoing(DropReason::LinkDown);
     return false;
-}
-
-void C_InterfaceRouter::processBody()
-{
-    for (;;) {
-        if (simulationStopping) {
-            passivate();
-            continue;
-        }
-        if (linkChangePending())
-            followLinkChange();
-        announceIfPending();
-        if (port.receiveBuffer.empty() && outgoingQueue.empty()) {
-            passivate();
-            continue;
-        }
-        if (!isUsable()) {
-            flushBoth();
-            continue;
-        }
-        // Packets in hand are owned here while the process holds: a device
-        // destroyed meanwhile unwinds this stack.
-        if (!port.receiveBuffer.empty()) {
-            std::unique_ptr<C_Packet> frame = port.receiveBuffer.take();
-            useInterfaceCpu(INTERFACE_FRAME_COST);
-            frameRead(INTERFACE_FRAME_COST);
-            if (!stillUsable()) {
-                dropAt(*device, std::move(frame), DropReason::LinkDown);
-                continue;
-            }
-            receiveFrame(std::move(frame));
-        }
-        if (!outgoingQueue.empty()) {
-            std::unique_ptr<C_Packet> packet = outgoingQueue.take();
-            useInterfaceCpu(INTERFACE_FRAME_COST);
-            if (!stillUsable()) {
-                dropAt(*device, std::move(packet), DropReason::LinkDown);
-                continue;
-            }
-            sendPacket(std::move(packet));
-        }
-    }
-}
-
-void C_InterfaceRouter::receiveFrame(std::unique_ptr<C_Packet> frame)
-{
-    const int type = C_ProtEthernet::getType(*frame);
-    const MacAddress dstMac = C_ProtEthernet::getDstMac(*frame);
-    const MacAddress srcMac = C_ProtEthernet::getSrcMac(*frame);
-    // Frames for other stations are dropped without a log line.
-    if (dstMac != MAC_BROADCAST && dstMac != port.getMac()) {
-        dropAt(*device, std::move(frame), DropReason::NotForUs);
-        return;
-    }
-    if (type != ETHERTYPE_IP && type != ETHERTYPE_ARP) {
-        dropAt(*device, std::move(frame), DropReason::UnknownProtocol);
-        return;
-    }
-    if (!C_ProtEthernet::decapsulate(*frame)) {
-        dropAt(*device, std::move(frame), DropReason::Malformed);
-        return;
-    }
-    if (type == ETHERTYPE_ARP) {
-        receiveArp(std::move(frame), srcMac);
-        return;
-    }
-    frame->setInterfaceIndex(index);
-    if (ipService)
-        ipService->deliverIncoming(std::move(frame));
-    else
-        dropAt(*device, std::move(frame), DropReason::NoReceiver);
 }
 
 void C_InterfaceRouter::sendPacket(std::unique_ptr<C_Packet> packet)
@@ -189,14 +105,14 @@ void C_InterfaceRouter::sendPacket(std::unique_ptr<C_Packet> packet)
     IpAddress nextHop = dst;
     // The limited broadcast goes out as it is, without a lookup.
     if (dst != IP_BROADCAST) {
-        const IpAddress mask = port.getIpMask();
-        if ((dst & mask) != (port.getIp() & mask)) {
+        const IpAddress mask = getIpMask();
+        if ((dst & mask) != (getIp() & mask)) {
             // The route the IP service chose this interface by: valid, and
             // through this interface. A route by interface alone (next hop
             // 0.0.0.0) asks for the destination itself.
-            const RouteEntry* route = device->getRouteTable().lookupValidRoute(dst);
-            if (!route || route->interfaceIndex != index) {
-                dropAt(*device, std::move(packet), DropReason::NoRoute);
+            const RouteEntry* route = getDevice()->getRouteTable().lookupValidRoute(dst);
+            if (!route || route->interfaceIndex != getIndex()) {
+                dropAt(*getDevice(), std::move(packet), DropReason::NoRoute);
                 return;
             }
             if (!route->nextHop.isZero())

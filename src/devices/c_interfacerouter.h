@@ -1,6 +1,6 @@
 #pragma once
-// The interface of a router. Link-level work as on a host (ARP, pending
-// packets, handing IP packets to the router's IP service), plus:
+// The interface of a router: the link layer of C_IpInterface (frames for
+// other stations dropped without a log line), plus:
 // administrative shutdown, the RIP passive and split-horizon flags, the
 // RIP network statements following the address, the connected route kept in
 // step with the link, and proxy ARP for addresses that a route reaches
@@ -13,12 +13,10 @@
 
 #include "net/c_interface.h"
 
-class C_InterfaceRouter : public C_Interface {
+class C_InterfaceRouter : public C_IpInterface {
 public:
     // Starts shut down and RIP-passive, with no address.
     C_InterfaceRouter(C_Device* device, int index, MacAddress mac);
-
-    void processBody() override;
 
     // 1: shut down (line protocol down); every route through the interface
     // leaves the table. 0: a linked interface with an address that was not
@@ -43,23 +41,22 @@ public:
     // address.
     void setIpMask(IpAddress ip, IpAddress mask) override;
 
-    int adminShutdown = 1;
-    int ripPassive = 1;
-    int ripSplitHorizon = 0;
-
 protected:
     // False when the interface stopped being usable; both queues are then
     // emptied (the caller drops what it holds).
     bool stillUsable() override;
     bool canAnnounce() const override { return isUsable(); }
+    // The routes through the interface follow the link.
+    void followLinkChange() override;
+    // The route the IP service chose the interface by gives the next hop.
+    void sendPacket(std::unique_ptr<C_Packet> packet) override;
 
 private:
     // Replaces any connected route of the interface with the one of its
     // present network, then adds its static routes.
     void comeUp();
-    // Step 2 of the loop: the routes through the interface follow the link.
-    void followLinkChange();
-    void flushBoth();
-    void receiveFrame(std::unique_ptr<C_Packet> frame);
-    void sendPacket(std::unique_ptr<C_Packet> packet);
+
+    int adminShutdown = 1;
+    int ripPassive = 1;
+    int ripSplitHorizon = 0;
 };

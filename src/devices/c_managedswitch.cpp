@@ -108,7 +108,7 @@ void C_MSwitchProcess::body()
         int linked = 0;
         for (int i = 0; i < sw->getInterfaceCount(); ++i) {
             C_Interface* in = sw->getInterface(i);
-            if (in->linkState == LINK_UP)
+            if (in->isLinked())
                 ++linked;
             if (in->linkChangePending())
                 sw->topologyChange = true;
@@ -122,13 +122,13 @@ void C_MSwitchProcess::body()
             continue;
         }
         // Owned here: a device destroyed mid-hold unwinds this stack.
-        std::unique_ptr<C_Packet> frame = input->port.receiveBuffer.take();
+        std::unique_ptr<C_Packet> frame = input->takeReceivedFrame();
         const MacAddress dst = C_ProtEthernet::getDstMac(*frame);
 
         // BPDUs go to the STP service whatever the port state.
         if (dst == MAC_STP_GROUP) {
             frame->setInterfaceIndex(input->getIndex());
-            sw->getStpService().getIncomingQueue().insert(std::move(frame));
+            sw->getStpService().getIncomingQueue().put(std::move(frame));
             wake(sw->getStpService().getProcess());
             continue;
         }
@@ -161,7 +161,7 @@ void C_MSwitchProcess::body()
                 dropAt(*sw, std::move(frame), DropReason::Filtered);
                 continue;
             }
-            if (input->linkState != LINK_UP) {
+            if (!input->isLinked()) {
                 dropAt(*sw, std::move(frame), DropReason::LinkDown);
                 continue;
             }
@@ -185,7 +185,7 @@ C_ManagedSwitch::C_ManagedSwitch(C_ModelEvents& events, const std::string& initN
 void C_ManagedSwitch::forgetUnlinked()
 {
     for (int i = 0; i < getInterfaceCount(); ++i)
-        if (getInterface(i)->linkChangePending() && getInterface(i)->linkState != LINK_UP)
+        if (getInterface(i)->linkChangePending() && !getInterface(i)->isLinked())
             macTable.forgetInterface(i);
 }
 
@@ -231,18 +231,18 @@ void C_ManagedSwitch::sendThroughPort(std::unique_ptr<C_Packet> packet, int inde
         return;
     }
     // No cable, nobody to hear it.
-    if (!out->port.getConnection()) {
+    if (!out->getPort()->getConnection()) {
         dropAt(*this, std::move(packet), DropReason::NoCable);
         return;
     }
-    if (out->bufferFrame(out->port.transmitBuffer, std::move(packet)))
-        schedule(out->port.getConnection(), 0.0);
+    if (out->bufferFrame(PortBuffer::Transmit, std::move(packet)))
+        schedule(out->getPort()->getConnection(), 0.0);
 }
 
 void C_ManagedSwitch::flood(std::unique_ptr<C_Packet> packet, int excluded)
 {
     for (int i = 0; i < getInterfaceCount(); ++i) {
-        if (i == excluded || getInterface(i)->linkState != LINK_UP)
+        if (i == excluded || !getInterface(i)->isLinked())
             continue;
         sendThroughPort(C_Packet::copyOf(*packet), i, false);
     }
@@ -310,7 +310,7 @@ void C_ManagedSwitch::advanceState(bool reset)
             p->stopTransition();
             p->carriedData = false;
         }
-        if (p->linkState != LINK_UP) {
+        if (!p->isLinked()) {
             if (reset) {
                 p->setPortState(StpState::Blocking);
                 p->participating = p->isRootPort = p->isDesignated = false;
@@ -376,7 +376,7 @@ double C_ManagedSwitch::nextInfoExpiry() const
     for (int i = 0; i < getInterfaceCount(); ++i) {
         const C_InterfaceMSwitch* p = getPort(i);
         // A designated port speaks for its segment: what it heard is not aged.
-        if (p->linkState != LINK_UP || !p->participating || p->isDesignated || !p->hasInfo())
+        if (!p->isLinked() || !p->participating || p->isDesignated || !p->hasInfo())
             continue;
         const double at = p->infoExpiry(maxAge);
         if (next < 0 || at < next)

@@ -37,8 +37,15 @@ C_Router::~C_Router()
 int C_Router::addInterface(MacAddress mac)
 {
     const int n = appendInterface<C_InterfaceRouter>(mac);
-    interfaces.back()->setIpService(ipRouterService.get());
     return n;
+}
+
+void C_Router::receiveIp(std::unique_ptr<C_Packet> packet)
+{
+    if (ipRouterService)
+        ipRouterService->deliverIncoming(std::move(packet));
+    else
+        C_Device::receiveIp(std::move(packet));
 }
 
 bool C_Router::isOwnAddress(IpAddress ip) const

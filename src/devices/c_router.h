@@ -37,6 +37,7 @@ public:
     ~C_Router() override;
 
     int addInterface(MacAddress mac) override;
+    void receiveIp(std::unique_ptr<C_Packet> packet) override;
     bool isOwnAddress(IpAddress ip) const override;
     // The address of that interface; 0.0.0.0 for an index the router lacks.
     void getInterfaceAddress(IpAddress& out, int interfaceIndex) const override;

@@ -22,7 +22,7 @@ public:
 
 C_ServiceDhcpClient::C_ServiceDhcpClient(C_Device* initDevice) : C_Service(initDevice)
 {
-    process = std::make_unique<C_DhcpClientProcess>("DHCP Client", this);
+    setProcess(std::make_unique<C_DhcpClientProcess>("DHCP Client", this));
     wake(process.get());
 }
 
@@ -86,7 +86,7 @@ void C_ServiceDhcpClient::run()
             passivate();
             continue;
         }
-        if (first->linkState != LINK_UP) {
+        if (!first->isLinked()) {
             writeLog(device->getName() + " DHCP klient nemohol poslat ziadost, lebo interface je DOWN");
             dropAt(*device, std::move(frame), DropReason::LinkDown);
             passivate();
@@ -98,7 +98,7 @@ void C_ServiceDhcpClient::run()
         if (auto* host = dynamic_cast<C_Host*>(device); host && host->getDhcpServer())
             host->getDhcpServer()->deliverIncoming(std::make_unique<C_Packet>(bytes.data(), int(bytes.size())));
         // The server's answer, if it comes in time.
-        if (auto packet = receiveAs<C_Packet>(incomingQueue, DHCP_ANSWER_WAIT)) {
+        if (auto packet = receive(incomingQueue, DHCP_ANSWER_WAIT)) {
             DhcpMessage answer;
             if (!DhcpMessage::decode(packet->bytes(), answer)) {
                 dropAt(*device, std::move(packet), DropReason::Malformed);
@@ -114,7 +114,7 @@ void C_ServiceDhcpClient::run()
         passivate();
         // Woken by renew: answers that came too late are stale.
         while (!incomingQueue.empty()) {
-            dropAt(*device, incomingQueue.take<C_Packet>(), DropReason::Stale);
+            dropAt(*device, incomingQueue.take(), DropReason::Stale);
             writeLog(device->getName() + " odstranil neocakavany DHCP response paket");
         }
     }

@@ -6,6 +6,7 @@
 
 #include "devices/c_host.h"
 #include "devices/c_servicedhcpclient.h"
+#include "kernel/receive.h"
 #include "kernel/simulationstate.h"
 #include "net/c_device.h"
 #include "net/c_routetable.h"
@@ -100,7 +101,7 @@ ResultCode DhcpConfiguration::decode(std::span<const std::uint8_t> bytes, DhcpCo
 
 C_ServiceDhcpServer::C_ServiceDhcpServer(C_Device* initDevice) : C_Service(initDevice)
 {
-    process = std::make_unique<C_DhcpServerProcess>("DHCP Server", this);
+    setProcess(std::make_unique<C_DhcpServerProcess>("DHCP Server", this));
 }
 
 C_ServiceDhcpServer::~C_ServiceDhcpServer() = default;
@@ -232,7 +233,7 @@ void C_ServiceDhcpServer::run()
         }
         DhcpMessage request;
         {
-            std::unique_ptr<C_Packet> packet = incomingQueue.take<C_Packet>();
+            std::unique_ptr<C_Packet> packet = incomingQueue.take();
             if (!DhcpMessage::decode(packet->bytes(), request)) {
                 dropAt(*device, std::move(packet), DropReason::Malformed);
                 continue;
@@ -255,7 +256,7 @@ void C_ServiceDhcpServer::run()
             auto* host = dynamic_cast<C_Host*>(device);
             C_ServiceDhcpClient* client = host ? host->getDhcpClient() : nullptr;
             if (client && client->isWaiting())
-                deliverAndInterrupt(client->getIncomingQueue(), std::move(packet), client->getProcess());
+                putAndWake(client->getIncomingQueue(), std::move(packet));
             else
                 dropAt(*device, std::move(packet), DropReason::Stale);
             continue;

@@ -15,7 +15,7 @@
 
 C_ServiceIpRouter::C_ServiceIpRouter(C_Router* initRouter) : C_Service(initRouter), router(initRouter)
 {
-    process = std::make_unique<C_ServiceProcess>("IP proces", this);
+    setProcess(std::make_unique<C_ServiceProcess>("IP proces", this));
 }
 
 C_ServiceIpRouter::~C_ServiceIpRouter() = default;
@@ -32,13 +32,12 @@ void C_ServiceIpRouter::setUdpService(C_Service* service)
     udpService = service;
 }
 
-void C_ServiceIpRouter::handleOutgoing(std::unique_ptr<Transaction> item)
+void C_ServiceIpRouter::handleOutgoing(std::unique_ptr<C_Packet> packet)
 {
-    auto packet = itemAs<C_Packet>(std::move(item));
     C_ProtIp::setIdentification(*packet, router->nextIpIdentification());
     const IpAddress dst = C_ProtIp::getDstIp(*packet);
     if (dst != IP_BROADCAST && router->isOwnAddress(dst)) {
-        incomingQueue.insert(std::move(packet));
+        incomingQueue.put(std::move(packet));
         return;
     }
     C_InterfaceRouter* out = router->getRouterInterface(packet->interfaceIndex());
@@ -53,9 +52,8 @@ void C_ServiceIpRouter::handleOutgoing(std::unique_ptr<Transaction> item)
     out->queueOutgoing(std::move(packet));
 }
 
-void C_ServiceIpRouter::handleIncoming(std::unique_ptr<Transaction> item)
+void C_ServiceIpRouter::handleIncoming(std::unique_ptr<C_Packet> packet)
 {
-    auto packet = itemAs<C_Packet>(std::move(item));
     const int arrival = packet->interfaceIndex();
     C_InterfaceRouter* in = router->getRouterInterface(arrival);
     // Only the router's own interfaces deliver here; anything else is dropped.

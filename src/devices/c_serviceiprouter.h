@@ -28,8 +28,8 @@ public:
     void setUdpService(C_Service* service);
 
 protected:
-    void handleOutgoing(std::unique_ptr<Transaction> item) override;
-    void handleIncoming(std::unique_ptr<Transaction> item) override;
+    void handleOutgoing(std::unique_ptr<C_Packet> packet) override;
+    void handleIncoming(std::unique_ptr<C_Packet> packet) override;
 
 private:
     // Sends an ICMP error of the type quoting `datagram` (as it arrived) to

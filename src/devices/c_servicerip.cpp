@@ -56,7 +56,7 @@ C_ServiceRip::C_ServiceRip(C_Router* initRouter)
       routeTimer(std::make_unique<C_RipTimer>(this, "RIP route timer", &C_ServiceRip::routeTimerBody)),
       deleteTimer(std::make_unique<C_RipTimer>(this, "RIP delete timer", &C_ServiceRip::deleteTimerBody))
 {
-    process = std::make_unique<C_RipProcess>(this);
+    setProcess(std::make_unique<C_RipProcess>(this));
 }
 
 C_ServiceRip::~C_ServiceRip()
@@ -248,7 +248,7 @@ void C_ServiceRip::receiveBody()
         }
         if (!enabled) {
             while (!incomingQueue.empty())
-                dropAt(*device, incomingQueue.take<C_Packet>(), DropReason::Unwanted);
+                dropAt(*device, incomingQueue.take(), DropReason::Unwanted);
             passivate();
             continue;
         }
@@ -257,7 +257,7 @@ void C_ServiceRip::receiveBody()
             continue;
         }
         logLine(" prijal update");
-        std::unique_ptr<C_Packet> packet = incomingQueue.take<C_Packet>();
+        std::unique_ptr<C_Packet> packet = incomingQueue.take();
         const IpAddress source = C_ProtIp::getSrcIp(*packet);
         // Updates from non-neighbours are ignored.
         const int via = router->findInterfaceForAddress(source);

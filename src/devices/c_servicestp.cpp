@@ -38,7 +38,7 @@ bool isConfigKind(int kind)
 
 C_ServiceStp::C_ServiceStp(C_ManagedSwitch* initSw) : C_Service(initSw), sw(*initSw)
 {
-    process = std::make_unique<C_ServiceStpProcess>("STP proces", this);
+    setProcess(std::make_unique<C_ServiceStpProcess>("STP proces", this));
 }
 
 C_ServiceStp::~C_ServiceStp()
@@ -87,7 +87,7 @@ std::unique_ptr<C_Packet> C_ServiceStp::build(int kind, int cost, int portId, in
 bool C_ServiceStp::sendsTo(int i, Mode mode, int arrival) const
 {
     C_InterfaceMSwitch* port = sw.getPort(i);
-    if (port->linkState != LINK_UP || (mode != Mode::AllPorts && !port->participating))
+    if (!port->isLinked() || (mode != Mode::AllPorts && !port->participating))
         return false;
     if (mode == Mode::Relay && port->getPortState() == StpState::Blocking)
         return false;
@@ -124,7 +124,7 @@ int C_ServiceStp::towardsRoot() const
     int bestCost = 0;
     for (int i = 0; i < sw.getInterfaceCount(); ++i) {
         const C_InterfaceMSwitch* port = sw.getPort(i);
-        if (port->linkState != LINK_UP || !port->participating)
+        if (!port->isLinked() || !port->participating)
             continue;
         if (sw.getBridgeState() == StpState::Forwarding) {
             if (port->isRootPort)
@@ -147,7 +147,7 @@ int C_ServiceStp::towardsRoot() const
 bool C_ServiceStp::carriesDown(int i) const
 {
     const C_InterfaceMSwitch* port = sw.getPort(i);
-    return port->linkState == LINK_UP && port->participating && port->isDesignated &&
+    return port->isLinked() && port->participating && port->isDesignated &&
            port->getPortState() != StpState::Blocking;
 }
 
@@ -194,7 +194,7 @@ void C_ServiceStp::selectRootPort()
     int bestCost = 0;
     for (int i = 0; i < sw.getInterfaceCount(); ++i) {
         C_InterfaceMSwitch* port = sw.getPort(i);
-        if (port->linkState != LINK_UP || !port->participating)
+        if (!port->isLinked() || !port->participating)
             continue;
         // A port that heard of another root leads elsewhere.
         const BpduRecord& p = port->storedBpdu;
@@ -220,7 +220,7 @@ void C_ServiceStp::selectDesignatedPorts()
 {
     for (int i = 0; i < sw.getInterfaceCount(); ++i) {
         C_InterfaceMSwitch* port = sw.getPort(i);
-        if (port->linkState != LINK_UP || !port->participating)
+        if (!port->isLinked() || !port->participating)
             continue;
         // Two ports on one segment: the lower one speaks for the bridge.
         if (port->hearsLowerOwnPort())
@@ -274,7 +274,7 @@ void C_ServiceStp::reconfigure()
     int bestCost = 0;
     for (int i = 0; i < sw.getInterfaceCount(); ++i) {
         const C_InterfaceMSwitch* port = sw.getPort(i);
-        if (port->linkState != LINK_UP || !port->participating || !port->hasInfo())
+        if (!port->isLinked() || !port->participating || !port->hasInfo())
             continue;
         const BpduRecord& p = port->storedBpdu;
         const int priority = C_ProtStp::getRootPriority(p);
@@ -309,7 +309,7 @@ void C_ServiceStp::reconfigure()
     bool forwardingBlocked = false;
     for (int i = 0; i < sw.getInterfaceCount(); ++i) {
         C_InterfaceMSwitch* port = sw.getPort(i);
-        if (port->linkState != LINK_UP || !port->participating)
+        if (!port->isLinked() || !port->participating)
             continue;
         const bool isRootPort = i == rootPort;
         const bool isDesignated = !isRootPort && !port->hearsLowerOwnPort() && (!port->hasInfo() || ownInfoBetter(i));
@@ -350,7 +350,7 @@ void C_ServiceStp::reconfigure()
 void C_ServiceStp::portTimerExpired(int index)
 {
     C_InterfaceMSwitch* port = sw.getPort(index);
-    if (port->linkState != LINK_UP || sw.getBridgeState() != StpState::Forwarding ||
+    if (!port->isLinked() || sw.getBridgeState() != StpState::Forwarding ||
         !(port->isRootPort || port->isDesignated))
         return;
     if (port->getPortState() == StpState::Listening) {
@@ -374,7 +374,7 @@ int C_ServiceStp::announcedCost() const
     for (int i = 0; i < sw.getInterfaceCount(); ++i) {
         const C_InterfaceMSwitch* port = sw.getPort(i);
         const BpduRecord& p = port->storedBpdu;
-        if (port->linkState != LINK_UP || !port->participating || C_ProtStp::getRootMac(p) != sw.rootMac ||
+        if (!port->isLinked() || !port->participating || C_ProtStp::getRootMac(p) != sw.rootMac ||
             C_ProtStp::getRootPriority(p) != sw.rootPriority)
             continue;
         const int cost = port->linkCost() + C_ProtStp::getRootPathCost(p);
@@ -417,7 +417,7 @@ bool C_ServiceStp::scanLinkChanges(bool announce)
             sw.getPort(j)->forgetOwnPort(i);
         if (port->participating) {
             participatingChanged = true;
-            if (port->linkState != LINK_UP && sw.getBridgeState() == StpState::Forwarding) {
+            if (!port->isLinked() && sw.getBridgeState() == StpState::Forwarding) {
                 // Only a path that carried data changes the topology.
                 forwardingLost = forwardingLost || (port->getPortState() == StpState::Forwarding && port->carriedData);
                 port->carriedData = false;
@@ -431,7 +431,7 @@ bool C_ServiceStp::scanLinkChanges(bool announce)
             }
             continue;
         }
-        if (port->linkState != LINK_UP) {
+        if (!port->isLinked()) {
             port->stopLateLink();
             port->setPortState(StpState::Blocking);
             continue;
@@ -473,7 +473,7 @@ void C_ServiceStp::maxAgeExpiry()
         const double now = process->owner->time();
         for (int i = 0; i < sw.getInterfaceCount(); ++i) {
             C_InterfaceMSwitch* port = sw.getPort(i);
-            if (port->linkState == LINK_UP && port->participating && !port->isDesignated && port->hasInfo() &&
+            if (port->isLinked() && port->participating && !port->isDesignated && port->hasInfo() &&
                 timeReached(port->infoExpiry(sw.maxAge), now)) {
                 port->resetStoredBpdu();
                 forgotten = true;
@@ -603,7 +603,7 @@ C_ServiceStp::Received C_ServiceStp::takeBpdu()
     replyTo = -1;
     if (incomingQueue.empty())
         return in;
-    in.bpdu = incomingQueue.take<C_Packet>();
+    in.bpdu = incomingQueue.take();
     in.arrival = in.bpdu->interfaceIndex();
     in.srcMac = C_ProtEthernet::getSrcMac(*in.bpdu);
     // A frame too short for its kind is treated as unknown.
@@ -734,7 +734,7 @@ void C_ServiceStp::rootRound(std::unique_ptr<C_Packet> bpdu, int arrival, int ki
             sw.topologyChangeUntil = process->owner->time() + (sw.maxAge + sw.forwardDelay) * NS_PER_SECOND;
             followTopologyChange(true);
             log(" Root posiela TcnAck");
-            if (sw.getPort(arrival)->linkState == LINK_UP)
+            if (sw.getPort(arrival)->isLinked())
                 sw.sendThroughPort(build(BPDU_KIND_TCN_ACK, 0, arrival, 0, true), arrival, true);
             break;
         }

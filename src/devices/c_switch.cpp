@@ -34,7 +34,7 @@ void C_SwitchProcess::body()
             continue;
         }
         // Owned here: a device destroyed mid-hold unwinds this stack.
-        std::unique_ptr<C_Packet> frame = input->port.receiveBuffer.take();
+        std::unique_ptr<C_Packet> frame = input->takeReceivedFrame();
         if (linked < 2) {
             sw->writeLog(sw->getName() + " Zahadzuje paket");
             dropAt(*sw, std::move(frame), DropReason::LinkDown);
@@ -52,7 +52,7 @@ void C_SwitchProcess::body()
         if (!known || dst == MAC_BROADCAST) {
             for (int i = 0; i < sw->getInterfaceCount(); ++i) {
                 C_Interface* out = sw->getInterface(i);
-                if (out == input || out->linkState != LINK_UP)
+                if (out == input || !out->isLinked())
                     continue;
                 out->sendFrame(C_Packet::copyOf(*frame));
             }
@@ -73,7 +73,7 @@ C_Switch::C_Switch(C_ModelEvents& events, const std::string& initName)
 void C_Switch::forgetUnlinked()
 {
     for (int i = 0; i < getInterfaceCount(); ++i)
-        if (getInterface(i)->linkChangePending() && getInterface(i)->linkState != LINK_UP)
+        if (getInterface(i)->linkChangePending() && !getInterface(i)->isLinked())
             macTable.forgetInterface(i);
 }
 

@@ -16,9 +16,11 @@
 // and a delivery fall on one instant the event order decides: a producer
 // that runs first delivers in time; a time-out that comes first returns
 // null, and the delivery then wakes the receiver again.
+#include <cassert>
 #include <memory>
 
 #include "kernel/entity.h"
+#include "kernel/inbox.h"
 #include "kernel/process.h"
 
 // Queues `item` and wakes `receiver` right after the current process,
@@ -35,9 +37,17 @@ std::unique_ptr<Transaction> receive(Queue& queue, double timeout);
 // processes due now.
 std::unique_ptr<Transaction> receive(Queue& queue, double timeout, double since);
 
-// receive() from a queue of T items, owning what it returns.
-template <class T, class... Times>
-std::unique_ptr<T> receiveAs(Queue& queue, Times... times)
+// The same on a typed inbox: putAndWake wakes the inbox's taker, receive
+// hands back an item of the inbox's type.
+template <class T>
+void putAndWake(Inbox<T>& inbox, std::unique_ptr<T> item)
 {
-    return std::unique_ptr<T>(static_cast<T*>(receive(queue, times...).release()));
+    putAndWake(static_cast<Queue&>(inbox), std::move(item), inbox.taker());
+}
+template <class T, class... Times>
+std::unique_ptr<T> receive(Inbox<T>& inbox, Times... times)
+{
+    std::unique_ptr<Transaction> item = receive(static_cast<Queue&>(inbox), times...);
+    assert(!item || dynamic_cast<T*>(item.get()) != nullptr);
+    return std::unique_ptr<T>(static_cast<T*>(item.release()));
 }

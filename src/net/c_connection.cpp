@@ -10,9 +10,8 @@
 C_ConnectionProcess::C_ConnectionProcess(C_Connection* initConnection, C_Interface* source, C_Interface* destination,
                                          const char* lineName, int initDirection)
     : _process("Connection", &initConnection->events.simulation()), connection(initConnection), sourceInterface(source),
-      sourcePort(source->getPort()), destinationPort(destination->getPort()),
-      line(&initConnection->events.simulation(), lineName), destinationInterface(destination),
-      sniffer(initConnection->sniffer.get()), direction(initDirection)
+      sourcePort(source->getPort()), line(&initConnection->events.simulation(), lineName),
+      destinationInterface(destination), sniffer(initConnection->sniffer.get()), direction(initDirection)
 {
 }
 
@@ -28,11 +27,11 @@ C_ConnectionProcess::~C_ConnectionProcess()
 void C_ConnectionProcess::body()
 {
     for (;;) {
-        if (simulationStopping || !sourcePort || sourcePort->transmitBuffer.empty()) {
+        if (simulationStopping || !sourcePort || sourcePort->transmitBuffer().empty()) {
             passivate();
             continue;
         }
-        std::unique_ptr<C_Packet> frame = sourcePort->transmitBuffer.take();
+        std::unique_ptr<C_Packet> frame = sourcePort->takeFrom(PortBuffer::Transmit);
         line.seize(frame.get());
         connection->events.framePut(*connection, direction, *frame);
         const double t = 8.0 * frame->length() / connection->speed;
@@ -46,14 +45,13 @@ void C_ConnectionProcess::body()
                 drop(std::move(frame), DropReason::LinkDown);
             continue;
         }
-        if (destinationInterface->linkState != LINK_UP) {
+        if (!destinationInterface->isLinked()) {
             dropAt(*destinationInterface->getDevice(), std::move(frame), DropReason::LinkDown);
             continue;
         }
         sniffer->capture(*frame, direction);
         connection->events.frameCarried(*connection, direction, *frame);
-        if (destinationInterface->bufferFrame(destinationPort->receiveBuffer, std::move(frame)))
-            destinationPort->receiveBuffer.wakeTaker();
+        destinationInterface->acceptFromCable(std::move(frame));
     }
 }
 
@@ -88,8 +86,7 @@ C_Connection::~C_Connection()
         }
         // What waited for this cable never leaves by another.
         if (p->sourcePort)
-            C_Interface::flushQueue(p->sourcePort->transmitBuffer, *p->sourceInterface->getDevice(),
-                                    DropReason::NoCable);
+            p->sourceInterface->dropUnsent(DropReason::NoCable);
     }
     toRight.reset();
     toLeft.reset();
@@ -101,7 +98,6 @@ void C_Connection::interfaceGone(C_Interface* interface)
     for (C_ConnectionProcess* p : {toRight.get(), toLeft.get()}) {
         if (p->destinationInterface == interface) {
             p->destinationInterface = nullptr;
-            p->destinationPort = nullptr;
         }
         if (p->sourcePort == interface->getPort()) {
             p->sourceInterface = nullptr;

@@ -28,7 +28,6 @@ public:
     C_Connection* connection;
     C_Interface* sourceInterface;
     C_Port* sourcePort;
-    C_Port* destinationPort;
     Facility line;
     C_Interface* destinationInterface;
     C_ConnectionProcess* peer = nullptr;

@@ -59,6 +59,11 @@ bool C_Device::isBroadcastOrInterfaceAddress(IpAddress ip) const
     return false;
 }
 
+void C_Device::receiveIp(std::unique_ptr<C_Packet> packet)
+{
+    dropAt(*this, std::move(packet), DropReason::NoReceiver);
+}
+
 void dropAt(const C_Device& where, std::unique_ptr<C_Packet> packet, DropReason reason)
 {
     if (!packet)

@@ -82,6 +82,10 @@ public:
     virtual C_ServiceUdp* getUdpService() const { return nullptr; }
     virtual C_ServiceTcp* getTcpService() const { return nullptr; }
     virtual C_AppService* getDnsClient() const { return nullptr; }
+    // An IP packet that an interface received (Ethernet header off, the
+    // interface's index set): to the device's IP service; a device without
+    // one drops it.
+    virtual void receiveIp(std::unique_ptr<C_Packet> packet);
 
     // The event log through the device's channel.
     template <class... Args>

@@ -29,7 +29,7 @@ void C_InterfaceProcess::body()
     interface->processBody();
 }
 
-C_InterfaceTimeoutProcess::C_InterfaceTimeoutProcess(C_Interface* initInterface)
+C_InterfaceTimeoutProcess::C_InterfaceTimeoutProcess(C_IpInterface* initInterface)
     : _process("Interface timeout process", &initInterface->getDevice()->simulation()), interface(initInterface)
 {
 }
@@ -45,7 +45,7 @@ C_Interface::C_Interface(C_Device* initDevice, int initIndex, MacAddress mac)
       interfaceCpu(&initDevice->simulation(), "Interface CPU"), process(std::make_unique<C_InterfaceProcess>(this))
 {
     outgoingQueue.setTaker(process.get());
-    port.receiveBuffer.setTaker(process.get());
+    port.setReader(process.get());
 }
 
 C_Interface::~C_Interface()
@@ -116,10 +116,23 @@ void C_Interface::disconnect()
     linkDown();
 }
 
-void C_Interface::flushQueue(Queue& queue, const C_Device& where, DropReason reason)
+void C_Interface::flushQueue(Inbox<C_Packet>& queue, const C_Device& where, DropReason reason)
 {
     while (!queue.empty())
-        dropAt(where, queue.take<C_Packet>(), reason);
+        dropAt(where, queue.take(), reason);
+}
+
+void C_Interface::dropUnsent(DropReason reason)
+{
+    while (!port.transmitBuffer().empty())
+        dropAt(*device, port.takeFrom(PortBuffer::Transmit), reason);
+}
+
+void C_Interface::flushReceivedAndOutgoing(DropReason reason)
+{
+    while (hasReceivedFrame())
+        dropAt(*device, takeReceivedFrame(), reason);
+    flushQueue(outgoingQueue, *device, reason);
 }
 
 void C_Interface::sendFrame(std::unique_ptr<C_Packet> frame)
@@ -130,20 +143,20 @@ void C_Interface::sendFrame(std::unique_ptr<C_Packet> frame)
         dropAt(*device, std::move(frame), DropReason::NoCable);
         return;
     }
-    if (bufferFrame(port.transmitBuffer, std::move(frame)))
+    if (bufferFrame(PortBuffer::Transmit, std::move(frame)))
         wake(port.getConnection());
 }
 
-bool C_Interface::bufferFrame(Inbox<C_Packet>& buffer, std::unique_ptr<C_Packet> frame)
+bool C_Interface::bufferFrame(PortBuffer which, std::unique_ptr<C_Packet> frame)
 {
-    if (buffer.getLength() < PORT_BUFFER_FRAMES) {
-        buffer.put(std::move(frame));
+    if (port.hasRoom(which)) {
+        port.store(which, std::move(frame));
         return true;
     }
-    const bool transmit = &buffer == &port.transmitBuffer;
+    const bool transmit = which == PortBuffer::Transmit;
     dropAt(*device, std::move(frame), DropReason::Refused);
     const double now = device->simulation().time();
-    if (port.countRefused(transmit, now)) {
+    if (port.countRefused(which, now)) {
         writeLog("<" + device->getName() + "> port " + std::to_string(index) + " zahadzuje ramce, plny " +
                  (transmit ? "vystupny" : "vstupny") + " buffer: zahodenych " + std::to_string(port.unloggedDrops()) +
                  " ramcov (spolu " + std::to_string(port.transmitDrops() + port.receiveDrops()) + ")");
@@ -157,130 +170,6 @@ void C_Interface::useInterfaceCpu(double ns)
     interfaceCpu.seize(_process::current);
     pacedHold(ns);
     interfaceCpu.release(_process::current);
-}
-
-void C_Interface::expirePending()
-{
-    CSimulation* sim = timeoutProcess->owner;
-    for (;;) {
-        if (simulationStopping) {
-            passivate();
-            continue;
-        }
-        const double now = sim->time();
-        bool waiting = false;
-        double next = 0.0;
-        for (auto it = pendingPackets.begin(); it != pendingPackets.end();) {
-            const double deadline =
-                it->enqueued + std::min(ARP_WAIT_LIMIT + (readingTime - it->readingBefore), ARP_WAIT_MOST);
-            if (timeReached(deadline, now)) {
-                writeLog(JoinedText{device->getName(), " vyhadzuje z cakajucich paketov paket s dst IP: "},
-                         C_ProtIp::getDstIp(*it->packet));
-                dropAt(*device, std::move(it->packet), DropReason::ArpTimeout);
-                it = pendingPackets.erase(it);
-                continue;
-            }
-            if (!waiting || deadline < next)
-                next = deadline;
-            waiting = true;
-            ++it;
-        }
-        if (!waiting) {
-            passivate();
-            continue;
-        }
-        pacedHold(next - now);
-    }
-}
-
-void C_Interface::sendIp(std::unique_ptr<C_Packet> packet, MacAddress dstMac)
-{
-    if (!C_ProtEthernet::encapsulate(*packet, dstMac, port.getMac(), ETHERTYPE_IP)) {
-        dropAt(*device, std::move(packet), DropReason::Malformed);
-        return;
-    }
-    sendFrame(std::move(packet));
-}
-
-void C_Interface::sendToNextHop(std::unique_ptr<C_Packet> packet, IpAddress nextHop)
-{
-    MacAddress mac;
-    if (device->getArpCache().lookup(mac, nextHop) == 0) {
-        sendIp(std::move(packet), mac);
-        return;
-    }
-    // Ask for the next hop's MAC and keep the packet waiting.
-    auto request = std::make_unique<C_Packet>();
-    C_ProtArp::buildRequestOrReply(*request, port.getMac(), MAC_BROADCAST, port.getIp(), nextHop, ARP_REQUEST);
-    if (C_ProtEthernet::encapsulate(*request, MAC_BROADCAST, port.getMac(), ETHERTYPE_ARP))
-        sendFrame(std::move(request));
-    writeLog(JoinedText{device->getName(), " poslal ziadost o MAC pre IP: "}, nextHop);
-    pendingPackets.push_back(PendingPacket{std::move(packet), process->owner->time(), nextHop, readingTime});
-    schedule(timeoutProcess.get(), ARP_WAIT_LIMIT);
-}
-
-void C_Interface::learnFromArp(MacAddress mac, IpAddress ip, bool overheard)
-{
-    C_ArpCache& cache = device->getArpCache();
-    if (!arpRules.hostLearning)
-        cache.add(mac, ip);
-    else if (overheard)
-        cache.updateOverheard(mac, ip);
-    else
-        cache.update(mac, ip);
-}
-
-void C_Interface::receiveArp(std::unique_ptr<C_Packet> packet, MacAddress srcMac)
-{
-    const std::string& name = device->getName();
-    const IpAddress senderIp = C_ProtArp::getSenderIp(*packet);
-    switch (C_ProtArp::getOperation(*packet)) {
-    case ARP_REQUEST: {
-        const IpAddress target = C_ProtArp::getTargetIp(*packet);
-        // An announcement (a request for the sender's own address) is
-        // learned from and never answered.
-        const bool own = target == port.getIp() && target != senderIp;
-        learnFromArp(srcMac, senderIp, !own);
-        bool answer = own;
-        // Proxy ARP: the target lies behind another interface.
-        if (!own && arpRules.proxy) {
-            const int behind = device->getRouteTable().lookupInterface(target);
-            answer = behind != -1 && behind != index;
-        }
-        if (!answer) {
-            if (arpRules.verbose)
-                writeLogJoined({name, " neodpovedam na ARP request"});
-            return;
-        }
-        auto reply = std::make_unique<C_Packet>();
-        C_ProtArp::buildRequestOrReply(*reply, port.getMac(), srcMac, own ? port.getIp() : target, senderIp, ARP_REPLY);
-        if (!C_ProtEthernet::encapsulate(*reply, srcMac, port.getMac(), ETHERTYPE_ARP))
-            return;
-        useInterfaceCpu(INTERFACE_FRAME_COST);
-        if (!stillUsable()) {
-            dropAt(*device, std::move(reply), DropReason::LinkDown);
-            return;
-        }
-        sendFrame(std::move(reply));
-        if (own)
-            writeLogJoined({name, " ARP response poslany"});
-        return;
-    }
-    case ARP_REPLY: {
-        const MacAddress senderMac = C_ProtArp::getSenderMac(*packet);
-        learnFromArp(senderMac, senderIp, false);
-        writeLogJoined({name, " pre danu IP"}, senderIp);
-        writeLogJoined({name, " ziskana MAC", " ", senderMac.text()});
-        useInterfaceCpu(INTERFACE_FRAME_COST);
-        sendResolvedPending();
-        return;
-    }
-    default:
-        if (arpRules.verbose)
-            writeLog("-------> ARP unknown !!!");
-        dropAt(*device, std::move(packet), DropReason::UnknownProtocol);
-        return;
-    }
 }
 
 void C_Interface::requestAnnouncement()
@@ -312,9 +201,139 @@ void C_Interface::announceIfPending()
     writeLog(JoinedText{device->getName(), " poslal ARP oznamenie pre IP: "}, own);
 }
 
-void C_Interface::sendResolvedPending()
+C_IpInterface::C_IpInterface(C_Device* initDevice, int initIndex, MacAddress mac, ArpRules rules)
+    : C_Interface(initDevice, initIndex, mac), arpRules(rules),
+      timeoutProcess(std::make_unique<C_InterfaceTimeoutProcess>(this))
 {
-    C_ArpCache& cache = device->getArpCache();
+}
+
+void C_IpInterface::expirePending()
+{
+    CSimulation* sim = timeoutProcess->owner;
+    for (;;) {
+        if (simulationStopping) {
+            passivate();
+            continue;
+        }
+        const double now = sim->time();
+        bool waiting = false;
+        double next = 0.0;
+        for (auto it = pendingPackets.begin(); it != pendingPackets.end();) {
+            const double deadline =
+                it->enqueued + std::min(ARP_WAIT_LIMIT + (readingTime - it->readingBefore), ARP_WAIT_MOST);
+            if (timeReached(deadline, now)) {
+                writeLog(JoinedText{getDevice()->getName(), " vyhadzuje z cakajucich paketov paket s dst IP: "},
+                         C_ProtIp::getDstIp(*it->packet));
+                dropAt(*getDevice(), std::move(it->packet), DropReason::ArpTimeout);
+                it = pendingPackets.erase(it);
+                continue;
+            }
+            if (!waiting || deadline < next)
+                next = deadline;
+            waiting = true;
+            ++it;
+        }
+        if (!waiting) {
+            passivate();
+            continue;
+        }
+        pacedHold(next - now);
+    }
+}
+
+void C_IpInterface::sendIp(std::unique_ptr<C_Packet> packet, MacAddress dstMac)
+{
+    if (!C_ProtEthernet::encapsulate(*packet, dstMac, getMac(), ETHERTYPE_IP)) {
+        dropAt(*getDevice(), std::move(packet), DropReason::Malformed);
+        return;
+    }
+    sendFrame(std::move(packet));
+}
+
+void C_IpInterface::sendToNextHop(std::unique_ptr<C_Packet> packet, IpAddress nextHop)
+{
+    MacAddress mac;
+    if (getDevice()->getArpCache().lookup(mac, nextHop) == 0) {
+        sendIp(std::move(packet), mac);
+        return;
+    }
+    // Ask for the next hop's MAC and keep the packet waiting.
+    auto request = std::make_unique<C_Packet>();
+    C_ProtArp::buildRequestOrReply(*request, getMac(), MAC_BROADCAST, getIp(), nextHop, ARP_REQUEST);
+    if (C_ProtEthernet::encapsulate(*request, MAC_BROADCAST, getMac(), ETHERTYPE_ARP))
+        sendFrame(std::move(request));
+    writeLog(JoinedText{getDevice()->getName(), " poslal ziadost o MAC pre IP: "}, nextHop);
+    pendingPackets.push_back(PendingPacket{std::move(packet), getProcess()->owner->time(), nextHop, readingTime});
+    schedule(timeoutProcess.get(), ARP_WAIT_LIMIT);
+}
+
+void C_IpInterface::learnFromArp(MacAddress mac, IpAddress ip, bool overheard)
+{
+    C_ArpCache& cache = getDevice()->getArpCache();
+    if (!arpRules.hostLearning)
+        cache.add(mac, ip);
+    else if (overheard)
+        cache.updateOverheard(mac, ip);
+    else
+        cache.update(mac, ip);
+}
+
+void C_IpInterface::receiveArp(std::unique_ptr<C_Packet> packet, MacAddress srcMac)
+{
+    const std::string& name = getDevice()->getName();
+    const IpAddress senderIp = C_ProtArp::getSenderIp(*packet);
+    switch (C_ProtArp::getOperation(*packet)) {
+    case ARP_REQUEST: {
+        const IpAddress target = C_ProtArp::getTargetIp(*packet);
+        // An announcement (a request for the sender's own address) is
+        // learned from and never answered.
+        const bool own = target == getIp() && target != senderIp;
+        learnFromArp(srcMac, senderIp, !own);
+        bool answer = own;
+        // Proxy ARP: the target lies behind another interface.
+        if (!own && arpRules.proxy) {
+            const int behind = getDevice()->getRouteTable().lookupInterface(target);
+            answer = behind != -1 && behind != getIndex();
+        }
+        if (!answer) {
+            if (arpRules.verbose)
+                writeLogJoined({name, " neodpovedam na ARP request"});
+            return;
+        }
+        auto reply = std::make_unique<C_Packet>();
+        C_ProtArp::buildRequestOrReply(*reply, getMac(), srcMac, own ? getIp() : target, senderIp, ARP_REPLY);
+        if (!C_ProtEthernet::encapsulate(*reply, srcMac, getMac(), ETHERTYPE_ARP))
+            return;
+        useInterfaceCpu(INTERFACE_FRAME_COST);
+        if (!stillUsable()) {
+            dropAt(*getDevice(), std::move(reply), DropReason::LinkDown);
+            return;
+        }
+        sendFrame(std::move(reply));
+        if (own)
+            writeLogJoined({name, " ARP response poslany"});
+        return;
+    }
+    case ARP_REPLY: {
+        const MacAddress senderMac = C_ProtArp::getSenderMac(*packet);
+        learnFromArp(senderMac, senderIp, false);
+        writeLogJoined({name, " pre danu IP"}, senderIp);
+        writeLogJoined({name, " ziskana MAC", " ", senderMac.text()});
+        useInterfaceCpu(INTERFACE_FRAME_COST);
+        sendResolvedPending();
+        return;
+    }
+    default:
+        if (arpRules.verbose)
+            writeLog("-------> ARP unknown !!!");
+        dropAt(*getDevice(), std::move(packet), DropReason::UnknownProtocol);
+        return;
+    }
+}
+
+void C_IpInterface::sendResolvedPending()
+{
+    C_ArpCache& cache = getDevice()->getArpCache();
     for (auto it = pendingPackets.begin(); it != pendingPackets.end();) {
         MacAddress mac;
         if (cache.lookup(mac, it->nextHop) != 0) {
@@ -323,8 +342,84 @@ void C_Interface::sendResolvedPending()
         }
         std::unique_ptr<C_Packet> waiting = std::move(it->packet);
         if (arpRules.verbose)
-            writeLogJoined({device->getName(), " nasiel sa paket, ktory moze byt poslany na IP: "}, it->nextHop);
+            writeLogJoined({getDevice()->getName(), " nasiel sa paket, ktory moze byt poslany na IP: "}, it->nextHop);
         it = pendingPackets.erase(it);
         sendIp(std::move(waiting), mac);
     }
+}
+
+void C_IpInterface::processBody()
+{
+    for (;;) {
+        if (simulationStopping) {
+            passivate();
+            continue;
+        }
+        if (linkChangePending())
+            followLinkChange();
+        announceIfPending();
+        if (!hasReceivedFrame() && outgoingQueue.empty()) {
+            passivate();
+            continue;
+        }
+        if (!stillUsable())
+            continue;
+        // Packets in hand are owned here while the process holds: a device
+        // destroyed meanwhile unwinds this stack.
+        if (hasReceivedFrame()) {
+            std::unique_ptr<C_Packet> frame = takeReceivedFrame();
+            useInterfaceCpu(INTERFACE_FRAME_COST);
+            readingTime += INTERFACE_FRAME_COST;
+            if (!stillUsable()) {
+                dropAt(*getDevice(), std::move(frame), DropReason::LinkDown);
+                continue;
+            }
+            receiveFrame(std::move(frame));
+        }
+        if (!outgoingQueue.empty()) {
+            std::unique_ptr<C_Packet> packet = outgoingQueue.take();
+            useInterfaceCpu(INTERFACE_FRAME_COST);
+            if (!stillUsable()) {
+                dropAt(*getDevice(), std::move(packet), DropReason::LinkDown);
+                continue;
+            }
+            sendPacket(std::move(packet));
+        }
+    }
+}
+
+void C_IpInterface::receiveFrame(std::unique_ptr<C_Packet> frame)
+{
+    C_Device& where = *getDevice();
+    const int type = C_ProtEthernet::getType(*frame);
+    const MacAddress dstMac = C_ProtEthernet::getDstMac(*frame);
+    const MacAddress srcMac = C_ProtEthernet::getSrcMac(*frame);
+    if (dstMac != MAC_BROADCAST && dstMac != getMac()) {
+        foreignFrame(dstMac);
+        dropAt(where, std::move(frame), DropReason::NotForUs);
+        return;
+    }
+    if (type != ETHERTYPE_IP && type != ETHERTYPE_ARP && !takesType(type)) {
+        dropAt(where, std::move(frame), DropReason::UnknownProtocol);
+        return;
+    }
+    if (!C_ProtEthernet::decapsulate(*frame)) {
+        dropAt(where, std::move(frame), DropReason::Malformed);
+        return;
+    }
+    if (type == ETHERTYPE_ARP) {
+        receiveArp(std::move(frame), srcMac);
+        return;
+    }
+    if (type != ETHERTYPE_IP) {
+        receiveOther(type, std::move(frame));
+        return;
+    }
+    frame->setInterfaceIndex(getIndex());
+    where.receiveIp(std::move(frame));
+}
+
+void C_IpInterface::receiveOther(int, std::unique_ptr<C_Packet> frame)
+{
+    dropAt(*getDevice(), std::move(frame), DropReason::UnknownProtocol);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // One interface of a device: its port, its queues, its processing unit and
-// its process. Interface kinds supply the process body.
+// its process. Interface kinds supply the process body; host and router
+// interfaces share theirs, the link layer of an IP device, as C_IpInterface.
 //
 // Costs: every received frame and every outgoing packet takes
 // INTERFACE_FRAME_COST ns of the interface's facility.
@@ -19,7 +20,6 @@
 
 class C_Device;
 class C_Interface;
-class C_Service;
 
 inline constexpr double INTERFACE_FRAME_COST = 50.0;
 // How long an outgoing packet may wait for the ARP reply about its next hop,
@@ -41,17 +41,8 @@ public:
     C_Interface* interface;
 };
 
-// Drops pending packets that waited ARP_WAIT_LIMIT for their next hop
-// (host and router interfaces).
-class C_InterfaceTimeoutProcess : public _process {
-public:
-    explicit C_InterfaceTimeoutProcess(C_Interface* interface);
-    void body() override;
-    C_Interface* interface;
-};
-
 // How an interface kind takes part in ARP; the path itself, shared by
-// hosts and routers, is C_Interface::receiveArp.
+// hosts and routers, is C_IpInterface::receiveArp.
 struct ArpRules {
     // Hosts update the cache by MAC and let an overheard request take only
     // a free slot; routers write every sender to the next slot.
@@ -81,6 +72,7 @@ public:
     IpAddress getIp() const { return port.getIp(); }
     IpAddress getIpMask() const { return port.getIpMask(); }
     C_Port* getPort() { return &port; }
+    const C_Port* getPort() const { return &port; }
     C_Device* getDevice() const { return device; }
     int getIndex() const { return index; }
     // The event log through the device's channel (c_modelevents.h).
@@ -97,11 +89,15 @@ public:
     // False only when both address and mask are 0.0.0.0.
     bool hasAddress() const;
 
+    // A cable is plugged in (link up); the line protocol comes up with it on
+    // an addressed interface.
+    bool isLinked() const { return linkState == LINK_UP; }
+    bool isLineUp() const { return lineProtocol == LINK_UP; }
     virtual void linkUp();
     void linkDown();
     void disconnect();
-    // Drops every packet in the queue for the reason.
-    static void flushQueue(Queue& queue, const C_Device& where, DropReason reason);
+    // Drops every frame still waiting for the cable, at the device.
+    void dropUnsent(DropReason reason);
 
     // A packet for the interface process to send: joins the outgoing queue
     // and wakes the process.
@@ -118,19 +114,20 @@ public:
     // Appends the frame to one of the port's two buffers; a full buffer
     // drops it, counts it and writes a log line at most once per
     // PORT_DROP_LOG_INTERVAL. False when the frame was dropped.
-    bool bufferFrame(Inbox<C_Packet>& buffer, std::unique_ptr<C_Packet> frame);
+    bool bufferFrame(PortBuffer which, std::unique_ptr<C_Packet> frame);
+    // A frame the cable brought: joins the receive buffer (bufferFrame) and
+    // wakes the interface process.
+    void acceptFromCable(std::unique_ptr<C_Packet> frame)
+    {
+        if (bufferFrame(PortBuffer::Receive, std::move(frame)))
+            port.wakeReader();
+    }
+    // The frames the cable brought, oldest first (hubs and switches read
+    // them for their forwarding process).
+    bool hasReceivedFrame() const { return !port.receiveBuffer().empty(); }
+    std::unique_ptr<C_Packet> takeReceivedFrame() { return port.takeFrom(PortBuffer::Receive); }
     // The current process holds the interface's facility for `ns`.
     void useInterfaceCpu(double ns);
-    // IP devices: the packet goes out to dstMac as an IP frame.
-    void sendIp(std::unique_ptr<C_Packet> packet, MacAddress dstMac);
-    // IP devices: sends the packet to the next hop's MAC, or asks for it
-    // by ARP and keeps the packet waiting.
-    void sendToNextHop(std::unique_ptr<C_Packet> packet, IpAddress nextHop);
-    // IP devices: a decapsulated ARP message from srcMac. Learns the
-    // sender by the interface kind's rules, answers a request for the own
-    // address (or, with proxy ARP, one routed behind another interface) and,
-    // on a reply, sends every waiting packet whose next hop now resolves.
-    void receiveArp(std::unique_ptr<C_Packet> message, MacAddress srcMac);
     // A changed MAC or address is announced by a gratuitous ARP (a
     // broadcast request for the own address), which every station that
     // holds the address takes into its cache. The interface process sends
@@ -141,12 +138,6 @@ public:
 
     _process* getProcess() const { return process.get(); }
 
-    // The body of the timeout process: every pending packet that has waited
-    // ARP_WAIT_LIMIT beyond the reading time since it came is dropped with
-    // its log line.
-    void expirePending();
-    // The process has spent ns of the facility on a received frame.
-    void frameRead(double ns) { readingTime += ns; }
     // Frames and packets the interface's facility has handled so far.
     long framesHandled() const { return interfaceCpu.numberOfReleases; }
 
@@ -156,9 +147,7 @@ public:
     void markLinkChanged() { linkChanged = 1; }
     void clearLinkChange() { linkChanged = 0; }
 
-    // The IP service that takes the interface's IP packets (hosts, routers).
-    void setIpService(C_Service* service) { ipService = service; }
-
+private:
     int index;
     int lineProtocol = LINK_DOWN;
     int linkState = LINK_DOWN;
@@ -168,7 +157,11 @@ public:
 protected:
     // Packets for the interface process to send (queueOutgoing).
     Inbox<C_Packet> outgoingQueue;
-    C_Service* ipService = nullptr;
+
+    // Drops every frame received and every packet queued to go out (link
+    // down).
+    void flushReceivedAndOutgoing(DropReason reason);
+    void setLineProtocol(bool up) { lineProtocol = up ? LINK_UP : LINK_DOWN; }
 
     // False when the interface stopped being usable while its process held
     // (the kind then empties its queues); the ARP path then sends nothing.
@@ -179,12 +172,64 @@ protected:
     // Sends a pending announcement (the interface process, INTERFACE_FRAME_COST
     // ns of its facility); nothing when none is pending.
     void announceIfPending();
-    void learnFromArp(MacAddress mac, IpAddress ip, bool overheard);
-    // Sends, in their order, the waiting packets whose next hop resolves.
-    void sendResolvedPending();
 
-    ArpRules arpRules;
+private:
+    // Drops every packet in the queue for the reason.
+    static void flushQueue(Inbox<C_Packet>& queue, const C_Device& where, DropReason reason);
+
+    Facility interfaceCpu;
     bool announcePending = false;
+    int linkChanged = 0;
+
+protected:
+    // Declared last: destroyed first, while the queues still exist.
+    std::unique_ptr<C_InterfaceProcess> process;
+};
+
+class C_IpInterface;
+
+// Drops pending packets that waited ARP_WAIT_LIMIT for their next hop.
+class C_InterfaceTimeoutProcess : public _process {
+public:
+    explicit C_InterfaceTimeoutProcess(C_IpInterface* interface);
+    void body() override;
+    C_IpInterface* interface;
+};
+
+// The interface of an IP device (host, router): its process takes one
+// received frame and one outgoing IP packet per pass. A received frame for
+// its MAC or the broadcast is sorted by type: ARP to the ARP path, IP to the
+// device's IP service, kinds the interface takes besides (a host's DHCP) to
+// receiveOther; the rest is dropped. An outgoing packet goes to the kind's
+// sendPacket, which picks the next hop. Pending packets wait ARP_WAIT_LIMIT
+// ns beside the time spent reading frames for the ARP reply about theirs.
+class C_IpInterface : public C_Interface {
+public:
+    C_IpInterface(C_Device* device, int index, MacAddress mac, ArpRules rules);
+
+    void processBody() final;
+
+    // The body of the timeout process: every pending packet that has waited
+    // ARP_WAIT_LIMIT beyond the reading time since it came is dropped with
+    // its log line.
+    void expirePending();
+
+protected:
+    // Sends the packet to the next hop's MAC, or asks for it by ARP and
+    // keeps the packet waiting.
+    void sendToNextHop(std::unique_ptr<C_Packet> packet, IpAddress nextHop);
+
+    // Ethernet types taken besides IP and ARP.
+    virtual bool takesType(int) const { return false; }
+    // A decapsulated frame of such a type.
+    virtual void receiveOther(int type, std::unique_ptr<C_Packet> frame);
+    // A frame for another station arrived; it is dropped after this.
+    virtual void foreignFrame(MacAddress) {}
+    // A cable came or went (linkChangePending) before this pass.
+    virtual void followLinkChange() {}
+    // An outgoing IP packet, after INTERFACE_FRAME_COST ns of the facility:
+    // the kind picks its next hop (sendToNextHop) or drops it.
+    virtual void sendPacket(std::unique_ptr<C_Packet> packet) = 0;
 
 private:
     struct PendingPacket {
@@ -195,14 +240,22 @@ private:
         double readingBefore;
     };
 
-    Facility interfaceCpu;
+    void receiveFrame(std::unique_ptr<C_Packet> frame);
+    // A decapsulated ARP message from srcMac. Learns the sender by the
+    // interface kind's rules, answers a request for the own address (or,
+    // with proxy ARP, one routed behind another interface) and, on a reply,
+    // sends every waiting packet whose next hop now resolves.
+    void receiveArp(std::unique_ptr<C_Packet> message, MacAddress srcMac);
+    void learnFromArp(MacAddress mac, IpAddress ip, bool overheard);
+    // Sends, in their order, the waiting packets whose next hop resolves.
+    void sendResolvedPending();
+    // The packet goes out to dstMac as an IP frame.
+    void sendIp(std::unique_ptr<C_Packet> packet, MacAddress dstMac);
+
+    ArpRules arpRules;
     std::list<PendingPacket> pendingPackets;
     // Facility time spent on received frames, ns, since the interface began.
     double readingTime = 0.0;
-    int linkChanged = 0;
-
-protected:
-    // Declared last: destroyed first, while the queues still exist.
-    std::unique_ptr<_process> timeoutProcess;
-    std::unique_ptr<C_InterfaceProcess> process;
+    // Declared last: destroyed first, while the pending packets still exist.
+    std::unique_ptr<C_InterfaceTimeoutProcess> timeoutProcess;
 };

@@ -5,14 +5,14 @@
 #include "net/c_modelevents.h"
 
 C_Port::C_Port(C_ModelEvents& initEvents, MacAddress initMac)
-    : transmitBuffer(&initEvents.simulation(), "Transmit buffer", PORT_BUFFER_FRAMES),
-      receiveBuffer(&initEvents.simulation(), "Receive buffer", PORT_BUFFER_FRAMES), channel(initEvents), mac(initMac)
+    : toSend(&initEvents.simulation(), "Transmit buffer", PORT_BUFFER_FRAMES),
+      received(&initEvents.simulation(), "Receive buffer", PORT_BUFFER_FRAMES), channel(initEvents), mac(initMac)
 {
 }
 
-bool C_Port::countRefused(bool transmit, double now)
+bool C_Port::countRefused(PortBuffer which, double now)
 {
-    ++(transmit ? transmitDropped : receiveDropped);
+    ++(which == PortBuffer::Transmit ? transmitDropped : receiveDropped);
     ++dropsNotLogged;
     return lastDropLog < 0.0 || now - lastDropLog >= PORT_DROP_LOG_INTERVAL;
 }

@@ -1,13 +1,15 @@
 #pragma once
 // The link-level end of an interface: MAC address, IP address and mask, and the
 // two frame buffers that a connection drains and fills.
+#include <memory>
+
 #include "base/ipaddress.h"
 #include "base/macaddress.h"
 #include "kernel/inbox.h"
+#include "protocols/c_packet.h"
 
 class C_ConnectionProcess;
 class C_ModelEvents;
-class C_Packet;
 
 // Frames each buffer of a port holds; a frame that finds its buffer full is
 // dropped (tail drop, as a switch port does). The figure is the usual
@@ -18,6 +20,9 @@ class C_Packet;
 inline constexpr int PORT_BUFFER_FRAMES = 1000;
 // A port writes at most one line about its full buffers per this many ns.
 inline constexpr double PORT_DROP_LOG_INTERVAL = 1e9;
+
+// The two buffers of a port: frames for the cable, frames from it.
+enum class PortBuffer { Transmit, Receive };
 
 class C_Port {
 public:
@@ -46,7 +51,7 @@ public:
     // port is due to write its line about the refused frames (its first, or
     // PORT_DROP_LOG_INTERVAL after the last); unloggedDrops then gives the
     // frames refused since the last line, and logDone starts a new count.
-    bool countRefused(bool transmit, double now);
+    bool countRefused(PortBuffer which, double now);
     long unloggedDrops() const { return dropsNotLogged; }
     void logDone(double now)
     {
@@ -57,10 +62,31 @@ public:
     long transmitDrops() const { return transmitDropped; }
     long receiveDrops() const { return receiveDropped; }
 
-    Inbox<C_Packet> transmitBuffer;
-    Inbox<C_Packet> receiveBuffer;
+    // The frames waiting for the cable and those the cable brought, to look
+    // at (length and statistics).
+    const Inbox<C_Packet>& transmitBuffer() const { return toSend; }
+    const Inbox<C_Packet>& receiveBuffer() const { return received; }
+    // Whether a buffer can take one more frame.
+    bool hasRoom(PortBuffer which) const { return bufferOf(which).getLength() < PORT_BUFFER_FRAMES; }
+    // Appends a frame; the buffer must have room (hasRoom).
+    void store(PortBuffer which, std::unique_ptr<C_Packet> frame) { bufferOf(which).put(std::move(frame)); }
+    // The oldest frame of a buffer, owned by the caller; the buffer must not
+    // be empty.
+    std::unique_ptr<C_Packet> takeFrom(PortBuffer which) { return bufferOf(which).take(); }
+    // Runs the process that reads the receive buffer (the interface's)
+    // right after the current one suspends, unless it is due already.
+    void wakeReader() const { received.wakeTaker(); }
+    void setReader(_process* process) { received.setTaker(process); }
 
 private:
+    Inbox<C_Packet>& bufferOf(PortBuffer which) { return which == PortBuffer::Transmit ? toSend : received; }
+    const Inbox<C_Packet>& bufferOf(PortBuffer which) const
+    {
+        return which == PortBuffer::Transmit ? toSend : received;
+    }
+
+    Inbox<C_Packet> toSend;
+    Inbox<C_Packet> received;
     C_ModelEvents& channel;
     MacAddress mac;
     IpAddress ip;

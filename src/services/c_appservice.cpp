@@ -10,8 +10,7 @@ C_AppServiceProcess::C_AppServiceProcess(C_AppService* initService)
 {
 }
 
-C_AppService::C_AppService(const std::string& initName, C_Device* initDevice)
-    : name(initName), device(initDevice), incomingQueue(&initDevice->simulation(), "Service incomming buffer", -1)
+C_AppService::C_AppService(const std::string& initName, C_Device* initDevice) : name(initName), device(initDevice)
 {
     assert(device);
 }
@@ -19,13 +18,15 @@ C_AppService::C_AppService(const std::string& initName, C_Device* initDevice)
 C_AppService::~C_AppService() = default;
 
 C_UdpAppService::C_UdpAppService(const std::string& initName, C_Device* initDevice)
-    : C_AppService(initName, initDevice), udpService(initDevice->getUdpService())
+    : C_AppService(initName, initDevice), udpService(initDevice->getUdpService()),
+      incomingQueue(&initDevice->simulation(), "Service incomming buffer", -1)
 {
     assert(udpService);
 }
 
 C_TcpAppService::C_TcpAppService(const std::string& initName, C_Device* initDevice)
-    : C_AppService(initName, initDevice), tcpService(initDevice->getTcpService())
+    : C_AppService(initName, initDevice), tcpService(initDevice->getTcpService()),
+      incomingQueue(&initDevice->simulation(), "Service incomming buffer", -1)
 {
     assert(tcpService);
 }

@@ -1,14 +1,18 @@
 #pragma once
 // Application services that run on top of UDP or TCP (DNS, HTTP, RIP): a
-// name, an incoming queue that the transport fills with whole packets (IP
-// header first) and one process that the concrete application supplies.
+// name, an incoming inbox that the transport fills (UDP: whole packets, IP
+// header first; TCP: the session's messages) and one process that the
+// concrete application supplies.
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "base/ipaddress.h"
 #include "kernel/entity.h"
+#include "kernel/inbox.h"
 #include "kernel/process.h"
+#include "protocols/c_packet.h"
+#include "services/c_appmessage.h"
 
 class C_AppService;
 class C_Device;
@@ -47,14 +51,12 @@ public:
     void writeLog(std::string_view text) const;
     void writeLog(std::string_view text, std::string_view more) const;
     void writeLog(std::string_view text, IpAddress address) const;
-    FifoQueue& getIncomingQueue() { return incomingQueue; }
     // Null until the concrete service creates its process.
     C_AppServiceProcess* getProcess() const { return process.get(); }
 
 protected:
     std::string name;
     C_Device* device;
-    FifoQueue incomingQueue;
     // Created by the concrete service; declared last so it goes first.
     std::unique_ptr<C_AppServiceProcess> process;
 };
@@ -63,10 +65,21 @@ protected:
 class C_UdpAppService : public C_AppService {
 public:
     C_UdpAppService(const std::string& name, C_Device* device);
+    // The process goes before the inbox it takes from.
+    ~C_UdpAppService() override { process.reset(); }
     C_ServiceUdp* getUdpService() const { return udpService; }
+    Inbox<C_Packet>& getIncomingQueue() { return incomingQueue; }
 
 protected:
+    // The application's process, taker of the incoming inbox.
+    void setProcess(std::unique_ptr<C_AppServiceProcess> p)
+    {
+        process = std::move(p);
+        incomingQueue.setTaker(process.get());
+    }
+
     C_ServiceUdp* udpService;
+    Inbox<C_Packet> incomingQueue;
 };
 
 // What a TCP application waits for; a session tests it (the states of the
@@ -77,8 +90,12 @@ enum class TcpAppState { Initial, WaitsForConnection, WaitsForAnswer };
 class C_TcpAppService : public C_AppService {
 public:
     C_TcpAppService(const std::string& name, C_Device* device);
+    // The process goes before the inbox it takes from.
+    ~C_TcpAppService() override { process.reset(); }
     C_ServiceTcp* getTcpService() const { return tcpService; }
     TcpAppState getApplicationState() const { return applicationState; }
+
+    Inbox<C_AppMessage>& getIncomingQueue() { return incomingQueue; }
 
     // The TCP service is about to delete the session; the application
     // forgets any pointer it keeps to it.
@@ -87,7 +104,15 @@ public:
 protected:
     // Every change of the application state goes through here.
     void setApplicationState(TcpAppState s) { applicationState = s; }
+    // The application's process, taker of the incoming inbox.
+    void setProcess(std::unique_ptr<C_AppServiceProcess> p)
+    {
+        process = std::move(p);
+        incomingQueue.setTaker(process.get());
+    }
+
     C_ServiceTcp* tcpService;
+    Inbox<C_AppMessage> incomingQueue;
 
 private:
     TcpAppState applicationState = TcpAppState::Initial;

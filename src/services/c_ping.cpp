@@ -48,6 +48,7 @@ C_Ping::C_Ping(C_Device* initDevice, C_ServiceIcmp* initIcmpService, double init
       replyQueue(&initDevice->simulation(), "PING queue", -1), process(std::make_unique<C_PingProcess>(this))
 {
     assert(device && icmpService && timeout > 0 && count >= 0);
+    replyQueue.setTaker(process.get());
     initIcmpService->setPing(this);
 }
 
@@ -252,7 +253,7 @@ void C_Ping::echoOwnAddress(int sequence)
         resultLine(consoleText(ConsoleText::PingTimeout));
         return;
     }
-    std::unique_ptr<Transaction> reply = replyQueue.take();
+    std::unique_ptr<C_EchoRecord> reply = replyQueue.take();
     replyLine(elapsed);
     pacedHold(PING_INTERVAL);
 }
@@ -266,10 +267,10 @@ void C_Ping::echoRemote()
     request->address = targetIp;
     request->sequence = ++echoNumber;
     request->ttl = ttl;
-    icmpService->deliverOutgoing(std::move(request));
+    icmpService->requestEcho(std::move(request));
     const double sentAt = process->owner->time();
     for (;;) {
-        const std::unique_ptr<C_EchoRecord> r = receiveAs<C_EchoRecord>(replyQueue, timeout, sentAt);
+        const std::unique_ptr<C_EchoRecord> r = receive(replyQueue, timeout, sentAt);
         const double elapsed = process->owner->time() - sentAt;
         if (!r) {
             noAnswer();

@@ -11,11 +11,12 @@
 
 #include "base/ipaddress.h"
 #include "kernel/entity.h"
+#include "kernel/inbox.h"
 #include "kernel/process.h"
 #include "net/c_dnsresultlistener.h"
+#include "net/c_echorecord.h"
 
 class C_Device;
-class C_EchoRecord;
 class C_Ping;
 class C_ServiceIcmp;
 
@@ -72,7 +73,7 @@ public:
     void setTracert(C_TracertLink* t);
     void clearTracert() { tracert = nullptr; }
     C_ServiceIcmp* getIcmpService() const { return icmpService; }
-    FifoQueue& getReplyQueue() { return replyQueue; }
+    Inbox<C_EchoRecord>& getReplyQueue() { return replyQueue; }
     _process* getProcess() const { return process.get(); }
     State getState() const { return state; }
     bool isRunning() const { return running != 0; }
@@ -116,7 +117,7 @@ private:
     // reply to an earlier command never answers a later one.
     int echoNumber = 0;
     C_ServiceIcmp* icmpService;
-    FifoQueue replyQueue;
+    Inbox<C_EchoRecord> replyQueue;
     // Declared last: goes first, while the queue still exists.
     std::unique_ptr<C_PingProcess> process;
 };

@@ -24,7 +24,7 @@ public:
 
 C_ServiceDnsClient::C_ServiceDnsClient(C_Device* initDevice) : C_UdpAppService("DNS Client", initDevice)
 {
-    process = std::make_unique<C_DnsClientProcess>(this);
+    setProcess(std::make_unique<C_DnsClientProcess>(this));
 }
 
 C_ServiceDnsClient::~C_ServiceDnsClient() = default;
@@ -147,7 +147,7 @@ void C_ServiceDnsClient::run()
         // Between queries: answers that come late are dropped.
         if (!busy) {
             while (!incomingQueue.empty())
-                dropAt(*device, incomingQueue.take<C_Packet>(), DropReason::Stale);
+                dropAt(*device, incomingQueue.take(), DropReason::Stale);
             passivate();
             continue;
         }
@@ -157,7 +157,7 @@ void C_ServiceDnsClient::run()
             continue;
         }
         sendQuery(attempts);
-        if (takeAnswer(receiveAs<C_Packet>(incomingQueue, DNS_ANSWER_WAIT))) {
+        if (takeAnswer(receive(incomingQueue, DNS_ANSWER_WAIT))) {
             finish(DnsResult::Resolved);
             continue;
         }

@@ -48,7 +48,7 @@ ResultCode DnsConfiguration::decode(std::span<const std::uint8_t> bytes, DnsConf
 
 C_ServiceDnsServer::C_ServiceDnsServer(C_Device* initDevice) : C_UdpAppService("DNS Server", initDevice)
 {
-    process = std::make_unique<C_DnsServerProcess>(this);
+    setProcess(std::make_unique<C_DnsServerProcess>(this));
 }
 
 C_ServiceDnsServer::~C_ServiceDnsServer() = default;
@@ -93,7 +93,7 @@ void C_ServiceDnsServer::run()
             continue;
         }
         writeLog(device->getName() + " DNS server dostal ziadost");
-        answer(incomingQueue.take<C_Packet>());
+        answer(incomingQueue.take());
     }
 }
 

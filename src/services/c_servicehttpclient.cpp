@@ -27,7 +27,7 @@ constexpr double TIME_TOLERANCE = 1e-6;
 
 C_ServiceHttpClient::C_ServiceHttpClient(C_Device* initDevice) : C_TcpAppService("HTTP Client", initDevice)
 {
-    process = std::make_unique<C_HttpClientProcess>(this);
+    setProcess(std::make_unique<C_HttpClientProcess>(this));
 }
 
 C_ServiceHttpClient::~C_ServiceHttpClient() = default;
@@ -223,7 +223,7 @@ void C_ServiceHttpClient::request(unsigned fetch)
         if (!waitFrom(start, fetch))
             return;
     if (!incomingQueue.empty() && now() < start + HTTP_WAIT - TIME_TOLERANCE) {
-        std::unique_ptr<C_AppMessage> answer = incomingQueue.take<C_AppMessage>();
+        std::unique_ptr<C_AppMessage> answer = incomingQueue.take();
         HttpMessage reply;
         const bool valid = HttpMessage::decode(answer->getPacket().bytes(), reply);
         answer.reset();
@@ -238,7 +238,7 @@ void C_ServiceHttpClient::request(unsigned fetch)
         return;
     }
     while (!incomingQueue.empty())
-        dropAt(*device, incomingQueue.take<C_AppMessage>()->takePacket(), DropReason::Stale);
+        dropAt(*device, incomingQueue.take()->takePacket(), DropReason::Stale);
     writeLog(device->getName() + " :: " + name + " vyprsal timeout na ziskanie prveho paketu");
     closeSession();
     C_HttpResultListener* who = listener;

@@ -61,7 +61,7 @@ ResultCode HttpConfiguration::decode(std::span<const std::uint8_t> bytes, HttpCo
 
 C_ServiceHttpServer::C_ServiceHttpServer(C_Device* initDevice) : C_TcpAppService("HTTP Server", initDevice)
 {
-    process = std::make_unique<C_HttpServerProcess>(this);
+    setProcess(std::make_unique<C_HttpServerProcess>(this));
 }
 
 C_ServiceHttpServer::~C_ServiceHttpServer() = default;
@@ -103,7 +103,7 @@ void C_ServiceHttpServer::run()
             continue;
         }
         writeLog(device->getName() + " HTTP server dostal ziadost");
-        std::unique_ptr<C_AppMessage> request = incomingQueue.take<C_AppMessage>();
+        std::unique_ptr<C_AppMessage> request = incomingQueue.take();
         answer(*request);
     }
 }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "base/joinedtext.h"
+#include "kernel/receive.h"
 #include "net/c_device.h"
 #include "net/c_echorecord.h"
 #include "net/writelog.h"
@@ -28,10 +29,12 @@ std::unique_ptr<C_Packet> buildIcmp(int type, int sequence, IpAddress src, IpAdd
 }  // namespace
 
 C_ServiceIcmp::C_ServiceIcmp(C_Device* initDevice, C_Service* initIpService)
-    : C_Service(initDevice), ipService(initIpService)
+    : C_Service(initDevice), echoRequests(&initDevice->simulation(), "Service outgoing buffer", -1),
+      ipService(initIpService)
 {
     assert(ipService);
-    process = std::make_unique<C_ServiceProcess>("ICMP proces", this);
+    setProcess(std::make_unique<C_ServiceProcess>("ICMP proces", this));
+    echoRequests.setTaker(getProcess());
 }
 
 C_ServiceIcmp::~C_ServiceIcmp() = default;
@@ -47,12 +50,11 @@ void C_ServiceIcmp::toPing(std::unique_ptr<C_EchoRecord> result)
     // Nobody waits for the result: it is discarded.
     if (!ping || ping->getProcess()->idle())
         return;
-    deliverAndInterrupt(ping->getReplyQueue(), std::move(result), ping->getProcess());
+    putAndWake(ping->getReplyQueue(), std::move(result));
 }
 
-void C_ServiceIcmp::handleOutgoing(std::unique_ptr<Transaction> item)
+void C_ServiceIcmp::sendEcho(std::unique_ptr<C_EchoRecord> record)
 {
-    auto record = itemAs<C_EchoRecord>(std::move(item));
     const int index = device->getRouteTable().lookupInterface(record->address);
     if (index == -1) {
         record->replyFlag = 0;
@@ -71,9 +73,8 @@ void C_ServiceIcmp::handleOutgoing(std::unique_ptr<Transaction> item)
     ipService->deliverOutgoing(std::move(packet));
 }
 
-void C_ServiceIcmp::handleIncoming(std::unique_ptr<Transaction> item)
+void C_ServiceIcmp::handleIncoming(std::unique_ptr<C_Packet> packet)
 {
-    auto packet = itemAs<C_Packet>(std::move(item));
     const IpAddress src = C_ProtIp::getSrcIp(*packet);
     const IpAddress dst = C_ProtIp::getDstIp(*packet);
     if (!C_ProtIp::decapsulate(*packet)) {

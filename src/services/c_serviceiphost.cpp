@@ -11,7 +11,7 @@
 
 C_ServiceIpHost::C_ServiceIpHost(C_Device* initDevice) : C_Service(initDevice)
 {
-    process = std::make_unique<C_ServiceProcess>("IP proces", this);
+    setProcess(std::make_unique<C_ServiceProcess>("IP proces", this));
 }
 
 C_ServiceIpHost::~C_ServiceIpHost() = default;
@@ -34,19 +34,18 @@ void C_ServiceIpHost::setTcpService(C_Service* service)
     tcpService = service;
 }
 
-void C_ServiceIpHost::handleOutgoing(std::unique_ptr<Transaction> item)
+void C_ServiceIpHost::handleOutgoing(std::unique_ptr<C_Packet> packet)
 {
-    auto packet = itemAs<C_Packet>(std::move(item));
     C_ProtIp::setIdentification(*packet, device->nextIpIdentification());
     const IpAddress dst = C_ProtIp::getDstIp(*packet);
     // The host hears its own broadcast.
     if (dst == IP_BROADCAST) {
         std::unique_ptr<C_Packet> copy = C_Packet::copyOf(*packet);
         copy->setInterfaceIndex(packet->interfaceIndex());
-        incomingQueue.insert(std::move(copy));
+        incomingQueue.put(std::move(copy));
     }
     if (dst != IP_BROADCAST && device->isOwnAddress(dst)) {
-        incomingQueue.insert(std::move(packet));
+        incomingQueue.put(std::move(packet));
         return;
     }
     C_Interface* out = device->getInterface(0);
@@ -57,9 +56,8 @@ void C_ServiceIpHost::handleOutgoing(std::unique_ptr<Transaction> item)
     out->queueOutgoing(std::move(packet));
 }
 
-void C_ServiceIpHost::handleIncoming(std::unique_ptr<Transaction> item)
+void C_ServiceIpHost::handleIncoming(std::unique_ptr<C_Packet> packet)
 {
-    auto packet = itemAs<C_Packet>(std::move(item));
     if (!device->isOwnAddress(C_ProtIp::getDstIp(*packet))) {
         writeLog(JoinedText{device->getName(), " Prisiel mi IP paket so zlou IP"});
         dropAt(*device, std::move(packet), DropReason::NotForUs);

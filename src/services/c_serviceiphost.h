@@ -21,8 +21,8 @@ public:
     void setTcpService(C_Service* service);
 
 protected:
-    void handleOutgoing(std::unique_ptr<Transaction> item) override;
-    void handleIncoming(std::unique_ptr<Transaction> item) override;
+    void handleOutgoing(std::unique_ptr<C_Packet> packet) override;
+    void handleIncoming(std::unique_ptr<C_Packet> packet) override;
 
 private:
     C_Service* icmpService = nullptr;

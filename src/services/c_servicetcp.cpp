@@ -39,7 +39,7 @@ C_ServiceTcp::C_ServiceTcp(C_Device* initDevice, C_Service* initIpService)
     : C_Service(initDevice), ipService(initIpService)
 {
     assert(ipService);
-    process = std::make_unique<C_TcpServiceProcess>("TCP service", this);
+    setProcess(std::make_unique<C_TcpServiceProcess>("TCP service", this));
     timer = std::make_unique<C_TcpTimerProcess>(this);
 }
 
@@ -139,7 +139,7 @@ void C_ServiceTcp::runService()
         while (!outgoingQueue.empty())
             ipService->deliverOutgoing(outgoingQueue.take());
         while (!incomingQueue.empty())
-            routeSegment(incomingQueue.take<C_Packet>());
+            routeSegment(incomingQueue.take());
     }
 }
 

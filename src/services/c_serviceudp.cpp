@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cstdio>
 
+#include "kernel/receive.h"
 #include "net/c_device.h"
 #include "net/writelog.h"
 #include "protocols/c_packet.h"
@@ -18,12 +19,12 @@ C_ServiceUdp::C_ServiceUdp(C_Device* initDevice, C_Service* initIpService)
     : C_Service(initDevice), ipService(initIpService)
 {
     assert(ipService);
-    process = std::make_unique<C_ServiceProcess>("UDP proces", this);
+    setProcess(std::make_unique<C_ServiceProcess>("UDP proces", this));
 }
 
 C_ServiceUdp::~C_ServiceUdp() = default;
 
-void C_ServiceUdp::registerApplication(C_AppService* application, int port)
+void C_ServiceUdp::registerApplication(C_UdpAppService* application, int port)
 {
     assert(application);
     assert(count < UDP_PORT_TABLE_SIZE);
@@ -33,7 +34,7 @@ void C_ServiceUdp::registerApplication(C_AppService* application, int port)
     table[std::size_t(count++)] = PortEntry{application, port & PORT_MASK};
 }
 
-C_AppService* C_ServiceUdp::findApplication(int port) const
+C_UdpAppService* C_ServiceUdp::findApplication(int port) const
 {
     for (int i = 0; i < count; ++i)
         if (table[std::size_t(i)].port == (port & PORT_MASK))
@@ -41,14 +42,13 @@ C_AppService* C_ServiceUdp::findApplication(int port) const
     return nullptr;
 }
 
-void C_ServiceUdp::handleOutgoing(std::unique_ptr<Transaction> item)
+void C_ServiceUdp::handleOutgoing(std::unique_ptr<C_Packet> packet)
 {
-    ipService->deliverOutgoing(std::move(item));
+    ipService->deliverOutgoing(std::move(packet));
 }
 
-void C_ServiceUdp::handleIncoming(std::unique_ptr<Transaction> item)
+void C_ServiceUdp::handleIncoming(std::unique_ptr<C_Packet> packet)
 {
-    auto packet = itemAs<C_Packet>(std::move(item));
     // Read the port behind the IP header, then put the header back as it was.
     const IpAddress src = C_ProtIp::getSrcIp(*packet);
     const IpAddress dst = C_ProtIp::getDstIp(*packet);
@@ -62,7 +62,7 @@ void C_ServiceUdp::handleIncoming(std::unique_ptr<Transaction> item)
         dropAt(*device, std::move(packet), DropReason::Malformed);
         return;
     }
-    C_AppService* application = findApplication(port);
+    C_UdpAppService* application = findApplication(port);
     if (!application) {
         char text[160];
         std::snprintf(text, sizeof text,
@@ -72,7 +72,7 @@ void C_ServiceUdp::handleIncoming(std::unique_ptr<Transaction> item)
         return;
     }
     if (application->getProcess())
-        deliverAndInterrupt(application->getIncomingQueue(), std::move(packet), application->getProcess());
+        putAndWake(application->getIncomingQueue(), std::move(packet));
     else
-        application->getIncomingQueue().insert(std::move(packet));
+        application->getIncomingQueue().put(std::move(packet));
 }

@@ -7,7 +7,7 @@
 
 #include "services/c_service.h"
 
-class C_AppService;
+class C_UdpAppService;
 
 inline constexpr int UDP_PORT_TABLE_SIZE = 128;
 
@@ -18,18 +18,18 @@ public:
 
     // Preconditions (asserted): application not null, port not yet
     // registered, fewer than UDP_PORT_TABLE_SIZE entries.
-    void registerApplication(C_AppService* application, int port);
+    void registerApplication(C_UdpAppService* application, int port);
     // The application on that port, or null.
-    C_AppService* findApplication(int port) const;
+    C_UdpAppService* findApplication(int port) const;
     int getCount() const { return count; }
 
 protected:
-    void handleOutgoing(std::unique_ptr<Transaction> item) override;
-    void handleIncoming(std::unique_ptr<Transaction> item) override;
+    void handleOutgoing(std::unique_ptr<C_Packet> packet) override;
+    void handleIncoming(std::unique_ptr<C_Packet> packet) override;
 
 private:
     struct PortEntry {
-        C_AppService* application = nullptr;
+        C_UdpAppService* application = nullptr;
         int port = 0;
     };
     int count = 0;

@@ -63,7 +63,7 @@ C_TcpSession::C_TcpSession(C_ServiceTcp* initTcp, C_TcpAppService* initApplicati
         localAddress = first->getIp();
         localMask = first->getIpMask();
     }
-    process = std::make_unique<C_TcpSessionProcess>("tcp session process", this);
+    setProcess(std::make_unique<C_TcpSessionProcess>("tcp session process", this));
     wake(process.get());
 }
 
@@ -88,7 +88,7 @@ std::unique_ptr<C_Packet> C_TcpSession::takeSegment()
 {
     if (incomingQueue.empty())
         return nullptr;
-    return incomingQueue.take<C_Packet>();
+    return incomingQueue.take();
 }
 
 std::unique_ptr<C_Packet> C_TcpSession::buildSegment(std::unique_ptr<C_Packet> packet, int flags) const
@@ -316,7 +316,7 @@ void C_TcpSession::dataLoop()
             if (!handleSegment(std::move(segment)))
                 sleepForGood();
         if (!outgoingQueue.empty() && sequenceGreater(lastAcknowledgement, ownSequence)) {
-            std::unique_ptr<C_Packet> data = outgoingQueue.take<C_Packet>();
+            std::unique_ptr<C_Packet> data = outgoingQueue.take();
             acknowledgement = nextSequence(remoteSequence);
             ownSequence = nextSequence(ownSequence);
             retransmission = std::make_unique<C_Packet>();
@@ -409,7 +409,7 @@ void C_TcpSession::deliverToApplication(std::unique_ptr<C_Packet> payload)
         dropAt(*device, std::move(payload), DropReason::NoReceiver);
         return;
     }
-    application->getIncomingQueue().insert(std::make_unique<C_AppMessage>(this, std::move(payload)));
+    application->getIncomingQueue().put(std::make_unique<C_AppMessage>(this, std::move(payload)));
     if (app->idle()) {
         app->activateAfter(_process::current);
     } else if (application->getApplicationState() == TcpAppState::WaitsForAnswer) {

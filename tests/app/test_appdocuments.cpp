@@ -349,7 +349,7 @@ TEST_F(AppDocumentTest, HostRunsExactlyTheServiceSetItIsGiven)
     EXPECT_FALSE(box.isBusy());
     bool linked = false;
     runSeconds(1);
-    app.withSimulator([&](C_Simulator&) { linked = host.device()->getInterface(0)->linkState == LINK_UP; });
+    app.withSimulator([&](C_Simulator&) { linked = host.device()->getInterface(0)->isLinked(); });
     EXPECT_TRUE(linked);
     const std::size_t from = box.text().size();
     type(box, "ipconfig");

@@ -145,7 +145,7 @@ TEST_F(ApplicationTest, ARestartRebuildsTheDocument)
     bool linked = false;
     app.withSimulator([&](C_Simulator& s) {
         devices = int(s.getDevices().size());
-        linked = a.device() && a.device()->getInterface(0)->linkState == LINK_UP;
+        linked = a.device() && a.device()->getInterface(0)->isLinked();
     });
     EXPECT_EQ(devices, 2);
     EXPECT_TRUE(linked);

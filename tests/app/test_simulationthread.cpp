@@ -209,7 +209,7 @@ TEST_F(SimulationThreadTest, DeletingADeviceWhileFramesCrossIt)
     ASSERT_TRUE(simulationRunUntil(1e9));
     simulationCall([&] { a->send("00000000000b"); });
     ASSERT_TRUE(simulationRunUntil(2e9));
-    EXPECT_EQ(a->getInterface(0)->linkState, LINK_UP);  // its cable stays, the far end is gone
+    EXPECT_TRUE(a->getInterface(0)->isLinked());  // its cable stays, the far end is gone
 }
 
 // A host of 10.0.0.0/24 on the switch's port.

@@ -1,5 +1,6 @@
 // The show commands of the router console, on a small configured router.
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -248,32 +249,39 @@ TEST(RouterShow, InterfaceNumberWords)
     }
 }
 
-struct StatusCase {
-    const char* name;
-    int adminShutdown;
-    int linkState;
-    int lineProtocol;
-    const char* status;
-};
-
 TEST(RouterShow, InterfaceStatusLine)
 {
-    const StatusCase cases[] = {
-        {"ShutDownWinsOverLink", 1, LINK_UP, LINK_UP, "Ethernet0 is administratively down, line protocol is down"},
-        {"NoLink", 0, LINK_DOWN, LINK_UP, "Ethernet0 is down, line protocol is down"},
-        {"LineProtocolDown", 0, LINK_UP, LINK_DOWN, "Ethernet0 is up, line protocol is down"},
-        {"Up", 0, LINK_UP, LINK_UP, "Ethernet0 is up, line protocol is up"},
+    // ethernet0 is cabled (linked) and starts shut down without an address.
+    const struct {
+        const char* name;
+        std::function<void(C_InterfaceRouter&)> act;
+        const char* status;
+        const char* address;
+    } cases[] = {
+        {"ShutDownWinsOverLink", [](C_InterfaceRouter& in) { in.setAddress(ip(192, 168, 1, 1), ip(255, 255, 255, 0)); },
+         "Ethernet0 is administratively down, line protocol is down", "192.168.1.1/24"},
+        {"NoLink",
+         [](C_InterfaceRouter& in) {
+             in.setAdminShutdown(0);
+             in.linkDown();
+         },
+         "Ethernet0 is down, line protocol is down", "0.0.0.0/0"},
+        {"LineProtocolDown", [](C_InterfaceRouter& in) { in.setAdminShutdown(0); },
+         "Ethernet0 is up, line protocol is down", "0.0.0.0/0"},
+        {"Up",
+         [](C_InterfaceRouter& in) {
+             in.setAddress(ip(192, 168, 1, 1), ip(255, 255, 255, 0));
+             in.setAdminShutdown(0);
+         },
+         "Ethernet0 is up, line protocol is up", "192.168.1.1/24"},
     };
-    for (const StatusCase& c : cases) {
+    for (const auto& c : cases) {
         RouterRig rig;
         rig.type("enable\r");
-        C_InterfaceRouter& in = rig.port(0);
-        in.adminShutdown = c.adminShutdown;
-        in.linkState = c.linkState;
-        in.lineProtocol = c.lineProtocol;
-        // No address yet: 0.0.0.0 with prefix 0.
+        c.act(rig.port(0));
         EXPECT_EQ(rig.line("show protocols"), std::string("Global values:\r\n\r\n") + c.status +
-                                                  "\r\n\tInternet address is 0.0.0.0/0\r\n"
+                                                  "\r\n\tInternet address is " + c.address +
+                                                  "\r\n"
                                                   "Ethernet1 is administratively down, line protocol is down\r\n"
                                                   "\tInternet address is 0.0.0.0/0\r\n")
             << c.name;

@@ -581,7 +581,7 @@ TEST(HostInterface, StartsWithARandomLinkLocalAddressAndNoLog)
             EXPECT_LE(addr.octet(i), 254);
         }
         EXPECT_EQ(h->getInterface(0)->getIpMask(), ip(255, 255, 0, 0));
-        EXPECT_EQ(h->getInterface(0)->lineProtocol, LINK_DOWN);
+        EXPECT_FALSE(h->getInterface(0)->isLineUp());
     }
     EXPECT_NE(a.getInterface(0)->getIp(), b.getInterface(0)->getIp());
     EXPECT_TRUE(bench.log().empty());

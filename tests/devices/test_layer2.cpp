@@ -38,7 +38,7 @@ TEST_F(Layer2Test, LinkUpAddsTheConnectedRouteOnlyWhenNoValidRouteCovers)
     C_Interface* covered = d.getInterface(2);
     addressed->setIpMask(ip(192, 168, 1, 5), ip(255, 255, 255, 0));
     EXPECT_TRUE(bench.logged("<D> nastavil IP na: [192.168.1.5] s maskou [255.255.255.0] "));
-    EXPECT_EQ(addressed->lineProtocol, LINK_DOWN);  // not linked yet
+    EXPECT_FALSE(addressed->isLineUp());  // not linked yet
 
     bench.connect(addressed, a.getInterface(0));
     bench.connect(bare, b.getInterface(0));
@@ -50,15 +50,15 @@ TEST_F(Layer2Test, LinkUpAddsTheConnectedRouteOnlyWhenNoValidRouteCovers)
     ASSERT_EQ(routes.size(), 2u);
     EXPECT_EQ(routes.front().network, ip(192, 168, 1, 0));
     EXPECT_EQ(routes.front().nextHop, ip(192, 168, 1, 5));
-    EXPECT_EQ(addressed->lineProtocol, LINK_UP);
-    EXPECT_EQ(bare->lineProtocol, LINK_DOWN);
-    EXPECT_EQ(bare->linkState, LINK_UP);
-    EXPECT_EQ(covered->lineProtocol, LINK_UP);
+    EXPECT_TRUE(addressed->isLineUp());
+    EXPECT_FALSE(bare->isLineUp());
+    EXPECT_TRUE(bare->isLinked());
+    EXPECT_TRUE(covered->isLineUp());
 
     addressed->clearIp();
     EXPECT_EQ(routes.size(), 1u);
     EXPECT_FALSE(addressed->hasAddress());
-    EXPECT_EQ(addressed->lineProtocol, LINK_DOWN);
+    EXPECT_FALSE(addressed->isLineUp());
 }
 
 TEST_F(Layer2Test, FindInterfaceForAddressAndInterfaceBounds)
@@ -165,7 +165,7 @@ TEST_F(Layer2Test, RemovingACableInTransmissionDropsTheFrameAndWakesBothEnds)
     a.send(MAC_B, 1460);
     bench.runUntil(10.5);  // the frame is on the line until 11.2
     bench.disconnect(cable);
-    EXPECT_EQ(a.getInterface(0)->linkState, LINK_DOWN);
+    EXPECT_FALSE(a.getInterface(0)->isLinked());
     EXPECT_TRUE(b.getInterface(0)->linkChangePending());
     EXPECT_FALSE(b.getInterface(0)->getProcess()->idle());
     EXPECT_FALSE(a.getInterface(0)->getProcess()->idle());
@@ -180,7 +180,7 @@ TEST_F(Layer2Test, RemovingAStationLeavesTheCableHarmless)
     bench.remove(b);
     a.send(MAC_B);
     bench.runUntil(100.0);
-    EXPECT_TRUE(a.getInterface(0)->getPort()->transmitBuffer.empty());
+    EXPECT_TRUE(a.getInterface(0)->getPort()->transmitBuffer().empty());
 }
 
 // --- hub ----------------------------------------------------------------------
@@ -479,7 +479,7 @@ TEST_F(SwitchTest, AFrameForAnUncabledInterfaceIsDroppedNotKeptForALaterCable)
     sw.learnMac(3, "00000000dddd");
     a.send("00000000dddd");
     bench.runUntil(100.0);
-    EXPECT_EQ(sw.getInterface(3)->getPort()->transmitBuffer.getLength(), 0);
+    EXPECT_EQ(sw.getInterface(3)->getPort()->transmitBuffer().getLength(), 0);
     Station& d = bench.add<Station>("D", MacAddress("00000000dddd"));
     bench.connect(d.getInterface(0), sw.getInterface(3));
     bench.runUntil(200.0);
@@ -505,9 +505,9 @@ TEST(CableGoesTest, WaitingFramesGoWithTheCable)
             (void)C_ProtEthernet::encapsulate(*frame, MAC_B, MAC_A, 0x0800);
             out->sendFrame(std::move(frame));
         }
-        ASSERT_GT(out->getPort()->transmitBuffer.getLength(), 0);
+        ASSERT_GT(out->getPort()->transmitBuffer().getLength(), 0);
         bench.disconnect(cable);
-        EXPECT_EQ(out->getPort()->transmitBuffer.getLength(), 0) << out->getDevice()->getName();
+        EXPECT_EQ(out->getPort()->transmitBuffer().getLength(), 0) << out->getDevice()->getName();
         Station& next = bench.add<Station>("C", MAC_C);
         bench.connect(out, next.getInterface(0));
         bench.runUntil(bench.now() + 100.0);

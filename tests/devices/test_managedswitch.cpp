@@ -289,7 +289,7 @@ protected:
         int n = 0;
         for (C_ManagedSwitch* s : sw)
             for (int p = 0; p < 2; ++p)
-                n += s->getPort(p)->linkState == LINK_UP && s->getPort(p)->getPortState() == StpState::Blocking;
+                n += s->getPort(p)->isLinked() && s->getPort(p)->getPortState() == StpState::Blocking;
         return n;
     }
 

@@ -26,27 +26,27 @@ TEST(PortBuffers, AFullBufferDropsAtTheTailAndLogsOncePerSecond)
     Station& s = bench.add<Station>("S", MAC_S);
     C_Port& port = *s.iface().getPort();
     int made = 0;
-    const auto put = [&](Inbox<C_Packet>& buffer) {
+    const auto put = [&](PortBuffer buffer) {
         auto frame = std::make_unique<C_Packet>();
         (void)frame->setLength(60);
         frame->setInterfaceIndex(made++);
         return s.iface().bufferFrame(buffer, std::move(frame));
     };
     for (int i = 0; i < PORT_BUFFER_FRAMES; ++i)
-        ASSERT_TRUE(put(port.receiveBuffer)) << i;
+        ASSERT_TRUE(put(PortBuffer::Receive)) << i;
     const long refusedBefore = dropCount(DropReason::Refused);
-    EXPECT_FALSE(put(port.receiveBuffer));
-    EXPECT_FALSE(put(port.receiveBuffer));
-    EXPECT_TRUE(put(port.transmitBuffer)) << "the transmit buffer has room";
+    EXPECT_FALSE(put(PortBuffer::Receive));
+    EXPECT_FALSE(put(PortBuffer::Receive));
+    EXPECT_TRUE(put(PortBuffer::Transmit)) << "the transmit buffer has room";
     bench.runUntil(0.999e9);
-    EXPECT_FALSE(put(port.receiveBuffer));
+    EXPECT_FALSE(put(PortBuffer::Receive));
     EXPECT_EQ(bench.count("<S> port 0 zahadzuje ramce, plny vstupny buffer: zahodenych 1 ramcov (spolu 1)"), 1);
     EXPECT_EQ(bench.messages().size(), 1u);
     bench.runUntil(1e9);
-    EXPECT_FALSE(put(port.receiveBuffer));
+    EXPECT_FALSE(put(PortBuffer::Receive));
     // The tail went: the oldest frames are kept, in their order.
-    EXPECT_EQ(port.receiveBuffer.getLength(), PORT_BUFFER_FRAMES);
-    EXPECT_EQ(port.receiveBuffer.front()->interfaceIndex(), 0);
+    EXPECT_EQ(port.receiveBuffer().getLength(), PORT_BUFFER_FRAMES);
+    EXPECT_EQ(port.receiveBuffer().front()->interfaceIndex(), 0);
     EXPECT_EQ(port.receiveDrops(), 4);
     EXPECT_EQ(port.transmitDrops(), 0);
     EXPECT_EQ(dropCount(DropReason::Refused) - refusedBefore, 4);

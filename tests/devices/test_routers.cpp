@@ -297,8 +297,8 @@ TEST(RouterInterface, StartsShutDownPassiveAndUnusable)
     C_InterfaceRouter& i = *r.getRouterInterface(0);
     EXPECT_EQ(i.getAdminShutdown(), 1);
     EXPECT_EQ(i.getRipPassive(), 1);
-    EXPECT_EQ(i.linkState, LINK_DOWN);
-    EXPECT_EQ(i.lineProtocol, LINK_DOWN);
+    EXPECT_FALSE(i.isLinked());
+    EXPECT_FALSE(i.isLineUp());
     EXPECT_FALSE(i.isUsable());
     EXPECT_EQ(r.getIpService(), nullptr);
     EXPECT_NE(r.getIpRouterService(), nullptr);
@@ -345,19 +345,27 @@ TEST(RouterInterface, ShutdownAndAddressChangesKeepOneConnectedRoute)
 
 TEST(RouterInterface, UsableOnlyWhenEnabledLinkedAndUp)
 {
-    struct Row {
-        int shutdown, link, line;
-        bool usable;
-    };
     NetworkBench bench;
     C_Router& r = bench.add<C_Router>("R");
     r.addInterface("0000000000f0");
     C_InterfaceRouter& i = *r.getRouterInterface(0);
-    for (const Row& row : {Row{0, 2, 2, true}, Row{1, 2, 2, false}, Row{0, 1, 2, false}, Row{0, 2, 1, false}}) {
-        i.adminShutdown = row.shutdown;
-        i.linkState = row.link;
-        i.lineProtocol = row.line;
-        EXPECT_EQ(i.isUsable(), row.usable) << row.shutdown << row.link << row.line;
+    const struct {
+        const char* step;
+        std::function<void()> act;
+        bool linked, lineUp, usable;
+    } steps[] = {
+        {"linked, no address", [&] { i.linkUp(); }, true, false, false},
+        {"enabled, no address", [&] { i.setAdminShutdown(0); }, true, false, false},
+        {"addressed", [&] { i.setAddress(ip(10, 0, 0, 1), ip(255, 0, 0, 0)); }, true, true, true},
+        {"shut down", [&] { i.setAdminShutdown(1); }, true, false, false},
+        {"enabled again", [&] { i.setAdminShutdown(0); }, true, true, true},
+        {"link lost", [&] { i.linkDown(); }, false, false, false},
+    };
+    for (const auto& step : steps) {
+        step.act();
+        EXPECT_EQ(i.isLinked(), step.linked) << step.step;
+        EXPECT_EQ(i.isLineUp(), step.lineUp) << step.step;
+        EXPECT_EQ(i.isUsable(), step.usable) << step.step;
     }
 }
 

@@ -59,7 +59,7 @@ protected:
         int n = 0;
         for (C_ManagedSwitch* s : bridges)
             for (int p = 0; p < s->getInterfaceCount(); ++p)
-                n += s->getPort(p)->linkState == LINK_UP && s->getPort(p)->participating &&
+                n += s->getPort(p)->isLinked() && s->getPort(p)->participating &&
                      s->getPort(p)->getPortState() == StpState::Blocking;
         return n;
     }
@@ -100,7 +100,8 @@ protected:
         int n = 0;
         for (C_ManagedSwitch* s : bridges)
             for (int p = 0; p < s->getInterfaceCount(); ++p)
-                n += s->getPort(p)->port.transmitBuffer.getLength() + s->getPort(p)->port.receiveBuffer.getLength();
+                n += s->getPort(p)->getPort()->transmitBuffer().getLength() +
+                     s->getPort(p)->getPort()->receiveBuffer().getLength();
         return n;
     }
 
@@ -524,7 +525,7 @@ public:
         for (const C_ManagedSwitch* s : bridges)
             if (s)
                 for (int p = 0; p < s->getInterfaceCount(); ++p)
-                    n += s->getPort(p)->linkState == LINK_UP && s->getPort(p)->participating &&
+                    n += s->getPort(p)->isLinked() && s->getPort(p)->participating &&
                          s->getPort(p)->getPortState() == StpState::Blocking;
         return n;
     }

@@ -62,7 +62,7 @@ TEST(BenchEnd, FramesStillInFlightAreFreedWithTheCables)
         // One frame on the line (for 8 x 34 bytes / speed ns), two in the
         // transmit buffer.
         bench.runUntil(0.01);
-        ASSERT_EQ(a.getInterface(0)->getPort()->transmitBuffer.getLength(), 2);
+        ASSERT_EQ(a.getInterface(0)->getPort()->transmitBuffer().getLength(), 2);
         EXPECT_EQ(C_Packet::alive() - before, 3);
     }
     EXPECT_EQ(C_Packet::alive(), before);

@@ -13,6 +13,7 @@
 #include "devices/c_router.h"
 #include "devices/c_servicerip.h"
 #include "devices/c_switch.h"
+#include "kernel/receive.h"
 #include "protocols/c_packet.h"
 #include "protocols/c_protip.h"
 #include "protocols/c_protrip.h"
@@ -152,7 +153,7 @@ struct Receiver : ::testing::Test {
             (void)C_ProtRip::addEntry(*p, e);
         ASSERT_TRUE(C_ProtUdp::encapsulate(*p, RIP_PORT, RIP_PORT));
         ASSERT_TRUE(C_ProtIp::encapsulate(*p, source, ip(255, 255, 255, 255), IP_PROTOCOL_UDP, 127));
-        deliverAndInterrupt(rip.getIncomingQueue(), std::move(p), rip.getProcess());
+        putAndWake(rip.getIncomingQueue(), std::move(p));
         bench.runUntil(bench.now() + 1e3);
     }
     const RouteEntry* route(IpAddress n) { return r.getRouteTable().lookupRoute(n); }

@@ -44,7 +44,7 @@ public:
             auto* app = static_cast<RecordingApp*>(service);
             for (;;) {
                 while (!app->getIncomingQueue().empty()) {
-                    std::unique_ptr<C_Packet> p = app->getIncomingQueue().take<C_Packet>();
+                    std::unique_ptr<C_Packet> p = app->getIncomingQueue().take();
                     const IpAddress src = C_ProtIp::getSrcIp(*p);
                     if (C_ProtIp::decapsulate(*p)) {
                         const int port = C_ProtUdp::getDstPort(*p);
@@ -61,7 +61,7 @@ public:
     };
     RecordingApp(C_Device* initDevice) : C_UdpAppService("Recorder", initDevice)
     {
-        process = std::make_unique<Process>(this);
+        setProcess(std::make_unique<Process>(this));
     }
     std::vector<Datagram> received;
     double waitFor = 0;
@@ -159,7 +159,7 @@ TEST_F(ServicesTest, OwnAddressNeverTouchesTheInterface)
     sendUdp(IP_A, 54);
     bench.runUntil(1e6);
     EXPECT_EQ(atA.received.size(), 1u);
-    EXPECT_EQ(a.getInterface(0)->port.transmitBuffer.transOut + a.getInterface(0)->outgoing().transOut, 0);
+    EXPECT_EQ(a.getInterface(0)->getPort()->transmitBuffer().transOut + a.getInterface(0)->outgoing().transOut, 0);
 }
 
 struct IncomingCase {

@@ -36,7 +36,7 @@ public:
             auto* app = static_cast<RecordingApp*>(service);
             for (;;) {
                 while (!app->getIncomingQueue().empty()) {
-                    std::unique_ptr<C_AppMessage> m = app->getIncomingQueue().take<C_AppMessage>();
+                    std::unique_ptr<C_AppMessage> m = app->getIncomingQueue().take();
                     const auto bytes = m->getPacket().bytes();
                     app->received.emplace_back(bytes.begin(), bytes.end());
                 }
@@ -44,7 +44,7 @@ public:
             }
         }
     };
-    explicit RecordingApp(C_Device* d) : C_TcpAppService("Recorder", d) { process = std::make_unique<Process>(this); }
+    explicit RecordingApp(C_Device* d) : C_TcpAppService("Recorder", d) { setProcess(std::make_unique<Process>(this)); }
     std::vector<std::string> received;
 };
 

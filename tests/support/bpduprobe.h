@@ -51,11 +51,11 @@ public:
     void processBody() override
     {
         for (;;) {
-            if (port.receiveBuffer.empty()) {
+            if (!hasReceivedFrame()) {
                 passivate();
                 continue;
             }
-            std::unique_ptr<C_Packet> frame = port.receiveBuffer.take();
+            std::unique_ptr<C_Packet> frame = takeReceivedFrame();
             ProbeFrame r{C_ProtEthernet::getSrcMac(*frame),
                          C_ProtEthernet::getDstMac(*frame),
                          0,

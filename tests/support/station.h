@@ -26,11 +26,11 @@ public:
     void processBody() override
     {
         for (;;) {
-            if (port.receiveBuffer.empty()) {
+            if (!hasReceivedFrame()) {
                 passivate();
                 continue;
             }
-            std::unique_ptr<C_Packet> frame = port.receiveBuffer.take();
+            std::unique_ptr<C_Packet> frame = takeReceivedFrame();
             received.push_back({process->owner->time(), C_ProtEthernet::getSrcMac(*frame),
                                 C_ProtEthernet::getDstMac(*frame), frame->length()});
         }
