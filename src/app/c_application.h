@@ -24,6 +24,7 @@
 #include "app/c_framestepper.h"
 #include "app/c_memoryguard.h"
 #include "app/c_simulationthread.h"
+#include "base/consolecommand.h"
 #include "console/c_treecommanddlg.h"
 #include "document/ckelvarandoc.h"
 #include "net/c_sniffer.h"
@@ -454,6 +455,8 @@ private:
     // Consoles (c_applicationconsole.cpp).
     struct ElementConsole;
     ElementConsole& consoleRecord(const CWSElement& element);
+    // A command of the element's console (router or host) on its device.
+    ConsoleReply runConsoleCommand(std::uint32_t number, bool router, const ConsoleCommand& command);
     void dropConsoles();
 
     // Simulation thread: the stepper, made when the simulation starts.

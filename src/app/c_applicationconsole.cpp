@@ -17,9 +17,7 @@ C_Application::ElementConsole& C_Application::consoleRecord(const CWSElement& el
         const C_TreeCommandDlg* t = &trees;
         const int kind = element.kind == KIND_ROUTER ? C_ConsoleDlg::ROUTER_KIND : C_ConsoleDlg::HOST_KIND;
         const std::uint32_t number = element.number;
-        std::shared_ptr<ElementSlot> slot = element.slot;
-        C_ConsoleLink* link = &record->link;
-        record->dlg = std::make_unique<C_ConsoleDlg>(kind, [this, t, number, slot, link](int k) {
+        record->dlg = std::make_unique<C_ConsoleDlg>(kind, [this, t, number](int k) {
             std::unique_ptr<CConsoleBox> box = makeConsoleBox(k, *t);
             // A router opened from a document greets with its saved hostname.
             const CWSElement* e = doc.findElement(number);
@@ -28,32 +26,50 @@ C_Application::ElementConsole& C_Application::consoleRecord(const CWSElement& el
             // Configuration typed into the console is a change of the document.
             if (box) {
                 box->onConfigChanged = [this] {
+                    // Made by a console command, which the session recorded.
+                    ++inputDepth;
                     modified();
+                    --inputDepth;
                     if (onConsoleModified)
                         onConsoleModified();
                 };
-                // The commands run on the model for the element's device and
-                // answer through its console channel, which is this link.
+                // Typing reaches the model only as commands: each is an input
+                // of the session, run again for the element of that number.
                 const bool router = k == C_ConsoleDlg::ROUTER_KIND;
-                box->setCommandRunner([slot, link, router](const ConsoleCommand& command) {
-                    ConsoleReply reply;
-                    link->runAnswered([&] {
-                        C_Device* device = slot->device;
-                        if (router)
-                            reply = device ? runRouterCommand(*device, command)
-                                           : runRouterCommandWithoutDevice(*link, command);
-                        else if (device)
-                            runHostCommand(*device, command);
-                        else
-                            runHostCommandWithoutDevice(*link, command);
+                box->setCommandRunner([this, number, router](const ConsoleCommand& command) {
+                    auto reply = std::make_shared<ConsoleReply>();
+                    runInput([this, number, router, command, reply] {
+                        *reply = runConsoleCommand(number, router, command);
                     });
-                    return reply;
+                    return *reply;
                 });
             }
             return box;
         });
     }
     return *record;
+}
+
+ConsoleReply C_Application::runConsoleCommand(std::uint32_t number, bool router, const ConsoleCommand& command)
+{
+    ConsoleReply reply;
+    const CWSElement* element = doc.findElement(number);
+    if (!element)
+        return reply;
+    // The commands run on the model for the element's device and answer
+    // through its console channel, the element's console link.
+    std::shared_ptr<ElementSlot> slot = element->slot;
+    C_ConsoleLink& link = consoleRecord(*element).link;
+    link.runAnswered([&] {
+        C_Device* device = slot->device;
+        if (router)
+            reply = device ? runRouterCommand(*device, command) : runRouterCommandWithoutDevice(link, command);
+        else if (device)
+            runHostCommand(*device, command);
+        else
+            runHostCommandWithoutDevice(link, command);
+    });
+    return reply;
 }
 
 C_ConsoleDlg* C_Application::openConsole(CWSElement& element)

@@ -804,8 +804,6 @@ void CConsoleText::keyPressEvent(QKeyEvent* event)
         event->ignore();
         return;
     }
-    if (window.onTyped)
-        window.onTyped();
     const Qt::KeyboardModifiers mods = event->modifiers();
     const bool ctrl = mods & Qt::ControlModifier;
     const bool shift = mods & Qt::ShiftModifier;

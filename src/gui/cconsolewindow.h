@@ -145,8 +145,6 @@ public:
     C_ConsoleDlg& dialog() { return dlg; }
     CConsoleBox* box() const { return dlg.box(); }
     CConsoleText* textField() const { return text; }
-    // Called before each key the console takes.
-    std::function<void()> onTyped;
 
     // "Lucida Console" 9 pt where present, else the system's fixed font.
     static QFont consoleFont();

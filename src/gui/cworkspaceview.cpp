@@ -1222,11 +1222,8 @@ void CWorkspaceView::openConsole(CWSElement& element)
     }
     std::unique_ptr<CConsoleWindow>& window = consoles[element.number];
     const bool fresh = !window;
-    if (fresh) {
+    if (fresh)
         window = std::make_unique<CConsoleWindow>(*dlg);
-        // Typing is not recorded for Back: the session can then only be reset.
-        window->onTyped = [this] { app.application().noteUntracked(); };
-    }
     window->open();
     window->setProperty("element", element.number);
     renameConsole(element);

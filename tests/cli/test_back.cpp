@@ -10,6 +10,8 @@
 #include "app/c_simulator.h"
 #include "base/standardrandom.h"
 #include "cli/c_cli.h"
+#include "console/c_consolebox.h"
+#include "console/c_consoledlg.h"
 #include "devices/c_managedswitch.h"
 #include "devices/c_switch.h"
 #include "document/c_macpool.h"
@@ -174,6 +176,57 @@ TEST_F(SessionTest, BackRunsBuildingCommandsAgainWithTheSameMacs)
     // Back again from there, and forward again, keep agreeing.
     back.run({"back 2", "step 2"});
     EXPECT_EQ(back.tables(), tables);
+}
+
+// What the desktop types into a console, straight into its box: each
+// command is an input of the session, run again by Back.
+void typeInto(C_Application& app, const std::string& device, const std::string& line)
+{
+    CWSElement* e = nullptr;
+    for (const auto& element : app.document().elements)
+        if (element->data.name == device)
+            e = element.get();
+    ASSERT_NE(e, nullptr) << device;
+    C_ConsoleDlg* dlg = app.openConsole(*e);
+    ASSERT_TRUE(dlg && dlg->box());
+    for (char c : line)
+        dlg->box()->typeChar(c);
+    dlg->box()->typeChar(CConsoleBox::KEY_ENTER);
+}
+
+TEST_F(SessionTest, BackRunsConsoleTypingAgain)
+{
+    auto typing = [](Session& s) {
+        C_Application& app = s.cli.application();
+        for (const char* l : {"enable", "configure terminal", "ip route 10.9.0.0 255.255.0.0 192.168.2.5", "end"})
+            typeInto(app, "Router_1", l);
+        typeInto(app, "Host_4", "ping 192.168.2.5");
+    };
+    std::string tables, next;
+    std::size_t target = 0;
+    {
+        Session forward;
+        forward.run({lab("router.ntw"), "step 2"});
+        typing(forward);
+        forward.run({"step 8"});
+        ASSERT_EQ(forward.cli.failures(), 0) << forward.out.str();
+        target = forward.cli.application().framesStepped();
+        tables = forward.tables();
+        next = forward.run({"step 5"});
+    }
+    ASSERT_NE(tables.find("10.9.0.0/16"), std::string::npos) << tables;
+
+    Session back;
+    back.run({lab("router.ntw"), "step 2"});
+    typing(back);
+    back.run({"step 8", "step 6", "wait 1", "step 3"});
+    ASSERT_TRUE(back.cli.application().isRerunnable());
+    const std::size_t reached = back.cli.application().framesStepped();
+    back.run({"back " + std::to_string(reached - target)});
+    EXPECT_EQ(back.cli.failures(), 0) << back.out.str();
+    EXPECT_EQ(back.cli.application().framesStepped(), target);
+    EXPECT_EQ(back.tables(), tables);
+    EXPECT_EQ(back.run({"step 5"}), next);
 }
 
 TEST_F(SessionTest, ResetReturnsToTheDocumentAsOpened)
