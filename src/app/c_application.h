@@ -457,6 +457,13 @@ private:
     ElementConsole& consoleRecord(const CWSElement& element);
     // A command of the element's console (router or host) on its device.
     ConsoleReply runConsoleCommand(std::uint32_t number, bool router, const ConsoleCommand& command);
+
+    // An edit as an input of the session (runInput), unless it is part of
+    // one already; then it is done at once. `edit` finds what it acts on by
+    // number, as the session runs it again on the document as opened.
+    template <typename Edit>
+    auto asInput(Edit edit) -> decltype(edit());
+    bool insideInput() const { return replaying || inputDepth > 0; }
     void dropConsoles();
 
     // Simulation thread: the stepper, made when the simulation starts.

@@ -17,9 +17,19 @@
 
 using namespace application_impl;
 
+namespace {
+// What an edit run again says when its device is not there.
+constexpr const char* GONE = "the device is gone";
+}  // namespace
+
 std::string C_Application::configureRouterInterface(CWSElement& router, int index, const std::string& mac, IpAddress ip,
                                                     IpAddress mask)
 {
+    if (!insideInput())
+        return asInput([=, this, number = router.number] {
+            CWSElement* e = doc.findElement(number);
+            return e ? configureRouterInterface(*e, index, mac, ip, mask) : std::string(GONE);
+        });
     if (router.kind != KIND_ROUTER)
         return "not a router";
     std::shared_ptr<ElementSlot> slot = router.slot;
@@ -58,6 +68,11 @@ std::string C_Application::configureRouterInterface(CWSElement& router, int inde
 
 std::string C_Application::rename(CWSElement& element, const std::string& name)
 {
+    if (!insideInput())
+        return asInput([=, this, number = element.number] {
+            CWSElement* e = doc.findElement(number);
+            return e ? rename(*e, name) : std::string(GONE);
+        });
     if (!element.isDevice())
         return "not a device";
     if (std::string error = checkName(element, name); !error.empty())
@@ -73,6 +88,11 @@ std::string C_Application::rename(CWSElement& element, const std::string& name)
 
 std::string C_Application::applyLayer2Properties(CWSElement& element, const std::string& name, const std::string& mac)
 {
+    if (!insideInput())
+        return asInput([=, this, number = element.number] {
+            CWSElement* e = doc.findElement(number);
+            return e ? applyLayer2Properties(*e, name, mac) : std::string(GONE);
+        });
     if (std::string error = checkName(element, name); !error.empty())
         return error;
     std::string previous;
@@ -105,6 +125,11 @@ std::string C_Application::applyLayer2Properties(CWSElement& element, const std:
 std::string C_Application::applyHostProperties(CWSElement& element, const std::string& name, const std::string& mac,
                                                IpAddress ip, IpAddress mask, IpAddress gateway, int serviceFlags)
 {
+    if (!insideInput())
+        return asInput([=, this, number = element.number] {
+            CWSElement* e = doc.findElement(number);
+            return e ? applyHostProperties(*e, name, mac, ip, mask, gateway, serviceFlags) : std::string(GONE);
+        });
     if (std::string error = checkName(element, name); !error.empty())
         return error;
     if (std::string error = checkNewMac(element.data.mac, mac); !error.empty())
@@ -150,6 +175,11 @@ bool runCommand(std::function<void()> command, bool wait)
 std::string C_Application::addRouterInterface(CWSElement& router, const std::string& mac, IpAddress ip, IpAddress mask,
                                               const std::string& offered)
 {
+    if (!insideInput())
+        return asInput([=, this, number = router.number] {
+            CWSElement* e = doc.findElement(number);
+            return e ? addRouterInterface(*e, mac, ip, mask, offered) : std::string(GONE);
+        });
     if (router.kind != KIND_ROUTER)
         return "not a router";
     // The offered address waits in the pool for this interface.
@@ -179,6 +209,16 @@ std::string C_Application::addRouterInterface(CWSElement& router, const std::str
 std::string C_Application::addStaticRoute(CWSElement& router, IpAddress network, IpAddress mask, IpAddress nextHop,
                                           int interfaceIndex, bool* added)
 {
+    if (!insideInput()) {
+        auto isNew = std::make_shared<bool>(false);
+        std::string why = asInput([=, this, number = router.number] {
+            CWSElement* e = doc.findElement(number);
+            return e ? addStaticRoute(*e, network, mask, nextHop, interfaceIndex, isNew.get()) : std::string(GONE);
+        });
+        if (added)
+            *added = *isNew;
+        return why;
+    }
     if (added)
         *added = false;
     if (router.kind != KIND_ROUTER)
@@ -214,6 +254,11 @@ std::string C_Application::addStaticRoute(CWSElement& router, IpAddress network,
 std::string C_Application::removeStaticRoute(CWSElement& router, IpAddress network, IpAddress mask, IpAddress nextHop,
                                              int interfaceIndex)
 {
+    if (!insideInput())
+        return asInput([=, this, number = router.number] {
+            CWSElement* e = doc.findElement(number);
+            return e ? removeStaticRoute(*e, network, mask, nextHop, interfaceIndex) : std::string(GONE);
+        });
     if (router.kind != KIND_ROUTER)
         return "not a router";
     std::shared_ptr<ElementSlot> slot = router.slot;
@@ -230,6 +275,11 @@ std::string C_Application::removeStaticRoute(CWSElement& router, IpAddress netwo
 
 std::string C_Application::removeLastRouterInterface(CWSElement& router)
 {
+    if (!insideInput())
+        return asInput([=, this, number = router.number] {
+            CWSElement* e = doc.findElement(number);
+            return e ? removeLastRouterInterface(*e) : std::string(GONE);
+        });
     if (router.kind != KIND_ROUTER)
         return "not a router";
     std::shared_ptr<ElementSlot> slot = router.slot;
@@ -263,6 +313,13 @@ std::string C_Application::removeLastRouterInterface(CWSElement& router)
 
 void C_Application::setHostServices(CWSElement& host, int serviceFlags)
 {
+    if (!insideInput()) {
+        asInput([this, number = host.number, serviceFlags] {
+            if (CWSElement* e = doc.findElement(number))
+                setHostServices(*e, serviceFlags);
+        });
+        return;
+    }
     host.serviceFlags = serviceFlags;
     std::shared_ptr<ElementSlot> slot = host.slot;
     // A server started again comes back with the settings it was stopped
@@ -285,6 +342,13 @@ void C_Application::setHostServices(CWSElement& host, int serviceFlags)
 
 void C_Application::setHostServiceSet(CWSElement& host, int serviceFlags)
 {
+    if (!insideInput()) {
+        asInput([this, number = host.number, serviceFlags] {
+            if (CWSElement* e = doc.findElement(number))
+                setHostServiceSet(*e, serviceFlags);
+        });
+        return;
+    }
     if (host.kind != KIND_HOST)
         return;
     std::shared_ptr<ElementSlot> slot = host.slot;
@@ -346,6 +410,11 @@ void C_Application::setHostServiceSet(CWSElement& host, int serviceFlags)
 std::string C_Application::configureDhcpServer(CWSElement& host, IpAddress first, IpAddress mask, IpAddress dns,
                                                IpAddress gateway)
 {
+    if (!insideInput())
+        return asInput([=, this, number = host.number] {
+            CWSElement* e = doc.findElement(number);
+            return e ? configureDhcpServer(*e, first, mask, dns, gateway) : std::string(GONE);
+        });
     // Refused as a whole: nothing of the server changes.
     if (!isPoolHostAddress(first, mask))
         return "The first address " + CConsoleBox::formatIp(first) + " is not a host address of the network " +
@@ -389,6 +458,11 @@ std::string tableError(ResultCode code, const char* what)
 
 std::string C_Application::addDnsRecord(CWSElement& host, const std::string& name, IpAddress address)
 {
+    if (!insideInput())
+        return asInput([=, this, number = host.number] {
+            CWSElement* e = doc.findElement(number);
+            return e ? addDnsRecord(*e, name, address) : std::string(GONE);
+        });
     std::string error;
     std::shared_ptr<ElementSlot> slot = host.slot;
     simulationCall([&] {
@@ -402,6 +476,11 @@ std::string C_Application::addDnsRecord(CWSElement& host, const std::string& nam
 
 std::string C_Application::addWebPage(CWSElement& host, const std::string& path, const std::string& text)
 {
+    if (!insideInput())
+        return asInput([=, this, number = host.number] {
+            CWSElement* e = doc.findElement(number);
+            return e ? addWebPage(*e, path, text) : std::string(GONE);
+        });
     std::string error;
     std::shared_ptr<ElementSlot> slot = host.slot;
     simulationCall([&] {

@@ -15,6 +15,8 @@ using namespace application_impl;
 
 CWSElement& C_Application::createElement(std::int32_t kind, std::int32_t x, std::int32_t y, std::int32_t serviceFlags)
 {
+    if (!insideInput())
+        return asInput([=, this]() -> CWSElement& { return createElement(kind, x, y, serviceFlags); });
     CWSElement& element = doc.addElement(kind, x, y);
     element.serviceFlags = serviceFlags;
     element.data.name = elementName(kind, element.number);
@@ -76,6 +78,15 @@ bool C_Application::hasDevice(const CWSElement& element)
 CWSConnection* C_Application::connectElements(std::uint32_t first, std::uint32_t second, int firstRouterPort,
                                               int secondRouterPort, std::string* error)
 {
+    if (!insideInput()) {
+        auto why = std::make_shared<std::string>();
+        CWSConnection* made = asInput([=, this] {
+            return connectElements(first, second, firstRouterPort, secondRouterPort, why.get());
+        });
+        if (error && !why->empty())
+            *error = *why;
+        return made;
+    }
     CWSElement* ends[2] = {doc.findElement(first), doc.findElement(second)};
     const int routerPorts[2] = {firstRouterPort, secondRouterPort};
     auto fail = [&](const std::string& why) -> CWSConnection* {
@@ -155,6 +166,15 @@ CWSConnection* C_Application::connectElements(std::uint32_t first, std::uint32_t
 
 void C_Application::deleteConnection(CWSConnection* connection)
 {
+    if (!connection)
+        return;
+    if (!insideInput()) {
+        asInput([this, saved = saveConnection(*connection)] {
+            if (CWSConnection* c = findConnection(saved))
+                deleteConnection(c);
+        });
+        return;
+    }
     std::shared_ptr<ElementSlot> slot = connection->slot;
     simulationCall([slot] {
         slot->cancelled = true;
@@ -169,6 +189,10 @@ void C_Application::deleteConnection(CWSConnection* connection)
 
 void C_Application::deleteElement(CWSElement* element)
 {
+    if (element && !insideInput()) {
+        asInput([this, number = element->number] { deleteElement(doc.findElement(number)); });
+        return;
+    }
     if (!element || element->kind == KIND_PLACEHOLDER)
         return;
     std::vector<CWSConnection*> cables;
@@ -216,6 +240,8 @@ C_Application::SavedConnection C_Application::saveConnection(const CWSConnection
 
 CWSElement* C_Application::restoreElement(const SavedElement& saved)
 {
+    if (!insideInput())
+        return asInput([this, saved] { return restoreElement(saved); });
     if (doc.findElement(saved.number) || saved.kind < KIND_HOST || saved.kind > KIND_ROUTER)
         return nullptr;
     doc.elements.push_back(std::make_unique<CWSElement>(saved.number, saved.kind, saved.x, saved.y));
@@ -302,6 +328,8 @@ CWSConnection* C_Application::findConnection(const SavedConnection& saved) const
 
 CWSConnection* C_Application::restoreConnection(const SavedConnection& saved)
 {
+    if (!insideInput())
+        return asInput([this, saved] { return restoreConnection(saved); });
     CWSElement* a = doc.findElement(saved.first);
     CWSElement* b = doc.findElement(saved.second);
     if (!a || !b || a == b)
@@ -333,6 +361,13 @@ CWSConnection* C_Application::restoreConnection(const SavedConnection& saved)
 
 void C_Application::moveElement(CWSElement& element, std::int32_t x, std::int32_t y)
 {
+    if (!insideInput()) {
+        asInput([this, number = element.number, x, y] {
+            if (CWSElement* e = doc.findElement(number))
+                moveElement(*e, x, y);
+        });
+        return;
+    }
     element.x = x;
     element.y = y;
     modified();

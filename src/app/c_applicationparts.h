@@ -1,7 +1,11 @@
 #pragma once
 // What the files of C_Application share and its users need not see.
+#include <functional>
 #include <initializer_list>
+#include <memory>
+#include <optional>
 #include <string>
+#include <type_traits>
 
 #include "app/c_application.h"
 #include "app/c_bridge.h"
@@ -20,6 +24,25 @@ struct C_Application::ElementConsole {
     std::unique_ptr<C_ConsoleDlg> dlg;
     C_ConsoleLink link;
 };
+
+template <typename Edit>
+auto C_Application::asInput(Edit edit) -> decltype(edit())
+{
+    using Result = decltype(edit());
+    if constexpr (std::is_void_v<Result>) {
+        runInput(edit);
+    } else {
+        using Kept = std::conditional_t<std::is_reference_v<Result>,
+                                        std::reference_wrapper<std::remove_reference_t<Result>>, Result>;
+        // Runs again write it too, for nobody.
+        auto result = std::make_shared<std::optional<Kept>>();
+        runInput([edit, result]() mutable { result->emplace(edit()); });
+        if constexpr (std::is_reference_v<Result>)
+            return result->value().get();
+        else
+            return std::move(result->value());
+    }
+}
 
 namespace application_impl {
 // The running simulator, or null.

@@ -61,7 +61,8 @@ CMainFrame::CMainFrame(CKelvaranApp& initApp, QWidget* parent) : QMainWindow(par
     C_Application& core = initApp.application();
     core.onModified = [this] {
         setModified(true);
-        // Edits of the desktop are not recorded for Back.
+        // Edits go through the application as inputs of the session; a
+        // change that none recorded leaves only Reset.
         app.application().noteUntracked();
     };
     core.onConsoleModified = [this] { changedOutsideHistory = true; };

@@ -229,6 +229,64 @@ TEST_F(SessionTest, BackRunsConsoleTypingAgain)
     EXPECT_EQ(back.run({"step 5"}), next);
 }
 
+// Edits the desktop makes through the application (a new host, its cable,
+// its properties, a static route, a move) are inputs too.
+TEST_F(SessionTest, BackRunsDesktopEditsAgain)
+{
+    auto edit = [](Session& s) {
+        C_Application& app = s.cli.application();
+        CWSElement& host = app.createElement(KIND_HOST, 40, 300);
+        // Its device is made at the next refresh pass.
+        s.run({"wait 1"});
+        ASSERT_TRUE(app.hasDevice(host));
+        std::string error;
+        CWSElement* sw = nullptr;
+        for (const auto& e : app.document().elements)
+            if (e->data.name == "Switch_3")
+                sw = e.get();
+        ASSERT_NE(sw, nullptr);
+        ASSERT_NE(app.connectElements(host.number, sw->number, -1, -1, &error), nullptr) << error;
+        EXPECT_EQ(app.applyHostProperties(host, "Extra", host.data.mac, IpAddress(192, 168, 2, 9),
+                                          IpAddress(255, 255, 255, 0), IpAddress(192, 168, 2, 100), 0),
+                  "");
+        CWSElement* router = app.document().findElement(1);
+        ASSERT_NE(router, nullptr);
+        EXPECT_EQ(app.addStaticRoute(*router, IpAddress(10, 9, 0, 0), IpAddress(255, 255, 0, 0),
+                                     IpAddress(192, 168, 2, 9), 1),
+                  "");
+        app.moveElement(host, 60, 320);
+    };
+    std::string devices, tables, next;
+    std::size_t target = 0;
+    {
+        Session forward;
+        forward.run({lab("router.ntw"), "step 2"});
+        edit(forward);
+        forward.run({"ping Extra 192.168.1.4", "step 8"});
+        ASSERT_EQ(forward.cli.failures(), 0) << forward.out.str();
+        target = forward.cli.application().framesStepped();
+        devices = forward.run({"devices"});
+        tables = forward.tables();
+        next = forward.run({"step 5"});
+    }
+    ASSERT_NE(devices.find("Extra"), std::string::npos) << devices;
+
+    Session back;
+    back.run({lab("router.ntw"), "step 2"});
+    edit(back);
+    back.run({"ping Extra 192.168.1.4", "step 8", "step 4", "wait 1", "step 2"});
+    ASSERT_TRUE(back.cli.application().isRerunnable());
+    const std::size_t reached = back.cli.application().framesStepped();
+    back.run({"back " + std::to_string(reached - target)});
+    EXPECT_EQ(back.cli.failures(), 0) << back.out.str();
+    EXPECT_EQ(back.run({"devices"}), devices);
+    EXPECT_EQ(back.tables(), tables);
+    EXPECT_EQ(back.run({"step 5"}), next);
+    const CWSElement* moved = back.cli.application().document().findElement(6);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved->x, 60);
+}
+
 TEST_F(SessionTest, ResetReturnsToTheDocumentAsOpened)
 {
     Session s;
