@@ -78,22 +78,6 @@ void C_InterfaceHost::removeConnectedRoute(IpAddress ip, IpAddress mask)
     });
 }
 
-void C_InterfaceHost::logLine(const char* text)
-{
-    device->events().writeLogJoined({device->getName(), text});
-}
-
-void C_InterfaceHost::logLine(const char* text, MacAddress mac)
-{
-    char digits[MacAddress::TEXT_LENGTH];
-    mac.writeText(digits);
-    device->events().writeLogJoined({device->getName(), text, " ", std::string_view(digits, sizeof digits)});
-}
-
-void C_InterfaceHost::logLine(const char* text, IpAddress address)
-{
-    device->events().writeLogJoined({device->getName(), text}, address);
-}
 
 void C_InterfaceHost::processBody()
 {
@@ -129,7 +113,7 @@ void C_InterfaceHost::receiveFrame(std::unique_ptr<C_Packet> frame)
     const MacAddress dstMac = C_ProtEthernet::getDstMac(*frame);
     const MacAddress srcMac = C_ProtEthernet::getSrcMac(*frame);
     if (dstMac != MAC_BROADCAST && dstMac != port.getMac()) {
-        logLine(" prisiel paket ktory nie je pre mna a ma dst MAC: ", dstMac);
+        log(EventKind::NotForMe, {{"mac", dstMac}});
         dropAt(*device, std::move(frame), DropReason::NotForUs);
         return;
     }
@@ -163,7 +147,7 @@ void C_InterfaceHost::receiveFrame(std::unique_ptr<C_Packet> frame)
     case ETHERTYPE_DHCP_RESPONSE: {
         C_ServiceDhcpClient* client = host.getDhcpClient();
         if (!client) {
-            logLine(" dostal DHCP response, ale nedisponuje klientom");
+            log(EventKind::DhcpNoClient);
             dropAt(*device, std::move(frame), DropReason::NoReceiver);
         } else if (!client->getProcess() || client->getProcess()->idle()) {
             // The client waits for no answer.
@@ -179,7 +163,7 @@ void C_InterfaceHost::receiveFrame(std::unique_ptr<C_Packet> frame)
 void C_InterfaceHost::sendPacket(std::unique_ptr<C_Packet> packet)
 {
     if (linkState != LINK_UP) {
-        writeLog(JoinedText{"<", device->getName(), "> ma interface DOWN -> zahadzuje pakety co maju ist von"});
+        log(EventKind::InterfaceDownDrops);
         dropAt(*device, std::move(packet), DropReason::LinkDown);
         return;
     }

@@ -32,9 +32,6 @@ private:
     void removeConnectedRoute(IpAddress ip, IpAddress mask);
     // Ethernet-encapsulates the IP packet to dstMac and sends it; a refused
     // header drops the packet.
-    void logLine(const char* text);
-    void logLine(const char* text, MacAddress mac);
-    void logLine(const char* text, IpAddress address);
 
     C_Host& host;
 };

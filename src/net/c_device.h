@@ -83,11 +83,10 @@ public:
     virtual C_ServiceTcp* getTcpService() const { return nullptr; }
     virtual C_AppService* getDnsClient() const { return nullptr; }
 
-    // The event log through the device's channel.
-    template <class... Args>
-    void writeLog(Args&&... args) const
+    // An event of this device through its channel (c_modelevents.h).
+    void log(EventKind kind, std::initializer_list<EventField> fields = {}) const
     {
-        channel->writeLog(std::forward<Args>(args)...);
+        channel->event(ModelEvent{kind, this, fields});
     }
 
 protected:

@@ -54,14 +54,6 @@ C_Interface::~C_Interface()
         cable->connection->interfaceGone(this);
 }
 
-namespace {
-std::string ipText(IpAddress a)
-{
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%d.%d.%d.%d", a.octet(0), a.octet(1), a.octet(2), a.octet(3));
-    return buf;
-}
-}  // namespace
 
 void C_Interface::setIpMask(IpAddress ip, IpAddress mask)
 {
@@ -69,7 +61,7 @@ void C_Interface::setIpMask(IpAddress ip, IpAddress mask)
         requestAnnouncement();
     port.setIpMask(ip, mask);
     lineProtocol = linkState == LINK_UP ? LINK_UP : LINK_DOWN;
-    writeLog("<" + device->getName() + "> nastavil IP na: [" + ipText(ip) + "] s maskou [" + ipText(mask) + "] ");
+    log(EventKind::IpSet, {{"ip", ip}, {"mask", mask}, {"port", index}});
 }
 
 void C_Interface::clearIp()
@@ -84,7 +76,7 @@ void C_Interface::setMac(MacAddress mac)
     if (mac != port.getMac())
         requestAnnouncement();
     port.setMac(mac);
-    writeLog("<" + device->getName() + "> nastavil MAC na : [" + mac.text() + "] ");
+    log(EventKind::MacSet, {{"mac", mac}, {"port", index}});
 }
 
 bool C_Interface::hasAddress() const
@@ -144,9 +136,10 @@ bool C_Interface::bufferFrame(Inbox<C_Packet>& buffer, std::unique_ptr<C_Packet>
     dropAt(*device, std::move(frame), DropReason::Refused);
     const double now = device->simulation().time();
     if (port.countRefused(transmit, now)) {
-        writeLog("<" + device->getName() + "> port " + std::to_string(index) + " zahadzuje ramce, plny " +
-                 (transmit ? "vystupny" : "vstupny") + " buffer: zahodenych " + std::to_string(port.unloggedDrops()) +
-                 " ramcov (spolu " + std::to_string(port.transmitDrops() + port.receiveDrops()) + ")");
+        log(EventKind::QueueFull, {{"port", index},
+                                   {"transmit", transmit},
+                                   {"dropped", port.unloggedDrops()},
+                                   {"total", port.transmitDrops() + port.receiveDrops()}});
         port.logDone(now);
     }
     return false;
@@ -174,8 +167,7 @@ void C_Interface::expirePending()
             const double deadline =
                 it->enqueued + std::min(ARP_WAIT_LIMIT + (readingTime - it->readingBefore), ARP_WAIT_MOST);
             if (timeReached(deadline, now)) {
-                writeLog(JoinedText{device->getName(), " vyhadzuje z cakajucich paketov paket s dst IP: "},
-                         C_ProtIp::getDstIp(*it->packet));
+                log(EventKind::ArpWaitDropped, {{"ip", C_ProtIp::getDstIp(*it->packet)}, {"next-hop", it->nextHop}});
                 dropAt(*device, std::move(it->packet), DropReason::ArpTimeout);
                 it = pendingPackets.erase(it);
                 continue;
@@ -214,7 +206,7 @@ void C_Interface::sendToNextHop(std::unique_ptr<C_Packet> packet, IpAddress next
     C_ProtArp::buildRequestOrReply(*request, port.getMac(), MAC_BROADCAST, port.getIp(), nextHop, ARP_REQUEST);
     if (C_ProtEthernet::encapsulate(*request, MAC_BROADCAST, port.getMac(), ETHERTYPE_ARP))
         sendFrame(std::move(request));
-    writeLog(JoinedText{device->getName(), " poslal ziadost o MAC pre IP: "}, nextHop);
+    log(EventKind::ArpRequestSent, {{"ip", nextHop}, {"port", index}});
     pendingPackets.push_back(PendingPacket{std::move(packet), process->owner->time(), nextHop, readingTime});
     schedule(timeoutProcess.get(), ARP_WAIT_LIMIT);
 }
@@ -232,7 +224,6 @@ void C_Interface::learnFromArp(MacAddress mac, IpAddress ip, bool overheard)
 
 void C_Interface::receiveArp(std::unique_ptr<C_Packet> packet, MacAddress srcMac)
 {
-    const std::string& name = device->getName();
     const IpAddress senderIp = C_ProtArp::getSenderIp(*packet);
     switch (C_ProtArp::getOperation(*packet)) {
     case ARP_REQUEST: {
@@ -249,7 +240,7 @@ void C_Interface::receiveArp(std::unique_ptr<C_Packet> packet, MacAddress srcMac
         }
         if (!answer) {
             if (arpRules.verbose)
-                writeLogJoined({name, " neodpovedam na ARP request"});
+                log(EventKind::ArpNotAnswering, {{"ip", target}, {"sender-ip", senderIp}});
             return;
         }
         auto reply = std::make_unique<C_Packet>();
@@ -263,21 +254,21 @@ void C_Interface::receiveArp(std::unique_ptr<C_Packet> packet, MacAddress srcMac
         }
         sendFrame(std::move(reply));
         if (own)
-            writeLogJoined({name, " ARP response poslany"});
+            log(EventKind::ArpReplySent, {{"ip", target}, {"to-ip", senderIp}, {"to-mac", srcMac}});
         return;
     }
     case ARP_REPLY: {
         const MacAddress senderMac = C_ProtArp::getSenderMac(*packet);
         learnFromArp(senderMac, senderIp, false);
-        writeLogJoined({name, " pre danu IP"}, senderIp);
-        writeLogJoined({name, " ziskana MAC", " ", senderMac.text()});
+        log(EventKind::ArpReplyFor, {{"ip", senderIp}});
+        log(EventKind::ArpReplyMac, {{"mac", senderMac}, {"ip", senderIp}});
         useInterfaceCpu(INTERFACE_FRAME_COST);
         sendResolvedPending();
         return;
     }
     default:
         if (arpRules.verbose)
-            writeLog("-------> ARP unknown !!!");
+            log(EventKind::ArpUnknown);
         dropAt(*device, std::move(packet), DropReason::UnknownProtocol);
         return;
     }
@@ -309,7 +300,7 @@ void C_Interface::announceIfPending()
     if (!C_ProtEthernet::encapsulate(*announcement, MAC_BROADCAST, port.getMac(), ETHERTYPE_ARP))
         return;
     sendFrame(std::move(announcement));
-    writeLog(JoinedText{device->getName(), " poslal ARP oznamenie pre IP: "}, own);
+    log(EventKind::ArpAnnounced, {{"ip", own}});
 }
 
 void C_Interface::sendResolvedPending()
@@ -323,7 +314,7 @@ void C_Interface::sendResolvedPending()
         }
         std::unique_ptr<C_Packet> waiting = std::move(it->packet);
         if (arpRules.verbose)
-            writeLogJoined({device->getName(), " nasiel sa paket, ktory moze byt poslany na IP: "}, it->nextHop);
+            log(EventKind::ArpPendingSent, {{"ip", it->nextHop}, {"mac", mac}});
         it = pendingPackets.erase(it);
         sendIp(std::move(waiting), mac);
     }

@@ -2,12 +2,14 @@
 // Application services that run on top of UDP or TCP (DNS, HTTP, RIP): a
 // name, an incoming queue that the transport fills with whole packets (IP
 // header first) and one process that the concrete application supplies.
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "base/ipaddress.h"
 #include "kernel/entity.h"
+#include "net/c_event.h"
 #include "kernel/process.h"
 
 class C_AppService;
@@ -43,10 +45,8 @@ public:
 
     const std::string& getName() const { return name; }
     C_Device* getDevice() const { return device; }
-    // The event log through the device's channel (c_modelevents.h).
-    void writeLog(std::string_view text) const;
-    void writeLog(std::string_view text, std::string_view more) const;
-    void writeLog(std::string_view text, IpAddress address) const;
+    // An event of the device through its channel (c_modelevents.h).
+    void log(EventKind kind, std::initializer_list<EventField> fields = {}) const;
     FifoQueue& getIncomingQueue() { return incomingQueue; }
     // Null until the concrete service creates its process.
     C_AppServiceProcess* getProcess() const { return process.get(); }

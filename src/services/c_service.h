@@ -7,11 +7,13 @@
 // SERVICE_COST ns of paced simulated time. Services hand items to one another
 // only through deliver() (or deliverAndInterrupt() for a receiver that may be
 // holding on a timer).
+#include <initializer_list>
 #include <memory>
 #include <string_view>
 
 #include "base/ipaddress.h"
 #include "kernel/entity.h"
+#include "net/c_event.h"
 #include "kernel/process.h"
 
 class C_Device;
@@ -48,10 +50,8 @@ public:
     C_Service& operator=(const C_Service&) = delete;
 
     C_Device* getDevice() const { return device; }
-    // The event log through the device's channel (c_modelevents.h).
-    void writeLog(std::string_view text) const;
-    void writeLog(std::string_view text, std::string_view more) const;
-    void writeLog(std::string_view text, IpAddress address) const;
+    // An event of the device through its channel (c_modelevents.h).
+    void log(EventKind kind, std::initializer_list<EventField> fields = {}) const;
     FifoQueue& getIncomingQueue() { return incomingQueue; }
     FifoQueue& getOutgoingQueue() { return outgoingQueue; }
     C_ServiceProcess* getProcess() const { return process.get(); }

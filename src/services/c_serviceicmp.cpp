@@ -59,7 +59,7 @@ void C_ServiceIcmp::handleOutgoing(std::unique_ptr<Transaction> item)
         toPing(std::move(record));
         return;
     }
-    writeLog(JoinedText{device->getName(), " Posiela ICMP paket"});
+    log(EventKind::IcmpSent);
     IpAddress src;
     device->getInterfaceAddress(src, index);
     std::unique_ptr<C_Packet> packet =
@@ -93,10 +93,10 @@ void C_ServiceIcmp::handleIncoming(std::unique_ptr<Transaction> item)
         result->replyFlag = 1;
         break;
     case ICMP_DESTINATION_UNREACHABLE:
-        writeLog(JoinedText{device->getName(), " ------> Echo Undelivered"});
+        log(EventKind::IcmpUndelivered);
         break;
     case ICMP_TIME_EXCEEDED:
-        writeLog(JoinedText{device->getName(), " ------> Time Exceeded"});
+        log(EventKind::IcmpTimeExceeded);
         result->timeExceededFlag = 1;
         break;
     default:
@@ -129,5 +129,5 @@ void C_ServiceIcmp::answerEchoRequest(const C_Packet& request, IpAddress request
         return;
     }
     ipService->deliverOutgoing(std::move(answer));
-    writeLog(JoinedText{device->getName(), " odpoveda na 'echo request' paket"});
+    log(EventKind::IcmpEchoAnswered);
 }

@@ -61,7 +61,7 @@ void C_ServiceIpHost::handleIncoming(std::unique_ptr<Transaction> item)
 {
     auto packet = itemAs<C_Packet>(std::move(item));
     if (!device->isOwnAddress(C_ProtIp::getDstIp(*packet))) {
-        writeLog(JoinedText{device->getName(), " Prisiel mi IP paket so zlou IP"});
+        log(EventKind::WrongIp);
         dropAt(*device, std::move(packet), DropReason::NotForUs);
         return;
     }
@@ -77,11 +77,11 @@ void C_ServiceIpHost::handleIncoming(std::unique_ptr<Transaction> item)
         target = udpService;
         break;
     case IP_PROTOCOL_IGMP:
-        writeLog(device->getName() + " prisiel IGMP paket(not implemented) ");
+        log(EventKind::IgmpIgnored);
         dropAt(*device, std::move(packet), DropReason::UnknownProtocol);
         return;
     default:
-        writeLog(device->getName() + " prisiel paket s nedefinovanym protokolom na sietovej vrstve ! ");
+        log(EventKind::UnknownNetworkProtocol);
         dropAt(*device, std::move(packet), DropReason::UnknownProtocol);
         return;
     }
