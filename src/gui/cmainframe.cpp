@@ -367,6 +367,8 @@ void CMainFrame::createActions()
     });
     saveLogAct = make("Save log window", "saveLog");
     connect(saveLogAct, &QAction::triggered, this, &CMainFrame::saveLog);
+    saveLogJsonAct = make("Save log as JSON", "saveLogJson");
+    connect(saveLogJsonAct, &QAction::triggered, this, &CMainFrame::saveLogJson);
 
     memoryLimitAct = make("Memory limit...", "memoryLimit");
     connect(memoryLimitAct, &QAction::triggered, this, &CMainFrame::askMemoryLimit);
@@ -458,6 +460,7 @@ void CMainFrame::createMenus()
 
     QMenu* logMenu = menuBar()->addMenu("Log");
     logMenu->addAction(saveLogAct);
+    logMenu->addAction(saveLogJsonAct);
 
     QMenu* options = menuBar()->addMenu("Options");
     options->addAction(memoryLimitAct);
@@ -668,6 +671,16 @@ void CMainFrame::saveLog()
         statusBar()->showMessage("The log could not be written", STATUS_TIMEOUT_MS);
     else
         statusBar()->showMessage("Log written to " + path, STATUS_TIMEOUT_MS);
+}
+
+void CMainFrame::saveLogJson()
+{
+    QString problem;
+    const QString path = log->saveLogJson(QString::fromStdString(app.workingDirectory()), &problem);
+    if (path.isEmpty())
+        statusBar()->showMessage("The log could not be written: " + problem, STATUS_TIMEOUT_MS);
+    else
+        statusBar()->showMessage("Log written as JSON to " + path, STATUS_TIMEOUT_MS);
 }
 
 QStringList CMainFrame::recentFiles() const

@@ -13,8 +13,8 @@ namespace {
 // zero, else `no`.
 struct KindText {
     const char* name;
-    const char* slovak;
-    const char* english;
+    std::string_view slovak;
+    std::string_view english;
 };
 
 constexpr KindText KINDS[] = {
@@ -243,6 +243,8 @@ void appendEventText(std::string& out, EventKind kind, std::string_view device, 
 {
     const KindText& k = KINDS[std::size_t(kind)];
     std::string_view text = language == Language::English ? k.english : k.slovak;
+    // Room for the template and typical fields: one allocation at most.
+    out.reserve(out.size() + text.size() + device.size() + 32);
     while (!text.empty()) {
         const std::size_t open = text.find('{');
         out += text.substr(0, open);

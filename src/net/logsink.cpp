@@ -120,7 +120,7 @@ void LogSink::lineInto(std::uint64_t index, std::string& out) const
 {
     const Line& l = lineAt(index);
     if (l.kind != TEXT_LINE) {
-        Decoded d;
+        thread_local Decoded d;
         decode(index, d);
         renderedLine(d.record, out);
     } else if (std::isnan(l.time)) {
