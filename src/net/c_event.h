@@ -63,7 +63,11 @@ enum class EventKind : std::uint16_t {
     PingUnexpectedReply,
     PingReply,
     // Services.
-    ProcessStarted,
+    PingStarted,
+    HttpClientStarted,
+    DnsClientStarted,
+    HttpServerStarted,
+    DnsServerStarted,
     ConfigSaved,
     ConfigLoaded,
     ServerRequest,

@@ -182,7 +182,7 @@ void C_Ping::tracertHop(const C_EchoRecord& r, double elapsed)
 
 void C_Ping::run()
 {
-    device->log(EventKind::ProcessStarted, {{"process", "PING COMMAND"}});
+    device->log(EventKind::PingStarted);
     int sent = 0;
     for (;;) {
         if (simulationStopping) {

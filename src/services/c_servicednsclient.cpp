@@ -138,7 +138,7 @@ bool C_ServiceDnsClient::takeAnswer(std::unique_ptr<C_Packet> packet)
 
 void C_ServiceDnsClient::run()
 {
-    log(EventKind::ProcessStarted, {{"process", "DNS Client Service"}});
+    log(EventKind::DnsClientStarted);
     for (;;) {
         if (simulationStopping) {
             passivate();

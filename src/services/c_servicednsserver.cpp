@@ -86,7 +86,7 @@ ResultCode C_ServiceDnsServer::loadConfiguration(const std::string& fileName)
 
 void C_ServiceDnsServer::run()
 {
-    log(EventKind::ProcessStarted, {{"process", "DNS Server Service"}});
+    log(EventKind::DnsServerStarted);
     for (;;) {
         if (simulationStopping || incomingQueue.empty()) {
             passivate();

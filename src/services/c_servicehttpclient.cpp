@@ -155,7 +155,7 @@ bool C_ServiceHttpClient::waitFrom(double start, unsigned fetch)
 
 void C_ServiceHttpClient::run()
 {
-    log(EventKind::ProcessStarted, {{"process", "HTTP Client Service"}});
+    log(EventKind::HttpClientStarted);
     for (;;) {
         if (simulationStopping) {
             passivate();

@@ -96,7 +96,7 @@ ResultCode C_ServiceHttpServer::loadConfiguration(const std::string& fileName)
 
 void C_ServiceHttpServer::run()
 {
-    log(EventKind::ProcessStarted, {{"process", "HTTP Server Service"}});
+    log(EventKind::HttpServerStarted);
     for (;;) {
         if (simulationStopping || incomingQueue.empty()) {
             passivate();
