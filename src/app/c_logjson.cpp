@@ -22,7 +22,8 @@ nlohmann::ordered_json valueJson(const EventValue& value)
 std::string logRecordJson(const LogRecord& record)
 {
     nlohmann::ordered_json line;
-    line["time"] = std::isnan(record.time) ? nlohmann::ordered_json() : nlohmann::ordered_json(record.time / NS_PER_SECOND);
+    line["time"] =
+        std::isnan(record.time) ? nlohmann::ordered_json() : nlohmann::ordered_json(record.time / NS_PER_SECOND);
     line["stamp"] = record.stamp();
     line["device"] = record.device.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(record.device);
     line["kind"] = eventKindName(record.kind);

@@ -100,15 +100,14 @@ void C_CaptureRecording::logEnd(bool cableGone, const std::string& error)
 {
     // After a failed write the file holds fewer frames than were recorded.
     if (error.empty())
-        events.event(ModelEvent{
-            EventKind::CaptureEnded, nullptr, {{"file", writer.path()}, {"cable-gone", cableGone}, {"frames", frames}}});
-    else
-        events.event(ModelEvent{EventKind::CaptureFailed,
+        events.event(ModelEvent{EventKind::CaptureEnded,
                                 nullptr,
-                                {{"file", writer.path()},
-                                 {"error", error},
-                                 {"written", writer.framesWritten()},
-                                 {"frames", frames}}});
+                                {{"file", writer.path()}, {"cable-gone", cableGone}, {"frames", frames}}});
+    else
+        events.event(ModelEvent{
+            EventKind::CaptureFailed,
+            nullptr,
+            {{"file", writer.path()}, {"error", error}, {"written", writer.framesWritten()}, {"frames", frames}}});
 }
 
 std::string C_CaptureRecording::stop()

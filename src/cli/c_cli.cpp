@@ -283,9 +283,7 @@ const std::vector<CliOption>& cliOptions()
         {"--speed", "N|max", "speed factor of the simulated clock (0.001 to 1000000, or max)"},
         {"--script", "FILE|-", "run the commands of FILE (- for standard input) with the clock held between them"},
         {"--log", "FILE|-", "append every log line to FILE (- for standard output)"},
-        {"--log-json", "FILE|-",
-         "append every log line to FILE as one JSON object a line: time, stamp, device, kind, the event's fields, "
-         "text"},
+        {"--log-json", "FILE|-", "append every log line to FILE as a JSON object a line (- for standard output)"},
         {"--init", "FILE", "run the commands of FILE before the prompt"},
         {"--report", "json|csv|tap FILE", "write every check's result to FILE when the run ends"},
         {"--grade", "CHECKS FILE.ntw...", "run the checks file on each document and print a table of the scores"},

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "base/joinedtext.h"
 #include "base/standardrandom.h"
 #include "devices/c_host.h"
 #include "devices/c_servicedhcpclient.h"
@@ -77,7 +76,6 @@ void C_InterfaceHost::removeConnectedRoute(IpAddress ip, IpAddress mask)
                r.metric == 0 && r.distance == 0;
     });
 }
-
 
 void C_InterfaceHost::processBody()
 {

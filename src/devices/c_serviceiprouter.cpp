@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "base/joinedtext.h"
 #include "devices/c_interfacerouter.h"
 #include "devices/c_router.h"
 #include "net/writelog.h"

@@ -143,7 +143,6 @@ bool C_ServiceRip::removeNetwork(IpAddress network)
     return true;
 }
 
-
 std::vector<C_ServiceRip::Advertised> C_ServiceRip::advertised() const
 {
     std::vector<Advertised> all;
@@ -273,11 +272,11 @@ void C_ServiceRip::learn(const C_Packet& message, IpAddress source, int via)
         const IpAddress n = e.network;
         int m = e.metric;
         if (m > RIP_INFINITY) {
-            log(EventKind::RipHopCountOver);
+            log(EventKind::RipHopCountOver, {{"network", n}, {"metric", m}, {"from", source}});
             continue;
         }
         if (n.octet(0) >= CLASS_D_FIRST || n.isZero() || n == IP_BROADCAST) {
-            log(EventKind::RipBadAddress);
+            log(EventKind::RipBadAddress, {{"network", n}, {"from", source}});
             continue;
         }
         m += 1;
@@ -306,10 +305,10 @@ void C_ServiceRip::learn(const C_Packet& message, IpAddress source, int via)
                 r->valid = 0;
                 r->changed = 1;
                 schedule(deleteTimer.get(), 0.0);
-                log(EventKind::RipRouteInvalidated);
+                log(EventKind::RipRouteInvalidated, {{"network", network}, {"mask", mask}, {"from", source}});
                 continue;
             }
-            log(EventKind::RipHopCountIgnored);
+            log(EventKind::RipHopCountIgnored, {{"network", network}, {"mask", mask}, {"from", source}});
             continue;
         }
         // Connected networks always win, and so does any other route to
@@ -333,7 +332,8 @@ void C_ServiceRip::learn(const C_Packet& message, IpAddress source, int via)
             // Added valid, even with metric 16.
             table.addRoute(network, mask, source, via, RIP_DISTANCE, m, RouteSource::Rip);
             schedule(routeTimer.get(), 0.0);
-            log(EventKind::RipRouteAdded);
+            log(EventKind::RipRouteAdded,
+                {{"network", network}, {"mask", mask}, {"next-hop", source}, {"metric", m}, {"port", via}});
             continue;
         }
         if (r->nextHop != source) {
@@ -352,12 +352,12 @@ void C_ServiceRip::learn(const C_Packet& message, IpAddress source, int via)
             r->metric = m;
             if (r->valid) {
                 restart(routeTimer.get());
-                log(EventKind::RipRouteTimerReset);
+                log(EventKind::RipRouteTimerReset, {{"network", network}, {"mask", mask}, {"metric", m}});
             } else {
                 r->valid = 1;
                 restart(deleteTimer.get());
                 schedule(routeTimer.get(), 0.0);
-                log(EventKind::RipGarbageTimerReset);
+                log(EventKind::RipGarbageTimerReset, {{"network", network}, {"mask", mask}, {"metric", m}});
             }
         }
         if (r->metric > RIP_LARGEST_METRIC && r->valid) {

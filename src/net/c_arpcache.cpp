@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cassert>
 
-#include "base/joinedtext.h"
 #include "kernel/pacedhold.h"
 #include "kernel/simulation.h"
 #include "kernel/simulationstate.h"

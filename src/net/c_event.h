@@ -24,7 +24,7 @@ class C_Device;
 
 enum class EventKind : std::uint16_t {
     // Lines of the log.
-    Untyped, // "text": a line that has no kind of its own yet
+    Untyped,  // "text": a line that has no kind of its own yet
 
     // The model's addresses and tables.
     IpSet,

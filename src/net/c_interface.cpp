@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <memory>
 
-#include "base/joinedtext.h"
 #include "kernel/pacedhold.h"
 #include "kernel/simulation.h"
 #include "kernel/simulationstate.h"
@@ -53,7 +52,6 @@ C_Interface::~C_Interface()
     if (C_ConnectionProcess* cable = port.getConnection())
         cable->connection->interfaceGone(this);
 }
-
 
 void C_Interface::setIpMask(IpAddress ip, IpAddress mask)
 {

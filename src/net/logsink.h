@@ -32,7 +32,7 @@
 // A line written as text is an untyped event whose field "text" is the line
 // after its stamp.
 struct LogRecord {
-    double time;            // simulated time; NaN when the line has none
+    double time;  // simulated time; NaN when the line has none
     EventKind kind;
     std::string_view device;  // the device's name; empty for none
     std::span<const EventField> fields;

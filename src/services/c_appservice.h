@@ -9,8 +9,8 @@
 
 #include "base/ipaddress.h"
 #include "kernel/entity.h"
-#include "net/c_event.h"
 #include "kernel/process.h"
+#include "net/c_event.h"
 
 class C_AppService;
 class C_Device;

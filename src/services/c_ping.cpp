@@ -4,7 +4,6 @@
 #include <cassert>
 #include <cstdio>
 
-#include "base/joinedtext.h"
 #include "kernel/pacedhold.h"
 #include "kernel/receive.h"
 #include "kernel/simulation.h"

@@ -13,8 +13,8 @@
 
 #include "base/ipaddress.h"
 #include "kernel/entity.h"
-#include "net/c_event.h"
 #include "kernel/process.h"
+#include "net/c_event.h"
 
 class C_Device;
 class C_Service;

@@ -3,7 +3,6 @@
 #include <cassert>
 #include <memory>
 
-#include "base/joinedtext.h"
 #include "net/c_device.h"
 #include "net/c_echorecord.h"
 #include "net/writelog.h"

@@ -2,7 +2,6 @@
 
 #include <cassert>
 
-#include "base/joinedtext.h"
 #include "net/c_device.h"
 #include "net/wakeup.h"
 #include "net/writelog.h"

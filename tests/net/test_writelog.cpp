@@ -63,11 +63,12 @@ TEST_F(WriteLog, EventFieldsAreRenderedInTheirTextForm)
     channel.event(ModelEvent{EventKind::ArpEntryExpired, nullptr, {{"mac", MacAddress("0a1b2c3d4e5f")}}});
     channel.event(ModelEvent{EventKind::MemoryPaused, nullptr, {{"used", 2048}, {"limit", 1024}}});
     channel.event(ModelEvent{EventKind::IpWithoutMask, nullptr, {{"ip", IpAddress(192, 168, 1, 254)}}});
-    EXPECT_THAT(listLines(),
-                ElementsAre("[00:00:00.000000000] PC1 text object",
-                            "[00:00:00.000000000]  ARP zaznam s mac: [0a1b2c3d4e5f] zmazany ",
-                            "[00:00:00.000000000] Simulacia pozastavena: pamat programu 2048 MB prekrocila limit 1024 MB",
-                            "[00:00:00.000000000] IP Address was set without network mask"));
+    EXPECT_THAT(
+        listLines(),
+        ElementsAre("[00:00:00.000000000] PC1 text object",
+                    "[00:00:00.000000000]  ARP zaznam s mac: [0a1b2c3d4e5f] zmazany ",
+                    "[00:00:00.000000000] Simulacia pozastavena: pamat programu 2048 MB prekrocila limit 1024 MB",
+                    "[00:00:00.000000000] IP Address was set without network mask"));
     // A line kept by the list is rendered when it is read, in the language
     // active then.
     channel.event(ModelEvent{EventKind::ArpEntryExpired, nullptr, {{"mac", MacAddress("0a1b2c3d4e5f")}}});
@@ -342,7 +343,8 @@ TEST_F(WriteLog, EventsReachTheTraceAsLines)
     WriterChannel channel(sim);
     testing::internal::CaptureStderr();
     channel.event(ModelEvent{EventKind::ArpEntryExpired, nullptr, {{"mac", MacAddress("0a1b2c3d4e5f")}}});
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[00:00:01.000000000]  ARP zaznam s mac: [0a1b2c3d4e5f] zmazany \n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[00:00:01.000000000]  ARP zaznam s mac: [0a1b2c3d4e5f] zmazany \n");
 }
 
 }  // namespace
