@@ -84,6 +84,8 @@ char* putBytes(char* p, const T& value)
 
 char* putText(char* p, std::string_view text)
 {
+    if (text.empty())
+        return p;  // its data may be null
     std::memcpy(p, text.data(), text.size());
     return p + text.size();
 }
