@@ -260,6 +260,10 @@ void appendEventText(std::string& out, EventKind kind, std::string_view device, 
         if (open == std::string_view::npos)
             return;
         const std::size_t close = text.find('}', open);
+        if (close == std::string_view::npos) {
+            out += text.substr(open);
+            return;
+        }
         std::string_view key = text.substr(open + 1, close - open - 1);
         text.remove_prefix(close + 1);
         if (key == "device") {
