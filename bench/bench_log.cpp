@@ -44,7 +44,7 @@ void writeLines(benchmark::State& state)
     long lines = 0;
     for (auto _ : state) {
         clock.now += 1107.0;
-        events.writeLog(text);
+        events.event(ModelEvent{EventKind::Untyped, nullptr, {{"text", text}}});
         ++lines;
     }
     state.SetItemsProcessed(lines);

@@ -97,10 +97,10 @@ void C_Application::startSimulation(bool gateAtZero)
     });
     rebuilt->wait();
     memoryGuard.start([this](std::size_t resident, std::size_t limit) {
-        const std::string used = std::to_string(megabytes(resident));
-        const std::string allowed = std::to_string(megabytes(limit));
-        const std::string text = "the clock is paused: the program uses " + used +
-                                 " MB of memory, more than its limit of " + allowed +
+        const long long used = megabytes(resident);
+        const long long allowed = megabytes(limit);
+        const std::string text = "the clock is paused: the program uses " + std::to_string(used) +
+                                 " MB of memory, more than its limit of " + std::to_string(allowed) +
                                  " MB; delete devices or save the document";
         {
             std::lock_guard lock(memoryMutex);
@@ -108,8 +108,7 @@ void C_Application::startSimulation(bool gateAtZero)
         }
         simulationPost([used, allowed] {
             if (C_Simulator* sim = runningSimulator())
-                writeLogLine(sim,
-                             {"Simulacia pozastavena: pamat programu ", used, " MB prekrocila limit ", allowed, " MB"});
+                writeEventLine(sim, ModelEvent{EventKind::MemoryPaused, nullptr, {{"used", used}, {"limit", allowed}}});
         });
         frontEnd.post([this, text] {
             if (onMemoryPaused)

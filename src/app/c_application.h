@@ -274,6 +274,12 @@ public:
     static void notifyLog(std::function<void()> notify);
     // Every line as it is written, on the writer's thread (null: none).
     static void teeLog(std::function<void(std::string_view line)> tee);
+    // Every line as its JSON Lines object (c_logjson.h), on the writer's
+    // thread (null: none).
+    static void teeLogJson(std::function<void(std::string_view json)> tee);
+    // Writes every kept line as JSON Lines to the file (replaced). Empty on
+    // success, else what went wrong.
+    static std::string saveLogJson(const std::string& path);
 
     // --- state for grading and machine-readable listings (c_applicationstate.cpp)
     // One route of a device's table, with where it came from.

@@ -29,19 +29,19 @@ CWSElement& C_Application::createElement(std::int32_t kind, std::int32_t x, std:
     const char* ready = nullptr;
     switch (kind) {
     case KIND_HOST:
-        ready = "Host ready!";
+        ready = "Host";
         break;
     case KIND_HUB:
-        ready = "Hub ready!";
+        ready = "Hub";
         break;
     case KIND_SWITCH:
-        ready = "Switch ready!";
+        ready = "Switch";
         break;
     case KIND_MANAGED_SWITCH:
-        ready = "Managed switch ready!";
+        ready = "Managed switch";
         break;
     case KIND_ROUTER:
-        ready = "Router ready!";
+        ready = "Router";
         break;
     default:
         return element;
@@ -62,7 +62,7 @@ CWSElement& C_Application::createElement(std::int32_t kind, std::int32_t x, std:
             createServices(*host, serviceFlags,
                            {DHCP_SERVER, HTTP_SERVER, DNS_SERVER, DHCP_CLIENT, HTTP_CLIENT, DNS_CLIENT});
         C_Device* made = sim.adopt(std::move(device));
-        sim.events().writeLog(ready);
+        sim.events().event(ModelEvent{EventKind::DeviceReady, made, {{"what", ready}}});
         slot->setDevice(made);
         repaint();
     });
@@ -157,7 +157,10 @@ CWSConnection* C_Application::connectElements(std::uint32_t first, std::uint32_t
         slot->connection =
             sim.adopt(std::make_unique<C_Connection>(a->device->getInterface(ports[0]),
                                                      b->device->getInterface(ports[1]), CONNECTION_SPEED, 0));
-        sim.events().writeLog("Connection ready!");
+        sim.events().event(ModelEvent{EventKind::ConnectionReady,
+                                      nullptr,
+                                      {{"from", std::string_view(a->device->getName())},
+                                       {"to", std::string_view(b->device->getName())}}});
         repaint();
     });
     modified();

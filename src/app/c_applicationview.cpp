@@ -1,8 +1,13 @@
 // The application's views of the running devices for the front ends (the
 // listings, what the workspace draws) and the event log they show.
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include "app/c_application.h"
 #include "app/c_applicationparts.h"
 #include "app/c_eventqueue.h"
+#include "app/c_logjson.h"
 #include "app/c_portstate.h"
 #include "devices/c_router.h"
 #include "net/logsink.h"
@@ -148,4 +153,30 @@ void C_Application::notifyLog(std::function<void()> notify)
 void C_Application::teeLog(std::function<void(std::string_view)> tee)
 {
     logSink().setTee(std::move(tee));
+}
+
+void C_Application::teeLogJson(std::function<void(std::string_view)> tee)
+{
+    if (!tee) {
+        logSink().setRecordTee(nullptr);
+        return;
+    }
+    logSink().setRecordTee([tee = std::move(tee)](const LogRecord& record) { tee(logRecordJson(record)); });
+}
+
+std::string C_Application::saveLogJson(const std::string& path)
+{
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!file)
+        return "cannot write " + path;
+    // Taken under the sink's lock, written after it, so the writers of the
+    // log wait only for the copy.
+    std::vector<std::string> lines;
+    logSink().visitKept([&lines](const LogRecord& record) { lines.push_back(logRecordJson(record)); });
+    for (const std::string& line : lines)
+        file << line << '\n';
+    file.close();
+    if (!file)
+        return "cannot write " + path;
+    return {};
 }

@@ -20,7 +20,7 @@ void C_LoadProcess::post(Command command, std::shared_ptr<C_Completion> done)
 
 void C_LoadProcess::body()
 {
-    writeLogLine(owner, {"Load process STARTED!"});
+    writeEventLine(owner, ModelEvent{EventKind::LoadStarted});
     for (;;) {
         // Commands posted before the first pass are not lost.
         while (!commands.empty()) {

@@ -18,7 +18,7 @@ void C_Refresh::post(Request request)
 
 void C_Refresh::body()
 {
-    writeLogLine(owner, {"Refresh process ADDED and STARTED!"});
+    writeEventLine(owner, ModelEvent{EventKind::RefreshStarted});
     for (;;) {
         if (simulationStopping) {
             passivate();

@@ -14,7 +14,7 @@ void C_SimulationThread::start(Setup setup)
     setSimulationStopping(0);
     C_Completion ready;
     thread = std::thread([&ready, setup = std::move(setup)] {
-        writeLogLine(nullptr, {"Start Simulator!"});
+        writeEventLine(nullptr, ModelEvent{EventKind::SimulatorStarted});
         {
             C_Simulator simulator;
             if (setup)

@@ -47,7 +47,7 @@ const char* dropReasonName(DropReason reason)
     return NAMES[std::size_t(reason)];
 }
 
-void C_SimulatorEvents::logParts(std::initializer_list<std::string_view> parts, const IpAddress* address)
+void C_SimulatorEvents::logEvent(const ModelEvent& e)
 {
-    writeLogLine(&simulation(), parts, address);
+    writeEventLine(&simulation(), e);
 }

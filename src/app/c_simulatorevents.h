@@ -42,7 +42,7 @@ public:
     void forgetAllDrops() { drops.clear(); }
 
 protected:
-    void logParts(std::initializer_list<std::string_view> parts, const IpAddress* address) override;
+    void logEvent(const ModelEvent& e) override;
 
 private:
     C_FrameEvents& frames;

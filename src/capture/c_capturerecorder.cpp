@@ -66,7 +66,7 @@ bool C_CaptureRecording::follows(const C_Connection* connection) const
 bool C_CaptureRecording::isActive()
 {
     if (active && writer.failed())
-        end({});
+        end(false);
     return active;
 }
 
@@ -86,23 +86,28 @@ void C_CaptureRecording::connectionGone(C_Connection& connection)
 {
     std::erase_if(cables, [&](const Followed& f) { return f.connection == &connection; });
     if (active && cables.empty())
-        end("ukonceny, kabel bol odstraneny");
+        end(true);
 }
 
-void C_CaptureRecording::end(const std::string& why)
+void C_CaptureRecording::end(bool cableGone)
 {
     active = false;
     const std::string error = writer.finish();
-    logEnd(why, error);
+    logEnd(cableGone, error);
 }
 
-void C_CaptureRecording::logEnd(const std::string& why, const std::string& error)
+void C_CaptureRecording::logEnd(bool cableGone, const std::string& error)
 {
     // After a failed write the file holds fewer frames than were recorded.
-    events.writeLog("Zaznam do suboru '" + writer.path() + "' " +
-                    (error.empty() ? why + ", ramcov: " + std::to_string(frames)
-                                   : "zastaveny pre chybu zapisu (" + error + "), ramcov v subore: " +
-                                         std::to_string(writer.framesWritten()) + " z " + std::to_string(frames)));
+    if (error.empty())
+        events.event(ModelEvent{EventKind::CaptureEnded,
+                                nullptr,
+                                {{"file", writer.path()}, {"cable-gone", cableGone}, {"frames", frames}}});
+    else
+        events.event(ModelEvent{
+            EventKind::CaptureFailed,
+            nullptr,
+            {{"file", writer.path()}, {"error", error}, {"written", writer.framesWritten()}, {"frames", frames}}});
 }
 
 std::string C_CaptureRecording::stop()
@@ -112,7 +117,7 @@ std::string C_CaptureRecording::stop()
         return {};
     active = false;
     std::string error = writer.finish();
-    logEnd("ukonceny", error);
+    logEnd(false, error);
     if (!error.empty())
         error += "; the file holds " + framesText(writer.framesWritten()) + " of " + std::to_string(frames);
     return error;

@@ -64,10 +64,11 @@ public:
     void connectionGone(C_Connection& connection);
 
 private:
-    // Writes out, closes and logs `why` (or the failed write). The cables
-    // stay followed, inertly, until release().
-    void end(const std::string& why);
-    void logEnd(const std::string& why, const std::string& error);
+    // Writes out, closes and logs the end (or the failed write); cableGone:
+    // ended as its last cable went. The cables stay followed, inertly,
+    // until release().
+    void end(bool cableGone);
+    void logEnd(bool cableGone, const std::string& error);
     void release();
 
     C_ModelEvents& events;

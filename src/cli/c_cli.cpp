@@ -286,6 +286,7 @@ const std::vector<CliOption>& cliOptions()
          "language of the console output, the log and the messages of the model (default sk, or KELVARAN_LANG)"},
         {"--script", "FILE|-", "run the commands of FILE (- for standard input) with the clock held between them"},
         {"--log", "FILE|-", "append every log line to FILE (- for standard output)"},
+        {"--log-json", "FILE|-", "append every log line to FILE as a JSON object a line (- for standard output)"},
         {"--init", "FILE", "run the commands of FILE before the prompt"},
         {"--report", "json|csv|tap FILE", "write every check's result to FILE when the run ends"},
         {"--grade", "CHECKS FILE.ntw...", "run the checks file on each document and print a table of the scores"},
@@ -297,8 +298,8 @@ const std::vector<CliOption>& cliOptions()
 
 std::string cliUsageText()
 {
-    return "usage: kelvaran-cli [--speed N|max] [--lang sk|en] [--script FILE|-] [--log FILE|-] [--init FILE]\n"
-           "                    [--report json|csv|tap FILE] [--] [FILE.ntw]\n"
+    return "usage: kelvaran-cli [--speed N|max] [--lang sk|en] [--script FILE|-] [--log FILE|-] [--log-json FILE|-]\n"
+           "                    [--init FILE] [--report json|csv|tap FILE] [--] [FILE.ntw]\n"
            "       kelvaran-cli [--speed N|max] [--lang sk|en] [--report json|csv|tap FILE] --grade CHECKS "
            "FILE.ntw...\n"
            "       kelvaran-cli --help | --version\n";
@@ -343,10 +344,12 @@ bool C_Cli::interrupted()
     return interruptRequested.load();
 }
 
-C_Cli::C_Cli(std::ostream& initOut, bool initScripted, std::ostream* log) : out(initOut), scripted(initScripted)
+C_Cli::C_Cli(std::ostream& initOut, bool initScripted, std::ostream* log, std::ostream* jsonLog)
+    : out(initOut), scripted(initScripted)
 {
-    // The stream is in place before the simulation writes its first line.
+    // The streams are in place before the simulation writes its first line.
     streamLog(log);
+    streamLogJson(jsonLog);
     C_Application::logToList();
     app.onMemoryPaused = [this](const std::string& text) {
         memoryNotice = text;
@@ -359,6 +362,7 @@ C_Cli::~C_Cli()
 {
     app.stopSimulation();
     streamLog(nullptr);
+    streamLogJson(nullptr);
 }
 
 void C_Cli::streamLog(std::ostream* stream)
@@ -372,6 +376,21 @@ void C_Cli::streamLog(std::ostream* stream)
     const bool flushEachLine = !scripted;
     C_Application::teeLog([stream, flushEachLine](std::string_view line) {
         stream->write(line.data(), std::streamsize(line.size()));
+        stream->put('\n');
+        if (flushEachLine)
+            stream->flush();
+    });
+}
+
+void C_Cli::streamLogJson(std::ostream* stream)
+{
+    if (!stream) {
+        C_Application::teeLogJson(nullptr);
+        return;
+    }
+    const bool flushEachLine = !scripted;
+    C_Application::teeLogJson([stream, flushEachLine](std::string_view json) {
+        stream->write(json.data(), std::streamsize(json.size()));
         stream->put('\n');
         if (flushEachLine)
             stream->flush();

@@ -75,8 +75,9 @@ double parseSpeed(const std::string& text, std::string* error);
 class C_Cli {
 public:
     // `scripted`: the clock stands still between commands. `log`: a stream
-    // that receives every log line from the first one (null: none).
-    C_Cli(std::ostream& out, bool scripted, std::ostream* log = nullptr);
+    // that receives every log line from the first one (null: none);
+    // `jsonLog` the same lines as JSON Lines objects.
+    C_Cli(std::ostream& out, bool scripted, std::ostream* log = nullptr, std::ostream* jsonLog = nullptr);
     ~C_Cli();
 
     // Runs one command line. False when it failed: an "error: ..." line was
@@ -106,6 +107,8 @@ public:
     // Streams every log line to `stream` as it is written (null: off). The
     // `log` command shows the newest LOG_TAIL_LINES lines at most.
     void streamLog(std::ostream* stream);
+    // The same as JSON Lines, one object per line (null: off).
+    void streamLogJson(std::ostream* stream);
 
     C_Application& application() { return app; }
 

@@ -1,8 +1,8 @@
 // kelvaran-cli: the whole simulator without windows, in a terminal or
 // driven by a script.
 //
-//   kelvaran-cli [--speed N|max] [--lang sk|en] [--script FILE|-] [--log FILE|-] [--init FILE]
-//                [--report json|csv|tap FILE] [--] [FILE.ntw]
+//   kelvaran-cli [--speed N|max] [--lang sk|en] [--script FILE|-] [--log FILE|-] [--log-json FILE|-]
+//                [--init FILE] [--report json|csv|tap FILE] [--] [FILE.ntw]
 //   kelvaran-cli [--speed N|max] [--lang sk|en] [--report json|csv|tap FILE] --grade CHECKS FILE.ntw...
 //
 // Exit status: 0, or 1 when a command or a check of a script or of piped
@@ -36,7 +36,7 @@ int usage(const std::string& problem)
 
 // What the command line asks for.
 struct Arguments {
-    std::string script, logTarget, init, speed, reportFormat, reportFile, language;
+    std::string script, logTarget, jsonLogTarget, init, speed, reportFormat, reportFile, language;
     std::vector<std::string> files;  // the document, or the checks file and documents of --grade
     bool grade = false, help = false, version = false, languageGiven = false;
 };
@@ -92,6 +92,8 @@ std::string parseArguments(int argc, char** argv, Arguments& a)
             a.languageGiven = true;
         } else if (arg == "--log")
             problem = take(a.logTarget);
+        else if (arg == "--log-json")
+            problem = take(a.jsonLogTarget);
         else if (arg == "--init")
             problem = take(a.init);
         else if (arg == "--report") {
@@ -112,6 +114,10 @@ std::string parseArguments(int argc, char** argv, Arguments& a)
         return "--grade needs a checks file and at least one document";
     if (a.grade && (!a.script.empty() || !a.init.empty()))
         return "--grade takes no --script or --init";
+    if (a.grade && !a.jsonLogTarget.empty())
+        return "--grade takes no --log-json";
+    if (!a.logTarget.empty() && a.logTarget == a.jsonLogTarget)
+        return "--log and --log-json name the same file: " + a.logTarget;
     if (!a.grade && a.files.size() > 1)
         return "more than one document: " + a.files[1];
     return {};
@@ -259,10 +265,24 @@ int main(int argc, char** argv)
         logStream = &logFile;
     }
 
-    C_Cli cli(std::cout, scripted, logStream);
+    std::ofstream jsonLogFile;
+    std::ostream* jsonLogStream = nullptr;
+    if (args.jsonLogTarget == "-") {
+        jsonLogStream = &std::cout;
+    } else if (!args.jsonLogTarget.empty()) {
+        jsonLogFile.open(args.jsonLogTarget, std::ios::app);
+        if (!jsonLogFile) {
+            std::cerr << "error: cannot write " << args.jsonLogTarget << '\n';
+            return 2;
+        }
+        jsonLogStream = &jsonLogFile;
+    }
+
+    C_Cli cli(std::cout, scripted, logStream, jsonLogStream);
     if (!document.empty() && !cli.execute("open \"" + document + "\"")) {
         // Nothing after it would run on the document meant.
         cli.streamLog(nullptr);
+        cli.streamLogJson(nullptr);
         return 1;
     }
     if (!args.init.empty()) {
@@ -302,11 +322,13 @@ int main(int argc, char** argv)
         if (interactive)
             std::cout << '\n';
         cli.streamLog(nullptr);
+        cli.streamLogJson(nullptr);
         return EXIT_INTERRUPTED;
     }
     if (!cli.stopRequested())
         cli.finish();
     cli.streamLog(nullptr);
+    cli.streamLogJson(nullptr);
     int status = !interactive && cli.failures() ? 1 : 0;
     if (!args.reportFile.empty())
         if (const std::string error = writeReport(format, args.reportFile, {scriptResult(cli)}); !error.empty()) {

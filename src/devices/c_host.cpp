@@ -51,7 +51,7 @@ C_Host::~C_Host()
 ResultCode C_Host::createDnsClient()
 {
     if (!udpService || !ipService) {
-        writeLog("Je potrebne aby existoval UDP aj IP service, pre vytvorenie DNS klienta !");
+        log(EventKind::DnsClientNeedsServices);
         return ResultCode::MissingService;
     }
     if (dnsClient)

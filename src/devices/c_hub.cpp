@@ -58,7 +58,7 @@ C_HubProcess::C_HubProcess(C_Hub* initHub)
 
 void C_HubProcess::body()
 {
-    hub->writeLog(hub->getName() + "  (HUB) STARTED!");
+    hub->log(EventKind::HubStarted);
     for (;;) {
         if (simulationStopping) {
             passivate();
@@ -73,14 +73,14 @@ void C_HubProcess::body()
         // Owned here: a device destroyed mid-hold unwinds this stack.
         std::unique_ptr<C_Packet> frame = input->takeReceivedFrame();
         if (linked < 2) {
-            hub->writeLog(hub->getName() + " Zahadzuje paket");
+            hub->log(EventKind::SwitchDrops);
             dropAt(*hub, std::move(frame), DropReason::LinkDown);
             continue;
         }
         facility.seize(this);
         pacedHold(REPEAT_COST);
         facility.release(this);
-        hub->writeLog(hub->getName() + " Send Broadcast");
+        hub->log(EventKind::HubRepeats);
         for (int i = 0; i < hub->getInterfaceCount(); ++i) {
             C_Interface* out = hub->getInterface(i);
             if (out == input || !out->isLinked())

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "base/joinedtext.h"
 #include "base/standardrandom.h"
 #include "devices/c_host.h"
 #include "devices/c_servicedhcpclient.h"
@@ -73,23 +72,6 @@ void C_InterfaceHost::removeConnectedRoute(IpAddress ip, IpAddress mask)
     });
 }
 
-void C_InterfaceHost::logLine(const char* text)
-{
-    getDevice()->events().writeLogJoined({getDevice()->getName(), text});
-}
-
-void C_InterfaceHost::logLine(const char* text, MacAddress mac)
-{
-    char digits[MacAddress::TEXT_LENGTH];
-    mac.writeText(digits);
-    getDevice()->events().writeLogJoined({getDevice()->getName(), text, " ", std::string_view(digits, sizeof digits)});
-}
-
-void C_InterfaceHost::logLine(const char* text, IpAddress address)
-{
-    getDevice()->events().writeLogJoined({getDevice()->getName(), text}, address);
-}
-
 bool C_InterfaceHost::takesType(int type) const
 {
     return type == ETHERTYPE_DHCP_REQUEST || type == ETHERTYPE_DHCP_RESPONSE;
@@ -97,7 +79,7 @@ bool C_InterfaceHost::takesType(int type) const
 
 void C_InterfaceHost::foreignFrame(MacAddress dstMac)
 {
-    logLine(" prisiel paket ktory nie je pre mna a ma dst MAC: ", dstMac);
+    log(EventKind::NotForMe, {{"mac", dstMac}});
 }
 
 void C_InterfaceHost::receiveOther(int type, std::unique_ptr<C_Packet> frame)
@@ -111,7 +93,7 @@ void C_InterfaceHost::receiveOther(int type, std::unique_ptr<C_Packet> frame)
     }
     C_ServiceDhcpClient* client = host.getDhcpClient();
     if (!client) {
-        logLine(" dostal DHCP response, ale nedisponuje klientom");
+        log(EventKind::DhcpNoClient);
         dropAt(host, std::move(frame), DropReason::NoReceiver);
     } else if (!client->getProcess() || client->getProcess()->idle()) {
         // The client waits for no answer.
@@ -124,7 +106,7 @@ void C_InterfaceHost::receiveOther(int type, std::unique_ptr<C_Packet> frame)
 void C_InterfaceHost::sendPacket(std::unique_ptr<C_Packet> packet)
 {
     if (!isLinked()) {
-        writeLog(JoinedText{"<", getDevice()->getName(), "> ma interface DOWN -> zahadzuje pakety co maju ist von"});
+        log(EventKind::InterfaceDownDrops);
         dropAt(*getDevice(), std::move(packet), DropReason::LinkDown);
         return;
     }

@@ -34,9 +34,6 @@ protected:
 private:
     void addConnectedRoute();
     void removeConnectedRoute(IpAddress ip, IpAddress mask);
-    void logLine(const char* text);
-    void logLine(const char* text, MacAddress mac);
-    void logLine(const char* text, IpAddress address);
 
     C_Host& host;
 };

@@ -84,28 +84,27 @@ void C_InterfaceMSwitch::startTransition()
     schedule(transitionTimer.get(), 0.0);
 }
 
-void C_InterfaceMSwitch::setPortState(StpState s, PortLog log)
+void C_InterfaceMSwitch::setPortState(StpState s, PortLog logged)
 {
     portState = s;
-    if (log == PortLog::Silent)
+    if (logged == PortLog::Silent)
         return;
-    C_Device* sw = getDevice();
-    char text[48];
+    const char* name = "";
     switch (s) {
     case StpState::Blocking:
-        sw->writeLog(sw->getName() + " port change state to blocking");
+        log(EventKind::StpPortBlocking);
         return;
     case StpState::Listening:
-        std::snprintf(text, sizeof text, "port %d change state to Listening", getIndex());
+        name = "Listening";
         break;
     case StpState::Learning:
-        std::snprintf(text, sizeof text, "port %d change state to Learning", getIndex());
+        name = "Learning";
         break;
     case StpState::Forwarding:
-        std::snprintf(text, sizeof text, "port %d change state to Forwarding", getIndex());
+        name = "Forwarding";
         break;
     }
-    sw->writeLog(sw->getName() + " " + text);
+    log(EventKind::StpPortState, {{"port", getIndex()}, {"state", name}});
 }
 
 void C_InterfaceMSwitch::stopTransition()

@@ -62,7 +62,7 @@ public:
     // line of the change ("S1 port 2 change state to Learning", "S1 port
     // change state to blocking"); where the tree changes a port's role or
     // its timer fires, not on a reset or a change of link.
-    void setPortState(StpState s, PortLog log = PortLog::Silent);
+    void setPortState(StpState s, PortLog logged = PortLog::Silent);
 
     BpduRecord storedBpdu;
     bool participating = false;

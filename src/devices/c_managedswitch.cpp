@@ -23,7 +23,7 @@ void C_MSwitchTimer::body()
     C_ManagedSwitch& sw = *switchProcess->sw;
     const bool hello = kind == Kind::Hello;
     bool& cancelled = hello ? sw.helloCancelled : sw.initCancelled;
-    sw.writeLog(sw.getName() + (hello ? "  (M SWITCH Hello Timer)STARTED!" : "  (M SWITCH Init Timer)STARTED!"));
+    sw.log(EventKind::StpTimerStarted, {{"timer", hello ? "Hello" : "Init"}});
     for (;;) {
         if (simulationStopping) {
             passivate();
@@ -96,7 +96,7 @@ C_MSwitchProcess::~C_MSwitchProcess() = default;
 
 void C_MSwitchProcess::body()
 {
-    sw->writeLog(sw->getName() + "  (M SWITCH)STARTED!");
+    sw->log(EventKind::ManagedSwitchStarted);
     for (;;) {
         if (simulationStopping) {
             passivate();
@@ -165,10 +165,10 @@ void C_MSwitchProcess::body()
                 dropAt(*sw, std::move(frame), DropReason::LinkDown);
                 continue;
             }
-            sw->writeLog(sw->getName() + "  Posiela paket");
+            sw->log(EventKind::ManagedSwitchSends);
             sw->sendThroughPort(std::move(frame), known->interfaceIndex, false);
         } else {
-            sw->writeLog(sw->getName() + "  Send Broadcast");
+            sw->log(EventKind::ManagedSwitchFloods);
             sw->flood(std::move(frame), input->getIndex());
         }
     }
@@ -178,7 +178,7 @@ void C_MSwitchProcess::body()
 
 C_ManagedSwitch::C_ManagedSwitch(C_ModelEvents& events, const std::string& initName)
     : C_Device(events, initName), switchProcess(std::make_unique<C_MSwitchProcess>(this)),
-      stpService(std::make_unique<C_ServiceStp>(this)), macTable(events, this->name)
+      stpService(std::make_unique<C_ServiceStp>(this)), macTable(events, *this)
 {
 }
 
@@ -255,13 +255,13 @@ void C_ManagedSwitch::setBridgeState(StpState s)
     case StpState::Blocking:
         break;
     case StpState::Listening:
-        writeLog(name + " change state to Listening");
+        log(EventKind::BridgeState, {{"state", "Listening"}});
         break;
     case StpState::Learning:
-        writeLog(name + " change state to Learning");
+        log(EventKind::BridgeState, {{"state", "Learning"}});
         break;
     case StpState::Forwarding:
-        writeLog(name + " change state to Forwarding");
+        log(EventKind::BridgeState, {{"state", "Forwarding"}});
         break;
     }
 }

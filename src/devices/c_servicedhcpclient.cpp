@@ -87,13 +87,13 @@ void C_ServiceDhcpClient::run()
             continue;
         }
         if (!first->isLinked()) {
-            writeLog(device->getName() + " DHCP klient nemohol poslat ziadost, lebo interface je DOWN");
+            log(EventKind::DhcpClientInterfaceDown);
             dropAt(*device, std::move(frame), DropReason::LinkDown);
             passivate();
             continue;
         }
         first->sendFrame(std::move(frame));
-        writeLog(device->getName() + " DHCP klient poslal ziadost");
+        log(EventKind::DhcpClientRequest);
         // A server on the same host hears the request directly.
         if (auto* host = dynamic_cast<C_Host*>(device); host && host->getDhcpServer())
             host->getDhcpServer()->deliverIncoming(std::make_unique<C_Packet>(bytes.data(), int(bytes.size())));
@@ -104,18 +104,18 @@ void C_ServiceDhcpClient::run()
                 dropAt(*device, std::move(packet), DropReason::Malformed);
             } else if (answer.transactionId != request.transactionId) {
                 dropAt(*device, std::move(packet), DropReason::Stale);
-                writeLog(device->getName() + " odstranil neocakavany DHCP response paket");
+                log(EventKind::DhcpUnexpectedResponse);
             } else {
                 packet.reset();
                 apply(answer);
-                writeLog(device->getName() + " DHCP klient spracoval ziadost");
+                log(EventKind::DhcpClientDone);
             }
         }
         passivate();
         // Woken by renew: answers that came too late are stale.
         while (!incomingQueue.empty()) {
             dropAt(*device, incomingQueue.take(), DropReason::Stale);
-            writeLog(device->getName() + " odstranil neocakavany DHCP response paket");
+            log(EventKind::DhcpUnexpectedResponse);
         }
     }
 }

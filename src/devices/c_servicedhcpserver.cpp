@@ -139,13 +139,13 @@ void C_ServiceDhcpServer::setAlternateDnsServer(IpAddress address)
 
 ResultCode C_ServiceDhcpServer::saveConfiguration(const std::string& fileName)
 {
-    writeLog(device->getName() + ": save DHCP Server configuration to file (' " + fileName + " ')");
+    log(EventKind::ConfigSaved, {{"service", "DHCP"}, {"file", fileName}});
     return writeConfigFile(fileName, config.encode()) ? ResultCode::Ok : ResultCode::FileNotOpened;
 }
 
 ResultCode C_ServiceDhcpServer::loadConfiguration(const std::string& fileName)
 {
-    writeLog(device->getName() + ": load DHCP Server configuration from file (' " + fileName + " ')");
+    log(EventKind::ConfigLoaded, {{"service", "DHCP"}, {"file", fileName}});
     std::vector<std::uint8_t> bytes;
     if (!readConfigFile(fileName, bytes))
         return ResultCode::FileNotOpened;
@@ -240,7 +240,7 @@ void C_ServiceDhcpServer::run()
             }
         }
         if (!isRunning()) {
-            writeLog(device->getName() + " DHCP server je ZASTAVENY !");
+            log(EventKind::ServerStopped, {{"service", "DHCP"}});
             continue;
         }
         DhcpMessage answer = buildAnswer(request.mac);
@@ -264,6 +264,6 @@ void C_ServiceDhcpServer::run()
         if (!C_ProtEthernet::encapsulate(*packet, request.mac, own->getMac(), ETHERTYPE_DHCP_RESPONSE))
             continue;
         own->sendFrame(std::move(packet));
-        writeLog(device->getName() + " DHCP server poslal odpoved na ziadost");
+        log(EventKind::ServerReplied, {{"service", "DHCP"}});
     }
 }

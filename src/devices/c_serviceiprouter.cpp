@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "base/joinedtext.h"
 #include "devices/c_interfacerouter.h"
 #include "devices/c_router.h"
 #include "net/writelog.h"
@@ -61,7 +60,6 @@ void C_ServiceIpRouter::handleIncoming(std::unique_ptr<C_Packet> packet)
         dropAt(*device, std::move(packet), DropReason::NotForUs);
         return;
     }
-    const std::string& name = router->getName();
     const IpAddress dst = C_ProtIp::getDstIp(*packet);
     const int protocol = C_ProtIp::getProtocol(*packet);
 
@@ -75,7 +73,7 @@ void C_ServiceIpRouter::handleIncoming(std::unique_ptr<C_Packet> packet)
             else
                 dropAt(*device, std::move(packet), DropReason::Unwanted);
         } else {
-            writeLog(name + " prisiel paket s nedefinovanym protokolom na sietovej vrstve ! ");
+            log(EventKind::UnknownNetworkProtocol);
             dropAt(*device, std::move(packet), DropReason::UnknownProtocol);
         }
         return;
@@ -87,7 +85,7 @@ void C_ServiceIpRouter::handleIncoming(std::unique_ptr<C_Packet> packet)
     if (index == -1) {
         // Never an error message about an ICMP packet.
         if (protocol != IP_PROTOCOL_ICMP) {
-            writeLog(name + " neviem smerovat paket na: ");
+            log(EventKind::NoRoute, {{"ip", dst}});
             sendIcmpError(ICMP_DESTINATION_UNREACHABLE, *packet, src);
         }
         dropAt(*device, std::move(packet), DropReason::NoRoute);
@@ -101,11 +99,7 @@ void C_ServiceIpRouter::handleIncoming(std::unique_ptr<C_Packet> packet)
         return;
     }
     C_ProtIp::setTtl(*packet, ttl);
-    char from[16], to[16];
-    const char* fromEnd = std::to_chars(from, from + sizeof from, arrival).ptr;
-    const char* toEnd = std::to_chars(to, to + sizeof to, index).ptr;
-    writeLog(JoinedText{name, " Smerujem paket z portu ", std::string_view(from, std::size_t(fromEnd - from)),
-                        " na port ", std::string_view(to, std::size_t(toEnd - to))});
+    log(EventKind::Routed, {{"from", arrival}, {"to", index}, {"ip", dst}});
     // The outgoing interface's state is not tested here: an unusable one
     // drops the packet itself. A route to a missing interface drops it.
     if (C_Interface* out = router->getInterface(index))

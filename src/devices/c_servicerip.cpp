@@ -143,16 +143,6 @@ bool C_ServiceRip::removeNetwork(IpAddress network)
     return true;
 }
 
-void C_ServiceRip::logLine(const char* text)
-{
-    writeLog(router->getName() + text);
-}
-
-void C_ServiceRip::logLine(const char* text, IpAddress address)
-{
-    writeLog(router->getName() + text, address);
-}
-
 std::vector<C_ServiceRip::Advertised> C_ServiceRip::advertised() const
 {
     std::vector<Advertised> all;
@@ -231,7 +221,7 @@ void C_ServiceRip::updateBody()
                 message->setInterfaceIndex(i);
                 pacedHold(SERVICE_COST);
                 udpService->deliverOutgoing(std::move(message));
-                logLine((" RIP update poslany na port " + std::to_string(i)).c_str());
+                log(EventKind::RipUpdateSent, {{"port", i}});
             }
         }
         if (enabled)
@@ -256,7 +246,7 @@ void C_ServiceRip::receiveBody()
             passivate();
             continue;
         }
-        logLine(" prijal update");
+        log(EventKind::RipUpdateReceived);
         std::unique_ptr<C_Packet> packet = incomingQueue.take();
         const IpAddress source = C_ProtIp::getSrcIp(*packet);
         // Updates from non-neighbours are ignored.
@@ -282,11 +272,11 @@ void C_ServiceRip::learn(const C_Packet& message, IpAddress source, int via)
         const IpAddress n = e.network;
         int m = e.metric;
         if (m > RIP_INFINITY) {
-            logLine(" prijal paket s hopCount > 16");
+            log(EventKind::RipHopCountOver, {{"network", n}, {"metric", m}, {"from", source}});
             continue;
         }
         if (n.octet(0) >= CLASS_D_FIRST || n.isZero() || n == IP_BROADCAST) {
-            logLine(" prijal IP typu D, E, broadcast alebo 0.0.0.0");
+            log(EventKind::RipBadAddress, {{"network", n}, {"from", source}});
             continue;
         }
         m += 1;
@@ -315,10 +305,10 @@ void C_ServiceRip::learn(const C_Packet& message, IpAddress source, int via)
                 r->valid = 0;
                 r->changed = 1;
                 schedule(deleteTimer.get(), 0.0);
-                logLine(" cesta zneplatnena, hop count = 16");
+                log(EventKind::RipRouteInvalidated, {{"network", network}, {"mask", mask}, {"from", source}});
                 continue;
             }
-            logLine(" hop count = 16, ignorujem");
+            log(EventKind::RipHopCountIgnored, {{"network", network}, {"mask", mask}, {"from", source}});
             continue;
         }
         // Connected networks always win, and so does any other route to
@@ -342,7 +332,8 @@ void C_ServiceRip::learn(const C_Packet& message, IpAddress source, int via)
             // Added valid, even with metric 16.
             table.addRoute(network, mask, source, via, RIP_DISTANCE, m, RouteSource::Rip);
             schedule(routeTimer.get(), 0.0);
-            logLine(" pridana nova cesta");
+            log(EventKind::RipRouteAdded,
+                {{"network", network}, {"mask", mask}, {"next-hop", source}, {"metric", m}, {"port", via}});
             continue;
         }
         if (r->nextHop != source) {
@@ -361,12 +352,12 @@ void C_ServiceRip::learn(const C_Packet& message, IpAddress source, int via)
             r->metric = m;
             if (r->valid) {
                 restart(routeTimer.get());
-                logLine(" ROUTE casovac reinicializovany");
+                log(EventKind::RipRouteTimerReset, {{"network", network}, {"mask", mask}, {"metric", m}});
             } else {
                 r->valid = 1;
                 restart(deleteTimer.get());
                 schedule(routeTimer.get(), 0.0);
-                logLine(" GARBAGE casovac reinicializovany");
+                log(EventKind::RipGarbageTimerReset, {{"network", network}, {"mask", mask}, {"metric", m}});
             }
         }
         if (r->metric > RIP_LARGEST_METRIC && r->valid) {
@@ -430,7 +421,7 @@ void C_ServiceRip::routeTimerBody()
             pacedHold(deadline - now);
             continue;
         }
-        logLine(" Cesta oznacena ako neplatna: do ", r->network);
+        log(EventKind::RipRouteMarkedInvalid, {{"network", r->network}});
         r->valid = 0;
         r->metric = RIP_INFINITY;
         r->lastUpdate = now;
@@ -454,7 +445,7 @@ void C_ServiceRip::deleteTimerBody()
             pacedHold(deadline - now);
             continue;
         }
-        logLine(" Cesta zrusena!: do ", r->network);
+        log(EventKind::RipRouteRemoved, {{"network", r->network}});
         entries.remove_if([r](const RouteEntry& e) { return &e == r; });
     }
 }

@@ -145,8 +145,6 @@ private:
     // The RIP route with the given valid flag and the oldest last update
     // (the earlier in table order on a tie), or null.
     RouteEntry* oldestRoute(int valid);
-    void logLine(const char* text);
-    void logLine(const char* text, IpAddress address);
 
     C_Router* router;
     std::list<IpAddress> networks;

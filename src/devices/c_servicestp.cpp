@@ -46,9 +46,9 @@ C_ServiceStp::~C_ServiceStp()
     process.reset();
 }
 
-void C_ServiceStp::log(const char* message) const
+void C_ServiceStp::log(EventKind kind, std::initializer_list<EventField> fields) const
 {
-    writeLog(sw.getName() + " " + message);
+    sw.log(kind, fields);
 }
 
 // --- timers ---------------------------------------------------------------------
@@ -156,7 +156,7 @@ void C_ServiceStp::sendTcn(int arrival)
     const int up = towardsRoot();
     if (up < 0 || up == arrival)
         return;
-    log(" posiela Tcn");
+    log(EventKind::StpSends, {{"bpdu", "Tcn"}});
     sw.sendThroughPort(build(BPDU_KIND_TCN, 0, up), up, true);
     // Sent again every hello time until acknowledged.
     if (sw.getBridgeState() == StpState::Forwarding) {
@@ -170,7 +170,7 @@ void C_ServiceStp::announceChange()
     if (sw.getBridgeState() != StpState::Forwarding)
         return;
     if (sw.isRoot) {
-        log("Root zmena topologie");
+        log(EventKind::StpRootTopologyChange);
         sw.topologyChangeUntil = process->owner->time() + (sw.maxAge + sw.forwardDelay) * NS_PER_SECOND;
         followTopologyChange(true);
         return;
@@ -211,9 +211,7 @@ void C_ServiceStp::selectRootPort()
         return;
     best->isRootPort = true;
     sw.rootPathCost = bestCost;
-    char text[32];
-    std::snprintf(text, sizeof text, "root port: %d", best->getIndex());
-    log(text);
+    log(EventKind::StpRootPort, {{"port", best->getIndex()}});
 }
 
 void C_ServiceStp::selectDesignatedPorts()
@@ -238,9 +236,7 @@ void C_ServiceStp::selectDesignatedPorts()
                 continue;
         }
         port->isDesignated = true;
-        char text[40];
-        std::snprintf(text, sizeof text, "designated port: %d", i);
-        log(text);
+        log(EventKind::StpDesignatedPort, {{"port", i}});
     }
 }
 
@@ -299,7 +295,7 @@ void C_ServiceStp::reconfigure()
         sw.forwardDelay = C_ProtStp::getForwardDelay(p);
     }
     if (wasRoot && !sw.isRoot)
-        log(" !!!!!!!! uz nie je root");
+        log(EventKind::StpNoLongerRoot);
     if (!wasRoot && sw.isRoot) {
         // Heard at once, so that the others learn of the new candidate.
         sw.helloExpired = true;
@@ -313,14 +309,10 @@ void C_ServiceStp::reconfigure()
             continue;
         const bool isRootPort = i == rootPort;
         const bool isDesignated = !isRootPort && !port->hearsLowerOwnPort() && (!port->hasInfo() || ownInfoBetter(i));
-        char text[48];
-        if (isRootPort && !port->isRootPort) {
-            std::snprintf(text, sizeof text, "root port: %d", i);
-            log(text);
-        }
+        if (isRootPort && !port->isRootPort)
+            log(EventKind::StpRootPort, {{"port", i}});
         if (isDesignated && !port->isDesignated) {
-            std::snprintf(text, sizeof text, "designated port: %d", i);
-            log(text);
+            log(EventKind::StpDesignatedPort, {{"port", i}});
         }
         port->isRootPort = isRootPort;
         port->isDesignated = isDesignated;
@@ -484,7 +476,7 @@ void C_ServiceStp::maxAgeExpiry()
         sw.rearmMaxAge();
         return;
     }
-    log(lost ? " stratil root port" : " vyprsal Max age timer");
+    log(lost ? EventKind::StpLostRootPort : EventKind::StpMaxAgeExpired);
     // Another port's word, or none: the bridge stands as root.
     reconfigure();
     if (lost)
@@ -536,13 +528,13 @@ bool C_ServiceStp::acceptConfig(const C_Packet& bpdu, C_InterfaceMSwitch* arriva
             takeRoot();
             C_ProtStp::copyBpdu(p, bpdu);
             arrival->infoAt = now;
-            log(" !!!!!!!! uz nie je root");
+            log(EventKind::StpNoLongerRoot);
         }
     } else if (sw.getBridgeState() == StpState::Listening || sw.getBridgeState() == StpState::Learning) {
         // A better root is taken in every state.
         if (rootBetter(priority, mac, sw.rootPriority, sw.rootMac)) {
             if (sw.isRoot)
-                log(" !!!!!!!! uz nie je root");
+                log(EventKind::StpNoLongerRoot);
             takeRoot();
         }
         BpduRecord w;
@@ -639,7 +631,7 @@ void C_ServiceStp::run()
         if (sw.portForwarded) {
             sw.portForwarded = false;
             if (!sw.isRoot)
-                log(" zmena topologie");
+                log(EventKind::StpTopologyChange);
             announceChange();
         }
         if (sw.isRoot)
@@ -678,10 +670,10 @@ void C_ServiceStp::rootRound(std::unique_ptr<C_Packet> bpdu, int arrival, int ki
         if (sw.getBridgeState() == StpState::Forwarding && forwardingLost)
             announceChange();
         if (reset) {
-            log("Root zmena topologie");
+            log(EventKind::StpRootTopologyChange);
             restartTimers();
             sw.advanceState(true);
-            log(" Root posiela TcnAck");
+            log(EventKind::StpRootSends, {{"bpdu", "TcnAck"}});
             send(BPDU_KIND_RESTART, 0, blocking ? Mode::AllPorts : Mode::Participating);
         }
         sw.topologyChange = false;
@@ -690,16 +682,16 @@ void C_ServiceStp::rootRound(std::unique_ptr<C_Packet> bpdu, int arrival, int ki
     // Hello timer.
     if (sw.helloExpired) {
         if (sw.getBridgeState() == StpState::Blocking) {
-            log(" Root posiela Hello");
+            log(EventKind::StpRootSends, {{"bpdu", "Hello"}});
             send(BPDU_KIND_HELLO, 0, Mode::AllPorts);
         } else if (sw.getBridgeState() == StpState::Forwarding) {
             // The topology change flag for max age and forward delay.
             const bool tc = process->owner->time() < sw.topologyChangeUntil;
             followTopologyChange(tc);
-            log(" Root posiela Hello");
+            log(EventKind::StpRootSends, {{"bpdu", "Hello"}});
             send(BPDU_KIND_HELLO, 0, Mode::Participating, -1, 0, tc);
         } else {
-            log(" Root posiela Config");
+            log(EventKind::StpRootSends, {{"bpdu", "Config"}});
             send(BPDU_KIND_CONFIG, 0, Mode::Participating);
         }
         sw.helloExpired = false;
@@ -708,7 +700,7 @@ void C_ServiceStp::rootRound(std::unique_ptr<C_Packet> bpdu, int arrival, int ki
 
     // Init timer.
     if (sw.initExpired) {
-        log("Root vyprsal Init timer");
+        log(EventKind::StpRootInitExpired);
         initExpiry();
     }
 
@@ -717,10 +709,10 @@ void C_ServiceStp::rootRound(std::unique_ptr<C_Packet> bpdu, int arrival, int ki
     const bool forwarding = sw.getBridgeState() == StpState::Forwarding;
     switch (kind) {
     case BPDU_KIND_HELLO:
-        log(" Root prisiel Hello");
+        log(EventKind::StpRootReceived, {{"bpdu", "Hello"}});
         break;
     case BPDU_KIND_TCN_ACK:
-        log(" Root prisiel TcnAck");
+        log(EventKind::StpRootReceived, {{"bpdu", "TcnAck"}});
         // A forwarding root acknowledges; nothing acknowledges it.
         if (forwarding)
             break;
@@ -729,30 +721,30 @@ void C_ServiceStp::rootRound(std::unique_ptr<C_Packet> bpdu, int arrival, int ki
         break;
     case BPDU_KIND_TCN: {
         if (forwarding) {
-            log(" Root prisiel Tcn");
+            log(EventKind::StpRootReceived, {{"bpdu", "Tcn"}});
             // Announced in the Hellos; the notice is acknowledged where it came in.
             sw.topologyChangeUntil = process->owner->time() + (sw.maxAge + sw.forwardDelay) * NS_PER_SECOND;
             followTopologyChange(true);
-            log(" Root posiela TcnAck");
+            log(EventKind::StpRootSends, {{"bpdu", "TcnAck"}});
             if (sw.getPort(arrival)->isLinked())
                 sw.sendThroughPort(build(BPDU_KIND_TCN_ACK, 0, arrival, 0, true), arrival, true);
             break;
         }
         const bool wasBlocking = sw.getBridgeState() == StpState::Blocking;
-        log(" Root prisiel Tcn");
+        log(EventKind::StpRootReceived, {{"bpdu", "Tcn"}});
         restartTimers();
         sw.advanceState(true);
-        log(" Root posiela TcnAck");
+        log(EventKind::StpRootSends, {{"bpdu", "TcnAck"}});
         send(BPDU_KIND_RESTART, 0, wasBlocking ? Mode::AllPorts : Mode::Participating);
         break;
     }
     default:
-        log(" Root prisiel neznamy");
+        log(EventKind::StpRootReceivedUnknown);
         break;
     }
     // A bridge that knows a worse root hears of this one at once.
     if (replyTo >= 0 && sw.isRoot && forwarding) {
-        log(" Root posiela Hello");
+        log(EventKind::StpRootSends, {{"bpdu", "Hello"}});
         sw.sendThroughPort(build(BPDU_KIND_HELLO, 0, replyTo, 0, sw.topologyChangeHeard), replyTo, true);
     }
 }
@@ -761,7 +753,7 @@ void C_ServiceStp::bridgeRound(std::unique_ptr<C_Packet> bpdu, int arrival, int 
 {
     // Topology change: tell the root.
     if (sw.topologyChange) {
-        log(" zmena topologie");
+        log(EventKind::StpTopologyChange);
         const bool blocking = sw.getBridgeState() == StpState::Blocking;
         forwardingLost = false;
         const bool participatingChanged = scanLinkChanges(!blocking);
@@ -780,7 +772,7 @@ void C_ServiceStp::bridgeRound(std::unique_ptr<C_Packet> bpdu, int arrival, int 
     // forwarding one repeats a notice the root has not acknowledged.
     if (sw.helloExpired) {
         if (sw.getBridgeState() == StpState::Blocking) {
-            log(" posiela Hello");
+            log(EventKind::StpSends, {{"bpdu", "Hello"}});
             send(BPDU_KIND_HELLO, announcedCost(), Mode::AllPorts, -1, messageAge());
             startHelloTimer();
         } else if (sw.getBridgeState() == StpState::Forwarding && sw.tcnPending) {
@@ -791,7 +783,7 @@ void C_ServiceStp::bridgeRound(std::unique_ptr<C_Packet> bpdu, int arrival, int 
 
     // Init timer.
     if (sw.initExpired) {
-        log(" vyprsal Init timer");
+        log(EventKind::StpInitExpired);
         initExpiry();
     }
 
@@ -800,7 +792,7 @@ void C_ServiceStp::bridgeRound(std::unique_ptr<C_Packet> bpdu, int arrival, int 
     C_InterfaceMSwitch* port = sw.getPort(arrival);
     switch (kind) {
     case BPDU_KIND_HELLO: {
-        log(" prisiel Hello");
+        log(EventKind::StpReceived, {{"bpdu", "Hello"}});
         const int cost = port->linkCost() + C_ProtStp::getRootPathCost(*bpdu);
         const bool relayed = C_ProtStp::getRootPathCost(*bpdu) > 0;
         const int age = C_ProtStp::getMessageAge(*bpdu) + 1;
@@ -811,23 +803,23 @@ void C_ServiceStp::bridgeRound(std::unique_ptr<C_Packet> bpdu, int arrival, int 
         if (sw.getBridgeState() == StpState::Forwarding && port->isRootPort) {
             // The root's word, and its flag, go on down the tree.
             followTopologyChange(tc);
-            log(" posiela Hello");
+            log(EventKind::StpSends, {{"bpdu", "Hello"}});
             send(BPDU_KIND_HELLO, sw.rootPathCost, Mode::Relay, arrival, messageAge(), sw.topologyChangeHeard);
         } else if (sw.getBridgeState() == StpState::Forwarding && replyTo == arrival) {
-            log(" posiela Hello");
+            log(EventKind::StpSends, {{"bpdu", "Hello"}});
             sw.sendThroughPort(build(BPDU_KIND_HELLO, sw.rootPathCost, arrival, messageAge(), sw.topologyChangeHeard),
                                arrival, true);
         } else if ((sw.getBridgeState() == StpState::Listening || sw.getBridgeState() == StpState::Learning) &&
                    relayed && improved) {
             // The root's word passed on beyond one hop, only while it is
             // news: a relay that went round a loop is no better and stops.
-            log(" posiela Hello");
+            log(EventKind::StpSends, {{"bpdu", "Hello"}});
             send(BPDU_KIND_HELLO, cost, Mode::Participating, arrival, age);
         }
         break;
     }
     case BPDU_KIND_CONFIG: {
-        log(" prisiel Config");
+        log(EventKind::StpReceived, {{"bpdu", "Config"}});
         const int cost = port->linkCost() + C_ProtStp::getRootPathCost(*bpdu);
         const int age = C_ProtStp::getMessageAge(*bpdu) + 1;
         bpdu.reset();
@@ -835,17 +827,17 @@ void C_ServiceStp::bridgeRound(std::unique_ptr<C_Packet> bpdu, int arrival, int 
             break;
         if (sw.getBridgeState() == StpState::Listening || sw.getBridgeState() == StpState::Learning) {
             pacedHold(CONFIG_RELAY_DELAY);
-            log(" posiela Config");
+            log(EventKind::StpSends, {{"bpdu", "Config"}});
             send(BPDU_KIND_HELLO, cost, Mode::Participating, arrival, age);
         } else if (replyTo == arrival && sw.getBridgeState() == StpState::Forwarding) {
-            log(" posiela Hello");
+            log(EventKind::StpSends, {{"bpdu", "Hello"}});
             sw.sendThroughPort(build(BPDU_KIND_HELLO, sw.rootPathCost, arrival, messageAge(), sw.topologyChangeHeard),
                                arrival, true);
         }
         break;
     }
     case BPDU_KIND_TCN_ACK: {
-        log(" prisiel TcnAck");
+        log(EventKind::StpReceived, {{"bpdu", "TcnAck"}});
         // A forwarding bridge: the answer to its notice.
         if (sw.getBridgeState() == StpState::Forwarding) {
             sw.tcnPending = false;
@@ -867,7 +859,7 @@ void C_ServiceStp::bridgeRound(std::unique_ptr<C_Packet> bpdu, int arrival, int 
         sw.advanceState(true);
         if (down.empty())
             break;
-        log(" posiela TcnAck");
+        log(EventKind::StpSends, {{"bpdu", "TcnAck"}});
         (void)C_ProtEthernet::encapsulate(*bpdu, MAC_STP_GROUP, srcMac, ETHERTYPE_STP);
         for (int i : down) {
             sw.sendThroughPort(C_Packet::copyOf(*bpdu), i, true);
@@ -875,13 +867,13 @@ void C_ServiceStp::bridgeRound(std::unique_ptr<C_Packet> bpdu, int arrival, int 
         break;
     }
     case BPDU_KIND_TCN: {
-        log(" prisiel Tcn");
+        log(EventKind::StpReceived, {{"bpdu", "Tcn"}});
         // Nothing passes a blocked port.
         if (sw.getBridgeState() == StpState::Forwarding && port->getPortState() == StpState::Blocking)
             break;
         // Acknowledged on its own segment only; the notice itself goes on
         // towards the root, once the bridge knows its root port.
-        log(" posiela TcnAck");
+        log(EventKind::StpSends, {{"bpdu", "TcnAck"}});
         sw.sendThroughPort(build(BPDU_KIND_TCN_ACK, announcedCost(), arrival, messageAge(), sw.topologyChangeHeard),
                            arrival, true);
         if (sw.getBridgeState() == StpState::Forwarding)
@@ -889,7 +881,7 @@ void C_ServiceStp::bridgeRound(std::unique_ptr<C_Packet> bpdu, int arrival, int 
         break;
     }
     default:
-        log(" prisiel neznamy");
+        log(EventKind::StpReceivedUnknown);
         break;
     }
 }

@@ -117,7 +117,7 @@ private:
     bool sendsTo(int i, Mode mode, int arrival) const;
     // A new BPDU to each chosen port, carrying that port's identifier.
     void send(int kind, int cost, Mode mode, int arrival = -1, int age = 0, bool tc = false);
-    void log(const char* message) const;
+    void log(EventKind kind, std::initializer_list<EventField> fields = {}) const;
     // The port towards the root: the root port once forwarding, before that
     // the participating port that heard the cheapest path to the present
     // root; -1 at the root or when none is known.

@@ -20,7 +20,7 @@ C_SwitchProcess::C_SwitchProcess(C_Switch* initSw)
 
 void C_SwitchProcess::body()
 {
-    sw->writeLog(sw->getName() + "  (SWITCH)STARTED!");
+    sw->log(EventKind::SwitchStarted);
     for (;;) {
         if (simulationStopping) {
             passivate();
@@ -36,7 +36,7 @@ void C_SwitchProcess::body()
         // Owned here: a device destroyed mid-hold unwinds this stack.
         std::unique_ptr<C_Packet> frame = input->takeReceivedFrame();
         if (linked < 2) {
-            sw->writeLog(sw->getName() + " Zahadzuje paket");
+            sw->log(EventKind::SwitchDrops);
             dropAt(*sw, std::move(frame), DropReason::LinkDown);
             continue;
         }
@@ -59,14 +59,14 @@ void C_SwitchProcess::body()
         } else if (known->interfaceIndex != input->getIndex()) {
             sw->getInterface(known->interfaceIndex)->sendFrame(std::move(frame));
         } else {
-            sw->writeLog(sw->getName() + " Zahadzuje paket");
+            sw->log(EventKind::SwitchDrops);
             dropAt(*sw, std::move(frame), DropReason::Filtered);
         }
     }
 }
 
 C_Switch::C_Switch(C_ModelEvents& events, const std::string& initName)
-    : C_Device(events, initName), switchProcess(std::make_unique<C_SwitchProcess>(this)), macTable(events, this->name)
+    : C_Device(events, initName), switchProcess(std::make_unique<C_SwitchProcess>(this)), macTable(events, *this)
 {
 }
 

@@ -69,3 +69,20 @@ QString CKelvaranView::saveLog(const QString& directory)
     C_Application::holdLog(false);
     return ok ? path : QString();
 }
+
+QString CKelvaranView::saveLogJson(const QString& directory, QString* problem)
+{
+    // The lines of the list, as the sink keeps them: written meanwhile are
+    // dropped, as the list is held.
+    C_Application::holdLog(true);
+    drainLog();
+    const QString path = QDir(directory).filePath(LOG_JSON_SAVE_FILE);
+    const std::string error = C_Application::saveLogJson(path.toStdString());
+    C_Application::holdLog(false);
+    if (!error.empty()) {
+        if (problem)
+            *problem = QString::fromStdString(error);
+        return {};
+    }
+    return path;
+}

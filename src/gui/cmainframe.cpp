@@ -378,6 +378,8 @@ void CMainFrame::createActions()
     });
     saveLogAct = make(QT_TR_NOOP("Save log window"), "saveLog");
     connect(saveLogAct, &QAction::triggered, this, &CMainFrame::saveLog);
+    saveLogJsonAct = make("Save log as JSON", "saveLogJson");
+    connect(saveLogJsonAct, &QAction::triggered, this, &CMainFrame::saveLogJson);
 
     memoryLimitAct = make(QT_TR_NOOP("Memory limit..."), "memoryLimit");
     connect(memoryLimitAct, &QAction::triggered, this, &CMainFrame::askMemoryLimit);
@@ -495,6 +497,7 @@ void CMainFrame::createMenus()
     QMenu* logMenu = menuBar()->addMenu(QString());
     keep(logMenu, "title", QT_TR_NOOP("Log"));
     logMenu->addAction(saveLogAct);
+    logMenu->addAction(saveLogJsonAct);
 
     QMenu* options = menuBar()->addMenu(QString());
     keep(options, "title", QT_TR_NOOP("Options"));
@@ -735,6 +738,16 @@ void CMainFrame::saveLog()
         statusBar()->showMessage(tr("The log could not be written"), STATUS_TIMEOUT_MS);
     else
         statusBar()->showMessage(tr("Log written to %1").arg(path), STATUS_TIMEOUT_MS);
+}
+
+void CMainFrame::saveLogJson()
+{
+    QString problem;
+    const QString path = log->saveLogJson(QString::fromStdString(app.workingDirectory()), &problem);
+    if (path.isEmpty())
+        statusBar()->showMessage("The log could not be written: " + problem, STATUS_TIMEOUT_MS);
+    else
+        statusBar()->showMessage("Log written as JSON to " + path, STATUS_TIMEOUT_MS);
 }
 
 QStringList CMainFrame::recentFiles() const

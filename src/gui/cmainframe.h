@@ -45,6 +45,7 @@ public:
     bool saveDocument(const QString& path);
     void newDocument();
     void saveLog();
+    void saveLogJson();
     // Options > Memory limit: asks for the limit and keeps it in the settings.
     void askMemoryLimit();
     // The recent-file list, newest first.
@@ -105,7 +106,7 @@ private:
     QAction *toolbarAct, *statusBarAct;
     QAction *fitAct, *zoomInAct, *zoomOutAct, *zoomResetAct, *legendAct;
     QAction *arrowAct, *hostAct, *switchAct, *routerAct, *connectionAct, *insertDeviceAct;
-    QAction *aboutAct, *saveLogAct;
+    QAction *aboutAct, *saveLogAct, *saveLogJsonAct;
     QAction *pauseAct, *stepAct;
     QAction* memoryLimitAct = nullptr;
     QAction *nextPaneAct, *previousPaneAct, *escapeAct;

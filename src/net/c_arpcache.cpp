@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cassert>
 
-#include "base/joinedtext.h"
 #include "kernel/pacedhold.h"
 #include "kernel/simulation.h"
 #include "kernel/simulationstate.h"
@@ -34,7 +33,7 @@ void C_ArpCacheTimer::body()
                     next = e.expiresAt;
                 pending = true;
             } else {
-                cache->events.writeLog(JoinedText{" ARP zaznam s mac: [", e.mac.text(), "] zmazany "});
+                cache->events.event(ModelEvent{EventKind::ArpEntryExpired, nullptr, {{"mac", e.mac}}});
                 cache->setSlot(int(&e - cache->entries.data()), ArpEntry{});
             }
         }
@@ -150,7 +149,7 @@ bool C_ArpCache::replaceMac(MacAddress mac, IpAddress ip, double t, bool keepOne
             continue;
         if (keepOne && !kept) {
             setSlot(slots[k], ArpEntry{mac, ip, t + ARP_ENTRY_LIFETIME, true});
-            events.writeLog(" upravena MAC adresa", mac.text());
+            events.event(ModelEvent{EventKind::ArpMacUpdated, nullptr, {{"mac", mac}, {"ip", ip}}});
             kept = true;
         } else {
             // The address has its mapping elsewhere already.
@@ -166,7 +165,7 @@ bool C_ArpCache::updateMatching(MacAddress mac, IpAddress ip, double t)
     const int n = slotsWithMac(mac, slots);
     for (int k = 0; k < n; ++k) {
         setSlot(slots[k], ArpEntry{mac, ip, t + ARP_ENTRY_LIFETIME, true});
-        events.writeLog(" upravena IP adresa", mac.text());
+        events.event(ModelEvent{EventKind::ArpIpUpdated, nullptr, {{"mac", mac}, {"ip", ip}}});
     }
     return n > 0;
 }

@@ -13,26 +13,16 @@ C_Device::C_Device(C_ModelEvents& events, const std::string& initName)
 
 C_Device::~C_Device() = default;
 
-namespace {
-std::string dnsLine(const std::string& device, const char* which, IpAddress ip)
-{
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "> nastavil %s DNS IP na: [%d.%d.%d.%d]", which, ip.octet(0), ip.octet(1),
-                  ip.octet(2), ip.octet(3));
-    return "<" + device + buf;
-}
-}  // namespace
-
 void C_Device::setPreferredDns(IpAddress ip)
 {
     preferredDns = ip;
-    writeLog(dnsLine(name, "preferred", ip));
+    log(EventKind::DnsServerSet, {{"which", "preferred"}, {"ip", ip}});
 }
 
 void C_Device::setAlternateDns(IpAddress ip)
 {
     alternateDns = ip;
-    writeLog(dnsLine(name, "alternate", ip));
+    log(EventKind::DnsServerSet, {{"which", "alternate"}, {"ip", ip}});
 }
 
 int C_Device::findInterfaceForAddress(IpAddress ip) const

@@ -87,11 +87,10 @@ public:
     // one drops it.
     virtual void receiveIp(std::unique_ptr<C_Packet> packet);
 
-    // The event log through the device's channel.
-    template <class... Args>
-    void writeLog(Args&&... args) const
+    // An event of this device through its channel (c_modelevents.h).
+    void log(EventKind kind, std::initializer_list<EventField> fields = {}) const
     {
-        channel->writeLog(std::forward<Args>(args)...);
+        channel->event(ModelEvent{kind, this, fields});
     }
 
 protected:

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <memory>
 
-#include "base/joinedtext.h"
 #include "kernel/pacedhold.h"
 #include "kernel/simulation.h"
 #include "kernel/simulationstate.h"
@@ -54,22 +53,13 @@ C_Interface::~C_Interface()
         cable->connection->interfaceGone(this);
 }
 
-namespace {
-std::string ipText(IpAddress a)
-{
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%d.%d.%d.%d", a.octet(0), a.octet(1), a.octet(2), a.octet(3));
-    return buf;
-}
-}  // namespace
-
 void C_Interface::setIpMask(IpAddress ip, IpAddress mask)
 {
     if (ip != port.getIp())
         requestAnnouncement();
     port.setIpMask(ip, mask);
     lineProtocol = linkState == LINK_UP ? LINK_UP : LINK_DOWN;
-    writeLog("<" + device->getName() + "> nastavil IP na: [" + ipText(ip) + "] s maskou [" + ipText(mask) + "] ");
+    log(EventKind::IpSet, {{"ip", ip}, {"mask", mask}, {"port", index}});
 }
 
 void C_Interface::clearIp()
@@ -84,7 +74,7 @@ void C_Interface::setMac(MacAddress mac)
     if (mac != port.getMac())
         requestAnnouncement();
     port.setMac(mac);
-    writeLog("<" + device->getName() + "> nastavil MAC na : [" + mac.text() + "] ");
+    log(EventKind::MacSet, {{"mac", mac}, {"port", index}});
 }
 
 bool C_Interface::hasAddress() const
@@ -157,9 +147,10 @@ bool C_Interface::bufferFrame(PortBuffer which, std::unique_ptr<C_Packet> frame)
     dropAt(*device, std::move(frame), DropReason::Refused);
     const double now = device->simulation().time();
     if (port.countRefused(which, now)) {
-        writeLog("<" + device->getName() + "> port " + std::to_string(index) + " zahadzuje ramce, plny " +
-                 (transmit ? "vystupny" : "vstupny") + " buffer: zahodenych " + std::to_string(port.unloggedDrops()) +
-                 " ramcov (spolu " + std::to_string(port.transmitDrops() + port.receiveDrops()) + ")");
+        log(EventKind::QueueFull, {{"port", index},
+                                   {"transmit", transmit},
+                                   {"dropped", port.unloggedDrops()},
+                                   {"total", port.transmitDrops() + port.receiveDrops()}});
         port.logDone(now);
     }
     return false;
@@ -198,7 +189,7 @@ void C_Interface::announceIfPending()
     if (!C_ProtEthernet::encapsulate(*announcement, MAC_BROADCAST, port.getMac(), ETHERTYPE_ARP))
         return;
     sendFrame(std::move(announcement));
-    writeLog(JoinedText{device->getName(), " poslal ARP oznamenie pre IP: "}, own);
+    log(EventKind::ArpAnnounced, {{"ip", own}});
 }
 
 C_IpInterface::C_IpInterface(C_Device* initDevice, int initIndex, MacAddress mac, ArpRules rules)
@@ -222,8 +213,7 @@ void C_IpInterface::expirePending()
             const double deadline =
                 it->enqueued + std::min(ARP_WAIT_LIMIT + (readingTime - it->readingBefore), ARP_WAIT_MOST);
             if (timeReached(deadline, now)) {
-                writeLog(JoinedText{getDevice()->getName(), " vyhadzuje z cakajucich paketov paket s dst IP: "},
-                         C_ProtIp::getDstIp(*it->packet));
+                log(EventKind::ArpWaitDropped, {{"ip", C_ProtIp::getDstIp(*it->packet)}, {"next-hop", it->nextHop}});
                 dropAt(*getDevice(), std::move(it->packet), DropReason::ArpTimeout);
                 it = pendingPackets.erase(it);
                 continue;
@@ -262,7 +252,7 @@ void C_IpInterface::sendToNextHop(std::unique_ptr<C_Packet> packet, IpAddress ne
     C_ProtArp::buildRequestOrReply(*request, getMac(), MAC_BROADCAST, getIp(), nextHop, ARP_REQUEST);
     if (C_ProtEthernet::encapsulate(*request, MAC_BROADCAST, getMac(), ETHERTYPE_ARP))
         sendFrame(std::move(request));
-    writeLog(JoinedText{getDevice()->getName(), " poslal ziadost o MAC pre IP: "}, nextHop);
+    log(EventKind::ArpRequestSent, {{"ip", nextHop}, {"port", getIndex()}});
     pendingPackets.push_back(PendingPacket{std::move(packet), getProcess()->owner->time(), nextHop, readingTime});
     schedule(timeoutProcess.get(), ARP_WAIT_LIMIT);
 }
@@ -280,7 +270,6 @@ void C_IpInterface::learnFromArp(MacAddress mac, IpAddress ip, bool overheard)
 
 void C_IpInterface::receiveArp(std::unique_ptr<C_Packet> packet, MacAddress srcMac)
 {
-    const std::string& name = getDevice()->getName();
     const IpAddress senderIp = C_ProtArp::getSenderIp(*packet);
     switch (C_ProtArp::getOperation(*packet)) {
     case ARP_REQUEST: {
@@ -297,7 +286,7 @@ void C_IpInterface::receiveArp(std::unique_ptr<C_Packet> packet, MacAddress srcM
         }
         if (!answer) {
             if (arpRules.verbose)
-                writeLogJoined({name, " neodpovedam na ARP request"});
+                log(EventKind::ArpNotAnswering, {{"ip", target}, {"sender-ip", senderIp}});
             return;
         }
         auto reply = std::make_unique<C_Packet>();
@@ -311,21 +300,21 @@ void C_IpInterface::receiveArp(std::unique_ptr<C_Packet> packet, MacAddress srcM
         }
         sendFrame(std::move(reply));
         if (own)
-            writeLogJoined({name, " ARP response poslany"});
+            log(EventKind::ArpReplySent, {{"ip", target}, {"to-ip", senderIp}, {"to-mac", srcMac}});
         return;
     }
     case ARP_REPLY: {
         const MacAddress senderMac = C_ProtArp::getSenderMac(*packet);
         learnFromArp(senderMac, senderIp, false);
-        writeLogJoined({name, " pre danu IP"}, senderIp);
-        writeLogJoined({name, " ziskana MAC", " ", senderMac.text()});
+        log(EventKind::ArpReplyFor, {{"ip", senderIp}});
+        log(EventKind::ArpReplyMac, {{"mac", senderMac}, {"ip", senderIp}});
         useInterfaceCpu(INTERFACE_FRAME_COST);
         sendResolvedPending();
         return;
     }
     default:
         if (arpRules.verbose)
-            writeLog("-------> ARP unknown !!!");
+            log(EventKind::ArpUnknown);
         dropAt(*getDevice(), std::move(packet), DropReason::UnknownProtocol);
         return;
     }
@@ -342,7 +331,7 @@ void C_IpInterface::sendResolvedPending()
         }
         std::unique_ptr<C_Packet> waiting = std::move(it->packet);
         if (arpRules.verbose)
-            writeLogJoined({getDevice()->getName(), " nasiel sa paket, ktory moze byt poslany na IP: "}, it->nextHop);
+            log(EventKind::ArpPendingSent, {{"ip", it->nextHop}, {"mac", mac}});
         it = pendingPackets.erase(it);
         sendIp(std::move(waiting), mac);
     }

@@ -75,16 +75,10 @@ public:
     const C_Port* getPort() const { return &port; }
     C_Device* getDevice() const { return device; }
     int getIndex() const { return index; }
-    // The event log through the device's channel (c_modelevents.h).
-    template <class... Args>
-    void writeLog(Args&&... args) const
+    // An event of the device through its channel (c_modelevents.h).
+    void log(EventKind kind, std::initializer_list<EventField> fields = {}) const
     {
-        port.events().writeLog(std::forward<Args>(args)...);
-    }
-    template <class... Args>
-    void writeLogJoined(std::initializer_list<std::string_view> parts, Args&&... args) const
-    {
-        port.events().writeLogJoined(parts, std::forward<Args>(args)...);
+        port.events().event(ModelEvent{kind, device, fields});
     }
     // False only when both address and mask are 0.0.0.0.
     bool hasAddress() const;

@@ -21,7 +21,7 @@ public:
 
 }  // namespace
 
-C_MacTable::C_MacTable(C_ModelEvents& initEvents, const std::string& initOwner)
+C_MacTable::C_MacTable(C_ModelEvents& initEvents, const C_Device& initOwner)
     : events(initEvents), owner(initOwner), ageing(std::make_unique<C_MacAgeingProcess>(this, &initEvents.simulation()))
 {
 }
@@ -88,7 +88,7 @@ void C_MacTable::clear()
 
 void C_MacTable::remove(Map::iterator it)
 {
-    events.writeLog(owner + " vyhadzuje z tabulky MAC adresu: " + it->first.text());
+    events.event(ModelEvent{EventKind::MacTableRemoved, &owner, {{"mac", it->first}}});
     entries.erase(it);
 }
 

@@ -19,6 +19,7 @@
 
 class _process;
 class C_ModelEvents;
+class C_Device;
 
 // Room for every station of a large LAN: a smaller table than the active
 // addresses behind a switch floods nearly every unicast frame.
@@ -37,9 +38,9 @@ class C_MacTable {
 public:
     using Map = std::unordered_map<MacAddress, MacTableEntry>;
 
-    // `owner` names the device in the log lines; it outlives the table, as
+    // `owner` is the device of the log events; it outlives the table, as
     // the channel does that the table logs and times its entries through.
-    C_MacTable(C_ModelEvents& events, const std::string& owner);
+    C_MacTable(C_ModelEvents& events, const C_Device& owner);
     ~C_MacTable();
     C_MacTable(const C_MacTable&) = delete;
     C_MacTable& operator=(const C_MacTable&) = delete;
@@ -71,7 +72,7 @@ private:
     void queue(MacAddress mac, double at);
 
     C_ModelEvents& events;
-    const std::string& owner;
+    const C_Device& owner;
     Map entries;
     // Min-heap by time; stale items are skipped. A deque grows by blocks,
     // where a vector would double (every switch of a large LAN holds an

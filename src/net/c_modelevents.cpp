@@ -38,6 +38,5 @@ void C_ModelEvents::event(const ModelEvent& e)
 {
     if (isDecision(e.kind))
         return;
-    const std::string line = renderEvent(e, activeLanguage());
-    logParts({line}, nullptr);
+    logEvent(e);
 }

@@ -54,20 +54,9 @@ public:
 
     CSimulation& simulation() const { return *sim; }
 
-    // One line of the event log: "[" + the simulation's time + "] " + text.
-    void writeLog(std::string_view text) { logParts({text}, nullptr); }
-    // The two texts joined by one blank.
-    void writeLog(std::string_view text, std::string_view more) { logParts({text, " ", more}, nullptr); }
-    // "%s %d.%d.%d.%d": the text, a blank and the address.
-    void writeLog(std::string_view text, IpAddress address) { logParts({text}, &address); }
-    // The parts one after the other as one line, without joining them first;
-    // with an address, " %d.%d.%d.%d" after them.
-    void writeLogJoined(std::initializer_list<std::string_view> parts) { logParts(parts, nullptr); }
-    void writeLogJoined(std::initializer_list<std::string_view> parts, IpAddress address) { logParts(parts, &address); }
-
-    // An event at the simulation's present instant (c_event.h). The
-    // default writes the line of a log kind, in the active language,
-    // through logParts; decisions go nowhere.
+    // An event at the simulation's present instant (c_event.h): every line
+    // of the event log is one. The default hands a log kind to logEvent;
+    // decisions go nowhere.
     virtual void event(const ModelEvent& e);
 
     // A device's port states changed (the managed switch's port colours).
@@ -96,9 +85,9 @@ public:
     // one follows frames).
 
 protected:
-    // The line of writeLog: the implementation stamps it with the
-    // simulation's time (or drops it). Hot: keep it cheap.
-    virtual void logParts(std::initializer_list<std::string_view> parts, const IpAddress* address) = 0;
+    // The line of a log event: the implementation stamps it with the
+    // simulation's time (or drops it). Hot: keep a line nobody keeps cheap.
+    virtual void logEvent(const ModelEvent& e) = 0;
 
 private:
     C_ConsoleOutput* consoleOf(const C_Device& device) const

@@ -20,6 +20,6 @@ bool C_Port::countRefused(PortBuffer which, double now)
 void C_Port::setIp(IpAddress newIp)
 {
     this->ip = newIp;
-    channel.writeLog("IP Address was set without network mask");
+    channel.event(ModelEvent{EventKind::IpWithoutMask, nullptr, {{"ip", newIp}}});
     assert(false && "IP Address was set without network mask");
 }

@@ -12,13 +12,35 @@
 // GUI posts a queued event from it and drains on its own thread). A tee
 // sees every line as it is appended, whether or not the tail keeps it (the
 // CLI's `--log FILE`).
+//
+// A line written as an event (c_event.h) is kept as its event: the kind,
+// the device's name and the fields, copied into the ring. Its text is
+// rendered, in the active language, only when the line is read, and a
+// reader may take the event itself (the JSON log).
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "net/c_event.h"
+
+// A kept line as its event, valid only during the call that hands it over.
+// A line written as text is an untyped event whose field "text" is the line
+// after its stamp.
+struct LogRecord {
+    double time;  // simulated time; NaN when the line has none
+    EventKind kind;
+    std::string_view device;  // the device's name; empty for none
+    std::span<const EventField> fields;
+    std::string_view line;  // the whole line, "[stamp] text"
+    // The stamp between the brackets, and the text after "] ".
+    std::string_view stamp() const;
+    std::string_view text() const;
+};
 
 // How many of the newest lines the front ends keep in memory.
 constexpr std::size_t LOG_TAIL_LINES = 100000;
@@ -29,6 +51,8 @@ public:
     // cheap, must not block and must not call into the sink or the log.
     using Notify = std::function<void()>;
     using Tee = std::function<void(std::string_view line)>;
+    using RecordTee = std::function<void(const LogRecord& record)>;
+    using RecordVisit = std::function<void(const LogRecord& record)>;
 
     explicit LogSink(std::size_t capacity = LOG_TAIL_LINES);
 
@@ -37,6 +61,9 @@ public:
     // only when the line is read (drained, searched, teed), so a line that
     // falls out of the tail unread costs no formatting.
     void appendStamped(double time, std::string_view body);
+    // The event, stamped with `time` (NaN: the stamp of no clock). Copies the
+    // device's name and the fields; renders nothing unless a tee is set.
+    void appendEvent(double time, const ModelEvent& event);
     // Removes from the waiting lines and returns, oldest first, every line
     // appended since the last drain that the tail still keeps.
     std::vector<std::string> drain();
@@ -46,7 +73,8 @@ public:
     std::size_t drainInto(std::vector<std::string>& lines);
     // Every line the tail keeps, oldest first, drained or not.
     std::vector<std::string> tail() const;
-    // True when some kept line contains text.
+    // True when some kept line contains text, in the active language or
+    // in Slovak.
     bool contains(std::string_view text) const;
     // Forgets every line.
     void clear();
@@ -57,21 +85,34 @@ public:
     // callback is no longer running and will not be called again.
     void setNotify(Notify notify);
     void setTee(Tee tee);
+    // Sees every line as its record, like the tee.
+    void setRecordTee(RecordTee tee);
+    // Every kept line as its record, oldest first.
+    void visitKept(const RecordVisit& visit) const;
 
 private:
     // Where a line's bytes start in the byte ring (a count of bytes since
     // the last clear or growth, taken modulo the ring's size) and its length.
     struct Line {
         std::uint64_t at;
-        std::size_t length;
-        double time;  // NaN: the bytes are the whole line
+        double time;  // NaN: no stamp of a clock
+        std::uint32_t length;
+        std::uint16_t kind;  // TEXT_LINE: the bytes are the line's text
     };
+    static constexpr std::uint16_t TEXT_LINE = 0xFFFF;
     std::size_t kept() const { return std::size_t(total - oldest); }
     const Line& lineAt(std::uint64_t index) const { return lines[std::size_t(index % limit)]; }
     std::string_view bodyAt(std::uint64_t index) const;
-    // The whole line into out (replaced).
-    void lineInto(std::uint64_t index, std::string& out) const;
+    // The whole line into out (replaced), in the language.
+    void lineInto(std::uint64_t index, std::string& out, Language language) const;
+    void lineInto(std::uint64_t index, std::string& out) const { lineInto(index, out, activeLanguage()); }
     void put(std::string_view body, double time);
+    // The line's record (a text line's record points into `text`, which must
+    // stay alive while it is used).
+    struct Decoded;
+    void decode(std::uint64_t index, Decoded& out) const;
+    // The tees see the newest line.
+    void teeNewest();
     // Makes room for `length` contiguous bytes after the newest line; returns
     // where they start.
     std::uint64_t reserve(std::size_t length);
@@ -87,6 +128,7 @@ private:
     std::uint64_t drained = 0;  // index of the first line not yet drained
     Notify notify;
     Tee tee;
+    RecordTee recordTee;
 };
 
 // The process-wide sink behind log destination 2.

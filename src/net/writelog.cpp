@@ -3,11 +3,13 @@
 #include <atomic>
 #include <charconv>
 #include <cstdio>
+#include <limits>
 #include <mutex>
 
 #include "kernel/formatsimtime.h"
 #include "kernel/simulation.h"
 #include "kernel/simulationstate.h"
+#include "net/c_device.h"
 #include "net/logsink.h"
 
 namespace {
@@ -134,4 +136,20 @@ void writeLogLine(const CSimulation* clock, std::initializer_list<std::string_vi
         logSink().appendStamped(clock->time(), line);
     else
         emit(where, line);
+}
+
+void writeEventLine(const CSimulation* clock, const ModelEvent& event)
+{
+    const int where = destination.load(std::memory_order_relaxed);
+    if (isDecision(event.kind) || !anyoneKeeps(where))
+        return;
+    if (where == LOG_TO_LIST) {
+        logSink().appendEvent(clock ? clock->time() : std::numeric_limits<double>::quiet_NaN(), event);
+        return;
+    }
+    std::string& line = lineBuffer();
+    putStamp(line, clock);
+    appendEventText(line, event.kind, event.device ? std::string_view(event.device->getName()) : std::string_view(),
+                    std::span<const EventField>(event.fields.begin(), event.fields.size()), activeLanguage());
+    emit(where, line);
 }

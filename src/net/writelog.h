@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "base/ipaddress.h"
+#include "net/c_event.h"
 
 constexpr int LOG_TO_FILE = 0;
 constexpr int LOG_TO_TRACE = 1;
@@ -33,3 +34,7 @@ class CSimulation;
 // them.
 void writeLogLine(const CSimulation* clock, std::initializer_list<std::string_view> parts,
                   const IpAddress* address = nullptr);
+// The line of a log event, stamped with the clock's time. The list keeps
+// the event itself and renders it when it is read; the other destinations
+// take its line in the active language.
+void writeEventLine(const CSimulation* clock, const ModelEvent& event);

@@ -31,17 +31,7 @@ C_TcpAppService::C_TcpAppService(const std::string& initName, C_Device* initDevi
     assert(tcpService);
 }
 
-void C_AppService::writeLog(std::string_view text) const
+void C_AppService::log(EventKind kind, std::initializer_list<EventField> fields) const
 {
-    device->writeLog(text);
-}
-
-void C_AppService::writeLog(std::string_view text, std::string_view more) const
-{
-    device->writeLog(text, more);
-}
-
-void C_AppService::writeLog(std::string_view text, IpAddress address) const
-{
-    device->writeLog(text, address);
+    device->log(kind, fields);
 }

@@ -3,6 +3,7 @@
 // name, an incoming inbox that the transport fills (UDP: whole packets, IP
 // header first; TCP: the session's messages) and one process that the
 // concrete application supplies.
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "kernel/entity.h"
 #include "kernel/inbox.h"
 #include "kernel/process.h"
+#include "net/c_event.h"
 #include "protocols/c_packet.h"
 #include "services/c_appmessage.h"
 
@@ -47,10 +49,8 @@ public:
 
     const std::string& getName() const { return name; }
     C_Device* getDevice() const { return device; }
-    // The event log through the device's channel (c_modelevents.h).
-    void writeLog(std::string_view text) const;
-    void writeLog(std::string_view text, std::string_view more) const;
-    void writeLog(std::string_view text, IpAddress address) const;
+    // An event of the device through its channel (c_modelevents.h).
+    void log(EventKind kind, std::initializer_list<EventField> fields = {}) const;
     // Null until the concrete service creates its process.
     C_AppServiceProcess* getProcess() const { return process.get(); }
 

@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "base/consoletexts.h"
-#include "base/joinedtext.h"
 #include "kernel/pacedhold.h"
 #include "kernel/receive.h"
 #include "kernel/simulation.h"
@@ -90,7 +89,7 @@ bool C_Ping::start()
             return true;
         }
         refuse("Error resolving name, DNS client does not exist on this device.\r\n");
-        device->writeLog("Error - DNS client not exist on device: " + device->getName());
+        device->log(EventKind::NoDnsClient);
         return true;
     }
     schedule(process.get(), 0.0);
@@ -110,7 +109,7 @@ void C_Ping::onNameResolved(DnsResult result)
         return;
     }
     refuse("Ping request could not find host: '" + targetName + "'\r\nPlease check name and try again.\r\n");
-    device->writeLog("Error resolving HOST NAME: " + targetName);
+    device->log(EventKind::NameNotResolved, {{"name", targetName}});
 }
 
 void C_Ping::refuse(const std::string& message)
@@ -165,7 +164,7 @@ void C_Ping::noAnswer()
 
 void C_Ping::answerTooLate()
 {
-    device->writeLog(JoinedText{device->getName(), " prisiel 'echo reponse' paket po timeoute"});
+    device->log(EventKind::PingLateReply);
     noAnswer();
 }
 
@@ -179,7 +178,7 @@ void C_Ping::tracertHop(const C_EchoRecord& r, double elapsed)
 
 void C_Ping::run()
 {
-    device->writeLog(JoinedText{device->getName(), " PROCESS PING COMMAND STARTED"});
+    device->log(EventKind::PingStarted);
     int sent = 0;
     for (;;) {
         if (simulationStopping) {
@@ -279,7 +278,7 @@ void C_Ping::echoRemote()
         // Replies and errors name the echo they answer: one about an
         // earlier echo comes late, and the wait for this one goes on.
         if ((r->sequence & SEQUENCE_MASK) != (echoNumber & SEQUENCE_MASK)) {
-            device->writeLog(JoinedText{device->getName(), " prisiel 'echo reponse' paket, ktory uz necakame"});
+            device->log(EventKind::PingUnexpectedReply);
             continue;
         }
         if (elapsed >= timeout) {
@@ -294,7 +293,7 @@ void C_Ping::echoRemote()
                 resultLine(consoleText(ConsoleText::PingUnreachableExceeded));
             return;
         }
-        device->writeLog(JoinedText{device->getName(), " prisiel 'echo reponse' paket v timeoute"});
+        device->log(EventKind::PingReply);
         if (tracert) {
             tracertHop(*r, elapsed);
             if (r->replyFlag != 1)

@@ -32,17 +32,7 @@ void C_Service::handleOutgoing(std::unique_ptr<C_Packet>) {}
 
 void C_Service::handleIncoming(std::unique_ptr<C_Packet>) {}
 
-void C_Service::writeLog(std::string_view text) const
+void C_Service::log(EventKind kind, std::initializer_list<EventField> fields) const
 {
-    device->writeLog(text);
-}
-
-void C_Service::writeLog(std::string_view text, std::string_view more) const
-{
-    device->writeLog(text, more);
-}
-
-void C_Service::writeLog(std::string_view text, IpAddress address) const
-{
-    device->writeLog(text, address);
+    device->log(kind, fields);
 }

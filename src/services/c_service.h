@@ -7,6 +7,7 @@
 // SERVICE_COST ns of paced simulated time. Services hand items to one another
 // only through deliver() into a typed inbox (or putAndWake(), receive.h, for
 // a receiver that may be holding on a timer).
+#include <initializer_list>
 #include <memory>
 #include <string_view>
 
@@ -16,6 +17,7 @@
 #include "kernel/pacedhold.h"
 #include "kernel/process.h"
 #include "kernel/simulationstate.h"
+#include "net/c_event.h"
 #include "protocols/c_packet.h"
 
 class C_Device;
@@ -47,10 +49,8 @@ public:
     C_Service& operator=(const C_Service&) = delete;
 
     C_Device* getDevice() const { return device; }
-    // The event log through the device's channel (c_modelevents.h).
-    void writeLog(std::string_view text) const;
-    void writeLog(std::string_view text, std::string_view more) const;
-    void writeLog(std::string_view text, IpAddress address) const;
+    // An event of the device through its channel (c_modelevents.h).
+    void log(EventKind kind, std::initializer_list<EventField> fields = {}) const;
     Inbox<C_Packet>& getIncomingQueue() { return incomingQueue; }
     C_ServiceProcess* getProcess() const { return process.get(); }
 

@@ -50,7 +50,7 @@ void C_ServiceDnsClient::resolve(const std::string& text, C_DnsResultListener* w
     std::erase_if(waiting, [who](const Request& r) { return r.listener == who; });
     IpAddress cached;
     if (lookupCache(text, cached)) {
-        writeLog(device->getName() + " DNS zaznam ziskany z DNS cache klienta");
+        log(EventKind::DnsFromCache);
         who->resolvedIp = cached;
         who->onNameResolved(DnsResult::Resolved);
         return;
@@ -104,7 +104,7 @@ void C_ServiceDnsClient::sendQuery(int attempt)
         !C_ProtIp::encapsulate(*packet, source, server, IP_PROTOCOL_UDP, DNS_TIME_TO_LIVE))
         return;
     udpService->deliverOutgoing(std::move(packet));
-    writeLog(device->getName() + " DNS klient poslal ziadost");
+    log(EventKind::DnsClientRequest);
 }
 
 bool C_ServiceDnsClient::takeAnswer(std::unique_ptr<C_Packet> packet)
@@ -123,14 +123,14 @@ bool C_ServiceDnsClient::takeAnswer(std::unique_ptr<C_Packet> packet)
         return false;
     }
     if (!answer.found) {
-        writeLog(device->getName() + " DNS klient neziskal udaje !");
+        log(EventKind::DnsClientNoAnswer);
         return false;
     }
     cache[std::size_t(cachePosition)] = CacheEntry{name, answer.address};
     cachePosition = (cachePosition + 1) % DNS_CACHE_SIZE;
     if (cacheCount < DNS_CACHE_SIZE)
         ++cacheCount;
-    writeLog(device->getName() + " DNS klient uspesne ziskal odpoved na ziadost");
+    log(EventKind::DnsClientAnswer);
     if (listener)
         listener->resolvedIp = answer.address;
     return true;
@@ -138,7 +138,7 @@ bool C_ServiceDnsClient::takeAnswer(std::unique_ptr<C_Packet> packet)
 
 void C_ServiceDnsClient::run()
 {
-    writeLog(device->getName() + " PROCESS DNS Client Service STARTED");
+    log(EventKind::DnsClientStarted);
     for (;;) {
         if (simulationStopping) {
             passivate();
@@ -152,7 +152,7 @@ void C_ServiceDnsClient::run()
             continue;
         }
         if (device->getPreferredDns().isZero() && device->getAlternateDns().isZero()) {
-            writeLog(device->getName() + " DNS klient nedisponuje IP adresami DNS serverov");
+            log(EventKind::DnsClientNoServers);
             finish(DnsResult::NoServer);
             continue;
         }

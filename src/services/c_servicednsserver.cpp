@@ -71,13 +71,13 @@ ResultCode C_ServiceDnsServer::addRecord(const std::string& hostName, IpAddress 
 
 ResultCode C_ServiceDnsServer::saveConfiguration(const std::string& fileName)
 {
-    writeLog(device->getName() + ": save DNS Server configuration to file (' " + fileName + " ')");
+    log(EventKind::ConfigSaved, {{"service", "DNS"}, {"file", fileName}});
     return writeConfigFile(fileName, config.encode()) ? ResultCode::Ok : ResultCode::FileNotOpened;
 }
 
 ResultCode C_ServiceDnsServer::loadConfiguration(const std::string& fileName)
 {
-    writeLog(device->getName() + ": load DNS Server configuration from file (' " + fileName + " ')");
+    log(EventKind::ConfigLoaded, {{"service", "DNS"}, {"file", fileName}});
     std::vector<std::uint8_t> bytes;
     if (!readConfigFile(fileName, bytes))
         return ResultCode::FileNotOpened;
@@ -86,13 +86,13 @@ ResultCode C_ServiceDnsServer::loadConfiguration(const std::string& fileName)
 
 void C_ServiceDnsServer::run()
 {
-    writeLog(device->getName() + " PROCESS DNS Server Service STARTED");
+    log(EventKind::DnsServerStarted);
     for (;;) {
         if (simulationStopping || incomingQueue.empty()) {
             passivate();
             continue;
         }
-        writeLog(device->getName() + " DNS server dostal ziadost");
+        log(EventKind::ServerRequest, {{"service", "DNS"}});
         answer(incomingQueue.take());
     }
 }
@@ -114,7 +114,7 @@ void C_ServiceDnsServer::answer(std::unique_ptr<C_Packet> query)
     }
     query.reset();
     if (!isRunning()) {
-        writeLog(device->getName() + " DNS server je ZASTAVENY !");
+        log(EventKind::ServerStopped, {{"service", "DNS"}});
         return;
     }
     message.found = 0;
@@ -132,5 +132,5 @@ void C_ServiceDnsServer::answer(std::unique_ptr<C_Packet> query)
         !C_ProtIp::encapsulate(*reply, queryDst, querySrc, IP_PROTOCOL_UDP, DNS_TIME_TO_LIVE))
         return;
     udpService->deliverOutgoing(std::move(reply));
-    writeLog(device->getName() + " DNS server poslal odpoved na ziadost");
+    log(EventKind::ServerReplied, {{"service", "DNS"}});
 }

@@ -100,7 +100,7 @@ void C_ServiceHttpClient::fetchByName(const std::string& hostName, const std::st
     auto* resolver = dynamic_cast<C_NameResolver*>(device->getDnsClient());
     if (!resolver) {
         // The fetch ends here, with its report.
-        writeLog("Error - DNS client not exist on device: " + device->getName());
+        log(EventKind::NoDnsClient);
         ++fetchSerial;
         reset();
         if (who)
@@ -136,7 +136,7 @@ void C_ServiceHttpClient::onNameResolved(DnsResult result)
         reset();
         if (who)
             who->onHttpStatus(HttpStatus::NameNotResolved);
-        writeLog("Error - DNS resolving error(for HTTP) on device: " + device->getName());
+        log(EventKind::HttpNameNotResolved);
         return;
     }
     serverAddress = resolvedIp;
@@ -155,7 +155,7 @@ bool C_ServiceHttpClient::waitFrom(double start, unsigned fetch)
 
 void C_ServiceHttpClient::run()
 {
-    writeLog(device->getName() + " PROCESS HTTP Client Service STARTED");
+    log(EventKind::HttpClientStarted);
     for (;;) {
         if (simulationStopping) {
             passivate();
@@ -175,7 +175,7 @@ void C_ServiceHttpClient::run()
             passivate();
             break;
         default:
-            writeLog(device->getName() + " -> wrong HTTP client state !");
+            log(EventKind::HttpClientWrongState);
             passivate();
             break;
         }
@@ -195,7 +195,7 @@ void C_ServiceHttpClient::connect(unsigned fetch)
         state = HttpClientState::Connected;
         return;
     }
-    writeLog(device->getName() + " :: " + name + " vyprsal timeout na connection");
+    log(EventKind::HttpConnectTimeout, {{"application", name}});
     closeSession();
     C_HttpResultListener* who = listener;
     reset();
@@ -239,7 +239,7 @@ void C_ServiceHttpClient::request(unsigned fetch)
     }
     while (!incomingQueue.empty())
         dropAt(*device, incomingQueue.take()->takePacket(), DropReason::Stale);
-    writeLog(device->getName() + " :: " + name + " vyprsal timeout na ziskanie prveho paketu");
+    log(EventKind::HttpFirstPacketTimeout, {{"application", name}});
     closeSession();
     C_HttpResultListener* who = listener;
     reset();

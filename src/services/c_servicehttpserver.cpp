@@ -81,13 +81,13 @@ ResultCode C_ServiceHttpServer::addPage(const std::string& path, const std::stri
 
 ResultCode C_ServiceHttpServer::saveConfiguration(const std::string& fileName)
 {
-    writeLog(device->getName() + ": save HTTP Server configuration to file (' " + fileName + " ')");
+    log(EventKind::ConfigSaved, {{"service", "HTTP"}, {"file", fileName}});
     return writeConfigFile(fileName, config.encode()) ? ResultCode::Ok : ResultCode::FileNotOpened;
 }
 
 ResultCode C_ServiceHttpServer::loadConfiguration(const std::string& fileName)
 {
-    writeLog(device->getName() + ": load HTTP Server configuration from file (' " + fileName + " ')");
+    log(EventKind::ConfigLoaded, {{"service", "HTTP"}, {"file", fileName}});
     std::vector<std::uint8_t> bytes;
     if (!readConfigFile(fileName, bytes))
         return ResultCode::FileNotOpened;
@@ -96,13 +96,13 @@ ResultCode C_ServiceHttpServer::loadConfiguration(const std::string& fileName)
 
 void C_ServiceHttpServer::run()
 {
-    writeLog(device->getName() + " PROCESS HTTP Server Service STARTED");
+    log(EventKind::HttpServerStarted);
     for (;;) {
         if (simulationStopping || incomingQueue.empty()) {
             passivate();
             continue;
         }
-        writeLog(device->getName() + " HTTP server dostal ziadost");
+        log(EventKind::ServerRequest, {{"service", "HTTP"}});
         std::unique_ptr<C_AppMessage> request = incomingQueue.take();
         answer(*request);
     }
@@ -114,7 +114,7 @@ void C_ServiceHttpServer::answer(C_AppMessage& request)
     HttpMessage message;
     const bool valid = HttpMessage::decode(request.getPacket().bytes(), message);
     if (!isRunning()) {
-        writeLog(device->getName() + " HTTP server je ZASTAVENY !");
+        log(EventKind::ServerStopped, {{"service", "HTTP"}});
         return;
     }
     // A malformed request, or one whose session is gone, gets no answer.
@@ -135,5 +135,5 @@ void C_ServiceHttpServer::answer(C_AppMessage& request)
     if (int(bytes.size()) > TCP_MESSAGE_ROOM)
         return;
     session->deliverOutgoing(std::make_unique<C_Packet>(bytes.data(), int(bytes.size())));
-    writeLog(device->getName() + " HTTP server poslal odpoved na ziadost");
+    log(EventKind::ServerReplied, {{"service", "HTTP"}});
 }

@@ -3,7 +3,6 @@
 #include <cassert>
 #include <memory>
 
-#include "base/joinedtext.h"
 #include "kernel/receive.h"
 #include "net/c_device.h"
 #include "net/c_echorecord.h"
@@ -61,7 +60,7 @@ void C_ServiceIcmp::sendEcho(std::unique_ptr<C_EchoRecord> record)
         toPing(std::move(record));
         return;
     }
-    writeLog(JoinedText{device->getName(), " Posiela ICMP paket"});
+    log(EventKind::IcmpSent);
     IpAddress src;
     device->getInterfaceAddress(src, index);
     std::unique_ptr<C_Packet> packet =
@@ -94,10 +93,10 @@ void C_ServiceIcmp::handleIncoming(std::unique_ptr<C_Packet> packet)
         result->replyFlag = 1;
         break;
     case ICMP_DESTINATION_UNREACHABLE:
-        writeLog(JoinedText{device->getName(), " ------> Echo Undelivered"});
+        log(EventKind::IcmpUndelivered);
         break;
     case ICMP_TIME_EXCEEDED:
-        writeLog(JoinedText{device->getName(), " ------> Time Exceeded"});
+        log(EventKind::IcmpTimeExceeded);
         result->timeExceededFlag = 1;
         break;
     default:
@@ -130,5 +129,5 @@ void C_ServiceIcmp::answerEchoRequest(const C_Packet& request, IpAddress request
         return;
     }
     ipService->deliverOutgoing(std::move(answer));
-    writeLog(JoinedText{device->getName(), " odpoveda na 'echo request' paket"});
+    log(EventKind::IcmpEchoAnswered);
 }

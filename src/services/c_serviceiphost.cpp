@@ -2,7 +2,6 @@
 
 #include <cassert>
 
-#include "base/joinedtext.h"
 #include "net/c_device.h"
 #include "net/wakeup.h"
 #include "net/writelog.h"
@@ -59,7 +58,7 @@ void C_ServiceIpHost::handleOutgoing(std::unique_ptr<C_Packet> packet)
 void C_ServiceIpHost::handleIncoming(std::unique_ptr<C_Packet> packet)
 {
     if (!device->isOwnAddress(C_ProtIp::getDstIp(*packet))) {
-        writeLog(JoinedText{device->getName(), " Prisiel mi IP paket so zlou IP"});
+        log(EventKind::WrongIp);
         dropAt(*device, std::move(packet), DropReason::NotForUs);
         return;
     }
@@ -75,11 +74,11 @@ void C_ServiceIpHost::handleIncoming(std::unique_ptr<C_Packet> packet)
         target = udpService;
         break;
     case IP_PROTOCOL_IGMP:
-        writeLog(device->getName() + " prisiel IGMP paket(not implemented) ");
+        log(EventKind::IgmpIgnored);
         dropAt(*device, std::move(packet), DropReason::UnknownProtocol);
         return;
     default:
-        writeLog(device->getName() + " prisiel paket s nedefinovanym protokolom na sietovej vrstve ! ");
+        log(EventKind::UnknownNetworkProtocol);
         dropAt(*device, std::move(packet), DropReason::UnknownProtocol);
         return;
     }

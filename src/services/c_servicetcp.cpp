@@ -51,11 +51,6 @@ C_ServiceTcp::~C_ServiceTcp()
         s.reset();
 }
 
-void C_ServiceTcp::logLine(const char* text)
-{
-    writeLog(device->getName() + text);
-}
-
 void C_ServiceTcp::registerApplication(C_TcpAppService* application, int port)
 {
     assert(application);
@@ -100,7 +95,7 @@ int C_ServiceTcp::openSession(int localPort, int remotePort, IpAddress remoteAdd
     assert(application && "openSession on an unregistered port");
     const int slot = freeSlot();
     if (slot < 0) {
-        logLine(" TCP sluzba nema volnu session, spojenie sa nevytvori");
+        log(EventKind::TcpNoFreeSession);
         return -1;
     }
     sessions[std::size_t(slot)] = std::make_unique<C_TcpSession>(this, application, localPort & PORT_MASK,
@@ -165,13 +160,13 @@ void C_ServiceTcp::routeSegment(std::unique_ptr<C_Packet> segment)
     }
     C_TcpAppService* application = findApplication(dstPort);
     if (!application) {
-        logLine(" TCP sluzba dostala paket, pre ktory nie je vytvorena session");
+        log(EventKind::TcpNoSession);
         dropAt(*device, std::move(segment), DropReason::NoReceiver);
         return;
     }
     const int slot = freeSlot();
     if (slot < 0) {
-        logLine(" TCP sluzba nema volnu session, paket zahodeny");
+        log(EventKind::TcpNoSessionDropped);
         dropAt(*device, std::move(segment), DropReason::Refused);
         return;
     }
@@ -183,7 +178,7 @@ void C_ServiceTcp::routeSegment(std::unique_ptr<C_Packet> segment)
 void C_ServiceTcp::release(int slot)
 {
     std::unique_ptr<C_TcpSession> session = std::move(sessions[std::size_t(slot)]);
-    logLine(" uvolnil session");
+    log(EventKind::TcpSessionFreed);
     session->getProcess()->cancel();
     if (C_TcpAppService* application = session->getApplication())
         application->onSessionReleased(session.get());

@@ -66,7 +66,6 @@ private:
     void routeSegment(std::unique_ptr<C_Packet> segment);
     int freeSlot() const;
     void release(int slot);
-    void logLine(const char* text);
 
     struct PortEntry {
         C_TcpAppService* application = nullptr;

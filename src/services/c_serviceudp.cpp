@@ -64,10 +64,7 @@ void C_ServiceUdp::handleIncoming(std::unique_ptr<C_Packet> packet)
     }
     C_UdpAppService* application = findApplication(port);
     if (!application) {
-        char text[160];
-        std::snprintf(text, sizeof text,
-                      " prisiel UDP paket na port: '%d', pre ktory nie je registrovana aplikacna sluzba! ", port);
-        writeLog(device->getName() + text);
+        log(EventKind::UdpNoApplication, {{"port", port}});
         dropAt(*device, std::move(packet), DropReason::NoReceiver);
         return;
     }

@@ -104,11 +104,12 @@ void C_TcpSession::sendSegment(std::unique_ptr<C_Packet> packet, int flags)
     // A payload too large for the headers is refused and dropped.
     std::unique_ptr<C_Packet> segment = buildSegment(std::move(packet), flags);
     pacedHold(TCP_SEGMENT_COST);
-    char text[160];
-    std::snprintf(text, sizeof text, ">: f:'%d' s: '%d' a: '%d' src [%d] dst [%d] na IP [%d.%d.%d.%d] ", flags,
-                  ownSequence, acknowledgement, localPort, remotePort, remoteAddress.octet(0), remoteAddress.octet(1),
-                  remoteAddress.octet(2), remoteAddress.octet(3));
-    writeLog("<" + device->getName() + text);
+    log(EventKind::TcpSegmentSent, {{"flags", flags},
+                                    {"sequence", ownSequence},
+                                    {"acknowledgement", acknowledgement},
+                                    {"port", localPort},
+                                    {"remote-port", remotePort},
+                                    {"ip", remoteAddress}});
     if (segment)
         tcp->deliverOutgoing(std::move(segment));
 }
@@ -170,11 +171,7 @@ void C_TcpSession::setState(TcpState next)
 
 void C_TcpSession::logEstablished() const
 {
-    char text[160];
-    std::snprintf(text, sizeof text, ">: Session ESTABLISHED na porte [%d] s dst portom [%d] na IP [%d.%d.%d.%d] ",
-                  localPort, remotePort, remoteAddress.octet(0), remoteAddress.octet(1), remoteAddress.octet(2),
-                  remoteAddress.octet(3));
-    writeLog("<" + device->getName() + text);
+    log(EventKind::TcpEstablished, {{"port", localPort}, {"remote-port", remotePort}, {"ip", remoteAddress}});
 }
 
 void C_TcpSession::run()
@@ -193,8 +190,8 @@ void C_TcpSession::run()
             app->cancel();
             app->activateAfter(_process::current);
         } else {
-            writeLog(device->getName() + " :: " + (application ? application->getName() : std::string()) +
-                     " uz necaka na vytvorenie spojenia!!! ");
+            log(EventKind::TcpAppNotWaiting,
+                {{"application", application ? std::string_view(application->getName()) : std::string_view()}});
             // Nobody will use or close the session: leave it to the timer.
             setState(TcpState::Closed);
             setTimeout(-1);

@@ -169,7 +169,7 @@ TEST_F(ApplicationTest, TheModelReportsToTheFrontEndThroughItsSimulatorsChannel)
         ASSERT_NE(sw, nullptr);
         EXPECT_EQ(&sw->events(), &C_Simulator::running()->events());
         at = sw->simulation().time();
-        sw->events().writeLog("channel check");
+        sw->log(EventKind::Untyped, {{"text", "channel check"}});
         sw->advanceState(false);
         sw->advanceState(false);
     });

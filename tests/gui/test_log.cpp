@@ -1,6 +1,8 @@
 // The event log view: lines appear as they are written, newest in view, and
 // "Save log window" writes them with CRLF line ends.
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QScrollBar>
 #include <QtTest>
 #include <thread>
@@ -66,6 +68,38 @@ private slots:
         QVERIFY(lines[0].endsWith("] Start Simulator!\r"));
         QVERIFY(lines[1].endsWith("] Switch ready!\r"));
         QVERIFY(lines[2].isEmpty());
+        QCOMPARE(logListHold(), 0);
+    }
+
+    // One JSON object a line: the event's kind and fields beside the text.
+    void saveAsJsonWritesEachLineAsItsEvent()
+    {
+        CKelvaranView view;
+        writeEventLine(nullptr, ModelEvent{EventKind::ArpEntryExpired, nullptr, {{"mac", MacAddress("0a1b2c3d4e5f")}}});
+        writeLogLine(nullptr, {"plain text"});
+        QTRY_COMPARE(view.count(), 2);
+        QTemporaryDir dir;
+        QString problem;
+        const QString path = view.saveLogJson(dir.path(), &problem);
+        QCOMPARE(path, dir.filePath("DebugList.jsonl"));
+        QVERIFY(problem.isEmpty());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = f.readAll().split('\n');
+        QCOMPARE(lines.size(), 3);
+        const QJsonObject event = QJsonDocument::fromJson(lines[0]).object();
+        QCOMPARE(event.value("kind").toString(), QString("arp-entry-expired"));
+        QCOMPARE(event.value("mac").toString(), QString("0a1b2c3d4e5f"));
+        QVERIFY(event.value("device").isNull());
+        QCOMPARE(event.value("text").toString(), QString(" ARP zaznam s mac: [0a1b2c3d4e5f] zmazany "));
+        QCOMPARE(event.value("stamp").toString(), QString(NO_TIME_STAMP));
+        const QJsonObject text = QJsonDocument::fromJson(lines[1]).object();
+        QCOMPARE(text.value("kind").toString(), QString("untyped"));
+        QCOMPARE(text.value("text").toString(), QString("plain text"));
+        QCOMPARE(logListHold(), 0);
+        // A folder that cannot be written: no path, the reason.
+        QVERIFY(view.saveLogJson(dir.filePath("missing/folder"), &problem).isEmpty());
+        QVERIFY(problem.contains("cannot write"));
         QCOMPARE(logListHold(), 0);
     }
 };

@@ -7,6 +7,7 @@
 
 #include <gmock/gmock.h>
 
+#include "base/language.h"
 #include "net/c_modelevents.h"
 #include "net/writelog.h"
 #include "support/globalfixture.h"
@@ -30,10 +31,7 @@ public:
     explicit WriterChannel(CSimulation& clock) : C_ModelEvents(clock) {}
 
 protected:
-    void logParts(std::initializer_list<std::string_view> parts, const IpAddress* address) override
-    {
-        writeLogLine(&simulation(), parts, address);
-    }
+    void logEvent(const ModelEvent& e) override { writeEventLine(&simulation(), e); }
 };
 
 std::vector<std::string> listLines()
@@ -47,23 +45,41 @@ TEST_F(WriteLog, StampIsNoneWithoutASimulation)
     writeLog("Start Simulator!");
     {
         FixedClock sim(1.5e9);
-        WriterChannel(sim).writeLog("Load process STARTED!");
+        WriterChannel(sim).event(ModelEvent{EventKind::LoadStarted});
     }
     writeLog("after");
     EXPECT_THAT(listLines(), ElementsAre("[ none ] Start Simulator!", "[00:00:01.500000000] Load process STARTED!",
                                          "[ none ] after"));
 }
 
-TEST_F(WriteLog, ConvenienceForms)
+// Each kind of field in its text form, in both languages.
+TEST_F(WriteLog, EventFieldsAreRenderedInTheirTextForm)
 {
     setLogDestination(LOG_TO_LIST);
     FixedClock sim;
     WriterChannel channel(sim);
-    channel.writeLog(std::string("PC1 text object"));
-    channel.writeLog("PC1", " zaciatok");
-    channel.writeLog("PC1 adresa", IpAddress(192, 168, 1, 254));
-    EXPECT_THAT(listLines(), ElementsAre("[00:00:00.000000000] PC1 text object", "[00:00:00.000000000] PC1  zaciatok",
-                                         "[00:00:00.000000000] PC1 adresa 192.168.1.254"));
+    const std::string text = "PC1 text object";
+    channel.event(ModelEvent{EventKind::Untyped, nullptr, {{"text", text}}});
+    channel.event(ModelEvent{EventKind::ArpEntryExpired, nullptr, {{"mac", MacAddress("0a1b2c3d4e5f")}}});
+    channel.event(ModelEvent{EventKind::MemoryPaused, nullptr, {{"used", 2048}, {"limit", 1024}}});
+    channel.event(ModelEvent{EventKind::IpWithoutMask, nullptr, {{"ip", IpAddress(192, 168, 1, 254)}}});
+    EXPECT_THAT(
+        listLines(),
+        ElementsAre("[00:00:00.000000000] PC1 text object",
+                    "[00:00:00.000000000]  ARP zaznam s mac: [0a1b2c3d4e5f] zmazany ",
+                    "[00:00:00.000000000] Simulacia pozastavena: pamat programu 2048 MB prekrocila limit 1024 MB",
+                    "[00:00:00.000000000] IP Address was set without network mask"));
+    // A line kept by the list is rendered when it is read, in the language
+    // active then.
+    channel.event(ModelEvent{EventKind::ArpEntryExpired, nullptr, {{"mac", MacAddress("0a1b2c3d4e5f")}}});
+    channel.event(ModelEvent{EventKind::MemoryPaused, nullptr, {{"used", 2048}, {"limit", 1024}}});
+    setActiveLanguage(Language::English);
+    const std::vector<std::string> english = listLines();
+    setActiveLanguage(Language::Slovak);
+    EXPECT_THAT(english,
+                ElementsAre("[00:00:00.000000000] The ARP entry of MAC address 0a1b2c3d4e5f has expired",
+                            "[00:00:00.000000000] The simulation pauses: the program uses 2048 MB, over its limit of "
+                            "1024 MB"));
 }
 
 TEST_F(WriteLog, LongLinesAreKeptWhole)
@@ -308,15 +324,27 @@ TEST_F(WriteLog, ListKeepsTheNewestTailOfTheLog)
     EXPECT_EQ(lines.back(), "[ none ] Host_1 neodpovedam na ARP request " + std::to_string(LOG_TAIL_LINES + extra - 1));
 }
 
-TEST_F(WriteLog, JoinedPartsMakeOneLine)
+TEST_F(WriteLog, EventsMakeOneLineEach)
 {
     setLogDestination(LOG_TO_LIST);
     FixedClock sim(59 * 6e10 + 59e9 + 999999999.5);
     WriterChannel channel(sim);
-    channel.writeLogJoined({"PC1", " poslal ziadost o MAC pre IP: "}, IpAddress(10, 0, 0, 2));
-    channel.writeLogJoined({"PC1", " ARP response poslany"});
-    EXPECT_THAT(listLines(), ElementsAre("[01:00:00.000000000] PC1 poslal ziadost o MAC pre IP:  10.0.0.2",
-                                         "[01:00:00.000000000] PC1 ARP response poslany"));
+    channel.event(ModelEvent{EventKind::NameNotResolved, nullptr, {{"name", "www.example"}}});
+    channel.event(ModelEvent{EventKind::ConnectionReady});
+    EXPECT_THAT(listLines(), ElementsAre("[01:00:00.000000000] Error resolving HOST NAME: www.example",
+                                         "[01:00:00.000000000] Connection ready!"));
+}
+
+// The file and trace destinations render the line at once.
+TEST_F(WriteLog, EventsReachTheTraceAsLines)
+{
+    setLogDestination(LOG_TO_TRACE);
+    FixedClock sim(1e9);
+    WriterChannel channel(sim);
+    testing::internal::CaptureStderr();
+    channel.event(ModelEvent{EventKind::ArpEntryExpired, nullptr, {{"mac", MacAddress("0a1b2c3d4e5f")}}});
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[00:00:01.000000000]  ARP zaznam s mac: [0a1b2c3d4e5f] zmazany \n");
 }
 
 }  // namespace

@@ -78,10 +78,7 @@ public:
     std::vector<C_FrameFollower*> followers;
 
 protected:
-    void logParts(std::initializer_list<std::string_view> parts, const IpAddress* address) override
-    {
-        writeLogLine(&simulation(), parts, address);
-    }
+    void logEvent(const ModelEvent& e) override { writeEventLine(&simulation(), e); }
 };
 
 class NetworkBench {
