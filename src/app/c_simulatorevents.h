@@ -42,6 +42,7 @@ public:
     void forgetAllDrops() { drops.clear(); }
 
 protected:
+    void decided(const ModelEvent& e) override;
     void logParts(std::initializer_list<std::string_view> parts, const IpAddress* address) override;
 
 private:

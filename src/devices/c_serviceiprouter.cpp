@@ -5,9 +5,11 @@
 #include <memory>
 #include <string>
 
+#include "base/consolecommand.h"
 #include "base/joinedtext.h"
 #include "devices/c_interfacerouter.h"
 #include "devices/c_router.h"
+#include "net/c_routetable.h"
 #include "net/writelog.h"
 #include "protocols/c_packet.h"
 #include "protocols/c_proticmp.h"
@@ -103,6 +105,8 @@ void C_ServiceIpRouter::handleIncoming(std::unique_ptr<Transaction> item)
         return;
     }
     C_ProtIp::setTtl(*packet, ttl);
+    if (device->events().explaining())
+        explainRoute(dst, ttl + 1);
     char from[16], to[16];
     const char* fromEnd = std::to_chars(from, from + sizeof from, arrival).ptr;
     const char* toEnd = std::to_chars(to, to + sizeof to, index).ptr;
@@ -114,6 +118,37 @@ void C_ServiceIpRouter::handleIncoming(std::unique_ptr<Transaction> item)
         out->queueOutgoing(std::move(packet));
     else
         dropAt(*device, std::move(packet), DropReason::NoRoute);
+}
+
+void C_ServiceIpRouter::explainRoute(IpAddress dst, int ttl) const
+{
+    const RouteEntry* route = router->getRouteTable().lookupValidRoute(dst);
+    if (!route)
+        return;
+    const std::string_view code = route->source == RouteSource::Connected ? "C"
+                                  : route->source == RouteSource::Rip     ? "R"
+                                                                          : "S";
+    const std::string interface = "ethernet" + std::to_string(route->interfaceIndex);
+    const long long prefix = consoleMaskPrefixLength(route->mask);
+    if (route->source != RouteSource::Connected && !route->nextHop.isZero())
+        device->events().event({EventKind::RouteMatch,
+                                device,
+                                {{"destination", dst},
+                                 {"code", code},
+                                 {"network", route->network},
+                                 {"prefix", prefix},
+                                 {"via", route->nextHop},
+                                 {"interface", interface},
+                                 {"ttl", (long long)ttl}}});
+    else
+        device->events().event({EventKind::RouteMatch,
+                                device,
+                                {{"destination", dst},
+                                 {"code", code},
+                                 {"network", route->network},
+                                 {"prefix", prefix},
+                                 {"interface", interface},
+                                 {"ttl", (long long)ttl}}});
 }
 
 void C_ServiceIpRouter::sendIcmpError(int type, const C_Packet& datagram, IpAddress dst)

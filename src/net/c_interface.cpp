@@ -205,10 +205,21 @@ void C_Interface::sendIp(std::unique_ptr<C_Packet> packet, MacAddress dstMac)
 void C_Interface::sendToNextHop(std::unique_ptr<C_Packet> packet, IpAddress nextHop)
 {
     MacAddress mac;
+    C_ModelEvents& events = device->events();
     if (device->getArpCache().lookup(mac, nextHop) == 0) {
+        if (events.explaining()) {
+            const int protocol = C_ProtIp::getProtocol(*packet);
+            const std::string_view what = protocol == IP_PROTOCOL_ICMP ? "ICMP"
+                                          : protocol == IP_PROTOCOL_UDP ? "UDP"
+                                          : protocol == IP_PROTOCOL_TCP ? "TCP"
+                                                                        : "IP";
+            events.event({EventKind::ArpKnown, device, {{"address", nextHop}, {"mac", mac}, {"what", what}}});
+        }
         sendIp(std::move(packet), mac);
         return;
     }
+    if (events.explaining())
+        events.event({EventKind::ArpWait, device, {{"address", nextHop}}});
     // Ask for the next hop's MAC and keep the packet waiting.
     auto request = std::make_unique<C_Packet>();
     C_ProtArp::buildRequestOrReply(*request, port.getMac(), MAC_BROADCAST, port.getIp(), nextHop, ARP_REQUEST);
@@ -252,6 +263,8 @@ void C_Interface::receiveArp(std::unique_ptr<C_Packet> packet, MacAddress srcMac
                 writeLogJoined({name, " neodpovedam na ARP request"});
             return;
         }
+        if (device->events().explaining())
+            device->events().event({EventKind::ArpAnswers, device, {{"mac", port.getMac()}}});
         auto reply = std::make_unique<C_Packet>();
         C_ProtArp::buildRequestOrReply(*reply, port.getMac(), srcMac, own ? port.getIp() : target, senderIp, ARP_REPLY);
         if (!C_ProtEthernet::encapsulate(*reply, srcMac, port.getMac(), ETHERTYPE_ARP))
@@ -324,6 +337,8 @@ void C_Interface::sendResolvedPending()
         std::unique_ptr<C_Packet> waiting = std::move(it->packet);
         if (arpRules.verbose)
             writeLogJoined({device->getName(), " nasiel sa paket, ktory moze byt poslany na IP: "}, it->nextHop);
+        if (device->events().explaining())
+            device->events().event({EventKind::ArpResolved, device, {{"address", it->nextHop}, {"mac", mac}}});
         it = pendingPackets.erase(it);
         sendIp(std::move(waiting), mac);
     }

@@ -36,8 +36,11 @@ void C_ModelEvents::consoleSetBusy(const C_Device& device, bool busy)
 
 void C_ModelEvents::event(const ModelEvent& e)
 {
-    if (isDecision(e.kind))
+    if (isDecision(e.kind)) {
+        if (explain)
+            decided(e);
         return;
+    }
     const std::string line = renderEvent(e, activeLanguage());
     logParts({line}, nullptr);
 }

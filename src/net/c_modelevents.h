@@ -67,8 +67,14 @@ public:
 
     // An event at the simulation's present instant (c_event.h). The
     // default writes the line of a log kind, in the active language,
-    // through logParts; decisions go nowhere.
+    // through logParts, and hands a decision to decided().
     virtual void event(const ModelEvent& e);
+
+    // Decisions are reported only while someone explains frames (the
+    // stepper): a call site tests this first, so that a run nobody steps
+    // pays a branch and builds no event.
+    bool explaining() const { return explain; }
+    void setExplaining(bool on) { explain = on; }
 
     // A device's port states changed (the managed switch's port colours).
     virtual void repaint() {}
@@ -96,6 +102,9 @@ public:
     // one follows frames).
 
 protected:
+    // A decision event (isDecision), while explaining().
+    virtual void decided(const ModelEvent& /*e*/) {}
+
     // The line of writeLog: the implementation stamps it with the
     // simulation's time (or drops it). Hot: keep it cheap.
     virtual void logParts(std::initializer_list<std::string_view> parts, const IpAddress* address) = 0;
@@ -108,5 +117,6 @@ private:
     }
 
     CSimulation* sim;
+    bool explain = false;
     std::unordered_map<const C_Device*, C_ConsoleOutput*> consoles;
 };
