@@ -13,7 +13,6 @@ C_FrameStepper::C_FrameStepper(C_Simulator& simulation) : sim(simulation)
 {
     sim.getFrameEvents().setListener(this);
     sim.getBridge().setGateReached([this](double t) { gateReached(t); });
-    sim.events().setExplaining(true);
 }
 
 C_FrameStepper::~C_FrameStepper()
