@@ -262,8 +262,7 @@ const std::vector<CliCommand>& cliCommands()
         {"step", "[--why] [N]",
          "run until N more frames (default 1) are put on cables, print them and stop (--why: with what the devices "
          "decided)",
-         false, false,
-         &C::cmdStep},
+         false, false, &C::cmdStep},
         {"back", "[N]",
          "return to the frame N frames (default 1) before the present one: the document as opened runs again with "
          "the same commands",

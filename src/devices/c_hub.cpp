@@ -1,12 +1,12 @@
 #include "devices/c_hub.h"
 
 #include "kernel/pacedhold.h"
-#include "net/c_mactable.h"
-#include "protocols/c_protethernet.h"
 #include "kernel/simulationstate.h"
+#include "net/c_mactable.h"
 #include "net/wakeup.h"
 #include "net/writelog.h"
 #include "protocols/c_packet.h"
+#include "protocols/c_protethernet.h"
 
 void C_InterfaceRepeater::processBody()
 {

@@ -54,7 +54,8 @@ struct DecisionText {
 
 constexpr DecisionText DECISIONS[] = {
     {EventKind::SwitchForwards, "pozna {mac} na porte {port}: posiela dalej", "knows {mac} on port {port}: forwards"},
-    {EventKind::SwitchFloods, "nepozna {mac}: posiela na porty {ports}", "does not know {mac}: floods to ports {ports}"},
+    {EventKind::SwitchFloods, "nepozna {mac}: posiela na porty {ports}",
+     "does not know {mac}: floods to ports {ports}"},
     {EventKind::SwitchBroadcast, "broadcast: posiela na porty {ports}", "broadcast: floods to ports {ports}"},
     {EventKind::HubRepeats, "opakuje na porty {ports}", "repeats to ports {ports}"},
     {EventKind::RouteMatch,

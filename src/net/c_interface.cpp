@@ -209,7 +209,7 @@ void C_Interface::sendToNextHop(std::unique_ptr<C_Packet> packet, IpAddress next
     if (device->getArpCache().lookup(mac, nextHop) == 0) {
         if (events.explaining()) {
             const int protocol = C_ProtIp::getProtocol(*packet);
-            const std::string_view what = protocol == IP_PROTOCOL_ICMP ? "ICMP"
+            const std::string_view what = protocol == IP_PROTOCOL_ICMP  ? "ICMP"
                                           : protocol == IP_PROTOCOL_UDP ? "UDP"
                                           : protocol == IP_PROTOCOL_TCP ? "TCP"
                                                                         : "IP";
