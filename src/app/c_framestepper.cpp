@@ -6,6 +6,8 @@
 
 #include "app/c_simulator.h"
 #include "kernel/eventlist.h"
+#include "net/c_device.h"
+#include "net/c_event.h"
 
 C_FrameStepper::C_FrameStepper(C_Simulator& simulation) : sim(simulation)
 {
@@ -18,6 +20,7 @@ C_FrameStepper::~C_FrameStepper()
     if (sim.getFrameEvents().getListener() == this)
         sim.getFrameEvents().setListener(nullptr);
     sim.getBridge().setGateReached(nullptr);
+    sim.events().setExplaining(false);
     finish(StepResult::STOPPED);
 }
 
@@ -45,6 +48,7 @@ bool C_FrameStepper::nothingScheduled(C_Simulator& simulation, double horizon)
 bool C_FrameStepper::takePending(int count, std::function<void(StepResult)> done)
 {
     finish(StepResult::STOPPED);
+    sim.events().setExplaining(true);
     onDone = std::move(done);
     collected.clear();
     stopping = false;
@@ -98,6 +102,9 @@ void C_FrameStepper::cancel()
     wanted = 0;
     pending.clear();
     pendingAt = -1;
+    decisions.clear();
+    outcomes.clear();
+    sim.events().setExplaining(false);
 }
 
 bool C_FrameStepper::wants(double time) const
@@ -107,12 +114,14 @@ bool C_FrameStepper::wants(double time) const
     return onDone || time == sim.getBridge().getGate();
 }
 
-void C_FrameStepper::framePut(const FrameEvent& event)
+void C_FrameStepper::framePut(const FrameEvent& put)
 {
+    FrameEvent event = put;
+    attachReasons(event);
     if (hidden.count(event.protocol))
         return;
     if (wanted > 0 && !stopping) {
-        collected.push_back(event);
+        collected.push_back(std::move(event));
         if (--wanted == 0) {
             stopping = true;
             pending.clear();
@@ -125,7 +134,75 @@ void C_FrameStepper::framePut(const FrameEvent& event)
         pending.clear();
         pendingAt = event.time;
     }
-    pending.push_back(event);
+    pending.push_back(std::move(event));
+}
+
+C_FrameStepper::Decisions* C_FrameStepper::decisionsOf(const C_Device* device)
+{
+    for (Decisions& d : decisions)
+        if (d.device == device)
+            return &d;
+    return nullptr;
+}
+
+void C_FrameStepper::attachReasons(FrameEvent& event)
+{
+    Decisions* found = decisionsOf(event.sender);
+    if (!found)
+        return;
+    Decisions& d = *found;
+    if (d.takenAt >= 0 && d.takenAt != event.time)
+        return;
+    if (d.takenAt < 0 && event.time - d.since > DECISION_SPAN) {
+        toOutcomes(d);
+        return;
+    }
+    event.reasons = d.reasons;
+    d.takenAt = event.time;
+}
+
+void C_FrameStepper::decided(const ModelEvent& event, double time)
+{
+    FrameReason reason;
+    if (event.device)
+        reason.device = event.device->getName();
+    reason.text[int(Language::Slovak)] = renderEvent(event, Language::Slovak);
+    reason.text[int(Language::English)] = renderEvent(event, Language::English);
+    // A drop or a reply taken: no frame follows it.
+    if (event.kind == EventKind::Dropped || event.kind == EventKind::EchoTaken) {
+        outcomes.push_back({collected.size(), std::move(reason)});
+        return;
+    }
+    Decisions* found = decisionsOf(event.device);
+    if (!found) {
+        Decisions fresh;
+        fresh.device = event.device;
+        found = &decisions.emplace_back(std::move(fresh));
+    }
+    Decisions& d = *found;
+    // Taken by a frame, or too old for the next: a new handling starts.
+    if (d.takenAt >= 0 || (!d.reasons.empty() && time - d.since > DECISION_SPAN))
+        toOutcomes(d);
+    if (d.reasons.empty())
+        d.since = time;
+    d.reasons.push_back(std::move(reason));
+}
+
+void C_FrameStepper::toOutcomes(Decisions& d)
+{
+    if (d.takenAt < 0)
+        for (FrameReason& r : d.reasons)
+            outcomes.push_back({collected.size(), std::move(r)});
+    d.reasons.clear();
+    d.takenAt = -1;
+}
+
+void C_FrameStepper::flushDecisions(double now)
+{
+    for (Decisions& d : decisions)
+        if (d.takenAt >= 0 ? d.takenAt < now : now - d.since > DECISION_SPAN)
+            toOutcomes(d);
+    std::erase_if(decisions, [](const Decisions& d) { return d.reasons.empty(); });
 }
 
 void C_FrameStepper::gateReached(double)
@@ -144,8 +221,11 @@ void C_FrameStepper::finish(StepResult::End end)
 {
     if (!onDone)
         return;
+    flushDecisions(sim.time());
     StepResult r;
     r.end = end;
+    r.outcomes = std::move(outcomes);
+    outcomes.clear();
     r.events = std::move(collected);
     collected.clear();
     stopping = false;

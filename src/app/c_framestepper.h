@@ -15,6 +15,15 @@
 // kept for the next step, which reports them without moving the clock.
 // Between steps only those are decoded.
 //
+// Reasons. While stepping, the devices report their decisions (c_event.h)
+// and the stepper gathers them per device. A stepped frame's reasons are
+// the decisions its sender reported since it last put a frame, none older
+// than DECISION_SPAN: what the device decided on the frame or packet in
+// hand that put this frame on this cable. Frames it puts at that same
+// instant share them (a flood). Decisions that end without a frame (a
+// drop, an echo reply taken) or that no frame follows within DECISION_SPAN
+// are reasons of their own, the step's outcomes, in the order they came.
+//
 // The stepper lives on the simulation thread; the front end reaches it
 // through the bridge (C_Application).
 #include <condition_variable>
@@ -30,6 +39,7 @@
 class C_Simulator;
 
 inline constexpr double STEP_HORIZON = 60e9;  // simulated ns
+inline constexpr double DECISION_SPAN = 1e6;  // simulated ns
 
 struct StepResult {
     // FRAMES: all frames met; NOTHING: nothing scheduled, the clock did not
@@ -38,6 +48,13 @@ struct StepResult {
     enum End { FRAMES, NOTHING, HORIZON, STOPPED };
     End end = STOPPED;
     std::vector<FrameEvent> events;
+    // Decisions no frame of the step carries: each came before
+    // events[beforeFrame] (or after the last frame).
+    struct Outcome {
+        std::size_t beforeFrame = 0;
+        FrameReason reason;
+    };
+    std::vector<Outcome> outcomes;
 };
 
 class C_FrameStepper : public C_FrameListener {
@@ -66,6 +83,7 @@ public:
 
     bool wants(double time) const override;
     void framePut(const FrameEvent& event) override;
+    void decided(const ModelEvent& event, double time) override;
 
     // True when no model process is due within `horizon` ns from now.
     static bool nothingScheduled(C_Simulator& simulation, double horizon);
@@ -76,6 +94,24 @@ private:
     // Starts a step with the frames kept at the present instant; false when
     // those were enough and the step has ended.
     bool takePending(int count, std::function<void(StepResult)> done);
+    // The reasons of the frame from its sender's decisions.
+    void attachReasons(FrameEvent& event);
+    // Decisions older than DECISION_SPAN at `now` that no frame took, as
+    // outcomes; those a frame took before `now` are forgotten.
+    void flushDecisions(double now);
+
+    // A device's decisions since it last put a frame.
+    struct Decisions {
+        const C_Device* device = nullptr;
+        double since = 0;     // the first one's time
+        double takenAt = -1;  // when a frame took them (-1: none yet)
+        std::vector<FrameReason> reasons;
+    };
+    void toOutcomes(Decisions& d);
+    // In the order the devices first decided (a few at a time).
+    std::vector<Decisions> decisions;
+    Decisions* decisionsOf(const C_Device* device);
+    std::vector<StepResult::Outcome> outcomes;
 
     C_Simulator& sim;
     std::set<std::string> hidden;

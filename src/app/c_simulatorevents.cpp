@@ -16,6 +16,12 @@ void C_SimulatorEvents::framePut(C_Connection& cable, int direction, const C_Pac
         frames.report(&simulation(), cable, direction, frame);
 }
 
+void C_SimulatorEvents::decided(const ModelEvent& e)
+{
+    if (frames.listening())
+        frames.decided(&simulation(), e);
+}
+
 void C_SimulatorEvents::frameCarried(C_Connection& cable, int direction, const C_Packet& frame)
 {
     captures.frameCarried(cable, direction, frame);

@@ -43,6 +43,7 @@ public:
 
 protected:
     void logEvent(const ModelEvent& e) override;
+    void decided(const ModelEvent& e) override;
 
 private:
     C_FrameEvents& frames;

@@ -260,8 +260,10 @@ const std::vector<CliCommand>& cliCommands()
         {"pause", "", "stop the clock", false, false, &C::cmdPause},
         {"resume", "", "start the clock again, leaving stepping (a script then runs the commands held back)", false,
          false, &C::cmdResume},
-        {"step", "[N]", "run until N more frames (default 1) are put on cables, print them and stop", false, false,
-         &C::cmdStep},
+        {"step", "[--why] [N]",
+         "run until N more frames (default 1) are put on cables, print them and stop (--why: with what the devices "
+         "decided)",
+         false, false, &C::cmdStep},
         {"back", "[N]",
          "return to the frame N frames (default 1) before the present one: the document as opened runs again with "
          "the same commands",
@@ -1266,13 +1268,15 @@ bool C_Cli::cmdStep(const CliLine& l)
 {
     const std::vector<std::string>& w = l.words;
     double count = 1;
-    if (w.size() > 2)
-        return fail("usage: step [N]");
-    if (w.size() == 2 && !numberArgument(w[1], "N", 1, MAX_STEP_FRAMES, true, count))
+    const bool why = w.size() > 1 && w[1] == "--why";
+    const std::size_t first = why ? 2 : 1;
+    if (w.size() > first + 1)
+        return fail("usage: step [--why] [N]");
+    if (w.size() == first + 1 && !numberArgument(w[first], "N", 1, MAX_STEP_FRAMES, true, count))
         return false;
     // The gate holds the clock while stepping; the step releases a pause.
     const StepResult r = app.stepFrames(int(count));
-    printStep(r);
+    printStep(r, why);
     switch (r.end) {
     case StepResult::FRAMES:
         break;
@@ -1362,10 +1366,25 @@ bool C_Cli::cmdPing(const CliLine& l)
     return result(app.sendPing(*e, target));
 }
 
-void C_Cli::printStep(const StepResult& r)
+void C_Cli::printStep(const StepResult& r, bool why)
 {
-    for (const FrameEvent& e : r.events)
+    const Language language = activeLanguage();
+    std::size_t outcome = 0;
+    const auto outcomesBefore = [&](std::size_t frame) {
+        for (; outcome < r.outcomes.size() && r.outcomes[outcome].beforeFrame <= frame; ++outcome)
+            out << "    " << r.outcomes[outcome].reason.line(language) << '\n';
+    };
+    for (std::size_t i = 0; i < r.events.size(); ++i) {
+        const FrameEvent& e = r.events[i];
+        if (why)
+            outcomesBefore(i);
         out << frameLine(e) << '\n';
+        if (why)
+            for (const FrameReason& reason : e.reasons)
+                out << "    " << reason.line(language) << '\n';
+    }
+    if (why)
+        outcomesBefore(r.events.size());
     reportWeb();
 }
 

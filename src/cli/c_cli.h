@@ -131,7 +131,8 @@ private:
     std::string waitFailure();
     // Prints the frames of a step, then the progress of a web fetch that
     // runs while stepping.
-    void printStep(const StepResult& r);
+    // With `why`, each frame's reasons and the outcomes, indented.
+    void printStep(const StepResult& r, bool why = false);
     void reportWeb();
     // Reads a number argument in [low, high] (whole when `integer`); on
     // failure prints the error line naming the argument and its range.

@@ -2,9 +2,11 @@
 
 #include "kernel/pacedhold.h"
 #include "kernel/simulationstate.h"
+#include "net/c_mactable.h"
 #include "net/wakeup.h"
 #include "net/writelog.h"
 #include "protocols/c_packet.h"
+#include "protocols/c_protethernet.h"
 
 void C_InterfaceRepeater::processBody()
 {
@@ -50,6 +52,40 @@ C_Interface* chooseInput(C_Device& device, int& lastServed)
     return nullptr;
 }
 
+namespace {
+// The interfaces a frame from `input` goes out by: "1, 3".
+std::string outPorts(const C_Device& device, const C_Interface* input, bool (*pass)(const C_Interface&))
+{
+    std::string ports;
+    for (int i = 0; i < device.getInterfaceCount(); ++i) {
+        const C_Interface* out = device.getInterface(i);
+        if (out == input || !out->isLinked() || (pass && !pass(*out)))
+            continue;
+        if (!ports.empty())
+            ports += ", ";
+        ports += std::to_string(i);
+    }
+    return ports;
+}
+}  // namespace
+
+void explainSwitching(const C_Device& sw, const C_Interface* input, MacAddress dst, const MacTableEntry* known,
+                      bool (*floods)(const C_Interface&))
+{
+    C_ModelEvents& events = sw.events();
+    if (known && dst != MAC_BROADCAST) {
+        // Known behind the arrival port: the drop says it.
+        if (known->interfaceIndex != input->getIndex())
+            events.event({EventKind::SwitchForwards, &sw, {{"mac", dst}, {"port", (long long)known->interfaceIndex}}});
+        return;
+    }
+    const std::string ports = outPorts(sw, input, floods);
+    if (dst == MAC_BROADCAST)
+        events.event({EventKind::SwitchBroadcast, &sw, {{"ports", ports}}});
+    else
+        events.event({EventKind::SwitchFloods, &sw, {{"mac", dst}, {"ports", ports}}});
+}
+
 C_HubProcess::C_HubProcess(C_Hub* initHub)
     : _process(initHub->getName().c_str(), &initHub->simulation()), hub(initHub),
       facility(&initHub->simulation(), "Hub")
@@ -81,6 +117,10 @@ void C_HubProcess::body()
         pacedHold(REPEAT_COST);
         facility.release(this);
         hub->log(EventKind::HubRepeats);
+        if (hub->events().explaining()) {
+            const std::string ports = outPorts(*hub, input, nullptr);
+            hub->events().event({EventKind::HubRepeatsTo, hub, {{"ports", ports}}});
+        }
         for (int i = 0; i < hub->getInterfaceCount(); ++i) {
             C_Interface* out = hub->getInterface(i);
             if (out == input || !out->isLinked())

@@ -8,6 +8,7 @@
 #include "net/c_device.h"
 
 class C_Hub;
+struct MacTableEntry;
 
 inline constexpr double REPEAT_COST = 1.0;
 
@@ -44,3 +45,8 @@ int countLinkedInterfaces(C_Device& device);
 // Round-robin from lastServed + 1: the first linked interface with a frame
 // waiting, or null after a full round.
 C_Interface* chooseInput(C_Device& device, int& lastServed);
+// Reports a switch's decision on a frame for `dst` that came in at
+// `input` (c_event.h): forwards to the port it knows, or floods to the
+// ports that are up (and pass `floods`, if given).
+void explainSwitching(const C_Device& sw, const C_Interface* input, MacAddress dst, const MacTableEntry* known,
+                      bool (*floods)(const C_Interface&) = nullptr);

@@ -156,6 +156,10 @@ void C_MSwitchProcess::body()
             continue;
         }
         const MacTableEntry* known = sw->lookupMac(dst);
+        if (sw->events().explaining())
+            explainSwitching(*sw, input, dst, known, [](const C_Interface& i) {
+                return static_cast<const C_InterfaceMSwitch&>(i).getPortState() == StpState::Forwarding;
+            });
         if (known && dst != MAC_BROADCAST) {
             if (known->interfaceIndex == input->getIndex()) {
                 dropAt(*sw, std::move(frame), DropReason::Filtered);

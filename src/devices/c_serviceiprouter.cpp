@@ -5,8 +5,10 @@
 #include <memory>
 #include <string>
 
+#include "base/consolecommand.h"
 #include "devices/c_interfacerouter.h"
 #include "devices/c_router.h"
+#include "net/c_routetable.h"
 #include "net/writelog.h"
 #include "protocols/c_packet.h"
 #include "protocols/c_proticmp.h"
@@ -99,6 +101,8 @@ void C_ServiceIpRouter::handleIncoming(std::unique_ptr<C_Packet> packet)
         return;
     }
     C_ProtIp::setTtl(*packet, ttl);
+    if (device->events().explaining())
+        explainRoute(dst, ttl + 1);
     log(EventKind::Routed, {{"from", arrival}, {"to", index}, {"ip", dst}});
     // The outgoing interface's state is not tested here: an unusable one
     // drops the packet itself. A route to a missing interface drops it.
@@ -106,6 +110,37 @@ void C_ServiceIpRouter::handleIncoming(std::unique_ptr<C_Packet> packet)
         out->queueOutgoing(std::move(packet));
     else
         dropAt(*device, std::move(packet), DropReason::NoRoute);
+}
+
+void C_ServiceIpRouter::explainRoute(IpAddress dst, int ttl) const
+{
+    const RouteEntry* route = router->getRouteTable().lookupValidRoute(dst);
+    if (!route)
+        return;
+    const std::string_view code = route->source == RouteSource::Connected ? "C"
+                                  : route->source == RouteSource::Rip     ? "R"
+                                                                          : "S";
+    const std::string interface = "ethernet" + std::to_string(route->interfaceIndex);
+    const long long prefix = consoleMaskPrefixLength(route->mask);
+    if (route->source != RouteSource::Connected && !route->nextHop.isZero())
+        device->events().event({EventKind::RouteMatch,
+                                device,
+                                {{"destination", dst},
+                                 {"code", code},
+                                 {"network", route->network},
+                                 {"prefix", prefix},
+                                 {"via", route->nextHop},
+                                 {"interface", interface},
+                                 {"ttl", (long long)ttl}}});
+    else
+        device->events().event({EventKind::RouteMatch,
+                                device,
+                                {{"destination", dst},
+                                 {"code", code},
+                                 {"network", route->network},
+                                 {"prefix", prefix},
+                                 {"interface", interface},
+                                 {"ttl", (long long)ttl}}});
 }
 
 void C_ServiceIpRouter::sendIcmpError(int type, const C_Packet& datagram, IpAddress dst)

@@ -37,6 +37,8 @@ private:
     // interface's address, straight into its outgoing queue. Nothing is
     // sent without a usable way back.
     void sendIcmpError(int type, const C_Packet& datagram, IpAddress dst);
+    // Reports the route a forwarded packet for `dst` takes (c_event.h).
+    void explainRoute(IpAddress dst, int ttl) const;
 
     C_Router* router;
     C_Service* icmpService = nullptr;

@@ -49,6 +49,8 @@ void C_SwitchProcess::body()
         // A known address moves to the interface it was seen on last.
         sw->learnMac(input->getIndex(), src);
         const MacTableEntry* known = sw->lookupMac(dst);
+        if (sw->events().explaining())
+            explainSwitching(*sw, input, dst, known);
         if (!known || dst == MAC_BROADCAST) {
             for (int i = 0; i < sw->getInterfaceCount(); ++i) {
                 C_Interface* out = sw->getInterface(i);

@@ -236,6 +236,7 @@ void CSimulationPane::back(int count)
     const std::size_t gone = before - a.framesStepped();
     for (std::size_t i = 0; i < gone && !events.empty(); ++i) {
         events.pop_back();
+        outcomesOf.pop_back();
         delete list->takeTopLevelItem(list->topLevelItemCount() - 1);
     }
     decode->clear();
@@ -384,6 +385,7 @@ void CSimulationPane::clearFrames()
     travelling = -1;
     list->clear();
     events.clear();
+    outcomesOf.clear();
     decode->clear();
     view.viewport()->update();
 }
@@ -455,7 +457,14 @@ void CSimulationPane::stepDone(StepResult result)
             setActive(false, true);
         return;
     }
-    for (FrameEvent& e : result.events) {
+    std::size_t outcome = 0;
+    const auto fileOutcomes = [&](std::size_t before) {
+        for (; outcome < result.outcomes.size() && result.outcomes[outcome].beforeFrame <= before; ++outcome)
+            fileOutcome(std::move(result.outcomes[outcome].reason));
+    };
+    for (std::size_t i = 0; i < result.events.size(); ++i) {
+        fileOutcomes(i);
+        FrameEvent& e = result.events[i];
         auto* item = new QTreeWidgetItem(list);
         item->setText(TIME, QString::fromStdString(e.stamp));
         item->setText(FROM, QString::fromStdString(e.from));
@@ -466,7 +475,9 @@ void CSimulationPane::stepDone(StepResult result)
         item->setHidden(hidden(e.protocol));
         fitNames(*item);
         events.push_back(std::move(e));
+        outcomesOf.emplace_back();
     }
+    fileOutcomes(result.events.size());
     if (!result.events.empty()) {
         const int index = int(events.size()) - 1;
         list->setCurrentItem(list->topLevelItem(index));
@@ -475,6 +486,19 @@ void CSimulationPane::stepDone(StepResult result)
     } else if (isPlaying()) {
         playTimer->start(IDLE_RETRY_MS);
     }
+}
+
+void CSimulationPane::fileOutcome(FrameReason reason)
+{
+    // The frame that reached the device: the latest one towards it.
+    std::size_t row = events.size();
+    while (row > 0 && events[row - 1].to != reason.device)
+        --row;
+    if (row == 0)
+        return;
+    outcomesOf[row - 1].push_back(std::move(reason));
+    if (list->currentItem() == list->topLevelItem(int(row - 1)))
+        selectionChanged();
 }
 
 void CSimulationPane::fitNames(const QTreeWidgetItem& item)
@@ -524,11 +548,31 @@ void CSimulationPane::selectionChanged()
                            .arg(e.toPort)
                            .arg(QString::fromStdString(e.stamp));
         text += "\n" + QString::fromStdString(e.summary) + "\n\n";
+        text += QString::fromStdString(reasonsText(e, outcomesOf[std::size_t(row)]));
         if (e.frame)
             text += QString::fromStdString(frameLayersText(*e.frame));
         decode->setPlainText(text);
     }
     view.viewport()->update();
+}
+
+std::string CSimulationPane::reasonsText(const FrameEvent& e, const std::vector<FrameReason>& after)
+{
+    const Language language = activeLanguage();
+    std::string text;
+    if (!e.reasons.empty()) {
+        text += tr("Why it was sent:").toStdString() + "\n";
+        for (const FrameReason& r : e.reasons)
+            text += "  " + r.line(language) + "\n";
+    }
+    if (!after.empty()) {
+        text += tr("Where it arrived:").toStdString() + "\n";
+        for (const FrameReason& r : after)
+            text += "  " + r.line(language) + "\n";
+    }
+    if (!text.empty())
+        text += "\n";
+    return text;
 }
 
 void CSimulationPane::paintOverlay(QPainter& p) const

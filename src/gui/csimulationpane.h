@@ -93,6 +93,10 @@ public:
     QCheckBox* filter(const QString& label) const;
     QLabel* statusLabel() const { return status; }
     const std::vector<FrameEvent>& frames() const { return events; }
+    // The reasons shown for a frame: what its sender decided, and the
+    // decisions without a frame of the device it reached.
+    static std::string reasonsText(const FrameEvent& e, const std::vector<FrameReason>& after);
+    const std::vector<FrameReason>& outcomesAt(int row) const { return outcomesOf.at(std::size_t(row)); }
     // The frame whose envelope is drawn (-1: none).
     int travellingFrame() const { return travelling; }
     bool stepPending() const { return waiting; }
@@ -115,6 +119,9 @@ private:
     void stepDone(StepResult result);
     void showFrame(int index);
     void fitNames(const QTreeWidgetItem& item);
+    // An outcome of a step (StepResult::outcomes) goes with the frame that
+    // reached its device.
+    void fileOutcome(FrameReason reason);
     void envelopeEnded();
     void selectionChanged();
     void paintOverlay(QPainter& p) const;
@@ -142,6 +149,8 @@ private:
     QVariantAnimation* animation;
     QTimer* playTimer;
     std::vector<FrameEvent> events;
+    // By row: what the device the frame reached decided without a frame.
+    std::vector<std::vector<FrameReason>> outcomesOf;
     bool active = false;
     bool waiting = false;  // a step request is out
     int generation = 0;    // of the step request out; older answers are ignored

@@ -59,5 +59,8 @@ void dropAt(const C_Device& where, std::unique_ptr<C_Packet> packet, DropReason 
     if (!packet)
         return;
     drop(std::move(packet), reason);
-    where.events().dropped(where, reason);
+    C_ModelEvents& events = where.events();
+    events.dropped(where, reason);
+    if (events.explaining())
+        events.event({EventKind::Dropped, &where, {{"reason", (long long)reason}}});
 }

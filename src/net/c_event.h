@@ -150,6 +150,20 @@ enum class EventKind : std::uint16_t {
     // Decisions (no log line).
     FirstDecision,
 
+    // What a device decided about a frame or packet in hand, and why.
+    SwitchForwards,   // "mac", "port": the destination is known on that port
+    SwitchFloods,     // "mac", "ports": unknown destination, sent to the others
+    SwitchBroadcast,  // "ports": a broadcast, sent to the others
+    HubRepeatsTo,     // "ports"
+    RouteMatch,       // "destination", "code", "network", "prefix", ["via"], "interface", "ttl"
+    ArpWait,          // "address": no MAC for the next hop yet
+    ArpKnown,         // "address", "mac", "what": the next hop's MAC is known
+    ArpResolved,      // "address", "mac": a packet that waited for it leaves
+    ArpAnswers,       // "mac": an ARP request for this interface
+    EchoAnswers,      // an echo request for this device
+    EchoTaken,        // an echo reply for this device
+    Dropped,          // "reason": the DropReason (c_packet.h) as a number
+
     Count
 };
 
@@ -194,7 +208,8 @@ constexpr bool isDecision(EventKind kind)
 const char* eventKindName(EventKind kind);
 // The kind of that name, or nothing.
 std::optional<EventKind> eventKindNamed(std::string_view name);
-// The log line of a log kind, without the time stamp, in the language.
+// The log line of a log kind, without the time stamp, in the language; of
+// a decision, what the device decided ("knows 02:.. on port 2: forwards").
 std::string renderEvent(const ModelEvent& event, Language language);
 // The same line appended to out, for an event given by its parts (the
 // device's name empty for none).

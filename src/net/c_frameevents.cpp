@@ -20,6 +20,7 @@ void C_FrameEvents::report(CSimulation* simulation, const C_Connection& cable, i
     const C_Interface* destination = direction == 0 ? cable.getSecond() : cable.getFirst();
     if (source && source->getDevice()) {
         e.from = source->getDevice()->getName();
+        e.sender = source->getDevice();
         e.fromPort = source->getIndex();
     }
     if (destination && destination->getDevice()) {
@@ -30,4 +31,9 @@ void C_FrameEvents::report(CSimulation* simulation, const C_Connection& cable, i
         e.summary = summary(frame, &e.protocol);
     e.frame = std::make_shared<const C_Packet>(frame.data(), frame.length());
     listener->framePut(e);
+}
+
+void C_FrameEvents::decided(CSimulation* simulation, const ModelEvent& event)
+{
+    listener->decided(event, simulation->time());
 }

@@ -7,10 +7,26 @@
 // the function the simulation sets (the capture layer's frameSummary).
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "base/language.h"
 
 class C_Connection;
+class C_Device;
 class C_Packet;
 class CSimulation;
+struct ModelEvent;
+
+// What a device decided and why (a decision event, c_event.h), rendered in
+// both languages when it was reported.
+struct FrameReason {
+    std::string device;
+    std::string text[2];  // by Language
+
+    const std::string& in(Language language) const { return text[int(language)]; }
+    // "Switch_3 knows 02:.. on port 2: forwards".
+    std::string line(Language language) const { return device + " " + in(language); }
+};
 
 struct FrameEvent {
     double time = 0;    // simulated ns
@@ -22,6 +38,10 @@ struct FrameEvent {
     std::string protocol;                   // the short name of its protocol (capture/c_protocols.h)
     std::string summary;                    // one line, see C_FrameEvents::Summary
     std::shared_ptr<const C_Packet> frame;  // a copy of the frame as it was put on the cable
+    // The device that put it; only valid during the report.
+    const C_Device* sender = nullptr;
+    // What the sender decided that put this frame (C_FrameStepper fills it).
+    std::vector<FrameReason> reasons;
 };
 
 class C_FrameListener {
@@ -37,6 +57,8 @@ public:
     // Simulation thread, inside the cable's process: the listener must not
     // block, activate or hold.
     virtual void framePut(const FrameEvent& event) = 0;
+    // A decision event at `time`; the event is valid only during the call.
+    virtual void decided(const ModelEvent& /*event*/, double /*time*/) {}
 };
 
 class C_FrameEvents {
@@ -51,6 +73,8 @@ public:
 
     // A cable's report; only called while listening().
     void report(CSimulation* simulation, const C_Connection& cable, int direction, const C_Packet& frame);
+    // A decision event; only called while listening().
+    void decided(CSimulation* simulation, const ModelEvent& event);
 
 private:
     C_FrameListener* listener = nullptr;

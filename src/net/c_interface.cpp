@@ -243,10 +243,22 @@ void C_IpInterface::sendIp(std::unique_ptr<C_Packet> packet, MacAddress dstMac)
 void C_IpInterface::sendToNextHop(std::unique_ptr<C_Packet> packet, IpAddress nextHop)
 {
     MacAddress mac;
-    if (getDevice()->getArpCache().lookup(mac, nextHop) == 0) {
+    C_Device* here = getDevice();
+    C_ModelEvents& events = here->events();
+    if (here->getArpCache().lookup(mac, nextHop) == 0) {
+        if (events.explaining()) {
+            const int protocol = C_ProtIp::getProtocol(*packet);
+            const std::string_view what = protocol == IP_PROTOCOL_ICMP  ? "ICMP"
+                                          : protocol == IP_PROTOCOL_UDP ? "UDP"
+                                          : protocol == IP_PROTOCOL_TCP ? "TCP"
+                                                                        : "IP";
+            events.event({EventKind::ArpKnown, here, {{"address", nextHop}, {"mac", mac}, {"what", what}}});
+        }
         sendIp(std::move(packet), mac);
         return;
     }
+    if (events.explaining())
+        events.event({EventKind::ArpWait, here, {{"address", nextHop}}});
     // Ask for the next hop's MAC and keep the packet waiting.
     auto request = std::make_unique<C_Packet>();
     C_ProtArp::buildRequestOrReply(*request, getMac(), MAC_BROADCAST, getIp(), nextHop, ARP_REQUEST);
@@ -289,6 +301,8 @@ void C_IpInterface::receiveArp(std::unique_ptr<C_Packet> packet, MacAddress srcM
                 log(EventKind::ArpNotAnswering, {{"ip", target}, {"sender-ip", senderIp}});
             return;
         }
+        if (getDevice()->events().explaining())
+            getDevice()->events().event({EventKind::ArpAnswers, getDevice(), {{"mac", getMac()}}});
         auto reply = std::make_unique<C_Packet>();
         C_ProtArp::buildRequestOrReply(*reply, getMac(), srcMac, own ? getIp() : target, senderIp, ARP_REPLY);
         if (!C_ProtEthernet::encapsulate(*reply, srcMac, getMac(), ETHERTYPE_ARP))
@@ -332,6 +346,8 @@ void C_IpInterface::sendResolvedPending()
         std::unique_ptr<C_Packet> waiting = std::move(it->packet);
         if (arpRules.verbose)
             log(EventKind::ArpPendingSent, {{"ip", it->nextHop}, {"mac", mac}});
+        if (getDevice()->events().explaining())
+            getDevice()->events().event({EventKind::ArpResolved, getDevice(), {{"address", it->nextHop}, {"mac", mac}}});
         it = pendingPackets.erase(it);
         sendIp(std::move(waiting), mac);
     }

@@ -36,7 +36,10 @@ void C_ModelEvents::consoleSetBusy(const C_Device& device, bool busy)
 
 void C_ModelEvents::event(const ModelEvent& e)
 {
-    if (isDecision(e.kind))
+    if (isDecision(e.kind)) {
+        if (explain)
+            decided(e);
         return;
+    }
     logEvent(e);
 }

@@ -55,9 +55,15 @@ public:
     CSimulation& simulation() const { return *sim; }
 
     // An event at the simulation's present instant (c_event.h): every line
-    // of the event log is one. The default hands a log kind to logEvent;
-    // decisions go nowhere.
+    // of the event log is one. The default hands a log kind to logEvent and
+    // a decision, while explaining(), to decided().
     virtual void event(const ModelEvent& e);
+
+    // Decisions are reported only while someone explains frames (the
+    // stepper): a call site tests this first, so that a run nobody steps
+    // pays a branch and builds no event.
+    bool explaining() const { return explain; }
+    void setExplaining(bool on) { explain = on; }
 
     // A device's port states changed (the managed switch's port colours).
     virtual void repaint() {}
@@ -85,6 +91,9 @@ public:
     // one follows frames).
 
 protected:
+    // A decision event (isDecision), while explaining().
+    virtual void decided(const ModelEvent& /*e*/) {}
+
     // The line of a log event: the implementation stamps it with the
     // simulation's time (or drops it). Hot: keep a line nobody keeps cheap.
     virtual void logEvent(const ModelEvent& e) = 0;
@@ -97,5 +106,6 @@ private:
     }
 
     CSimulation* sim;
+    bool explain = false;
     std::unordered_map<const C_Device*, C_ConsoleOutput*> consoles;
 };

@@ -81,6 +81,8 @@ void C_ServiceIcmp::handleIncoming(std::unique_ptr<C_Packet> packet)
         return;
     }
     if (C_ProtIcmp::getType(*packet) == ICMP_ECHO_REQUEST) {
+        if (device->events().explaining())
+            device->events().event({EventKind::EchoAnswers, device, {}});
         answerEchoRequest(*packet, src, dst);
         return;
     }
@@ -113,6 +115,8 @@ void C_ServiceIcmp::handleIncoming(std::unique_ptr<C_Packet> packet)
         result->sequence = echo.sequence;
     }
     packet.reset();
+    if (type == ICMP_ECHO_REPLY && device->events().explaining())
+        device->events().event({EventKind::EchoTaken, device, {}});
     toPing(std::move(result));
 }
 

@@ -99,7 +99,7 @@ TEST_F(CliCommandsTest, EachLineGivesItsAnswer)
         {"add \"host", "error: a quote is not closed\n"},
         {"step-hide FOO", "error: usage: step-hide [ARP|ICMP|RIP|STP|DHCP|DNS|TCP|UDP|IP|ETH ...]\n"},
         {"step 0", "error: N must be a whole number from 1 to 1000000\n"},
-        {"step 1 2", "error: usage: step [N]\n"},
+        {"step 1 2", "error: usage: step [--why] [N]\n"},
         {"idle x", "error: SECONDS must be a number from 0 to 315576000\n"},
         {"web Router_3", "error: no host named Router_3\n"},
         {"web", "error: usage: web H [ADDRESS]\n"},

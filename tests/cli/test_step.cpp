@@ -164,7 +164,8 @@ TEST_F(StepTest, BadCountsAreRefused)
 {
     for (const char* line : {"step 0", "step -2", "step x", "step 1.5", "step 1e7"})
         EXPECT_EQ(run({line}), "error: N must be a whole number from 1 to 1000000\n") << line;
-    EXPECT_EQ(run({"step 1 2"}), "error: usage: step [N]\n");
+    EXPECT_EQ(run({"step 1 2"}), "error: usage: step [--why] [N]\n");
+    EXPECT_EQ(run({"step --why 1 2"}), "error: usage: step [--why] [N]\n");
 }
 
 // Interactive (no script): the clock runs freely; a step stops it and

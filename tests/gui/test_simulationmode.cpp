@@ -333,6 +333,18 @@ private slots:
             QString::fromStdString(frameLayersText(*e.frame)).section("Source MAC: ", 1).section('\n', 0, 0);
         QVERIFY(text.contains("Source MAC: " + source));
         QVERIFY(!source.isEmpty());
+        // Above the decode, what the router decided: one of its frames on
+        // the second LAN says which route it took.
+        QString route;
+        for (int row = 0; row <= echo; ++row) {
+            list->setCurrentItem(list->topLevelItem(row));
+            const QString shown = pane()->decodeView()->toPlainText();
+            if (shown.contains("Preco bol poslany:\n  Router_1 192.168.2.5 zodpoveda C 192.168.2.0/24 na ethernet1, TTL "
+                               "127 na 126, nove MAC\n"))
+                route = shown;
+        }
+        QVERIFY2(!route.isEmpty(), qPrintable(pane()->decodeView()->toPlainText()));
+        QVERIFY2(route.indexOf("Preco bol poslany:") < route.indexOf("\nEthernet\n"), qPrintable(route));
         // New: nothing of the old topology is listed or decoded.
         frame->newDocument();
         QCOMPARE(rows(), 0);

@@ -779,6 +779,14 @@
         <source>%1 port %2 -&gt; %3 port %4 at %5</source>
         <translation>%1 port %2 -&gt; %3 port %4 at %5</translation>
     </message>
+    <message>
+        <source>Why it was sent:</source>
+        <translation>Why it was sent:</translation>
+    </message>
+    <message>
+        <source>Where it arrived:</source>
+        <translation>Where it arrived:</translation>
+    </message>
 </context>
 <context>
     <name>CWorkspaceView</name>
