@@ -3,11 +3,14 @@
 
 Runs lupdate over src/gui into scratch copies of the .ts files: a text of
 the sources that a catalogue lacks, a text the sources no longer have, or a
-message left unfinished fails, naming the text.
+message left unfinished fails, naming the text; so does a translation whose
+%1, %2 ... differ from its source's, or that holds message markup (a
+catalogue garbled by an edit).
 
     check_translations.py LUPDATE SOURCE_DIR
 """
 import pathlib
+import re
 import shutil
 import subprocess
 import sys
@@ -25,7 +28,13 @@ def messages(path):
             kind = translation.get("type", "") if translation is not None else "missing"
             if translation is not None and not kind and not (translation.text or ""):
                 kind = "empty"
-            found[(name, message.findtext("source"))] = kind
+            source = message.findtext("source") or ""
+            text = translation.text or "" if translation is not None else ""
+            if not kind and ("<source>" in text or "<translation>" in text):
+                kind = "garbled"
+            elif not kind and sorted(re.findall(r"%\d", source)) != sorted(re.findall(r"%\d", text)):
+                kind = "placeholders differ"
+            found[(name, source)] = kind
     return found
 
 

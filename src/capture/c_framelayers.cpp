@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "base/language.h"
 #include "base/texthelpers.h"
 #include "capture/c_framesummary.h"
 #include "capture/c_protocols.h"
@@ -19,21 +20,30 @@
 #include "services/c_servicednsserver.h"
 #include "services/c_servicehttpserver.h"
 
+namespace {
+// "IP protokol" in Slovak, "IP protocol" in English.
+const char* named(Language language, const char* slovak, const char* english)
+{
+    return language == Language::English ? english : slovak;
+}
+}  // namespace
+
 const char* ethernetTypeName(int type)
 {
+    const Language l = activeLanguage();
     switch (type) {
     case 0x0800:
-        return "IP protokol";
+        return named(l, "IP protokol", "IP protocol");
     case 0x0806:
-        return "ARP protokol";
+        return named(l, "ARP protokol", "ARP protocol");
     case 0x8035:
-        return "RARP protokol";
+        return named(l, "RARP protokol", "RARP protocol");
     case 0x8888:
         return "DHCP Discover";
     case 0x8889:
         return "DHCP ACK";
     case 0x1111:
-        return "SpanningTree protokol";
+        return named(l, "SpanningTree protokol", "SpanningTree protocol");
     default:
         return nullptr;
     }
@@ -41,15 +51,16 @@ const char* ethernetTypeName(int type)
 
 const char* ipProtocolName(int protocol)
 {
+    const Language l = activeLanguage();
     switch (protocol) {
     case 1:
-        return "ICMP protokol";
+        return named(l, "ICMP protokol", "ICMP protocol");
     case 2:
-        return "IGMP protokol";
+        return named(l, "IGMP protokol", "IGMP protocol");
     case 6:
-        return "TCP protokol";
+        return named(l, "TCP protokol", "TCP protocol");
     case 17:
-        return "UDP protokol";
+        return named(l, "UDP protokol", "UDP protocol");
     default:
         return "- - - -";
     }

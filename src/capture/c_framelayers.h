@@ -8,7 +8,8 @@
 
 class C_Packet;
 
-// Null when the type has no name (the window keeps its previous text).
+// The names in the active language; null when the type has no name (the
+// window keeps its previous text).
 const char* ethernetTypeName(int type);
 const char* ipProtocolName(int protocol);
 const char* arpOperationName(int operation);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/language.h"
 #include "capture/c_framelayers.h"
 #include "capture/c_framesummary.h"
 #include "devices/c_servicedhcpserver.h"
@@ -230,6 +231,28 @@ TEST(FrameLayersTest, TransportsCarryTheProtocolOfTheirPort)
         ASSERT_NE(at, std::string::npos) << t.row;
         EXPECT_EQ(text.substr(at + 2), t.layers) << t.row;
     }
+}
+
+// The names the decode and the sniffer give a type follow the language.
+TEST(FrameLayersTest, TypeNamesFollowTheLanguage)
+{
+    const Row* row =
+        std::find_if(std::begin(rows), std::end(rows), [](const Row& r) { return std::string(r.name) == "TcpSyn"; });
+    ASSERT_NE(row, std::end(rows));
+    C_Packet p;
+    ASSERT_TRUE(p.setLength(0));
+    ASSERT_TRUE(row->build(p));
+    const std::string slovak = frameLayersText(p);
+    setActiveLanguage(Language::English);
+    const std::string english = frameLayersText(p);
+    const std::string arp = ethernetTypeName(0x0806);
+    setActiveLanguage(Language::Slovak);
+    EXPECT_NE(slovak.find("(IP protokol)"), std::string::npos) << slovak;
+    EXPECT_NE(slovak.find("(TCP protokol)"), std::string::npos) << slovak;
+    EXPECT_NE(english.find("(IP protocol)"), std::string::npos) << english;
+    EXPECT_NE(english.find("(TCP protocol)"), std::string::npos) << english;
+    EXPECT_EQ(arp, "ARP protocol");
+    EXPECT_STREQ(ethernetTypeName(0x0806), "ARP protokol");
 }
 
 }  // namespace
