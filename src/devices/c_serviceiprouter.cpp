@@ -122,25 +122,17 @@ void C_ServiceIpRouter::explainRoute(IpAddress dst, int ttl) const
                                                                           : "S";
     const std::string interface = "ethernet" + std::to_string(route->interfaceIndex);
     const long long prefix = consoleMaskPrefixLength(route->mask);
-    if (route->source != RouteSource::Connected && !route->nextHop.isZero())
-        device->events().event({EventKind::RouteMatch,
-                                device,
-                                {{"destination", dst},
-                                 {"code", code},
-                                 {"network", route->network},
-                                 {"prefix", prefix},
-                                 {"via", route->nextHop},
-                                 {"interface", interface},
-                                 {"ttl", (long long)ttl}}});
-    else
-        device->events().event({EventKind::RouteMatch,
-                                device,
-                                {{"destination", dst},
-                                 {"code", code},
-                                 {"network", route->network},
-                                 {"prefix", prefix},
-                                 {"interface", interface},
-                                 {"ttl", (long long)ttl}}});
+    // A connected route has no next hop: its "via" is 0.0.0.0, not shown.
+    const IpAddress via = route->source == RouteSource::Connected ? IpAddress() : route->nextHop;
+    device->events().event({EventKind::RouteMatch,
+                            device,
+                            {{"destination", dst},
+                             {"code", code},
+                             {"network", route->network},
+                             {"prefix", prefix},
+                             {"via", via},
+                             {"interface", interface},
+                             {"ttl", (long long)ttl}}});
 }
 
 void C_ServiceIpRouter::sendIcmpError(int type, const C_Packet& datagram, IpAddress dst)

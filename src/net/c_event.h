@@ -155,7 +155,7 @@ enum class EventKind : std::uint16_t {
     SwitchFloods,     // "mac", "ports": unknown destination, sent to the others
     SwitchBroadcast,  // "ports": a broadcast, sent to the others
     HubRepeatsTo,     // "ports"
-    RouteMatch,       // "destination", "code", "network", "prefix", ["via"], "interface", "ttl"
+    RouteMatch,       // "destination", "code", "network", "prefix", "via" (0.0.0.0: none), "interface", "ttl"
     ArpWait,          // "address": no MAC for the next hop yet
     ArpKnown,         // "address", "mac", "what": the next hop's MAC is known
     ArpResolved,      // "address", "mac": a packet that waited for it leaves

@@ -325,8 +325,9 @@ std::string renderDecision(const ModelEvent& event, Language language)
         } else if (key == "nextTtl") {
             out += std::to_string(numberOf(event, "ttl") - 1);
         } else if (key == "via") {
-            // A connected route has no next hop.
-            if (const EventValue* v = event.field("via")) {
+            // A connected route has no next hop (0.0.0.0).
+            const EventValue* v = event.field("via");
+            if (const auto* ip = v ? std::get_if<IpAddress>(v) : nullptr; ip && !ip->isZero()) {
                 out += english ? " via " : " cez ";
                 appendDecisionValue(out, *v);
             }

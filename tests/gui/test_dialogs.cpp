@@ -44,25 +44,8 @@ class DialogsTest : public QObject {
     QWidget* surface() { return view()->viewport(); }
     C_Application& core() { return app->application(); }
 
-    CWSElement* make(std::int32_t kind, int x, int y)
-    {
-        CWSElement& e = core().createElement(kind, x, y);
-        if (!QTest::qWaitFor([&] { return core().hasDevice(e); }, 5000))
-            return nullptr;
-        return &e;
-    }
-    CWSConnection* cable(CWSElement* a, CWSElement* b)
-    {
-        CWSConnection* c = core().connectElements(a->number, b->number);
-        if (!c)
-            return nullptr;
-        auto made = [slot = c->slot] {
-            bool m = false;
-            simulationCall([&] { m = slot->connection != nullptr; });
-            return m;
-        };
-        return QTest::qWaitFor(made, 5000) ? c : nullptr;
-    }
+    CWSElement* make(std::int32_t kind, int x, int y) { return makeDevice(core(), kind, x, y); }
+    CWSConnection* cable(CWSElement* a, CWSElement* b) { return makeCable(core(), a, b); }
     // Right-click at a document point and run the menu item.
     bool command(QPoint at, const QString& item)
     {

@@ -28,25 +28,8 @@ class LanguageTest : public QObject {
     CWorkspaceView* view() { return frame->workspace(); }
     C_Application& core() { return app->application(); }
 
-    CWSElement* make(std::int32_t kind, int x, int y)
-    {
-        CWSElement& e = core().createElement(kind, x, y);
-        if (!QTest::qWaitFor([&] { return core().hasDevice(e); }, 5000))
-            return nullptr;
-        return &e;
-    }
-    CWSConnection* cable(CWSElement* a, CWSElement* b)
-    {
-        CWSConnection* c = core().connectElements(a->number, b->number);
-        if (!c)
-            return nullptr;
-        auto made = [slot = c->slot] {
-            bool m = false;
-            simulationCall([&] { m = slot->connection != nullptr; });
-            return m;
-        };
-        return QTest::qWaitFor(made, 5000) ? c : nullptr;
-    }
+    CWSElement* make(std::int32_t kind, int x, int y) { return makeDevice(core(), kind, x, y); }
+    CWSConnection* cable(CWSElement* a, CWSElement* b) { return makeCable(core(), a, b); }
     bool command(QPoint at, const QString& item)
     {
         click(view()->viewport(), at, Qt::NoModifier, Qt::RightButton);
