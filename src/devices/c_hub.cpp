@@ -1,22 +1,42 @@
 #include "devices/c_hub.h"
 
 #include "kernel/pacedhold.h"
+#include "kernel/simulation.h"
 #include "kernel/simulationstate.h"
 #include "net/wakeup.h"
 #include "net/writelog.h"
 #include "protocols/c_packet.h"
 
+void C_InterfaceRepeater::callForwarder()
+{
+    if (!simulationStopping && (!port.receiveBuffer.empty() || linkChangePending())) {
+        if (call == Call::Wake)
+            wake(forwarder);
+        else
+            schedule(forwarder, 0.0);
+    }
+}
+
 void C_InterfaceRepeater::processBody()
 {
     for (;;) {
-        if (!simulationStopping && (!port.receiveBuffer.empty() || linkChangePending())) {
-            if (call == Call::Wake)
-                wake(forwarder);
-            else
-                schedule(forwarder, 0.0);
-        }
+        callForwarder();
         passivate();
     }
+}
+
+void C_InterfaceRepeater::frameArrived()
+{
+    // Woken now, the interface process would run right after the current
+    // one and only call the forwarder: calling it from here puts the
+    // forwarder in the same place, without two process switches. A
+    // simulation that traces or steps its processes sees the switch.
+    _process* own = getProcess();
+    if (!own->idle() || own->owner->isDebugging()) {
+        port.receiveBuffer.wakeTaker();
+        return;
+    }
+    callForwarder();
 }
 
 C_InterfaceHub::C_InterfaceHub(C_Device* initDevice, int initIndex, MacAddress mac)

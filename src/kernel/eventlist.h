@@ -165,20 +165,30 @@ private:
     std::int64_t nextLow = 0;
 };
 
+// Bottom-up: the hole goes down to a leaf along the smaller children, then
+// the entry rises from there. The entry placed at i usually came from the
+// bottom (a pop) or lies far ahead (a hold), so it rises little, and each
+// level costs one comparison instead of two.
 inline void EventList::siftDown(std::size_t i)
 {
     const std::size_t n = heap.size();
-    Entry e = heap[i];
+    const std::size_t start = i;
+    const Entry e = heap[i];
     for (;;) {
         std::size_t child = 2 * i + 1;
         if (child >= n)
             break;
-        if (child + 1 < n && heap[child + 1] < heap[child])
-            ++child;
-        if (!(heap[child] < e))
-            break;
+        if (child + 1 < n)
+            child += heap[child + 1] < heap[child];
         heap[i] = heap[child];
         i = child;
+    }
+    while (i > start) {
+        const std::size_t parent = (i - 1) / 2;
+        if (!(e < heap[parent]))
+            break;
+        heap[i] = heap[parent];
+        i = parent;
     }
     heap[i] = e;
 }

@@ -53,7 +53,7 @@ void C_ConnectionProcess::body()
         sniffer->capture(*frame, direction);
         connection->events.frameCarried(*connection, direction, *frame);
         if (destinationInterface->bufferFrame(destinationPort->receiveBuffer, std::move(frame)))
-            destinationPort->receiveBuffer.wakeTaker();
+            destinationInterface->frameArrived();
     }
 }
 

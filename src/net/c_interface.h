@@ -73,6 +73,8 @@ public:
 
     // The body of the interface process.
     virtual void processBody() = 0;
+    // A frame was put in the receive buffer: wakes the interface process.
+    virtual void frameArrived() { port.receiveBuffer.wakeTaker(); }
 
     virtual void setIpMask(IpAddress ip, IpAddress mask);
     void clearIp();

@@ -17,14 +17,34 @@ LogSink::LogSink(std::size_t capacity) : limit(capacity)
 }
 
 namespace {
+// The stamp of the last time formatted on this thread: lines come in runs
+// of one time (a flood reaches a whole level of a tree at once).
+struct LastStamp {
+    static constexpr std::size_t MAX = 64;
+    double time = std::numeric_limits<double>::quiet_NaN();
+    std::size_t length = 0;
+    char text[MAX];
+};
+
 void stampedLine(double time, std::string_view body, std::string& out)
 {
-    char buf[SIM_TIME_TEXT_MAX + 3];
-    buf[0] = '[';
-    std::size_t n = 1 + formatSimTimeTo(buf + 1, time, true);
-    buf[n++] = ']';
-    buf[n++] = ' ';
-    out.assign(buf, n);
+    thread_local LastStamp last;
+    if (time != last.time) {
+        char buf[SIM_TIME_TEXT_MAX + 3];
+        buf[0] = '[';
+        std::size_t n = 1 + formatSimTimeTo(buf + 1, time, true);
+        buf[n++] = ']';
+        buf[n++] = ' ';
+        if (n > LastStamp::MAX) {
+            out.assign(buf, n);
+            out += body;
+            return;
+        }
+        std::copy(buf, buf + n, last.text);
+        last.length = n;
+        last.time = time;
+    }
+    out.assign(last.text, last.length);
     out += body;
 }
 }  // namespace
@@ -64,7 +84,7 @@ std::uint64_t LogSink::reserve(std::size_t length)
 // Copies the kept lines to the start of a ring of at least `atLeast` bytes.
 void LogSink::grow(std::size_t atLeast)
 {
-    std::vector<char> larger(std::max({atLeast, 2 * bytes.size(), FIRST_RING_BYTES}));
+    Bytes larger(std::max({atLeast, 2 * bytes.size(), FIRST_RING_BYTES}));
     std::uint64_t at = 0;
     for (std::uint64_t i = oldest; i < total; ++i) {
         const std::string_view text = bodyAt(i);

@@ -18,6 +18,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // How many of the newest lines the front ends keep in memory.
@@ -80,7 +81,26 @@ private:
     const std::size_t limit;
     mutable std::mutex mutex;
     std::vector<Line> lines;    // a ring of `limit` slots
-    std::vector<char> bytes;    // the ring of line bytes
+    // Grows without zeroing: every byte is written before it is read.
+    template <class T>
+    struct UninitialisedAllocator : std::allocator<T> {
+        template <class U>
+        struct rebind {
+            using other = UninitialisedAllocator<U>;
+        };
+        template <class U>
+        void construct(U* p) noexcept
+        {
+            ::new (static_cast<void*>(p)) U;
+        }
+        template <class U, class... Args>
+        void construct(U* p, Args&&... args)
+        {
+            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+        }
+    };
+    using Bytes = std::vector<char, UninitialisedAllocator<char>>;
+    Bytes bytes;                // the ring of line bytes
     std::uint64_t head = 0;     // end of the newest line's bytes
     std::uint64_t total = 0;    // lines appended since the last clear
     std::uint64_t oldest = 0;   // index of the oldest kept line
