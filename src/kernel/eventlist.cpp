@@ -206,6 +206,13 @@ void EventList::retimeFirst(double t)
 _process* EventList::holdFirstGeneral(EventNotice* first, double t)
 {
     assert(first == firstNotice() && t >= first->time);
+    // Others stay at the present time: the notice goes to its bucket.
+    if (!plain && first->succLink != &present && t > first->time) {
+        first->out();
+        first->time = t;
+        heapPush(first, false);
+        return firstNotice()->scheduled;
+    }
     EventNotice* succ = first->next();
     if (!succ || t < succ->time) {
         first->time = t;

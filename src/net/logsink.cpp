@@ -1,6 +1,7 @@
 #include "net/logsink.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <limits>
@@ -52,7 +53,7 @@ void stampedLine(double time, std::string_view body, std::string& out)
 std::string_view LogSink::bodyAt(std::uint64_t index) const
 {
     const Line& l = lineAt(index);
-    return {bytes.data() + std::size_t(l.at % bytes.size()), l.length};
+    return {bytes.data() + std::size_t(l.at & (bytes.size() - 1)), l.length};
 }
 
 void LogSink::lineInto(std::uint64_t index, std::string& out) const
@@ -72,19 +73,21 @@ std::uint64_t LogSink::reserve(std::size_t length)
         const std::size_t size = bytes.size();
         // A line never wraps: one that would is written from the ring's start.
         std::uint64_t at = head;
-        if (at % size + length > size)
-            at += size - at % size;
-        const std::uint64_t start = kept() ? lineAt(oldest).at : at;
+        const std::uint64_t offset = at & (size - 1);
+        if (offset + length > size)
+            at += size - offset;
+        const std::uint64_t start = kept() ? lines[oldestSlot].at : at;
         if (at + length - start <= size)
             return at;
         grow(2 * size);
     }
 }
 
-// Copies the kept lines to the start of a ring of at least `atLeast` bytes.
+// Copies the kept lines to the start of a ring of at least `atLeast` bytes
+// (a power of two).
 void LogSink::grow(std::size_t atLeast)
 {
-    Bytes larger(std::max({atLeast, 2 * bytes.size(), FIRST_RING_BYTES}));
+    Bytes larger(std::bit_ceil(std::max({atLeast, 2 * bytes.size(), FIRST_RING_BYTES})));
     std::uint64_t at = 0;
     for (std::uint64_t i = oldest; i < total; ++i) {
         const std::string_view text = bodyAt(i);
@@ -119,11 +122,14 @@ void LogSink::put(std::string_view line, double time)
 {
     if (lines.empty())
         lines.resize(limit);
-    if (kept() == limit)
+    if (kept() == limit) {
         ++oldest;
+        oldestSlot = oldestSlot + 1 == limit ? 0 : oldestSlot + 1;
+    }
     const std::uint64_t at = reserve(line.size());
-    std::copy(line.begin(), line.end(), bytes.begin() + std::ptrdiff_t(at % bytes.size()));
-    lines[std::size_t(total % limit)] = {at, line.size(), time};
+    std::copy(line.begin(), line.end(), bytes.begin() + std::ptrdiff_t(at & (bytes.size() - 1)));
+    lines[newestSlot] = {at, line.size(), time};
+    newestSlot = newestSlot + 1 == limit ? 0 : newestSlot + 1;
     head = at + line.size();
     ++total;
     if (notify)
@@ -180,6 +186,7 @@ void LogSink::clear()
     bytes.clear();
     bytes.shrink_to_fit();
     head = total = oldest = drained = 0;
+    oldestSlot = newestSlot = 0;
 }
 
 bool LogSink::empty() const

@@ -100,11 +100,13 @@ private:
         }
     };
     using Bytes = std::vector<char, UninitialisedAllocator<char>>;
-    Bytes bytes;                // the ring of line bytes
+    Bytes bytes;                // the ring of line bytes (a power of two)
     std::uint64_t head = 0;     // end of the newest line's bytes
     std::uint64_t total = 0;    // lines appended since the last clear
     std::uint64_t oldest = 0;   // index of the oldest kept line
     std::uint64_t drained = 0;  // index of the first line not yet drained
+    std::size_t oldestSlot = 0;  // oldest % limit
+    std::size_t newestSlot = 0;  // total % limit
     Notify notify;
     Tee tee;
 };
