@@ -295,13 +295,18 @@ void EventList::makePlain()
     map.clear();
     mapUsed = 0;
     pending = 0;
+    lastBucket = nullptr;
     plain = true;
 }
 
 EventList::Bucket* EventList::bucketAt(double time)
 {
+    // Notices come in runs of one time (a flood holds every port to one
+    // instant): the bucket of the last push first.
+    if (lastBucket && lastBucket->time == time)
+        return lastBucket;
     if (Bucket* b = findBucket(time))
-        return b;
+        return lastBucket = b;
     if (spareBuckets.empty()) {
         // Carved from blocks: a run with many distinct times to come makes
         // one allocation per block, not per bucket.
@@ -316,7 +321,7 @@ EventList::Bucket* EventList::bucketAt(double time)
     mapInsert(b);
     heap.push_back({time, b});
     siftUp(heap.size() - 1);
-    return b;
+    return lastBucket = b;
 }
 
 void EventList::heapPush(EventNotice* notice, bool front)
@@ -371,6 +376,8 @@ void EventList::siftDown(std::size_t i)
 
 void EventList::popHeap()
 {
+    if (heap.front().bucket == lastBucket)
+        lastBucket = nullptr;
     heap.front() = heap.back();
     heap.pop_back();
     if (!heap.empty())

@@ -150,6 +150,7 @@ private:
     std::vector<Slot> map;  // bucket null: a free slot
     std::size_t mapUsed = 0;
     std::vector<Bucket*> spareBuckets;
+    Bucket* lastBucket = nullptr;  // in the heap, or null
     std::vector<std::unique_ptr<Bucket[]>> allBuckets;
     int pending = 0;  // notices in buckets
     bool plain = false;

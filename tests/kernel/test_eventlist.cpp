@@ -142,6 +142,7 @@ TEST(EventListTest, RandomSchedulesMatchTheListWalk)
                 ref.erase(ref.begin() + at);
             }
             ASSERT_EQ(order(list), order(ref)) << "seed " << seed << " step " << step;
+            ASSERT_EQ(list.cardinal(), int(ref.size())) << "seed " << seed << " step " << step;
             if (step % 200 == 0) {
                 ASSERT_EQ(walk(list), order(ref)) << "seed " << seed << " step " << step;
             }
@@ -166,8 +167,8 @@ TEST(EventListTest, RetimeFirstKeepsOrder)
 namespace {
 TEST(EventListTest, ManyPlacementsNextToOnePendingNotice)
 {
-    // Each placement halves the gap after `anchor`; the list must renumber
-    // instead of running out of room.
+    // Each placement goes right after `anchor`, ahead of the ones before
+    // it, among notices of one later time.
     EventList list;
     list.insert(new TestNotice(0.0, 555, -1), false);
     auto* anchor = new TestNotice(5.0, 555, 0);
