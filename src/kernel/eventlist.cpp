@@ -186,7 +186,20 @@ void EventList::remove(EventNotice* notice)
     if (notice->inHeap) {
         notice->inHeap = false;
         --pending;
-        // An empty bucket further on stays until it comes first.
+        // An empty bucket further on stays until it comes first, or until
+        // empty buckets make up half the heap.
+        Bucket* b = findBucket(notice->time);
+        assert(b);
+        if (!b->notices.empty())
+            return;
+        if (b != heap.front().bucket) {
+            if (++emptyBuckets > 64 && 2 * emptyBuckets > heap.size())
+                dropEmptyBuckets();
+            return;
+        }
+        popHeap();
+        mapErase(b->time);
+        spareBuckets.push_back(b);
         dropEmptyTop();
         return;
     }
@@ -264,7 +277,27 @@ void EventList::dropEmptyTop()
         popHeap();
         mapErase(b->time);
         spareBuckets.push_back(b);
+        if (emptyBuckets > 0)
+            --emptyBuckets;
     }
+}
+
+void EventList::dropEmptyBuckets()
+{
+    std::size_t kept = 0;
+    for (const Slot& slot : heap) {
+        if (slot.bucket->notices.empty()) {
+            mapErase(slot.time);
+            spareBuckets.push_back(slot.bucket);
+        } else {
+            heap[kept++] = slot;
+        }
+    }
+    heap.resize(kept);
+    for (std::size_t i = heap.size() / 2; i-- > 0;)
+        siftDown(i);
+    lastBucket = nullptr;
+    emptyBuckets = 0;
 }
 
 // A notice due before the present time is about to become the present one:
@@ -296,6 +329,7 @@ void EventList::makePlain()
     mapUsed = 0;
     pending = 0;
     lastBucket = nullptr;
+    emptyBuckets = 0;
     plain = true;
 }
 
@@ -327,6 +361,8 @@ EventList::Bucket* EventList::bucketAt(double time)
 void EventList::heapPush(EventNotice* notice, bool front)
 {
     Bucket* b = bucketAt(notice->time);
+    if (b->notices.empty() && emptyBuckets > 0)
+        --emptyBuckets;
     notice->inHeap = true;
     ++pending;
     if (front)

@@ -131,6 +131,8 @@ private:
     // Drops empty buckets from the heap's top (a removed notice may leave
     // its bucket empty; the first bucket is never empty).
     void dropEmptyTop();
+    // Takes every empty bucket out of the heap.
+    void dropEmptyBuckets();
     void refill();
     void demotePresent();
     void makePlain();
@@ -153,6 +155,7 @@ private:
     Bucket* lastBucket = nullptr;  // in the heap, or null
     std::vector<std::unique_ptr<Bucket[]>> allBuckets;
     int pending = 0;  // notices in buckets
+    std::size_t emptyBuckets = 0;  // about: empty buckets in the heap
     bool plain = false;
 };
 

@@ -186,3 +186,37 @@ TEST(EventListTest, ManyPlacementsNextToOnePendingNotice)
     EXPECT_EQ(walk(list), expected);
 }
 }  // namespace
+
+namespace {
+// Most later notices taken out again, as cancelled time-outs are: the rest
+// and new ones at the freed times keep their order.
+TEST(EventListTest, RemovingMostLaterNoticesKeepsOrder)
+{
+    EventList list;
+    list.insert(new TestNotice(0.0, 555, -1), false);
+    std::vector<TestNotice*> later;
+    for (int i = 1; i <= 1000; ++i) {
+        later.push_back(new TestNotice(double(i), 555, i));
+        list.insert(later.back(), false);
+    }
+    std::vector<int> expected{-1};
+    for (TestNotice* n : later) {
+        if (n->id % 10 == 0) {
+            expected.push_back(n->id);
+        } else {
+            list.remove(n);
+            delete n;
+        }
+    }
+    ASSERT_EQ(order(list), expected);
+    // New notices at freed and at kept times.
+    list.insert(new TestNotice(15.0, 555, 2015), false);
+    list.insert(new TestNotice(20.0, 555, 2020), true);
+    list.insert(new TestNotice(20.0, 555, 3020), false);
+    expected.insert(expected.begin() + 2, {2015, 2020});
+    expected.insert(expected.begin() + 5, 3020);
+    EXPECT_EQ(order(list), expected);
+    EXPECT_EQ(walk(list), expected);
+    EXPECT_EQ(list.cardinal(), int(expected.size()));
+}
+}  // namespace
