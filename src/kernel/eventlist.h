@@ -154,8 +154,8 @@ private:
     std::vector<Bucket*> spareBuckets;
     Bucket* lastBucket = nullptr;  // in the heap, or null
     std::vector<std::unique_ptr<Bucket[]>> allBuckets;
-    int pending = 0;  // notices in buckets
-    std::size_t emptyBuckets = 0;  // about: empty buckets in the heap
+    int pending = 0;               // notices in buckets
+    std::size_t emptyBuckets = 0;  // empty buckets in the heap
     bool plain = false;
 };
 
