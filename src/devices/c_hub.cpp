@@ -1,6 +1,7 @@
 #include "devices/c_hub.h"
 
 #include "kernel/pacedhold.h"
+#include "kernel/simulation.h"
 #include "kernel/simulationstate.h"
 #include "net/c_mactable.h"
 #include "net/wakeup.h"
@@ -8,17 +9,36 @@
 #include "protocols/c_packet.h"
 #include "protocols/c_protethernet.h"
 
+void C_InterfaceRepeater::callForwarder()
+{
+    if (!simulationStopping && (hasReceivedFrame() || linkChangePending())) {
+        if (call == Call::Wake)
+            wake(forwarder);
+        else
+            schedule(forwarder, 0.0);
+    }
+}
+
 void C_InterfaceRepeater::processBody()
 {
     for (;;) {
-        if (!simulationStopping && (hasReceivedFrame() || linkChangePending())) {
-            if (call == Call::Wake)
-                wake(forwarder);
-            else
-                schedule(forwarder, 0.0);
-        }
+        callForwarder();
         passivate();
     }
+}
+
+void C_InterfaceRepeater::frameArrived()
+{
+    // Woken now, the interface process would run right after the current
+    // one and only call the forwarder: calling it from here puts the
+    // forwarder in the same place, without two process switches. A
+    // simulation that traces or steps its processes sees the switch.
+    _process* own = getProcess();
+    if (!own->idle() || own->owner->isDebugging()) {
+        C_Interface::frameArrived();
+        return;
+    }
+    callForwarder();
 }
 
 C_InterfaceHub::C_InterfaceHub(C_Device* initDevice, int initIndex, MacAddress mac)

@@ -16,8 +16,12 @@ public:
     {
     }
     void processBody() override;
+    void frameArrived() override;
 
 private:
+    // Calls the forwarding process when a frame waits or the link changed.
+    void callForwarder();
+
     _process* forwarder;
     Call call;
 };

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 #include "base/freelist.h"
@@ -55,9 +56,13 @@ void ProcessNotice::operator delete(void* p, std::size_t)
 
 EventList::~EventList()
 {
-    for (Entry& e : heap) {
-        e.notice->list = nullptr;
-        delete e.notice;
+    for (Slot& slot : heap) {
+        while (Link* l = slot.bucket->notices.first()) {
+            auto* n = static_cast<EventNotice*>(l);
+            n->list = nullptr;
+            n->out();
+            delete n;
+        }
     }
     heap.clear();
     for (Link* l = present.first(); l; l = l->suc())
@@ -68,18 +73,16 @@ EventList::~EventList()
 EventNotice* EventList::successor(const EventNotice* notice) const
 {
     assert(notice->list == this);
-    if (!notice->inHeap) {
-        if (Link* n = notice->suc())
-            return static_cast<EventNotice*>(n);
-        return heap.empty() ? nullptr : heap.front().notice;
-    }
-    // Rare: the smallest key above the notice's.
-    const Entry self{notice->time, notice->seq, nullptr, nullptr};
-    const Entry* best = nullptr;
-    for (const Entry& e : heap)
-        if (self < e && (!best || e < *best))
-            best = &e;
-    return best ? best->notice : nullptr;
+    if (Link* n = notice->suc())
+        return static_cast<EventNotice*>(n);
+    if (!notice->inHeap)
+        return heap.empty() ? nullptr : static_cast<EventNotice*>(heap.front().bucket->notices.first());
+    // Rare: the first notice of the next bucket that holds any.
+    const Bucket* best = nullptr;
+    for (const Slot& slot : heap)
+        if (slot.time > notice->time && !slot.bucket->notices.empty() && (!best || slot.time < best->time))
+            best = slot.bucket;
+    return best ? static_cast<EventNotice*>(best->notices.first()) : nullptr;
 }
 
 std::vector<EventNotice*> EventList::snapshot() const
@@ -88,10 +91,11 @@ std::vector<EventNotice*> EventList::snapshot() const
     all.reserve(std::size_t(cardinal()));
     for (Link* l = present.first(); l; l = l->suc())
         all.push_back(static_cast<EventNotice*>(l));
-    std::vector<Entry> later(heap.begin(), heap.end());
-    std::sort(later.begin(), later.end());
-    for (const Entry& e : later)
-        all.push_back(e.notice);
+    std::vector<Slot> later(heap.begin(), heap.end());
+    std::sort(later.begin(), later.end(), [](const Slot& a, const Slot& b) { return a.time < b.time; });
+    for (const Slot& slot : later)
+        for (Link* l = slot.bucket->notices.first(); l; l = l->suc())
+            all.push_back(static_cast<EventNotice*>(l));
     return all;
 }
 
@@ -133,7 +137,7 @@ void EventList::insert(EventNotice* notice, bool prior)
         walkInsert(notice, prior);
         return;
     }
-    heapPush(notice, prior ? --nextLow : ++nextHigh);
+    heapPush(notice, prior);
 }
 
 void EventList::putFirst(EventNotice* notice)
@@ -155,10 +159,10 @@ void EventList::putAfter(EventNotice* notice, EventNotice* other)
     notice->time = other->time;
     if (!plain && notice->kind != ProcessNotice::PROCESS_KIND)
         makePlain();
-    if (!other->inHeap)
-        notice->follow(other);
-    else
-        heapPush(notice, seqBetween(other, true));
+    notice->inHeap = other->inHeap;
+    if (notice->inHeap)
+        ++pending;
+    notice->follow(other);
 }
 
 void EventList::putBefore(EventNotice* notice, EventNotice* other)
@@ -168,21 +172,37 @@ void EventList::putBefore(EventNotice* notice, EventNotice* other)
     notice->time = other->time;
     if (!plain && notice->kind != ProcessNotice::PROCESS_KIND)
         makePlain();
-    if (!other->inHeap)
-        notice->precede(other);
-    else
-        heapPush(notice, seqBetween(other, false));
+    notice->inHeap = other->inHeap;
+    if (notice->inHeap)
+        ++pending;
+    notice->precede(other);
 }
 
 void EventList::remove(EventNotice* notice)
 {
     assert(notice->list == this);
     notice->list = nullptr;
+    notice->out();
     if (notice->inHeap) {
-        heapErase(heapFind(notice));
+        notice->inHeap = false;
+        --pending;
+        // An empty bucket further on stays until it comes first, or until
+        // empty buckets make up half the heap.
+        Bucket* b = findBucket(notice->time);
+        assert(b);
+        if (!b->notices.empty())
+            return;
+        if (b != heap.front().bucket) {
+            if (++emptyBuckets > 64 && 2 * emptyBuckets > heap.size())
+                dropEmptyBuckets();
+            return;
+        }
+        popHeap();
+        mapErase(b->time);
+        spareBuckets.push_back(b);
+        dropEmptyTop();
         return;
     }
-    notice->out();
     if (present.empty())
         refill();
 }
@@ -199,6 +219,13 @@ void EventList::retimeFirst(double t)
 _process* EventList::holdFirstGeneral(EventNotice* first, double t)
 {
     assert(first == firstNotice() && t >= first->time);
+    // Others stay at the present time: the notice goes to its bucket.
+    if (!plain && first->succLink != &present && t > first->time) {
+        first->out();
+        first->time = t;
+        heapPush(first, false);
+        return firstNotice()->scheduled;
+    }
     EventNotice* succ = first->next();
     if (!succ || t < succ->time) {
         first->time = t;
@@ -210,80 +237,146 @@ _process* EventList::holdFirstGeneral(EventNotice* first, double t)
     return firstNotice()->scheduled;
 }
 
-// Moves the notices of the earliest pending time into the present list.
+// The first notice, alone at the present time, holds to the first bucket's
+// time or later: it joins its bucket, and the first bucket becomes present.
+_process* EventList::holdPastFirstBucket(EventNotice* first, double t)
+{
+    first->out();
+    first->time = t;
+    heapPush(first, false);
+    takeFirstBucket();
+    return firstNotice()->scheduled;
+}
+
 void EventList::refill()
 {
     if (!heap.empty())
-        refillFrom(heap.front().time);
+        takeFirstBucket();
 }
 
-void EventList::refillFrom(double t)
+void EventList::takeFirstBucket()
 {
-    while (!heap.empty() && heap.front().time == t) {
-        EventNotice* n = heap.front().notice;
-        heapErase(0);
+    assert(present.empty() && !heap.empty());
+    Bucket* b = heap.front().bucket;
+    popHeap();
+    mapErase(b->time);
+    while (Link* l = b->notices.first()) {
+        auto* n = static_cast<EventNotice*>(l);
+        n->inHeap = false;
         n->into(&present);
+        --pending;
+    }
+    spareBuckets.push_back(b);
+    dropEmptyTop();
+}
+
+void EventList::dropEmptyTop()
+{
+    while (!heap.empty() && heap.front().bucket->notices.empty()) {
+        Bucket* b = heap.front().bucket;
+        popHeap();
+        mapErase(b->time);
+        spareBuckets.push_back(b);
+        if (emptyBuckets > 0)
+            --emptyBuckets;
     }
 }
 
+void EventList::dropEmptyBuckets()
+{
+    std::size_t kept = 0;
+    for (const Slot& slot : heap) {
+        if (slot.bucket->notices.empty()) {
+            mapErase(slot.time);
+            spareBuckets.push_back(slot.bucket);
+        } else {
+            heap[kept++] = slot;
+        }
+    }
+    heap.resize(kept);
+    for (std::size_t i = heap.size() / 2; i-- > 0;)
+        siftDown(i);
+    lastBucket = nullptr;
+    emptyBuckets = 0;
+}
+
 // A notice due before the present time is about to become the present one:
-// the present list goes back into the heap in its order. The heap holds no
-// other notice of that time, and later insertions there number on from it.
+// the present list goes back, in its order, into a bucket of its own (no
+// bucket holds that time).
 void EventList::demotePresent()
 {
     while (Link* l = present.first()) {
         auto* n = static_cast<EventNotice*>(l);
         n->out();
-        heapPush(n, ++nextHigh);
+        heapPush(n, false);
     }
 }
 
 void EventList::makePlain()
 {
-    std::vector<Entry> later(heap.begin(), heap.end());
-    std::sort(later.begin(), later.end());
+    std::vector<Slot> later(heap.begin(), heap.end());
+    std::sort(later.begin(), later.end(), [](const Slot& a, const Slot& b) { return a.time < b.time; });
     heap.clear();
-    for (const Entry& e : later) {
-        e.notice->inHeap = false;
-        e.notice->into(&present);
+    for (const Slot& slot : later) {
+        while (Link* l = slot.bucket->notices.first()) {
+            auto* n = static_cast<EventNotice*>(l);
+            n->inHeap = false;
+            n->into(&present);
+        }
+        spareBuckets.push_back(slot.bucket);
     }
+    map.clear();
+    mapUsed = 0;
+    pending = 0;
+    lastBucket = nullptr;
+    emptyBuckets = 0;
     plain = true;
 }
 
-void EventList::heapPush(EventNotice* notice, std::int64_t seq)
+EventList::Bucket* EventList::bucketAt(double time)
 {
-    notice->inHeap = true;
-    notice->seq = seq;
-    heap.push_back({notice->time, seq, notice, notice->scheduled});
-    siftUp(heap.size() - 1);
-}
-
-void EventList::heapErase(std::size_t i)
-{
-    heap[i].notice->inHeap = false;
-    heap[i] = heap.back();
-    heap.pop_back();
-    if (i < heap.size()) {
-        siftUp(i);
-        siftDown(i);
+    // Notices come in runs of one time (a flood holds every port to one
+    // instant): the bucket of the last push first.
+    if (lastBucket && lastBucket->time == time)
+        return lastBucket;
+    if (Bucket* b = findBucket(time))
+        return lastBucket = b;
+    if (spareBuckets.empty()) {
+        // Carved from blocks: a run with many distinct times to come makes
+        // one allocation per block, not per bucket.
+        constexpr std::size_t BLOCK = 128;
+        allBuckets.push_back(std::make_unique<Bucket[]>(BLOCK));
+        for (std::size_t k = BLOCK; k-- > 0;)
+            spareBuckets.push_back(&allBuckets.back()[k]);
     }
+    Bucket* b = spareBuckets.back();
+    spareBuckets.pop_back();
+    b->time = time;
+    mapInsert(b);
+    heap.push_back({time, b});
+    siftUp(heap.size() - 1);
+    return lastBucket = b;
 }
 
-std::size_t EventList::heapFind(const EventNotice* notice) const
+void EventList::heapPush(EventNotice* notice, bool front)
 {
-    for (std::size_t i = 0; i < heap.size(); ++i)
-        if (heap[i].notice == notice)
-            return i;
-    assert(false && "notice not in the heap");
-    return 0;
+    Bucket* b = bucketAt(notice->time);
+    if (b->notices.empty() && emptyBuckets > 0)
+        --emptyBuckets;
+    notice->inHeap = true;
+    ++pending;
+    if (front)
+        notice->follow(&b->notices);
+    else
+        notice->into(&b->notices);
 }
 
 void EventList::siftUp(std::size_t i)
 {
-    Entry e = heap[i];
+    const Slot e = heap[i];
     while (i > 0) {
         const std::size_t parent = (i - 1) / 2;
-        if (!(e < heap[parent]))
+        if (!(e.time < heap[parent].time))
             break;
         heap[i] = heap[parent];
         i = parent;
@@ -291,45 +384,103 @@ void EventList::siftUp(std::size_t i)
     heap[i] = e;
 }
 
-// A sequence number right after (or before) another pending notice of the
-// same time. Rare: scans the heap; renumbers that time when no number fits.
-std::int64_t EventList::seqBetween(const EventNotice* other, bool after)
+// Bottom-up: the hole goes down to a leaf along the earlier children, then
+// the entry rises from there (it came from the bottom, so it rises little).
+void EventList::siftDown(std::size_t i)
 {
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        const std::int64_t s = other->seq;
-        bool found = false;
-        std::int64_t neighbour = 0;
-        for (const Entry& e : heap) {
-            if (e.time != other->time || e.notice == other)
-                continue;
-            if (after ? e.seq > s && (!found || e.seq < neighbour) : e.seq < s && (!found || e.seq > neighbour)) {
-                neighbour = e.seq;
-                found = true;
-            }
-        }
-        // Every sequence number stays within (nextLow, nextHigh).
-        if (!found)
-            return after ? ++nextHigh : --nextLow;
-        const std::int64_t mid = s + (neighbour - s) / 2;
-        if (mid != s && mid != neighbour)
-            return mid;
-        renumber(other->time);
+    const std::size_t n = heap.size();
+    const std::size_t start = i;
+    const Slot e = heap[i];
+    for (;;) {
+        std::size_t child = 2 * i + 1;
+        if (child >= n)
+            break;
+        if (child + 1 < n)
+            child += heap[child + 1].time < heap[child].time;
+        heap[i] = heap[child];
+        i = child;
     }
-    assert(false && "sequence numbers exhausted");
-    return other->seq;
+    while (i > start) {
+        const std::size_t parent = (i - 1) / 2;
+        if (!(e.time < heap[parent].time))
+            break;
+        heap[i] = heap[parent];
+        i = parent;
+    }
+    heap[i] = e;
 }
 
-void EventList::renumber(double time)
+void EventList::popHeap()
 {
-    std::vector<Entry*> same;
-    for (Entry& e : heap)
-        if (e.time == time)
-            same.push_back(&e);
-    std::sort(same.begin(), same.end(), [](const Entry* a, const Entry* b) { return a->seq < b->seq; });
-    for (Entry* e : same) {
-        nextHigh += 1024;
-        e->seq = nextHigh;
-        e->notice->seq = nextHigh;
+    if (heap.front().bucket == lastBucket)
+        lastBucket = nullptr;
+    heap.front() = heap.back();
+    heap.pop_back();
+    if (!heap.empty())
+        siftDown(0);
+}
+
+std::size_t EventList::slotOf(double time) const
+{
+    // +0.0 for -0.0: equal times share a slot.
+    const double key = time + 0.0;
+    std::uint64_t bits;
+    std::memcpy(&bits, &key, sizeof bits);
+    bits ^= bits >> 31;
+    bits *= 0x9E3779B97F4A7C15ull;
+    bits ^= bits >> 29;
+    return std::size_t(bits) & (map.size() - 1);
+}
+
+EventList::Bucket* EventList::findBucket(double time) const
+{
+    if (map.empty())
+        return nullptr;
+    const std::size_t mask = map.size() - 1;
+    for (std::size_t i = slotOf(time);; i = (i + 1) & mask) {
+        const Slot& s = map[i];
+        if (!s.bucket)
+            return nullptr;
+        if (s.time == time)
+            return s.bucket;
     }
-    std::make_heap(heap.begin(), heap.end(), [](const Entry& a, const Entry& b) { return b < a; });
+}
+
+void EventList::mapInsert(Bucket* bucket)
+{
+    if (2 * (mapUsed + 1) > map.size()) {
+        std::vector<Slot> old(std::max<std::size_t>(64, 2 * map.size()), Slot{0.0, nullptr});
+        old.swap(map);
+        mapUsed = 0;
+        for (const Slot& s : old)
+            if (s.bucket)
+                mapInsert(s.bucket);
+    }
+    const std::size_t mask = map.size() - 1;
+    std::size_t i = slotOf(bucket->time);
+    while (map[i].bucket)
+        i = (i + 1) & mask;
+    map[i] = {bucket->time, bucket};
+    ++mapUsed;
+}
+
+void EventList::mapErase(double time)
+{
+    const std::size_t mask = map.size() - 1;
+    std::size_t i = slotOf(time);
+    while (map[i].time != time || !map[i].bucket) {
+        assert(map[i].bucket);
+        i = (i + 1) & mask;
+    }
+    // Backward shift: later members of the probe run move up into the hole.
+    for (std::size_t j = (i + 1) & mask; map[j].bucket; j = (j + 1) & mask) {
+        const std::size_t home = slotOf(map[j].time);
+        const bool movable = i <= j ? (home <= i || home > j) : (home <= i && home > j);
+        if (movable) {
+            map[i] = map[j];
+            i = j;
+        }
+    }
+    map[i].bucket = nullptr;
+    --mapUsed;
 }

@@ -7,20 +7,23 @@
 // right after or before another.
 //
 // Layout: the notices due at the present time (the time of the first notice)
-// stand in a linked list in their exact order; later notices wait in a binary
-// heap keyed by (time, sequence), where the sequence number encodes their
-// order within one time (prior insertions count down, others count up, a
-// notice placed next to another takes a number between its neighbours). When
-// the present list runs empty the next time's notices move into it in key
-// order. This gives the same order as a walk of one sorted list from its end,
-// at O(log n) per hold. A notice due before the present notices (a wake-up
-// while the clock is between two times) sends them back into the heap and
-// becomes the present one. A list that ever sees a notice whose kind is not
-// the process kind, or one placed first with a later time than the first
-// notice, switches for good to that plain sorted list (every notice in the
-// linked list), which is exact for any mix of kinds.
+// stand in a linked list in their exact order; every later time has a
+// bucket, a linked list of its notices in their order, and the buckets wait
+// in a binary heap by time (a table finds the bucket of a time). A prior
+// insertion goes to the front of its bucket, others to the back, a notice
+// placed next to another right beside it. When the present list runs empty
+// the next bucket becomes the present list. This gives the same order as a
+// walk of one sorted list from its end, at O(log n) per distinct time, so a
+// run of notices due together costs one heap operation. A notice due before
+// the present notices (a wake-up while the clock is between two times)
+// sends them back into a bucket and becomes the present one. A list that
+// ever sees a notice whose kind is not the process kind, or one placed
+// first with a later time than the first notice, switches for good to that
+// plain sorted list (every notice in the linked list), which is exact for
+// any mix of kinds.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -52,11 +55,10 @@ private:
     // the notice that comes next.
     bool inHeap = false;
     EventList* list = nullptr;
-    std::int64_t seq = 0;
 
 protected:
     // The process a process notice schedules (null for other notices), kept
-    // here so that the heap can carry it.
+    // here so that a hold reads it without a virtual call.
     _process* scheduled = nullptr;
 };
 
@@ -88,7 +90,7 @@ public:
     virtual ~EventList();
 
     bool empty() const { return present.empty(); }
-    int cardinal() const { return present.cardinal() + int(heap.size()); }
+    int cardinal() const { return present.cardinal() + pending; }
     EventNotice* firstNotice() const { return static_cast<EventNotice*>(present.first()); }
     EventNotice* successor(const EventNotice* notice) const;
     // Every notice in list order.
@@ -106,116 +108,66 @@ public:
     // Hold of the first notice, a process notice, to time t >= its time: the
     // notice goes where insert(notice, false) would put it. Returns the
     // process of the new first notice, or null when the notice stays first.
-    // With the first notice alone at its time this is one heap operation.
     // Inline: it is the whole event-list work of a hold.
     inline _process* holdFirst(EventNotice* first, double t);
 
 private:
-    struct Entry {
-        double time;
-        std::int64_t seq;
-        EventNotice* notice;
-        _process* process;
-        bool operator<(const Entry& o) const { return time < o.time || (time == o.time && seq < o.seq); }
+    // The notices of one later time, in their order.
+    struct Bucket {
+        Head notices;
+        double time = 0.0;
     };
-    static_assert(sizeof(Entry) == 32);
-    // Heap storage that starts half-way into a cache line, so that the two
-    // children of every entry (2i + 1 and 2i + 2) share one line: a sift
-    // reads one line per level.
-    template <class T>
-    struct SiblingAllocator {
-        using value_type = T;
-        static constexpr std::size_t LINE = 64;
-        SiblingAllocator() = default;
-        template <class U>
-        SiblingAllocator(const SiblingAllocator<U>&)
-        {
-        }
-        T* allocate(std::size_t n)
-        {
-            auto* line = static_cast<char*>(::operator new(n * sizeof(T) + LINE / 2, std::align_val_t(LINE)));
-            return reinterpret_cast<T*>(line + LINE / 2);
-        }
-        void deallocate(T* p, std::size_t) noexcept
-        {
-            ::operator delete(reinterpret_cast<char*>(p) - LINE / 2, std::align_val_t(LINE));
-        }
-        bool operator==(const SiblingAllocator&) const { return true; }
+    struct Slot {
+        double time;
+        Bucket* bucket;
     };
 
     void walkInsert(EventNotice* notice, bool prior);
-    void heapPush(EventNotice* notice, std::int64_t seq);
-    void heapErase(std::size_t index);
-    std::size_t heapFind(const EventNotice* notice) const;
-    std::int64_t seqBetween(const EventNotice* other, bool after);
-    void renumber(double time);
+    // Into the bucket of the notice's time: at its front or its back.
+    void heapPush(EventNotice* notice, bool front);
+    Bucket* bucketAt(double time);
+    // The first bucket's notices become the present list (which is empty).
+    void takeFirstBucket();
+    // Drops empty buckets from the heap's top (a removed notice may leave
+    // its bucket empty; the first bucket is never empty).
+    void dropEmptyTop();
+    // Takes every empty bucket out of the heap.
+    void dropEmptyBuckets();
     void refill();
-    void refillFrom(double time);
     void demotePresent();
     void makePlain();
     void siftUp(std::size_t i);
-    inline void siftDown(std::size_t i);
-    inline void siftDownTop();
+    void siftDown(std::size_t i);
+    void popHeap();
+    // The table from time to bucket: open addressing, linear probing.
+    std::size_t slotOf(double time) const;
+    Bucket* findBucket(double time) const;
+    void mapInsert(Bucket* bucket);
+    void mapErase(double time);
     _process* holdFirstGeneral(EventNotice* first, double t);
+    _process* holdPastFirstBucket(EventNotice* first, double t);
 
     Head present;
-    std::vector<Entry, SiblingAllocator<Entry>> heap;
+    std::vector<Slot> heap;
+    std::vector<Slot> map;  // bucket null: a free slot
+    std::size_t mapUsed = 0;
+    std::vector<Bucket*> spareBuckets;
+    Bucket* lastBucket = nullptr;  // in the heap, or null
+    std::vector<std::unique_ptr<Bucket[]>> allBuckets;
+    int pending = 0;               // notices in buckets
+    std::size_t emptyBuckets = 0;  // empty buckets in the heap
     bool plain = false;
-    std::int64_t nextHigh = 0;
-    std::int64_t nextLow = 0;
 };
-
-inline void EventList::siftDown(std::size_t i)
-{
-    const std::size_t n = heap.size();
-    Entry e = heap[i];
-    for (;;) {
-        std::size_t child = 2 * i + 1;
-        if (child >= n)
-            break;
-        if (child + 1 < n && heap[child + 1] < heap[child])
-            ++child;
-        if (!(heap[child] < e))
-            break;
-        heap[i] = heap[child];
-        i = child;
-    }
-    heap[i] = e;
-}
-
-inline void EventList::siftDownTop()
-{
-    siftDown(0);
-}
 
 inline _process* EventList::holdFirst(EventNotice* first, double t)
 {
     // Alone at the present time, with later notices in the heap: the common
-    // case of a hold, one heap operation and no general remove and insert.
+    // case of a hold.
     if (plain || first->succLink != &present || heap.empty()) [[unlikely]]
         return holdFirstGeneral(first, t);
-    Entry& top = heap.front();
-    if (t < top.time) {
+    if (t < heap.front().time) {
         first->time = t;
         return nullptr;
     }
-    // The holder takes the top's place in the heap; the top becomes the
-    // present notice.
-    EventNotice* next = top.notice;
-    _process* nextProcess = top.process;
-    const double nextTime = top.time;
-    __builtin_prefetch(next, 1);
-    __builtin_prefetch(nextProcess, 1);
-    first->time = t;
-    first->seq = ++nextHigh;
-    first->inHeap = true;
-    first->predLink = first->succLink = nullptr;
-    top = Entry{t, first->seq, first, first->scheduled};
-    siftDownTop();
-    next->inHeap = false;
-    next->predLink = next->succLink = &present;
-    present.predLink = present.succLink = next;
-    if (heap.front().time == nextTime) [[unlikely]]
-        refillFrom(nextTime);
-    return nextProcess;
+    return holdPastFirstBucket(first, t);
 }

@@ -61,6 +61,8 @@ public:
     void setTrace(bool on);
     bool isTrace() const { return flags & TRACE; }
     bool isKeyboardInterrupt() const { return flags & KEYBOARD; }
+    // Stepping, tracing or watching the keyboard.
+    bool isDebugging() const { return flags & (STEP | TRACE | KEYBOARD); }
 
     std::string name;
     int flags = 0;

@@ -1,6 +1,7 @@
 #include "net/c_arpcache.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 
 #include "kernel/pacedhold.h"
@@ -53,14 +54,25 @@ C_ArpCache::C_ArpCache(C_ModelEvents& initEvents, int initCapacity)
     std::fill(std::begin(ipHead), std::end(ipHead), NONE);
 }
 
+int C_ArpCache::hashOf(MacAddress mac)
+{
+    return int(std::hash<MacAddress>{}(mac) & (HASH_BITS - 1));
+}
+
+int C_ArpCache::hashOf(IpAddress ip)
+{
+    // The top bits of the product; the bucket is the top of those.
+    return int((ip.toInt() * 0x9E3779B1u) >> (32 - std::countr_zero(unsigned(HASH_BITS))));
+}
+
 int C_ArpCache::bucketOf(MacAddress mac)
 {
-    return int(std::hash<MacAddress>{}(mac) & (BUCKETS - 1));
+    return hashOf(mac) & (BUCKETS - 1);
 }
 
 int C_ArpCache::bucketOf(IpAddress ip)
 {
-    return int((ip.toInt() * 0x9E3779B1u) >> 26) & (BUCKETS - 1);
+    return hashOf(ip) / (HASH_BITS / BUCKETS);
 }
 
 void C_ArpCache::unlink(int slot)
@@ -76,6 +88,17 @@ void C_ArpCache::unlink(int slot)
             *at = links[std::size_t(slot)].nextIp;
             break;
         }
+    // A bit stays while another slot of its chain has its value.
+    const int macHash = hashOf(e.mac);
+    bool macShared = false;
+    for (std::int16_t i = macHead[bucketOf(e.mac)]; i != NONE && !macShared; i = links[std::size_t(i)].nextMac)
+        macShared = hashOf(entries[std::size_t(i)].mac) == macHash;
+    mark(macBits, macHash, macShared);
+    const int ipHash = hashOf(e.ip);
+    bool ipShared = false;
+    for (std::int16_t i = ipHead[bucketOf(e.ip)]; i != NONE && !ipShared; i = links[std::size_t(i)].nextIp)
+        ipShared = hashOf(entries[std::size_t(i)].ip) == ipHash;
+    mark(ipBits, ipHash, ipShared);
 }
 
 void C_ArpCache::setSlot(int slot, const ArpEntry& value)
@@ -92,10 +115,14 @@ void C_ArpCache::setSlot(int slot, const ArpEntry& value)
     std::int16_t& ipFirst = ipHead[bucketOf(value.ip)];
     l.nextIp = ipFirst;
     ipFirst = std::int16_t(slot);
+    mark(macBits, hashOf(value.mac), true);
+    mark(ipBits, hashOf(value.ip), true);
 }
 
 int C_ArpCache::slotsWithMac(MacAddress mac, std::int16_t* out) const
 {
+    if (!has(macBits, hashOf(mac)))
+        return 0;
     int n = 0;
     for (std::int16_t i = macHead[bucketOf(mac)]; i != NONE; i = links[std::size_t(i)].nextMac)
         if (entries[std::size_t(i)].mac == mac)
@@ -106,6 +133,8 @@ int C_ArpCache::slotsWithMac(MacAddress mac, std::int16_t* out) const
 
 int C_ArpCache::slotsWithIp(IpAddress ip, std::int16_t* out) const
 {
+    if (!has(ipBits, hashOf(ip)))
+        return 0;
     int n = 0;
     for (std::int16_t i = ipHead[bucketOf(ip)]; i != NONE; i = links[std::size_t(i)].nextIp)
         if (entries[std::size_t(i)].ip == ip)
@@ -128,6 +157,8 @@ int C_ArpCache::lookup(MacAddress& mac, IpAddress ip)
         return 0;
     }
     // A lookup does not make a mapping younger: only ARP confirms it.
+    if (!has(ipBits, hashOf(ip)))
+        return -1;
     int lowest = -1;
     for (std::int16_t i = ipHead[bucketOf(ip)]; i != NONE; i = links[std::size_t(i)].nextIp)
         if (entries[std::size_t(i)].ip == ip && (lowest < 0 || i < lowest))

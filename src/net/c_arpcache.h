@@ -8,7 +8,9 @@
 //
 // Two small hash indexes, by MAC and by address, chain the slots that hold
 // each value, so an ARP message or a lookup visits only the slots it may
-// change instead of the whole ring. Every change of a slot goes through
+// change instead of the whole ring. A bit per finer hash value tells in one
+// read that no slot holds a value (most ARP requests a host hears come from
+// stations it has no slot for). Every change of a slot goes through
 // setSlot, which keeps them.
 #include <cstdint>
 #include <memory>
@@ -74,13 +76,24 @@ public:
 private:
     friend class C_ArpCacheTimer;
     static constexpr int BUCKETS = 64;  // per index; a power of two
+    // Bits per index: a power of two, a multiple of BUCKETS. A bit's value
+    // determines its bucket, so one chain holds every slot behind a bit.
+    static constexpr int HASH_BITS = 512;
     static constexpr std::int16_t NONE = -1;
     struct Links {
         std::int16_t nextMac = NONE;
         std::int16_t nextIp = NONE;
     };
+    static int hashOf(MacAddress mac);
+    static int hashOf(IpAddress ip);
     static int bucketOf(MacAddress mac);
     static int bucketOf(IpAddress ip);
+    static bool has(const std::uint64_t* bits, int h) { return (bits[h >> 6] >> (h & 63)) & 1; }
+    static void mark(std::uint64_t* bits, int h, bool on)
+    {
+        const std::uint64_t bit = std::uint64_t(1) << (h & 63);
+        bits[h >> 6] = on ? bits[h >> 6] | bit : bits[h >> 6] & ~bit;
+    }
     // The one way a slot changes: unlinks what it held, links what it holds.
     void setSlot(int slot, const ArpEntry& value);
     void unlink(int slot);
@@ -103,5 +116,7 @@ private:
     std::vector<Links> links;  // per slot
     std::int16_t macHead[BUCKETS];
     std::int16_t ipHead[BUCKETS];
+    std::uint64_t macBits[HASH_BITS / 64] = {};
+    std::uint64_t ipBits[HASH_BITS / 64] = {};
     std::unique_ptr<C_ArpCacheTimer> timer;
 };

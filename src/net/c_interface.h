@@ -64,6 +64,8 @@ public:
 
     // The body of the interface process.
     virtual void processBody() = 0;
+    // A frame was put in the receive buffer: wakes the interface process.
+    virtual void frameArrived() { port.wakeReader(); }
 
     virtual void setIpMask(IpAddress ip, IpAddress mask);
     void clearIp();
@@ -109,12 +111,12 @@ public:
     // drops it, counts it and writes a log line at most once per
     // PORT_DROP_LOG_INTERVAL. False when the frame was dropped.
     bool bufferFrame(PortBuffer which, std::unique_ptr<C_Packet> frame);
-    // A frame the cable brought: joins the receive buffer (bufferFrame) and
-    // wakes the interface process.
+    // A frame the cable brought: joins the receive buffer (bufferFrame),
+    // then frameArrived().
     void acceptFromCable(std::unique_ptr<C_Packet> frame)
     {
         if (bufferFrame(PortBuffer::Receive, std::move(frame)))
-            port.wakeReader();
+            frameArrived();
     }
     // The frames the cable brought, oldest first (hubs and switches read
     // them for their forwarding process).

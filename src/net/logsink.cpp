@@ -1,6 +1,7 @@
 #include "net/logsink.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <cstring>
@@ -41,6 +42,15 @@ LogSink::LogSink(std::size_t capacity) : limit(capacity)
 }
 
 namespace {
+// The stamp of the last time formatted on this thread: lines come in runs
+// of one time (a flood reaches a whole level of a tree at once).
+struct LastStamp {
+    static constexpr std::size_t MAX = 64;
+    double time = std::numeric_limits<double>::quiet_NaN();
+    std::size_t length = 0;
+    char text[MAX];
+};
+
 // "[" + stamp of time (NaN: of no clock) + "] " into out (replaced).
 void putStamp(double time, std::string& out)
 {
@@ -50,12 +60,22 @@ void putStamp(double time, std::string& out)
         out += "] ";
         return;
     }
-    char buf[SIM_TIME_TEXT_MAX + 3];
-    buf[0] = '[';
-    std::size_t n = 1 + formatSimTimeTo(buf + 1, time, true);
-    buf[n++] = ']';
-    buf[n++] = ' ';
-    out.assign(buf, n);
+    thread_local LastStamp last;
+    if (time != last.time) {
+        char buf[SIM_TIME_TEXT_MAX + 3];
+        buf[0] = '[';
+        std::size_t n = 1 + formatSimTimeTo(buf + 1, time, true);
+        buf[n++] = ']';
+        buf[n++] = ' ';
+        if (n > LastStamp::MAX) {
+            out.assign(buf, n);
+            return;
+        }
+        std::copy(buf, buf + n, last.text);
+        last.length = n;
+        last.time = time;
+    }
+    out.assign(last.text, last.length);
 }
 
 void stampedLine(double time, std::string_view body, std::string& out)
@@ -115,7 +135,7 @@ const char* takeBytes(const char* p, T& value)
 std::string_view LogSink::bodyAt(std::uint64_t index) const
 {
     const Line& l = lineAt(index);
-    return {bytes.data() + std::size_t(l.at % bytes.size()), l.length};
+    return {bytes.data() + std::size_t(l.at & (bytes.size() - 1)), l.length};
 }
 
 void LogSink::lineInto(std::uint64_t index, std::string& out, Language language) const
@@ -201,19 +221,21 @@ std::uint64_t LogSink::reserve(std::size_t length)
         const std::size_t size = bytes.size();
         // A line never wraps: one that would is written from the ring's start.
         std::uint64_t at = head;
-        if (at % size + length > size)
-            at += size - at % size;
-        const std::uint64_t start = kept() ? lineAt(oldest).at : at;
+        const std::uint64_t offset = at & (size - 1);
+        if (offset + length > size)
+            at += size - offset;
+        const std::uint64_t start = kept() ? lines[oldestSlot].at : at;
         if (at + length - start <= size)
             return at;
         grow(2 * size);
     }
 }
 
-// Copies the kept lines to the start of a ring of at least `atLeast` bytes.
+// Copies the kept lines to the start of a ring of at least `atLeast` bytes
+// (a power of two).
 void LogSink::grow(std::size_t atLeast)
 {
-    std::vector<char> larger(std::max({atLeast, 2 * bytes.size(), FIRST_RING_BYTES}));
+    Bytes larger(std::bit_ceil(std::max({atLeast, 2 * bytes.size(), FIRST_RING_BYTES})));
     std::uint64_t at = 0;
     for (std::uint64_t i = oldest; i < total; ++i) {
         const std::string_view text = bodyAt(i);
@@ -239,14 +261,27 @@ void LogSink::appendStamped(double time, std::string_view body)
 
 void LogSink::put(std::string_view line, double time)
 {
+    const std::uint64_t at = startLine(line.size());
+    std::copy(line.begin(), line.end(), bytes.begin() + std::ptrdiff_t(at & (bytes.size() - 1)));
+    finishLine({at, time, std::uint32_t(line.size()), TEXT_LINE});
+}
+
+std::uint64_t LogSink::startLine(std::size_t length)
+{
     if (lines.empty())
         lines.resize(limit);
-    if (kept() == limit)
+    if (kept() == limit) {
         ++oldest;
-    const std::uint64_t at = reserve(line.size());
-    std::copy(line.begin(), line.end(), bytes.begin() + std::ptrdiff_t(at % bytes.size()));
-    lines[std::size_t(total % limit)] = {at, time, std::uint32_t(line.size()), TEXT_LINE};
-    head = at + line.size();
+        oldestSlot = oldestSlot + 1 == limit ? 0 : oldestSlot + 1;
+    }
+    return reserve(length);
+}
+
+void LogSink::finishLine(const Line& line)
+{
+    lines[newestSlot] = line;
+    newestSlot = newestSlot + 1 == limit ? 0 : newestSlot + 1;
+    head = line.at + line.length;
     ++total;
     teeNewest();
     if (notify)
@@ -264,12 +299,8 @@ void LogSink::appendEvent(double time, const ModelEvent& event)
         length += 2 + std::min<std::size_t>(fields[i].key.size(), 0xFF) + valueSize(fields[i].value);
 
     std::lock_guard lock(mutex);
-    if (lines.empty())
-        lines.resize(limit);
-    if (kept() == limit)
-        ++oldest;
-    const std::uint64_t at = reserve(length);
-    char* p = bytes.data() + std::size_t(at % bytes.size());
+    const std::uint64_t at = startLine(length);
+    char* p = bytes.data() + std::size_t(at & (bytes.size() - 1));
     p = putBytes(p, std::uint16_t(nameLength));
     p = putText(p, device.substr(0, nameLength));
     *p++ = char(count);
@@ -290,12 +321,7 @@ void LogSink::appendEvent(double time, const ModelEvent& event)
             p = putBytes(p, std::get<MacAddress>(v));
         }
     }
-    lines[std::size_t(total % limit)] = {at, time, std::uint32_t(length), std::uint16_t(event.kind)};
-    head = at + length;
-    ++total;
-    teeNewest();
-    if (notify)
-        notify();
+    finishLine({at, time, std::uint32_t(length), std::uint16_t(event.kind)});
 }
 
 void LogSink::teeNewest()
@@ -370,6 +396,7 @@ void LogSink::clear()
     bytes.clear();
     bytes.shrink_to_fit();
     head = total = oldest = drained = 0;
+    oldestSlot = newestSlot = 0;
 }
 
 bool LogSink::empty() const

@@ -24,6 +24,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "net/c_event.h"
@@ -107,6 +108,11 @@ private:
     void lineInto(std::uint64_t index, std::string& out, Language language) const;
     void lineInto(std::uint64_t index, std::string& out) const { lineInto(index, out, activeLanguage()); }
     void put(std::string_view body, double time);
+    // A new line of `length` bytes: makes room (dropping the oldest line when
+    // the ring of lines is full) and returns where its bytes go; finishLine
+    // then keeps it as the newest.
+    std::uint64_t startLine(std::size_t length);
+    void finishLine(const Line& line);
     // The line's record (a text line's record points into `text`, which must
     // stay alive while it is used).
     struct Decoded;
@@ -121,11 +127,32 @@ private:
     const std::size_t limit;
     mutable std::mutex mutex;
     std::vector<Line> lines;    // a ring of `limit` slots
-    std::vector<char> bytes;    // the ring of line bytes
+    // Grows without zeroing: every byte is written before it is read.
+    template <class T>
+    struct UninitialisedAllocator : std::allocator<T> {
+        template <class U>
+        struct rebind {
+            using other = UninitialisedAllocator<U>;
+        };
+        template <class U>
+        void construct(U* p) noexcept
+        {
+            ::new (static_cast<void*>(p)) U;
+        }
+        template <class U, class... Args>
+        void construct(U* p, Args&&... args)
+        {
+            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+        }
+    };
+    using Bytes = std::vector<char, UninitialisedAllocator<char>>;
+    Bytes bytes;                // the ring of line bytes (a power of two)
     std::uint64_t head = 0;     // end of the newest line's bytes
     std::uint64_t total = 0;    // lines appended since the last clear
     std::uint64_t oldest = 0;   // index of the oldest kept line
     std::uint64_t drained = 0;  // index of the first line not yet drained
+    std::size_t oldestSlot = 0;  // oldest % limit
+    std::size_t newestSlot = 0;  // total % limit
     Notify notify;
     Tee tee;
     RecordTee recordTee;

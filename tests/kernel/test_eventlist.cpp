@@ -142,6 +142,7 @@ TEST(EventListTest, RandomSchedulesMatchTheListWalk)
                 ref.erase(ref.begin() + at);
             }
             ASSERT_EQ(order(list), order(ref)) << "seed " << seed << " step " << step;
+            ASSERT_EQ(list.cardinal(), int(ref.size())) << "seed " << seed << " step " << step;
             if (step % 200 == 0) {
                 ASSERT_EQ(walk(list), order(ref)) << "seed " << seed << " step " << step;
             }
@@ -166,8 +167,8 @@ TEST(EventListTest, RetimeFirstKeepsOrder)
 namespace {
 TEST(EventListTest, ManyPlacementsNextToOnePendingNotice)
 {
-    // Each placement halves the gap after `anchor`; the list must renumber
-    // instead of running out of room.
+    // Each placement goes right after `anchor`, ahead of the ones before
+    // it, among notices of one later time.
     EventList list;
     list.insert(new TestNotice(0.0, 555, -1), false);
     auto* anchor = new TestNotice(5.0, 555, 0);
@@ -183,5 +184,39 @@ TEST(EventListTest, ManyPlacementsNextToOnePendingNotice)
     expected.push_back(1000);
     EXPECT_EQ(order(list), expected);
     EXPECT_EQ(walk(list), expected);
+}
+}  // namespace
+
+namespace {
+// Most later notices taken out again, as cancelled time-outs are: the rest
+// and new ones at the freed times keep their order.
+TEST(EventListTest, RemovingMostLaterNoticesKeepsOrder)
+{
+    EventList list;
+    list.insert(new TestNotice(0.0, 555, -1), false);
+    std::vector<TestNotice*> later;
+    for (int i = 1; i <= 1000; ++i) {
+        later.push_back(new TestNotice(double(i), 555, i));
+        list.insert(later.back(), false);
+    }
+    std::vector<int> expected{-1};
+    for (TestNotice* n : later) {
+        if (n->id % 10 == 0) {
+            expected.push_back(n->id);
+        } else {
+            list.remove(n);
+            delete n;
+        }
+    }
+    ASSERT_EQ(order(list), expected);
+    // New notices at freed and at kept times.
+    list.insert(new TestNotice(15.0, 555, 2015), false);
+    list.insert(new TestNotice(20.0, 555, 2020), true);
+    list.insert(new TestNotice(20.0, 555, 3020), false);
+    expected.insert(expected.begin() + 2, {2015, 2020});
+    expected.insert(expected.begin() + 5, 3020);
+    EXPECT_EQ(order(list), expected);
+    EXPECT_EQ(walk(list), expected);
+    EXPECT_EQ(list.cardinal(), int(expected.size()));
 }
 }  // namespace
