@@ -331,13 +331,13 @@ constexpr std::size_t PREFETCH_FROM = 4096;
 // processes after it will touch, so that cold stacks cost no stall. The
 // first pending notice runs after the next process; the two below it in the
 // heap hold the one after that, whose stack is fetched too. Their objects
-// were fetched a hold earlier, when they stood a level lower. Always
-// inlined: a call to a function of prefetches alone counts as one without
-// effect, and the compiler drops it.
-[[gnu::always_inline]] inline void prefetchAhead(const EventList& events)
+// were fetched a hold earlier, when they stood a level lower. Out of line,
+// so that a hold among few processes keeps its short path.
+[[gnu::noinline]] void prefetchAhead(const EventList& events)
 {
-    if (events.pendingCount() < PREFETCH_FROM)
-        return;
+    // A function of prefetches alone counts as one without effect, and the
+    // compiler would drop calls to it.
+    asm volatile("");
     __builtin_prefetch(events.pendingNotice(0), 1);
     for (std::size_t i = 0; i <= 2; ++i)
         prefetchStack(events.pendingProcess(i));
@@ -356,7 +356,8 @@ void hold(double delta)
     const double t = delta > 0 ? n->time + delta : n->time;
     if (quiet(s)) [[likely]] {
         if (_process* next = s->eventList.holdFirst(n, t)) {
-            prefetchAhead(s->eventList);
+            if (s->eventList.pendingCount() >= PREFETCH_FROM)
+                prefetchAhead(s->eventList);
             next->resumeQuiet();
         }
         return;
