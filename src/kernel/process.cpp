@@ -304,6 +304,48 @@ inline void _process::resumeQuiet()
         switchFrom(from);
 }
 
+namespace {
+// Below this many later notices the stacks and objects of the processes
+// stay in the caches, and prefetching only costs.
+constexpr std::size_t PREFETCH_FROM = 4096;
+
+// The lines a process's switch-in reads: its saved registers and the frames
+// above them.
+[[gnu::always_inline]] inline void prefetchStack(const _process* p)
+{
+    if (!p)
+        return;
+    if (const char* sp = p->savedStackPointer())
+        for (int k = 0; k < 6; ++k)
+            __builtin_prefetch(sp + 64 * k, 1);
+}
+
+[[gnu::always_inline]] inline void prefetchObject(const EventList& events, std::size_t i)
+{
+    __builtin_prefetch(events.pendingNotice(i), 1);
+    if (const _process* p = events.pendingProcess(i))
+        p->prefetchFields();
+}
+
+// Called while the next process is about to run: brings in what the
+// processes after it will touch, so that cold stacks cost no stall. The
+// first pending notice runs after the next process; the two below it in the
+// heap hold the one after that, whose stack is fetched too. Their objects
+// were fetched a hold earlier, when they stood a level lower. Out of line,
+// so that a hold among few processes keeps its short path.
+[[gnu::noinline]] void prefetchAhead(const EventList& events)
+{
+    // A function of prefetches alone counts as one without effect, and the
+    // compiler would drop calls to it.
+    asm volatile("");
+    __builtin_prefetch(events.pendingNotice(0), 1);
+    for (std::size_t i = 0; i <= 2; ++i)
+        prefetchStack(events.pendingProcess(i));
+    for (std::size_t i = 1; i <= 6; ++i)
+        prefetchObject(events, i);
+}
+}  // namespace
+
 void hold(double delta)
 {
     _process* c = _process::current;
@@ -313,8 +355,11 @@ void hold(double delta)
     const double from = n->time;
     const double t = delta > 0 ? n->time + delta : n->time;
     if (quiet(s)) [[likely]] {
-        if (_process* next = s->eventList.holdFirst(n, t))
+        if (_process* next = s->eventList.holdFirst(n, t)) {
+            if (s->eventList.pendingCount() >= PREFETCH_FROM)
+                prefetchAhead(s->eventList);
             next->resumeQuiet();
+        }
         return;
     }
     if (s->isTrace())

@@ -85,6 +85,19 @@ public:
     }
     // Destroys the processes in the terminated list.
     static void destroyTerminated();
+    // Where a suspended process's registers lie on its stack; null before
+    // it first runs (and meaningless while it runs).
+    const char* savedStackPointer() const
+    {
+        return *reinterpret_cast<char* const*>(context);
+    }
+    // Prefetches what a switch to this process reads in its object: the
+    // fields below and the first fields of the derived class.
+    [[gnu::always_inline]] void prefetchFields() const
+    {
+        __builtin_prefetch(context, 1);
+        __builtin_prefetch(reinterpret_cast<const char*>(this) + sizeof(_process), 1);
+    }
 
 private:
     // First of the fields a switch reads (context, owner, notice), together.

@@ -2,7 +2,9 @@
 // termination, traces and fatal kernel errors.
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -260,6 +262,40 @@ TEST_F(ProcessTest, ManyProcessesGetStacksOnlyWhenTheyRun)
     };
     sim.simulate();
     EXPECT_EQ(ran, 100);
+}
+
+TEST_F(ProcessTest, HoldsOfManyProcessesWakeInTimeOrder)
+{
+    // Enough processes that a hold looks ahead into the heap. Process i
+    // wakes at times congruent to i modulo N, so no two wake-ups tie; the
+    // last lies before the end of the simulation.
+    constexpr int N = 6000, HOLDS = 5;
+    auto delta = [](int i, int k) { return double(N) * double(1 + (i * 7919 + k * 104729) % 31); };
+    std::vector<std::pair<double, int>> woke, expected;
+    std::vector<std::unique_ptr<FnProcess>> all;
+    for (int i = 0; i < N; ++i) {
+        all.push_back(std::make_unique<FnProcess>("P", &sim, [&, i](FnProcess&) {
+            for (int k = 0; k < HOLDS; ++k) {
+                woke.emplace_back(sim.time(), i);
+                hold(delta(i, k));
+            }
+            woke.emplace_back(sim.time(), i);
+            passivate();
+        }));
+        double t = double(i);
+        for (int k = 0; k < HOLDS; ++k) {
+            expected.emplace_back(t, i);
+            t += delta(i, k);
+        }
+        expected.emplace_back(t, i);
+    }
+    std::sort(expected.begin(), expected.end());
+    sim.init = [&] {
+        for (int i = 0; i < N; ++i)
+            all[i]->activate(double(i));
+    };
+    sim.simulate();
+    EXPECT_EQ(woke, expected);
 }
 
 TEST_F(ProcessTest, DestroyingASuspendedProcessUnwindsItsStack)
