@@ -110,11 +110,19 @@ public:
     // process of the new first notice, or null when the notice stays first.
     // Inline: it is the whole event-list work of a hold.
     inline _process* holdFirst(EventNotice* first, double t);
-    // The later notices, in heap order (0 is the earliest), and the process
-    // of each (null for other kinds, and past the end): for prefetching.
+    // The later times, in heap order (0 is the earliest): the first notice
+    // of each and its process (null for other kinds, an empty bucket, and
+    // past the end): for prefetching.
     std::size_t pendingCount() const { return heap.size(); }
-    const EventNotice* pendingNotice(std::size_t i) const { return i < heap.size() ? heap[i].notice : nullptr; }
-    const _process* pendingProcess(std::size_t i) const { return i < heap.size() ? heap[i].process : nullptr; }
+    const EventNotice* pendingNotice(std::size_t i) const
+    {
+        return i < heap.size() ? static_cast<const EventNotice*>(heap[i].bucket->notices.first()) : nullptr;
+    }
+    const _process* pendingProcess(std::size_t i) const
+    {
+        const EventNotice* n = pendingNotice(i);
+        return n ? n->scheduled : nullptr;
+    }
 
 private:
     // The notices of one later time, in their order.
