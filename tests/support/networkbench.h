@@ -65,15 +65,24 @@ public:
             f->cableGone(cable);
     }
 
-    void dropped(const C_Device& where, DropReason reason) override { drops.push_back({where.getName(), reason}); }
+    void dropped(const C_Device& where, DropReason reason) override
+    {
+        ++dropCount;
+        if (drops.size() < KEPT_DROPS)
+            drops.push_back({where.getName(), reason});
+    }
 
     struct Drop {
         std::string where;
         DropReason reason;
     };
     int repaints = 0;
-    // Every drop reported, in order.
+    // The first drops reported, in order (a large lab drops millions of
+    // flooded frames: the benchmarks must not measure a record of them),
+    // and how many there were.
+    static constexpr std::size_t KEPT_DROPS = 64;
     std::vector<Drop> drops;
+    long dropCount = 0;
     // Not owned; forgotten before the bench's own cables go.
     std::vector<C_FrameFollower*> followers;
 
