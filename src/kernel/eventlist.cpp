@@ -12,13 +12,14 @@
 
 EventNotice::~EventNotice()
 {
-    if (list)
-        list->remove(this);
+    if (EventList* l = owner())
+        l->remove(this);
 }
 
 EventNotice* EventNotice::next() const
 {
-    return list ? list->successor(this) : nullptr;
+    EventList* l = owner();
+    return l ? l->successor(this) : nullptr;
 }
 
 bool ProcessNotice::matches(const EventNotice& other) const
@@ -59,6 +60,7 @@ EventList::~EventList()
     for (Slot& slot : heap) {
         while (Link* l = slot.bucket->notices.first()) {
             auto* n = static_cast<EventNotice*>(l);
+            n->inHeap = false;
             n->list = nullptr;
             n->out();
             delete n;
@@ -70,19 +72,35 @@ EventList::~EventList()
     present.clear();
 }
 
+bool EventList::earlier(const Slot& a, const Slot& b)
+{
+    return a.time < b.time || (a.time == b.time && a.bucket->seq < b.bucket->seq);
+}
+
+std::size_t EventList::recentIndex(double time)
+{
+    // +0.0 for -0.0: equal times share an index.
+    const double key = time + 0.0;
+    std::uint64_t bits;
+    std::memcpy(&bits, &key, sizeof bits);
+    bits *= 0x9E3779B97F4A7C15ull;
+    return std::size_t(bits >> 56) & (RECENT - 1);
+}
+
 EventNotice* EventList::successor(const EventNotice* notice) const
 {
-    assert(notice->list == this);
+    assert(notice->owner() == this);
     if (Link* n = notice->suc())
         return static_cast<EventNotice*>(n);
     if (!notice->inHeap)
         return heap.empty() ? nullptr : static_cast<EventNotice*>(heap.front().bucket->notices.first());
     // Rare: the first notice of the next bucket that holds any.
-    const Bucket* best = nullptr;
+    const Slot own{notice->time, notice->bucket, nullptr, nullptr};
+    const Slot* best = nullptr;
     for (const Slot& slot : heap)
-        if (slot.time > notice->time && !slot.bucket->notices.empty() && (!best || slot.time < best->time))
-            best = slot.bucket;
-    return best ? static_cast<EventNotice*>(best->notices.first()) : nullptr;
+        if (earlier(own, slot) && !slot.bucket->notices.empty() && (!best || earlier(slot, *best)))
+            best = &slot;
+    return best ? static_cast<EventNotice*>(best->bucket->notices.first()) : nullptr;
 }
 
 std::vector<EventNotice*> EventList::snapshot() const
@@ -92,7 +110,7 @@ std::vector<EventNotice*> EventList::snapshot() const
     for (Link* l = present.first(); l; l = l->suc())
         all.push_back(static_cast<EventNotice*>(l));
     std::vector<Slot> later(heap.begin(), heap.end());
-    std::sort(later.begin(), later.end(), [](const Slot& a, const Slot& b) { return a.time < b.time; });
+    std::sort(later.begin(), later.end(), earlier);
     for (const Slot& slot : later)
         for (Link* l = slot.bucket->notices.first(); l; l = l->suc())
             all.push_back(static_cast<EventNotice*>(l));
@@ -124,7 +142,7 @@ void EventList::walkInsert(EventNotice* notice, bool prior)
 
 void EventList::insert(EventNotice* notice, bool prior)
 {
-    assert(!notice->list && !notice->inList());
+    assert(!notice->owner() && !notice->inList());
     notice->list = this;
     EventNotice* f = firstNotice();
     if (!plain && notice->kind != ProcessNotice::PROCESS_KIND)
@@ -142,7 +160,7 @@ void EventList::insert(EventNotice* notice, bool prior)
 
 void EventList::putFirst(EventNotice* notice)
 {
-    assert(!notice->list && !notice->inList());
+    assert(!notice->owner() && !notice->inList());
     notice->list = this;
     EventNotice* f = firstNotice();
     if (!plain && (notice->kind != ProcessNotice::PROCESS_KIND || (f && notice->time > f->time)))
@@ -154,42 +172,45 @@ void EventList::putFirst(EventNotice* notice)
 
 void EventList::putAfter(EventNotice* notice, EventNotice* other)
 {
-    assert(!notice->list && !notice->inList() && other->list == this);
+    assert(!notice->owner() && !notice->inList() && other->owner() == this);
     notice->list = this;
     notice->time = other->time;
     if (!plain && notice->kind != ProcessNotice::PROCESS_KIND)
         makePlain();
-    notice->inHeap = other->inHeap;
-    if (notice->inHeap)
+    if (other->inHeap) {
+        notice->inHeap = true;
+        notice->bucket = other->bucket;
         ++pending;
+    }
     notice->follow(other);
 }
 
 void EventList::putBefore(EventNotice* notice, EventNotice* other)
 {
-    assert(!notice->list && !notice->inList() && other->list == this);
+    assert(!notice->owner() && !notice->inList() && other->owner() == this);
     notice->list = this;
     notice->time = other->time;
     if (!plain && notice->kind != ProcessNotice::PROCESS_KIND)
         makePlain();
-    notice->inHeap = other->inHeap;
-    if (notice->inHeap)
+    if (other->inHeap) {
+        notice->inHeap = true;
+        notice->bucket = other->bucket;
         ++pending;
+    }
     notice->precede(other);
 }
 
 void EventList::remove(EventNotice* notice)
 {
-    assert(notice->list == this);
-    notice->list = nullptr;
+    assert(notice->owner() == this);
     notice->out();
     if (notice->inHeap) {
+        Bucket* b = notice->bucket;
         notice->inHeap = false;
+        notice->list = nullptr;
         --pending;
         // An empty bucket further on stays until it comes first, or until
         // empty buckets make up half the heap.
-        Bucket* b = findBucket(notice->time);
-        assert(b);
         if (!b->notices.empty())
             return;
         if (b != heap.front().bucket) {
@@ -198,11 +219,11 @@ void EventList::remove(EventNotice* notice)
             return;
         }
         popHeap();
-        mapErase(b->time);
-        spareBuckets.push_back(b);
+        release(b);
         dropEmptyTop();
         return;
     }
+    notice->list = nullptr;
     if (present.empty())
         refill();
 }
@@ -238,13 +259,33 @@ _process* EventList::holdFirstGeneral(EventNotice* first, double t)
 }
 
 // The first notice, alone at the present time, holds to the first bucket's
-// time or later: it joins its bucket, and the first bucket becomes present.
+// time or later: the first time's buckets become present, and the notice
+// joins the newest bucket of its time or makes one, then in the first
+// slot's place when that is free.
 _process* EventList::holdPastFirstBucket(EventNotice* first, double t)
 {
     first->out();
     first->time = t;
-    heapPush(first, false);
-    takeFirstBucket();
+    const double from = heap.front().time;
+    Recent& r = recent[recentIndex(t)];
+    if (t == from || (r.bucket && r.time == t)) {
+        heapPush(first, false);
+        takeFirstBucket();
+        return firstNotice()->scheduled;
+    }
+    Bucket* b = heap.front().bucket;
+    takeFront();
+    forget(b);
+    b->time = t;
+    b->seq = ++seqHigh;
+    r = {t, b};
+    heap.front() = Slot{t, b, first, first->scheduled};
+    siftDown(0);
+    first->inHeap = true;
+    first->bucket = b;
+    first->into(&b->notices);
+    ++pending;
+    takeRestAt(from);
     return firstNotice()->scheduled;
 }
 
@@ -254,20 +295,51 @@ void EventList::refill()
         takeFirstBucket();
 }
 
-void EventList::takeFirstBucket()
+void EventList::takeFront()
 {
-    assert(present.empty() && !heap.empty());
     Bucket* b = heap.front().bucket;
-    popHeap();
-    mapErase(b->time);
     while (Link* l = b->notices.first()) {
         auto* n = static_cast<EventNotice*>(l);
         n->inHeap = false;
+        n->list = this;
         n->into(&present);
         --pending;
     }
-    spareBuckets.push_back(b);
+}
+
+void EventList::takeFirstBucket()
+{
+    assert(present.empty() && !heap.empty());
+    const double from = heap.front().time;
+    Bucket* b = heap.front().bucket;
+    takeFront();
+    popHeap();
+    release(b);
+    takeRestAt(from);
+}
+
+void EventList::takeRestAt(double time)
+{
+    while (!heap.empty() && heap.front().time == time) {
+        Bucket* b = heap.front().bucket;
+        takeFront();
+        popHeap();
+        release(b);
+    }
     dropEmptyTop();
+}
+
+void EventList::forget(Bucket* b)
+{
+    Recent& r = recent[recentIndex(b->time)];
+    if (r.bucket == b)
+        r.bucket = nullptr;
+}
+
+void EventList::release(Bucket* b)
+{
+    forget(b);
+    spareBuckets.push_back(b);
 }
 
 void EventList::dropEmptyTop()
@@ -275,8 +347,7 @@ void EventList::dropEmptyTop()
     while (!heap.empty() && heap.front().bucket->notices.empty()) {
         Bucket* b = heap.front().bucket;
         popHeap();
-        mapErase(b->time);
-        spareBuckets.push_back(b);
+        release(b);
         if (emptyBuckets > 0)
             --emptyBuckets;
     }
@@ -285,18 +356,16 @@ void EventList::dropEmptyTop()
 void EventList::dropEmptyBuckets()
 {
     std::size_t kept = 0;
-    for (const Slot& slot : heap) {
-        if (slot.bucket->notices.empty()) {
-            mapErase(slot.time);
-            spareBuckets.push_back(slot.bucket);
-        } else {
+    for (std::size_t i = 0; i < heap.size(); ++i) {
+        const Slot slot = heap[i];
+        if (slot.bucket->notices.empty())
+            release(slot.bucket);
+        else
             heap[kept++] = slot;
-        }
     }
     heap.resize(kept);
     for (std::size_t i = heap.size() / 2; i-- > 0;)
         siftDown(i);
-    lastBucket = nullptr;
     emptyBuckets = 0;
 }
 
@@ -315,60 +384,68 @@ void EventList::demotePresent()
 void EventList::makePlain()
 {
     std::vector<Slot> later(heap.begin(), heap.end());
-    std::sort(later.begin(), later.end(), [](const Slot& a, const Slot& b) { return a.time < b.time; });
+    std::sort(later.begin(), later.end(), earlier);
     heap.clear();
     for (const Slot& slot : later) {
         while (Link* l = slot.bucket->notices.first()) {
             auto* n = static_cast<EventNotice*>(l);
             n->inHeap = false;
+            n->list = this;
             n->into(&present);
         }
         spareBuckets.push_back(slot.bucket);
     }
-    map.clear();
-    mapUsed = 0;
+    recent.fill(Recent{});
     pending = 0;
-    lastBucket = nullptr;
     emptyBuckets = 0;
     plain = true;
 }
 
-EventList::Bucket* EventList::bucketAt(double time)
+EventList::Bucket* EventList::makeBucket(double time, bool prior)
 {
-    // Notices come in runs of one time (a flood holds every port to one
-    // instant): the bucket of the last push first.
-    if (lastBucket && lastBucket->time == time)
-        return lastBucket;
-    if (Bucket* b = findBucket(time))
-        return lastBucket = b;
     if (spareBuckets.empty()) {
         // Carved from blocks: a run with many distinct times to come makes
         // one allocation per block, not per bucket.
         constexpr std::size_t BLOCK = 128;
         allBuckets.push_back(std::make_unique<Bucket[]>(BLOCK));
-        for (std::size_t k = BLOCK; k-- > 0;)
+        for (std::size_t k = BLOCK; k-- > 0;) {
+            allBuckets.back()[k].list = this;
             spareBuckets.push_back(&allBuckets.back()[k]);
+        }
     }
     Bucket* b = spareBuckets.back();
     spareBuckets.pop_back();
     b->time = time;
-    mapInsert(b);
-    heap.push_back({time, b});
-    siftUp(heap.size() - 1);
-    return lastBucket = b;
+    b->seq = prior ? --seqLow : ++seqHigh;
+    return b;
 }
 
-void EventList::heapPush(EventNotice* notice, bool front)
+void EventList::joinBucket(EventNotice* notice, Bucket* b)
 {
-    Bucket* b = bucketAt(notice->time);
-    if (b->notices.empty() && emptyBuckets > 0)
-        --emptyBuckets;
     notice->inHeap = true;
+    notice->bucket = b;
+    notice->into(&b->notices);
     ++pending;
-    if (front)
-        notice->follow(&b->notices);
-    else
-        notice->into(&b->notices);
+}
+
+void EventList::heapPush(EventNotice* notice, bool prior)
+{
+    const double t = notice->time;
+    if (!prior) {
+        Recent& r = recent[recentIndex(t)];
+        if (r.bucket && r.time == t) {
+            if (r.bucket->notices.empty() && emptyBuckets > 0)
+                --emptyBuckets;
+            joinBucket(notice, r.bucket);
+            return;
+        }
+    }
+    Bucket* b = makeBucket(t, prior);
+    if (!prior)
+        recent[recentIndex(t)] = {t, b};
+    heap.push_back(Slot{t, b, notice, notice->scheduled});
+    siftUp(heap.size() - 1);
+    joinBucket(notice, b);
 }
 
 void EventList::siftUp(std::size_t i)
@@ -376,7 +453,7 @@ void EventList::siftUp(std::size_t i)
     const Slot e = heap[i];
     while (i > 0) {
         const std::size_t parent = (i - 1) / 2;
-        if (!(e.time < heap[parent].time))
+        if (!earlier(e, heap[parent]))
             break;
         heap[i] = heap[parent];
         i = parent;
@@ -385,7 +462,8 @@ void EventList::siftUp(std::size_t i)
 }
 
 // Bottom-up: the hole goes down to a leaf along the earlier children, then
-// the entry rises from there (it came from the bottom, so it rises little).
+// the entry rises from there (it came from the bottom, or is a hold's new
+// time, so it rises little).
 void EventList::siftDown(std::size_t i)
 {
     const std::size_t n = heap.size();
@@ -396,13 +474,13 @@ void EventList::siftDown(std::size_t i)
         if (child >= n)
             break;
         if (child + 1 < n)
-            child += heap[child + 1].time < heap[child].time;
+            child += earlier(heap[child + 1], heap[child]);
         heap[i] = heap[child];
         i = child;
     }
     while (i > start) {
         const std::size_t parent = (i - 1) / 2;
-        if (!(e.time < heap[parent].time))
+        if (!earlier(e, heap[parent]))
             break;
         heap[i] = heap[parent];
         i = parent;
@@ -412,75 +490,8 @@ void EventList::siftDown(std::size_t i)
 
 void EventList::popHeap()
 {
-    if (heap.front().bucket == lastBucket)
-        lastBucket = nullptr;
     heap.front() = heap.back();
     heap.pop_back();
     if (!heap.empty())
         siftDown(0);
-}
-
-std::size_t EventList::slotOf(double time) const
-{
-    // +0.0 for -0.0: equal times share a slot.
-    const double key = time + 0.0;
-    std::uint64_t bits;
-    std::memcpy(&bits, &key, sizeof bits);
-    bits ^= bits >> 31;
-    bits *= 0x9E3779B97F4A7C15ull;
-    bits ^= bits >> 29;
-    return std::size_t(bits) & (map.size() - 1);
-}
-
-EventList::Bucket* EventList::findBucket(double time) const
-{
-    if (map.empty())
-        return nullptr;
-    const std::size_t mask = map.size() - 1;
-    for (std::size_t i = slotOf(time);; i = (i + 1) & mask) {
-        const Slot& s = map[i];
-        if (!s.bucket)
-            return nullptr;
-        if (s.time == time)
-            return s.bucket;
-    }
-}
-
-void EventList::mapInsert(Bucket* bucket)
-{
-    if (2 * (mapUsed + 1) > map.size()) {
-        std::vector<Slot> old(std::max<std::size_t>(64, 2 * map.size()), Slot{0.0, nullptr});
-        old.swap(map);
-        mapUsed = 0;
-        for (const Slot& s : old)
-            if (s.bucket)
-                mapInsert(s.bucket);
-    }
-    const std::size_t mask = map.size() - 1;
-    std::size_t i = slotOf(bucket->time);
-    while (map[i].bucket)
-        i = (i + 1) & mask;
-    map[i] = {bucket->time, bucket};
-    ++mapUsed;
-}
-
-void EventList::mapErase(double time)
-{
-    const std::size_t mask = map.size() - 1;
-    std::size_t i = slotOf(time);
-    while (map[i].time != time || !map[i].bucket) {
-        assert(map[i].bucket);
-        i = (i + 1) & mask;
-    }
-    // Backward shift: later members of the probe run move up into the hole.
-    for (std::size_t j = (i + 1) & mask; map[j].bucket; j = (j + 1) & mask) {
-        const std::size_t home = slotOf(map[j].time);
-        const bool movable = i <= j ? (home <= i || home > j) : (home <= i && home > j);
-        if (movable) {
-            map[i] = map[j];
-            i = j;
-        }
-    }
-    map[i].bucket = nullptr;
-    --mapUsed;
 }

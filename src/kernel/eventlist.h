@@ -7,20 +7,26 @@
 // right after or before another.
 //
 // Layout: the notices due at the present time (the time of the first notice)
-// stand in a linked list in their exact order; every later time has a
-// bucket, a linked list of its notices in their order, and the buckets wait
-// in a binary heap by time (a table finds the bucket of a time). A prior
-// insertion goes to the front of its bucket, others to the back, a notice
-// placed next to another right beside it. When the present list runs empty
-// the next bucket becomes the present list. This gives the same order as a
-// walk of one sorted list from its end, at O(log n) per distinct time, so a
-// run of notices due together costs one heap operation. A notice due before
-// the present notices (a wake-up while the clock is between two times)
-// sends them back into a bucket and becomes the present one. A list that
-// ever sees a notice whose kind is not the process kind, or one placed
-// first with a later time than the first notice, switches for good to that
-// plain sorted list (every notice in the linked list), which is exact for
-// any mix of kinds.
+// stand in a linked list in their exact order; later notices wait in
+// buckets, linked lists in their order, and the buckets in a binary heap by
+// (time, sequence number): one time may have several buckets, the later
+// made holding the later notices. A notice goes to the back of the newest
+// bucket of its time when a small table of recently made buckets (indexed
+// by a hash of the time) still names it, else it starts a bucket; a prior
+// insertion starts a bucket ahead of its time's others; a notice placed
+// next to another goes right beside it. When the present list runs empty
+// the buckets of the next time become the present list. This gives the
+// same order as a walk of one sorted list from its end, at O(log n) per
+// bucket, so a run of notices due together costs one heap operation, and a
+// hold to a time of its own needs no lookup beyond that table. A heap slot
+// also carries the bucket's first notice and its process as they were when
+// it was made, for prefetching. A notice due before the present notices (a
+// wake-up while the clock is between two times) sends them back into a
+// bucket and becomes the present one. A list that ever sees a notice whose
+// kind is not the process kind, or one placed first with a later time than
+// the first notice, switches for good to that plain sorted list (every
+// notice in the linked list), which is exact for any mix of kinds.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -51,10 +57,16 @@ public:
 
 private:
     friend class EventList;
+    struct Bucket;
     // Beside the links and the kind: a hold touches only the first bytes of
     // the notice that comes next.
     bool inHeap = false;
-    EventList* list = nullptr;
+    // The list, or while in a bucket that bucket (which names the list).
+    union {
+        EventList* list = nullptr;
+        Bucket* bucket;
+    };
+    EventList* owner() const;
 
 protected:
     // The process a process notice schedules (null for other notices), kept
@@ -80,6 +92,19 @@ public:
 
     _process* process;
 };
+
+// The notices of one later time, in their order.
+struct EventNotice::Bucket {
+    Head notices;
+    double time = 0.0;
+    std::int64_t seq = 0;
+    EventList* list = nullptr;
+};
+
+inline EventList* EventNotice::owner() const
+{
+    return inHeap ? bucket->list : list;
+}
 
 class EventList {
 public:
@@ -110,39 +135,101 @@ public:
     // process of the new first notice, or null when the notice stays first.
     // Inline: it is the whole event-list work of a hold.
     inline _process* holdFirst(EventNotice* first, double t);
-    // The later times, in heap order (0 is the earliest): the first notice
-    // of each and its process (null for other kinds, an empty bucket, and
-    // past the end): for prefetching.
+    // The later buckets in heap order (0 is the earliest), for prefetching:
+    // the bucket, and its first notice and that notice's process as they
+    // were when it was made (possibly gone since: only to prefetch).
     std::size_t pendingCount() const { return heap.size(); }
-    const EventNotice* pendingNotice(std::size_t i) const
-    {
-        return i < heap.size() ? static_cast<const EventNotice*>(heap[i].bucket->notices.first()) : nullptr;
-    }
+    const void* pendingBucket(std::size_t i) const { return i < heap.size() ? heap[i].bucket : nullptr; }
+    const EventNotice* pendingNoticeHint(std::size_t i) const { return i < heap.size() ? heap[i].first : nullptr; }
+    const _process* pendingProcessHint(std::size_t i) const { return i < heap.size() ? heap[i].process : nullptr; }
+    // The process of the bucket's first notice now (null for other kinds,
+    // an empty bucket, and past the end).
     const _process* pendingProcess(std::size_t i) const
     {
-        const EventNotice* n = pendingNotice(i);
+        const EventNotice* n = pendingNotice(i, false);
         return n ? n->scheduled : nullptr;
     }
+    // The bucket's first or second notice now, or null.
+    const EventNotice* pendingNotice(std::size_t i, bool second) const
+    {
+        if (i >= heap.size())
+            return nullptr;
+        const Linkage* l = heap[i].bucket->notices.succLink;
+        if (second && l != &heap[i].bucket->notices)
+            l = l->succLink;
+        return l == &heap[i].bucket->notices ? nullptr : static_cast<const EventNotice*>(l);
+    }
+    // The present list's second notice, or null.
+    const EventNotice* presentSecond() const
+    {
+        const Linkage* l = present.succLink->succLink;
+        return l == &present || present.empty() ? nullptr : static_cast<const EventNotice*>(l);
+    }
+    static const _process* processOf(const EventNotice* n) { return n ? n->scheduled : nullptr; }
 
 private:
-    // The notices of one later time, in their order.
-    struct Bucket {
-        Head notices;
-        double time = 0.0;
-    };
+    using Bucket = EventNotice::Bucket;
     struct Slot {
         double time;
         Bucket* bucket;
+        const EventNotice* first;  // hints, see pendingNoticeHint
+        const _process* process;
     };
+    static_assert(sizeof(Slot) == 32);
+    // Heap storage that starts half-way into a cache line, so that the two
+    // children of every slot (2i + 1 and 2i + 2) share one line: a sift
+    // reads one line per level.
+    template <class T>
+    struct SiblingAllocator {
+        using value_type = T;
+        static constexpr std::size_t LINE = 64;
+        SiblingAllocator() = default;
+        template <class U>
+        SiblingAllocator(const SiblingAllocator<U>&)
+        {
+        }
+        T* allocate(std::size_t n)
+        {
+            auto* line = static_cast<char*>(::operator new(n * sizeof(T) + LINE / 2, std::align_val_t(LINE)));
+            return reinterpret_cast<T*>(line + LINE / 2);
+        }
+        void deallocate(T* p, std::size_t) noexcept
+        {
+            ::operator delete(reinterpret_cast<char*>(p) - LINE / 2, std::align_val_t(LINE));
+        }
+        bool operator==(const SiblingAllocator&) const { return true; }
+    };
+    // A bucket made recently for a time: the newest of that time while it
+    // stays here (a bucket of the same hash replaces it).
+    struct Recent {
+        double time = 0.0;
+        Bucket* bucket = nullptr;
+    };
+    static constexpr std::size_t RECENT = 256;
 
+    static bool earlier(const Slot& a, const Slot& b);
+    static std::size_t recentIndex(double time);
     void walkInsert(EventNotice* notice, bool prior);
-    // Into the bucket of the notice's time: at its front or its back.
-    void heapPush(EventNotice* notice, bool front);
-    Bucket* bucketAt(double time);
-    // The first bucket's notices become the present list (which is empty).
+    // Into a bucket of the notice's time: at the back of the newest, or,
+    // with prior, into a new one ahead of the others.
+    void heapPush(EventNotice* notice, bool prior);
+    // A new bucket at the notice's time holding only the notice, in a new
+    // slot (or in place of the first slot, already emptied and released).
+    Bucket* newBucket(EventNotice* notice, bool prior);
+    Bucket* makeBucket(double time, bool prior);
+    void joinBucket(EventNotice* notice, Bucket* b);
+    // The bucket has left the heap: no longer recent, and spare.
+    void forget(Bucket* b);
+    void release(Bucket* b);
+    // The first bucket's notices go to the back of the present list.
+    void takeFront();
+    // The first buckets' notices become the present list (which is empty):
+    // every bucket of the first time.
     void takeFirstBucket();
-    // Drops empty buckets from the heap's top (a removed notice may leave
-    // its bucket empty; the first bucket is never empty).
+    // After the first time's buckets were taken: the others of that time,
+    // then empty buckets at the heap's top (a removed notice may leave its
+    // bucket empty; the first bucket is never empty).
+    void takeRestAt(double time);
     void dropEmptyTop();
     // Takes every empty bucket out of the heap.
     void dropEmptyBuckets();
@@ -152,21 +239,16 @@ private:
     void siftUp(std::size_t i);
     void siftDown(std::size_t i);
     void popHeap();
-    // The table from time to bucket: open addressing, linear probing.
-    std::size_t slotOf(double time) const;
-    Bucket* findBucket(double time) const;
-    void mapInsert(Bucket* bucket);
-    void mapErase(double time);
     _process* holdFirstGeneral(EventNotice* first, double t);
     _process* holdPastFirstBucket(EventNotice* first, double t);
 
     Head present;
-    std::vector<Slot> heap;
-    std::vector<Slot> map;  // bucket null: a free slot
-    std::size_t mapUsed = 0;
+    std::vector<Slot, SiblingAllocator<Slot>> heap;
+    std::array<Recent, RECENT> recent{};
     std::vector<Bucket*> spareBuckets;
-    Bucket* lastBucket = nullptr;  // in the heap, or null
     std::vector<std::unique_ptr<Bucket[]>> allBuckets;
+    std::int64_t seqHigh = 0;      // of the buckets made for insertions at the back
+    std::int64_t seqLow = 0;       // of those made for prior insertions
     int pending = 0;               // notices in buckets
     std::size_t emptyBuckets = 0;  // empty buckets in the heap
     bool plain = false;

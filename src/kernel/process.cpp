@@ -320,29 +320,40 @@ constexpr std::size_t PREFETCH_FROM = 4096;
             __builtin_prefetch(sp + 64 * k, 1);
 }
 
+// From the heap slot alone, with no load: its bucket, and the notice and
+// process it had when made.
 [[gnu::always_inline]] inline void prefetchObject(const EventList& events, std::size_t i)
 {
-    __builtin_prefetch(events.pendingNotice(i), 1);
-    if (const _process* p = events.pendingProcess(i))
+    __builtin_prefetch(events.pendingBucket(i), 1);
+    __builtin_prefetch(events.pendingNoticeHint(i), 1);
+    if (const _process* p = events.pendingProcessHint(i))
         p->prefetchFields();
 }
 
 // Called while the next process is about to run: brings in what the
-// processes after it will touch, so that cold stacks cost no stall. The
-// first pending notice runs after the next process; the two below it in the
-// heap hold the one after that, whose stack is fetched too. Their objects
-// were fetched a hold earlier, when they stood a level lower. Out of line,
-// so that a hold among few processes keeps its short path.
+// processes after it will touch, so that cold stacks cost no stall. After
+// the next process comes the present list's second, or the first pending
+// bucket's first; the two below it in the heap hold the one after that.
+// Their stacks are fetched; their buckets, notices and objects were fetched
+// a hold earlier, when they stood a level lower, so reading the process of
+// each costs no stall. The second notice of a bucket is fetched in the same
+// steps, a level later: its notice while the bucket is among the first
+// three, its object while first. Out of line, so that a hold among few
+// processes keeps its short path.
 [[gnu::noinline]] void prefetchAhead(const EventList& events)
 {
     // A function of prefetches alone counts as one without effect, and the
     // compiler would drop calls to it.
     asm volatile("");
-    __builtin_prefetch(events.pendingNotice(0), 1);
+    for (std::size_t i = 0; i <= 6; ++i)
+        prefetchObject(events, i);
+    for (std::size_t i = 0; i <= 2; ++i)
+        __builtin_prefetch(events.pendingNotice(i, true), 1);
+    if (const _process* p = EventList::processOf(events.pendingNotice(0, true)))
+        p->prefetchFields();
+    prefetchStack(EventList::processOf(events.presentSecond()));
     for (std::size_t i = 0; i <= 2; ++i)
         prefetchStack(events.pendingProcess(i));
-    for (std::size_t i = 1; i <= 6; ++i)
-        prefetchObject(events, i);
 }
 }  // namespace
 

@@ -220,3 +220,42 @@ TEST(EventListTest, RemovingMostLaterNoticesKeepsOrder)
     EXPECT_EQ(list.cardinal(), int(expected.size()));
 }
 }  // namespace
+
+namespace {
+// Many distinct later times, each reached again in later rounds: a time's
+// notices then lie in several buckets (its newest is no longer found), and
+// prior ones in buckets of their own. Their order must hold while the
+// first notices are taken off and while they are held past one another.
+TEST(EventListTest, OneTimeInSeveralBucketsKeepsItsOrder)
+{
+    EventList list;
+    std::vector<Ref> ref;
+    auto add = [&](double t, int id, bool prior) {
+        list.insert(new TestNotice(t, 555, id), prior);
+        referenceInsert(ref, {t, 555, id}, prior);
+    };
+    add(0.0, -1, false);
+    int id = 0;
+    for (int round = 0; round < 3; ++round)
+        for (int i = 1; i <= 1000; ++i, ++id)
+            add(double(i), id, round == 2 && i % 3 == 0);
+    ASSERT_EQ(order(list), order(ref));
+    ASSERT_EQ(walk(list), order(ref));
+    for (int step = 0; step < 1500; ++step) {
+        if (step % 2 == 0) {
+            delete list.firstNotice();
+            ref.erase(ref.begin());
+        } else {
+            const double t = ref.front().time + double(step % 7);
+            Ref first = ref.front();
+            ref.erase(ref.begin());
+            first.time = t;
+            referenceInsert(ref, first, false);
+            list.holdFirst(list.firstNotice(), t);
+        }
+        ASSERT_EQ(order(list), order(ref)) << "step " << step;
+    }
+    EXPECT_EQ(walk(list), order(ref));
+    EXPECT_EQ(list.cardinal(), int(ref.size()));
+}
+}  // namespace
