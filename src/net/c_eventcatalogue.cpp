@@ -200,19 +200,25 @@ constexpr KindText KINDS[] = {
 
     {"first-decision", "", ""},
 
-    // Decisions: rendered by renderDecision.
-    {"switch-forwards", "", ""},
-    {"switch-floods", "", ""},
-    {"switch-broadcast", "", ""},
-    {"hub-repeats-to-ports", "", ""},
-    {"route-match", "", ""},
-    {"arp-wait", "", ""},
-    {"arp-known", "", ""},
-    {"arp-resolved", "", ""},
-    {"arp-answers", "", ""},
-    {"echo-answers", "", ""},
-    {"echo-taken", "", ""},
-    {"dropped", "", ""},
+    // Decisions: renderDecision fills them in ({reason} is the drop's
+    // reason in words, {nextTtl} the TTL less one, {via} " via X" when the
+    // route has a next hop, MACs in colon form).
+    {"switch-forwards", "pozna {mac} na porte {port}: posiela dalej", "knows {mac} on port {port}: forwards"},
+    {"switch-floods", "nepozna {mac}: posiela na porty {ports}", "does not know {mac}: floods to ports {ports}"},
+    {"switch-broadcast", "broadcast: posiela na porty {ports}", "broadcast: floods to ports {ports}"},
+    {"hub-repeats-to-ports", "opakuje na porty {ports}", "repeats to ports {ports}"},
+    {"route-match",
+     "{destination} zodpoveda {code} {network}/{prefix}{via} na {interface}, TTL {ttl} na {nextTtl}, nove MAC",
+     "{destination} matches {code} {network}/{prefix}{via} on {interface}, TTL {ttl} to {nextTtl}, new MACs"},
+    {"arp-wait", "nema MAC pre {address}: pyta sa cez ARP, paket caka",
+     "has no MAC for {address}: asks by ARP, the packet waits"},
+    {"arp-known", "ma {mac} pre {address}: posiela {what} paket", "has {mac} for {address}: sends the {what} packet"},
+    {"arp-resolved", "zistil {mac} pre {address}: posiela cakajuci paket",
+     "learned {mac} for {address}: sends the waiting packet"},
+    {"arp-answers", "ARP ziadost pre nas: odpoveda s {mac}", "ARP request for us: answers with {mac}"},
+    {"echo-answers", "echo request pre nas: odpoveda", "echo request for us: answers"},
+    {"echo-taken", "echo reply pre nas: pre ping", "echo reply for us: to ping"},
+    {"dropped", "zahadzuje: {reason}", "drops: {reason}"},
 };
 static_assert(std::size(KINDS) == std::size_t(EventKind::Count));
 
@@ -225,35 +231,6 @@ const EventField* findField(std::span<const EventField> fields, std::string_view
 }
 
 // --- decisions ------------------------------------------------------------
-
-// Per decision kind its Slovak and its English form; {key} stands for the
-// field of that key.
-struct DecisionText {
-    EventKind kind;
-    const char* slovak;
-    const char* english;
-};
-
-constexpr DecisionText DECISIONS[] = {
-    {EventKind::SwitchForwards, "pozna {mac} na porte {port}: posiela dalej", "knows {mac} on port {port}: forwards"},
-    {EventKind::SwitchFloods, "nepozna {mac}: posiela na porty {ports}",
-     "does not know {mac}: floods to ports {ports}"},
-    {EventKind::SwitchBroadcast, "broadcast: posiela na porty {ports}", "broadcast: floods to ports {ports}"},
-    {EventKind::HubRepeatsTo, "opakuje na porty {ports}", "repeats to ports {ports}"},
-    {EventKind::RouteMatch,
-     "{destination} zodpoveda {code} {network}/{prefix}{via} na {interface}, TTL {ttl} na {nextTtl}, nove MAC",
-     "{destination} matches {code} {network}/{prefix}{via} on {interface}, TTL {ttl} to {nextTtl}, new MACs"},
-    {EventKind::ArpWait, "nema MAC pre {address}: pyta sa cez ARP, paket caka",
-     "has no MAC for {address}: asks by ARP, the packet waits"},
-    {EventKind::ArpKnown, "ma {mac} pre {address}: posiela {what} paket",
-     "has {mac} for {address}: sends the {what} packet"},
-    {EventKind::ArpResolved, "zistil {mac} pre {address}: posiela cakajuci paket",
-     "learned {mac} for {address}: sends the waiting packet"},
-    {EventKind::ArpAnswers, "ARP ziadost pre nas: odpoveda s {mac}", "ARP request for us: answers with {mac}"},
-    {EventKind::EchoAnswers, "echo request pre nas: odpoveda", "echo request for us: answers"},
-    {EventKind::EchoTaken, "echo reply pre nas: pre ping", "echo reply for us: to ping"},
-    {EventKind::Dropped, "zahadzuje: {reason}", "drops: {reason}"},
-};
 
 // By DropReason: Slovak, English.
 constexpr const char* DROP_TEXTS[][2] = {
@@ -301,14 +278,9 @@ long long numberOf(const ModelEvent& event, std::string_view key)
 
 std::string renderDecision(const ModelEvent& event, Language language)
 {
-    const DecisionText* text = nullptr;
-    for (const DecisionText& d : DECISIONS)
-        if (d.kind == event.kind)
-            text = &d;
-    if (!text)
-        return {};
+    const KindText& text = KINDS[std::size_t(event.kind)];
     const bool english = language == Language::English;
-    const std::string_view form = english ? text->english : text->slovak;
+    const std::string_view form = english ? text.english : text.slovak;
     std::string out;
     for (std::size_t i = 0; i < form.size();) {
         if (form[i] != '{') {
