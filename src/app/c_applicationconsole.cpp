@@ -23,16 +23,7 @@ C_Application::ElementConsole& C_Application::consoleRecord(const CWSElement& el
             const CWSElement* e = doc.findElement(number);
             if (box && e && e->kind == KIND_ROUTER && !e->settings.router.hostname.empty())
                 box->setOpeningPrompt(e->settings.router.hostname + ">");
-            // Configuration typed into the console is a change of the document.
             if (box) {
-                box->onConfigChanged = [this] {
-                    // Made by a console command, which the session recorded.
-                    ++inputDepth;
-                    modified();
-                    --inputDepth;
-                    if (onConsoleModified)
-                        onConsoleModified();
-                };
                 // Typing reaches the model only as commands: each is an input
                 // of the session, run again for the element of that number.
                 const bool router = k == C_ConsoleDlg::ROUTER_KIND;
@@ -69,6 +60,13 @@ ConsoleReply C_Application::runConsoleCommand(std::uint32_t number, bool router,
         else
             runHostCommandWithoutDevice(link, command);
     });
+    // Configuration typed into the console is a change of the document, made
+    // inside the command's input.
+    if (reply.configChanged) {
+        modified();
+        if (onConsoleModified)
+            onConsoleModified();
+    }
     return reply;
 }
 

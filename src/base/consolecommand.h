@@ -26,7 +26,8 @@ struct ConsoleCommand {
     int selectedInterface = 0;
 };
 
-// What a command tells the console that typed it, beside what it printed.
+// What a command tells the console that typed it (and the application that
+// ran it), beside what it printed.
 struct ConsoleReply {
     // The command went through: a probe started (the console stays busy
     // and gets no prompt), an interface was selected.

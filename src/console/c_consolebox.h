@@ -92,9 +92,6 @@ public:
 
     // Hides the console window (the host's exit); set by the window holder.
     std::function<void()> onHide;
-    // Called on the box's thread after a command changed the device's
-    // configuration (what a saved document keeps).
-    std::function<void()> onConfigChanged;
 
     // How a console hands a command to the model: the front end runs it on
     // the simulation thread for the box's device, whose answer comes back

@@ -123,8 +123,6 @@ void C_RouterConsole::execute(std::int32_t code, const Params& params, int param
     if (!reply)
         appendText(out);
     appendPrompt();
-    if (reply && reply->configChanged && onConfigChanged)
-        onConfigChanged();
 }
 
 void C_RouterConsole::interruptCommand()
