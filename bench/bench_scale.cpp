@@ -182,6 +182,25 @@ void startPing(C_Host& host, IpAddress target)
     (void)ping.start();
 }
 
+// The flat LAN: `count` hosts in 10.0.0.0/16 under a tree of switches,
+// their consoles counted, the log emptied. `ports` gets the hosts'
+// interfaces.
+std::vector<C_Host*> flatLan(NetworkBench& bench, CountingConsole& console, int count,
+                             std::vector<C_Interface*>& ports)
+{
+    std::vector<C_Host*> hosts;
+    for (int n = 0; n < count; ++n) {
+        C_Host& host = bench.add<C_Host>("H" + std::to_string(n), macText(0, n + 1));
+        host.getInterface(0)->setIpMask(hostIp(0, n), IpAddress(255, 255, 0, 0));
+        bench.attachConsole(host, &console);
+        hosts.push_back(&host);
+        ports.push_back(host.getInterface(0));
+    }
+    switchTree(bench, ports, "");
+    logSink().clear();
+    return hosts;
+}
+
 // N hosts on one switch tree, 7 to a leaf; host n pings host n + 7, the
 // one at the same place on the next leaf. Arguments: hosts, simulated
 // seconds, and the span (ms) over which the pings start one after another
@@ -195,17 +214,8 @@ void BM_FlatLan(benchmark::State& state)
     for (auto _ : state) {
         NetworkBench bench;
         CountingConsole console;
-        std::vector<C_Host*> hosts;
         std::vector<C_Interface*> ports;
-        for (int n = 0; n < hostCount; ++n) {
-            C_Host& host = bench.add<C_Host>("H" + std::to_string(n), macText(0, n + 1));
-            host.getInterface(0)->setIpMask(hostIp(0, n), IpAddress(255, 255, 0, 0));
-            bench.attachConsole(host, &console);
-            hosts.push_back(&host);
-            ports.push_back(host.getInterface(0));
-        }
-        switchTree(bench, ports, "");
-        logSink().clear();
+        const std::vector<C_Host*> hosts = flatLan(bench, console, hostCount, ports);
         runMeasured(bench, runFor, run, ports, [&] {
             for (int n = 0; n < hostCount; ++n) {
                 bench.runUntil(span * n / hostCount);
@@ -235,17 +245,8 @@ void BM_FlatLanAgeing(benchmark::State& state)
     for (auto _ : state) {
         NetworkBench bench;
         CountingConsole console;
-        std::vector<C_Host*> hosts;
         std::vector<C_Interface*> ports;
-        for (int n = 0; n < HOSTS; ++n) {
-            C_Host& host = bench.add<C_Host>("H" + std::to_string(n), macText(0, n + 1));
-            host.getInterface(0)->setIpMask(hostIp(0, n), IpAddress(255, 255, 0, 0));
-            bench.attachConsole(host, &console);
-            hosts.push_back(&host);
-            ports.push_back(host.getInterface(0));
-        }
-        switchTree(bench, ports, "");
-        logSink().clear();
+        const std::vector<C_Host*> hosts = flatLan(bench, console, HOSTS, ports);
         for (int n = 0; n < HOSTS; ++n)
             startPing(*hosts[std::size_t(n)], hostIp(0, (n + SWITCH_PORTS - 1) % HOSTS));
         auto wallOf = [&](double from, double to) {
