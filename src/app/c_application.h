@@ -469,6 +469,10 @@ private:
     // number, as the session runs it again on the document as opened.
     template <typename Edit>
     auto asInput(Edit edit) -> decltype(edit());
+    // The same for an edit of one element: run again, it acts on the element
+    // of that number (an edit of a device that is not there says so).
+    template <typename Edit>
+    auto asElementInput(const CWSElement& element, Edit edit) -> decltype(edit(std::declval<CWSElement&>()));
     bool insideInput() const { return replaying || inputDepth > 0; }
     void dropConsoles();
 

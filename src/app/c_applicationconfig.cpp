@@ -17,19 +17,12 @@
 
 using namespace application_impl;
 
-namespace {
-// What an edit run again says when its device is not there.
-constexpr const char* GONE = "the device is gone";
-}  // namespace
-
 std::string C_Application::configureRouterInterface(CWSElement& router, int index, const std::string& mac, IpAddress ip,
                                                     IpAddress mask)
 {
     if (!insideInput())
-        return asInput([=, this, number = router.number] {
-            CWSElement* e = doc.findElement(number);
-            return e ? configureRouterInterface(*e, index, mac, ip, mask) : std::string(GONE);
-        });
+        return asElementInput(router,
+                              [=, this](CWSElement& e) { return configureRouterInterface(e, index, mac, ip, mask); });
     if (router.kind != KIND_ROUTER)
         return "not a router";
     std::shared_ptr<ElementSlot> slot = router.slot;
@@ -69,10 +62,7 @@ std::string C_Application::configureRouterInterface(CWSElement& router, int inde
 std::string C_Application::rename(CWSElement& element, const std::string& name)
 {
     if (!insideInput())
-        return asInput([=, this, number = element.number] {
-            CWSElement* e = doc.findElement(number);
-            return e ? rename(*e, name) : std::string(GONE);
-        });
+        return asElementInput(element, [=, this](CWSElement& e) { return rename(e, name); });
     if (!element.isDevice())
         return "not a device";
     if (std::string error = checkName(element, name); !error.empty())
@@ -89,10 +79,7 @@ std::string C_Application::rename(CWSElement& element, const std::string& name)
 std::string C_Application::applyLayer2Properties(CWSElement& element, const std::string& name, const std::string& mac)
 {
     if (!insideInput())
-        return asInput([=, this, number = element.number] {
-            CWSElement* e = doc.findElement(number);
-            return e ? applyLayer2Properties(*e, name, mac) : std::string(GONE);
-        });
+        return asElementInput(element, [=, this](CWSElement& e) { return applyLayer2Properties(e, name, mac); });
     if (std::string error = checkName(element, name); !error.empty())
         return error;
     std::string previous;
@@ -126,9 +113,8 @@ std::string C_Application::applyHostProperties(CWSElement& element, const std::s
                                                IpAddress ip, IpAddress mask, IpAddress gateway, int serviceFlags)
 {
     if (!insideInput())
-        return asInput([=, this, number = element.number] {
-            CWSElement* e = doc.findElement(number);
-            return e ? applyHostProperties(*e, name, mac, ip, mask, gateway, serviceFlags) : std::string(GONE);
+        return asElementInput(element, [=, this](CWSElement& e) {
+            return applyHostProperties(e, name, mac, ip, mask, gateway, serviceFlags);
         });
     if (std::string error = checkName(element, name); !error.empty())
         return error;
@@ -176,10 +162,8 @@ std::string C_Application::addRouterInterface(CWSElement& router, const std::str
                                               const std::string& offered)
 {
     if (!insideInput())
-        return asInput([=, this, number = router.number] {
-            CWSElement* e = doc.findElement(number);
-            return e ? addRouterInterface(*e, mac, ip, mask, offered) : std::string(GONE);
-        });
+        return asElementInput(router,
+                              [=, this](CWSElement& e) { return addRouterInterface(e, mac, ip, mask, offered); });
     if (router.kind != KIND_ROUTER)
         return "not a router";
     // The offered address waits in the pool for this interface.
@@ -211,9 +195,8 @@ std::string C_Application::addStaticRoute(CWSElement& router, IpAddress network,
 {
     if (!insideInput()) {
         auto isNew = std::make_shared<bool>(false);
-        std::string why = asInput([=, this, number = router.number] {
-            CWSElement* e = doc.findElement(number);
-            return e ? addStaticRoute(*e, network, mask, nextHop, interfaceIndex, isNew.get()) : std::string(GONE);
+        std::string why = asElementInput(router, [=, this](CWSElement& e) {
+            return addStaticRoute(e, network, mask, nextHop, interfaceIndex, isNew.get());
         });
         if (added)
             *added = *isNew;
@@ -255,9 +238,8 @@ std::string C_Application::removeStaticRoute(CWSElement& router, IpAddress netwo
                                              int interfaceIndex)
 {
     if (!insideInput())
-        return asInput([=, this, number = router.number] {
-            CWSElement* e = doc.findElement(number);
-            return e ? removeStaticRoute(*e, network, mask, nextHop, interfaceIndex) : std::string(GONE);
+        return asElementInput(router, [=, this](CWSElement& e) {
+            return removeStaticRoute(e, network, mask, nextHop, interfaceIndex);
         });
     if (router.kind != KIND_ROUTER)
         return "not a router";
@@ -276,10 +258,7 @@ std::string C_Application::removeStaticRoute(CWSElement& router, IpAddress netwo
 std::string C_Application::removeLastRouterInterface(CWSElement& router)
 {
     if (!insideInput())
-        return asInput([=, this, number = router.number] {
-            CWSElement* e = doc.findElement(number);
-            return e ? removeLastRouterInterface(*e) : std::string(GONE);
-        });
+        return asElementInput(router, [=, this](CWSElement& e) { return removeLastRouterInterface(e); });
     if (router.kind != KIND_ROUTER)
         return "not a router";
     std::shared_ptr<ElementSlot> slot = router.slot;
@@ -314,10 +293,7 @@ std::string C_Application::removeLastRouterInterface(CWSElement& router)
 void C_Application::setHostServices(CWSElement& host, int serviceFlags)
 {
     if (!insideInput()) {
-        asInput([this, number = host.number, serviceFlags] {
-            if (CWSElement* e = doc.findElement(number))
-                setHostServices(*e, serviceFlags);
-        });
+        asElementInput(host, [this, serviceFlags](CWSElement& e) { setHostServices(e, serviceFlags); });
         return;
     }
     host.serviceFlags = serviceFlags;
@@ -343,10 +319,7 @@ void C_Application::setHostServices(CWSElement& host, int serviceFlags)
 void C_Application::setHostServiceSet(CWSElement& host, int serviceFlags)
 {
     if (!insideInput()) {
-        asInput([this, number = host.number, serviceFlags] {
-            if (CWSElement* e = doc.findElement(number))
-                setHostServiceSet(*e, serviceFlags);
-        });
+        asElementInput(host, [this, serviceFlags](CWSElement& e) { setHostServiceSet(e, serviceFlags); });
         return;
     }
     if (host.kind != KIND_HOST)
@@ -411,10 +384,8 @@ std::string C_Application::configureDhcpServer(CWSElement& host, IpAddress first
                                                IpAddress gateway)
 {
     if (!insideInput())
-        return asInput([=, this, number = host.number] {
-            CWSElement* e = doc.findElement(number);
-            return e ? configureDhcpServer(*e, first, mask, dns, gateway) : std::string(GONE);
-        });
+        return asElementInput(host,
+                              [=, this](CWSElement& e) { return configureDhcpServer(e, first, mask, dns, gateway); });
     // Refused as a whole: nothing of the server changes.
     if (!isPoolHostAddress(first, mask))
         return "The first address " + CConsoleBox::formatIp(first) + " is not a host address of the network " +
@@ -459,10 +430,7 @@ std::string tableError(ResultCode code, const char* what)
 std::string C_Application::addDnsRecord(CWSElement& host, const std::string& name, IpAddress address)
 {
     if (!insideInput())
-        return asInput([=, this, number = host.number] {
-            CWSElement* e = doc.findElement(number);
-            return e ? addDnsRecord(*e, name, address) : std::string(GONE);
-        });
+        return asElementInput(host, [=, this](CWSElement& e) { return addDnsRecord(e, name, address); });
     std::string error;
     std::shared_ptr<ElementSlot> slot = host.slot;
     simulationCall([&] {
@@ -477,10 +445,7 @@ std::string C_Application::addDnsRecord(CWSElement& host, const std::string& nam
 std::string C_Application::addWebPage(CWSElement& host, const std::string& path, const std::string& text)
 {
     if (!insideInput())
-        return asInput([=, this, number = host.number] {
-            CWSElement* e = doc.findElement(number);
-            return e ? addWebPage(*e, path, text) : std::string(GONE);
-        });
+        return asElementInput(host, [=, this](CWSElement& e) { return addWebPage(e, path, text); });
     std::string error;
     std::shared_ptr<ElementSlot> slot = host.slot;
     simulationCall([&] {

@@ -365,10 +365,7 @@ CWSConnection* C_Application::restoreConnection(const SavedConnection& saved)
 void C_Application::moveElement(CWSElement& element, std::int32_t x, std::int32_t y)
 {
     if (!insideInput()) {
-        asInput([this, number = element.number, x, y] {
-            if (CWSElement* e = doc.findElement(number))
-                moveElement(*e, x, y);
-        });
+        asElementInput(element, [this, x, y](CWSElement& e) { moveElement(e, x, y); });
         return;
     }
     element.x = x;

@@ -44,6 +44,21 @@ auto C_Application::asInput(Edit edit) -> decltype(edit())
     }
 }
 
+template <typename Edit>
+auto C_Application::asElementInput(const CWSElement& element, Edit edit) -> decltype(edit(std::declval<CWSElement&>()))
+{
+    using Result = decltype(edit(std::declval<CWSElement&>()));
+    return asInput([this, number = element.number, edit]() -> Result {
+        CWSElement* e = doc.findElement(number);
+        if constexpr (std::is_void_v<Result>) {
+            if (e)
+                edit(*e);
+        } else {
+            return e ? edit(*e) : Result("the device is gone");
+        }
+    });
+}
+
 namespace application_impl {
 // The running simulator, or null.
 inline C_Simulator* runningSimulator()
