@@ -239,11 +239,15 @@ void CSimulationPane::back(int count)
         outcomesOf.pop_back();
         delete list->takeTopLevelItem(list->topLevelItemCount() - 1);
     }
-    decode->clear();
-    if (!events.empty()) {
+    if (events.empty()) {
+        decode->clear();
+    } else {
         const int index = int(events.size()) - 1;
         list->setCurrentItem(list->topLevelItem(index));
         list->scrollToItem(list->topLevelItem(index));
+        // It may have been current already (the list moved to it when the
+        // later rows went): its details are shown again either way.
+        selectionChanged();
         showFrame(index);
     }
     status->setText(tr("Back at frame %1").arg(a.framesStepped()));

@@ -179,6 +179,9 @@ private slots:
         pane()->back(1);
         QCOMPARE(pane()->statusLabel()->text(), QString("Back at frame 5"));
         QCOMPARE(rows(), 5);
+        // The frame it stands at is selected with its details shown.
+        QVERIFY2(pane()->decodeView()->toPlainText().contains(summary(4)),
+                 qPrintable(pane()->decodeView()->toPlainText()));
         QCOMPARE(core.framesStepped(), std::size_t(5));
         // Host_2 learnt Host_1's MAC from the request (frame 2), as forward.
         const auto arpAtFive = core.arpOf(*app->document().findByName("Host_2"));
